@@ -1,0 +1,64 @@
+# Every module of src/ is compiled into one static library per program, so a
+# shared module is built once with the client's definitions and once with the
+# editor's (the editor never logs, looks options up its own way, carries its
+# own version numbers, ...). Folders add their sources with qv_shared_sources
+# (both programs) or qv_client_sources (the client alone).
+
+set(QV_COMMON_LIBS
+  PkgConfig::SDL PkgConfig::SDL_IMAGE PkgConfig::SDL_NET PkgConfig::GL
+  PkgConfig::OPENAL PkgConfig::VORBIS PkgConfig::CAL3D PkgConfig::LIBXML2
+  PkgConfig::PNG PkgConfig::ZLIB PkgConfig::MINIZIP PkgConfig::LZMA
+  PkgConfig::X11 Threads::Threads ${CMAKE_DL_LIBS})
+
+add_library(qv_client STATIC)
+target_include_directories(qv_client PUBLIC ${PROJECT_SOURCE_DIR}/src)
+target_compile_definitions(qv_client PUBLIC QV_CLIENT)
+target_link_libraries(qv_client PUBLIC ${QV_COMMON_LIBS})
+
+add_library(qv_editor STATIC)
+target_include_directories(qv_editor PUBLIC ${PROJECT_SOURCE_DIR}/src)
+target_compile_definitions(qv_editor PUBLIC MAP_EDITOR)
+target_link_libraries(qv_editor PUBLIC ${QV_COMMON_LIBS})
+if(GTK2_FOUND)
+  target_link_libraries(qv_editor PUBLIC PkgConfig::GTK2)
+endif()
+
+function(qv_shared_sources)
+  target_sources(qv_client PRIVATE ${ARGN})
+  target_sources(qv_editor PRIVATE ${ARGN})
+endfunction()
+
+function(qv_client_sources)
+  target_sources(qv_client PRIVATE ${ARGN})
+endfunction()
+
+function(qv_editor_sources)
+  target_sources(qv_editor PRIVATE ${ARGN})
+endfunction()
+
+# Globs the .cpp files of the calling folder as modules of both programs,
+# leaving out those named in CLIENT_ONLY or EDITOR_ONLY, which go to one.
+function(qv_folder_sources)
+  cmake_parse_arguments(ARG "" "" "CLIENT_ONLY;EDITOR_ONLY" ${ARGN})
+  file(GLOB all CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.c)
+  foreach(f IN LISTS ARG_CLIENT_ONLY)
+    list(REMOVE_ITEM all ${CMAKE_CURRENT_SOURCE_DIR}/${f})
+    qv_client_sources(${CMAKE_CURRENT_SOURCE_DIR}/${f})
+  endforeach()
+  foreach(f IN LISTS ARG_EDITOR_ONLY)
+    list(REMOVE_ITEM all ${CMAKE_CURRENT_SOURCE_DIR}/${f})
+    qv_editor_sources(${CMAKE_CURRENT_SOURCE_DIR}/${f})
+  endforeach()
+  if(all)
+    qv_shared_sources(${all})
+  endif()
+endfunction()
+
+# A folder whose modules belong to the client alone (the GUI, the client core,
+# the HUD, chat, items, sound, the updater, ...).
+function(qv_client_folder)
+  file(GLOB all CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.c)
+  if(all)
+    qv_client_sources(${all})
+  endif()
+endfunction()

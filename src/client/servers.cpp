@@ -1,0 +1,12 @@
+#include "client/servers.h"
+
+namespace
+{
+// Per run: filled when the profile is chosen at start-up.
+char chosen_server_dir[20] = "";
+} // namespace
+
+const char *get_server_dir()
+{
+	return chosen_server_dir;
+}

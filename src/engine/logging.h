@@ -1,0 +1,33 @@
+// The logging engine: one text file per registered thread in the log folder,
+// five levels, identical consecutive lines folded into a count, and debug
+// marks that drop a phase of work from the file when nothing important was
+// logged inside it. One lock guards the thread table and every file.
+// The rest of the program calls it through base/qvloggingwrapper.h.
+#ifndef QV_ENGINE_LOGGING_H
+#define QV_ENGINE_LOGGING_H
+
+#include <string>
+
+namespace quorvane
+{
+
+enum LogLevelType {
+	llt_error = 0,
+	llt_warning = 1,
+	llt_info = 2,
+	llt_debug = 3,
+	llt_debug_verbose = 4
+};
+
+void init_logging(const std::string &dir);
+void exit_logging();
+LogLevelType get_log_level();
+void set_log_level(LogLevelType level);
+void init_thread_log(const std::string &name);
+void log_message(LogLevelType level, const std::string &message, const std::string &file, int line);
+void enter_debug_mark(const std::string &name, const std::string &file, int line);
+void leave_debug_mark(const std::string &name, const std::string &file, int line);
+
+} // namespace quorvane
+
+#endif

@@ -1,0 +1,103 @@
+#include "test_support.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+#include <sys/stat.h>
+#include <sys/wait.h>
+
+namespace qvtest
+{
+
+namespace
+{
+std::string shell_quote(const std::string &s)
+{
+	std::string out = "'";
+	for (char c : s) {
+		if (c == '\'')
+			out += "'\\''";
+		else
+			out += c;
+	}
+	return out + "'";
+}
+} // namespace
+
+TempDir::TempDir()
+{
+	const char *base = getenv("TMPDIR");
+	std::string pattern = std::string(base && *base ? base : "/tmp") + "/qvtest.XXXXXX";
+	char *made = mkdtemp(&pattern[0]);
+	if (!made)
+		throw std::runtime_error("mkdtemp failed");
+	path_ = made;
+}
+
+TempDir::~TempDir()
+{
+	run("rm -rf " + shell_quote(path_));
+}
+
+std::string TempDir::file(const std::string &name) const
+{
+	return path_ + "/" + name;
+}
+
+int run(const std::string &command)
+{
+	int status = system(command.c_str());
+	if (status == -1 || !WIFEXITED(status))
+		return -1;
+	return WEXITSTATUS(status);
+}
+
+std::string run_output(const std::string &command)
+{
+	std::string out;
+	FILE *p = popen(command.c_str(), "r");
+	if (!p)
+		return out;
+	char buf[4096];
+	size_t n;
+	while ((n = fread(buf, 1, sizeof(buf), p)) > 0)
+		out.append(buf, n);
+	pclose(p);
+	return out;
+}
+
+std::string read_file(const std::string &path)
+{
+	std::ifstream in(path, std::ios::binary);
+	std::ostringstream ss;
+	ss << in.rdbuf();
+	return ss.str();
+}
+
+void write_file(const std::string &path, const std::string &content)
+{
+	std::ofstream out(path, std::ios::binary | std::ios::trunc);
+	out << content;
+}
+
+void make_dirs(const std::string &path)
+{
+	run("mkdir -p " + shell_quote(path));
+}
+
+bool path_exists(const std::string &path)
+{
+	struct stat st;
+	return stat(path.c_str(), &st) == 0;
+}
+
+std::string use_temporary_home()
+{
+	static TempDir home;
+	setenv("VALDRUNE_HOME", home.path().c_str(), 1);
+	return home.path();
+}
+
+} // namespace qvtest

@@ -1,0 +1,46 @@
+// Helpers shared by the test programs: a temporary folder that removes
+// itself, running a real tool, and whole-file reading and writing.
+#ifndef QV_TESTS_TEST_SUPPORT_H
+#define QV_TESTS_TEST_SUPPORT_H
+
+#include <string>
+
+namespace qvtest
+{
+
+// A fresh folder under the system's temporary folder, removed with all its
+// contents when the object goes away.
+class TempDir
+{
+public:
+	TempDir();
+	~TempDir();
+	TempDir(const TempDir &) = delete;
+	TempDir &operator=(const TempDir &) = delete;
+
+	const std::string &path() const { return path_; }
+	// path() + "/" + name
+	std::string file(const std::string &name) const;
+
+private:
+	std::string path_;
+};
+
+// Runs a shell command, returns its exit status (-1 when it could not run).
+int run(const std::string &command);
+// Runs a shell command and returns what it wrote on standard output.
+std::string run_output(const std::string &command);
+
+std::string read_file(const std::string &path);
+void write_file(const std::string &path, const std::string &content);
+// Creates every folder of `path` (like mkdir -p).
+void make_dirs(const std::string &path);
+bool path_exists(const std::string &path);
+
+// Points the per-user folder at a new temporary folder for the rest of the
+// program (sets VALDRUNE_HOME); returns it.
+std::string use_temporary_home();
+
+} // namespace qvtest
+
+#endif
