@@ -5,7 +5,9 @@
 //
 // Text inside the program is single-byte ISO-8859-1; XML content is UTF-8.
 // "size" is always the full size of the destination, terminator included.
-// All routines are stateless and may be called from any thread.
+// All routines are stateless and may be called from any thread. The map
+// editor's build adds min2i and the readers of a number after a key, for its
+// 2D-object loader.
 #ifndef QV_BASE_ASC_H
 #define QV_BASE_ASC_H
 
@@ -66,8 +68,13 @@ int my_isupper(const char *text, int n);
 char *xmlTrim(char *text);
 char *trim(char *text);
 
-// A null-terminated array of separately allocated lines; the caller frees
-// every line and the array.
+// Split a text into lines of at most width characters, breaking at the last
+// blank, "-", "/", "?" or "!" that fits, else cutting hard; "\n" ends a line,
+// a "\r" is skipped (a lone one hides the rest of its line). Null for a null
+// or empty text.
+// The result is a null-terminated array of separately allocated lines; the
+// caller frees every line and the array. The dialogue form keeps the break
+// character at the start of the next line.
 char **get_lines(const char *text, int width);
 char **get_lines_dialogue(const char *text, int width);
 

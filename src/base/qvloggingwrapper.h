@@ -7,6 +7,8 @@
 #ifndef QV_BASE_QVLOGGINGWRAPPER_H
 #define QV_BASE_QVLOGGINGWRAPPER_H
 
+#include <cstddef>
+
 #include "base/asc.h"
 
 // Opens the log folder `name` inside the configuration folder and registers
@@ -27,8 +29,11 @@ void leave_debug_mark(const char *file, int line, const char *name);
 void init_thread_log(const char *name);
 
 // Text that may reach a log line but may hold a secret (an option assignment,
-// a command line): returns `text` with the value of every password-like
-// setting replaced by "********", written into buf.
+// an ini line, a command line) goes through this first: copies `text` into
+// buf (cut to size) with the value of every password setting replaced by
+// "********": "password=v", "--password=v", "#password= \"v\"", "password v"
+// (key in any case) and the short option "-p=v" / "-p v". A value runs to the
+// next blank, or to the closing quote when quoted. Returns buf.
 const char *mask_secrets(const char *text, char *buf, size_t size);
 
 #define LOG_ERROR(...) log_error(__FILE__, __LINE__, __VA_ARGS__)

@@ -1,25 +1,269 @@
 #include "engine/logging.h"
 
+#include <SDL_mutex.h>
+#include <SDL_thread.h>
+#include <atomic>
+#include <cerrno>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+#include <dirent.h>
+#include <fcntl.h>
+#include <map>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+#include "base/checked_lock.h"
+#include "base/version.h"
+
 namespace quorvane
 {
 
 namespace
 {
-// Read without the lock by the wrappers; info until the command line says.
-volatile int log_levels = llt_info;
+
+const size_t TIME_BUFFER_SIZE = 128;
+const size_t DATE_BUFFER_SIZE = 512;
+const mode_t LOG_FILE_MODE = 0644;
+const mode_t LOG_DIR_MODE = 0755;
+
+struct DebugMark
+{
+	std::string name;
+	int64_t offset;
+};
+
+struct ThreadData
+{
+	std::vector<DebugMark> debug_marks;
+	std::string last_line;
+	uint32_t repeat_count = 0;
+	uint32_t keep_depth = 0;
+	int file = -1;
+};
+
+// Whole run: the level is read without the lock by the wrappers; info until
+// the command line says otherwise.
+std::atomic<int> log_levels(llt_info);
+
+// From init_logging to exit_logging: the folder, the lock, and one entry per
+// registered thread (entries outlive exit_logging; the next start drops them).
+std::string log_dir;
+SDL_mutex *log_mutex = 0;
+std::map<uint32_t, ThreadData> thread_datas;
+
+// Holds log_mutex for a scope; a lock failure is reported and not fatal.
+class LogLock
+{
+public:
+	LogLock(const char *function, int line) : function_(function), line_(line)
+	{
+		checked_lock(log_mutex, __FILE__, function_, line_);
+	}
+	~LogLock() { checked_unlock(log_mutex, __FILE__, function_, line_); }
+	LogLock(const LogLock &) = delete;
+	LogLock &operator=(const LogLock &) = delete;
+
+private:
+	const char *function_;
+	int line_;
+};
+
+const char *get_str(int level)
+{
+	switch (level) {
+	case llt_error:
+		return "Erreur ";
+	case llt_warning:
+		return "Warning";
+	case llt_info:
+		return "Info ";
+	case llt_debug:
+	case llt_debug_verbose:
+		return "Debug";
+	default:
+		return "Unkown";
+	}
+}
+
+std::string format_local_time(const char *format, size_t size)
+{
+	time_t now = time(0);
+	struct tm local;
+	localtime_r(&now, &local);
+	std::vector<char> buf(size, '\0');
+	strftime(buf.data(), size, format, &local);
+	return buf.data();
+}
+
+std::string get_local_time_string()
+{
+	return format_local_time("%c %Z", DATE_BUFFER_SIZE);
+}
+
+// Called with the lock held (or before any other thread may log).
+ThreadData *find_thread_data()
+{
+	std::map<uint32_t, ThreadData>::iterator it = thread_datas.find(SDL_ThreadID());
+	if (it == thread_datas.end())
+		return 0;
+	return &it->second;
+}
+
+std::string fold_note(const std::string &time, uint32_t count)
+{
+	std::string note = "[" + time;
+	if (log_levels >= llt_debug_verbose)
+		note += std::string(", ") + __FILE__ + ":" + std::to_string(__LINE__);
+	return note + ", dernier message r\xe9p\xe9t\xe9 " + std::to_string(count) + " fois]\n";
+}
+
+void log_message(const std::string &word, const std::string &message, const std::string &file, int line,
+	ThreadData &data)
+{
+	if (data.file == -1)
+		return;
+
+	std::string time = format_local_time("%X", TIME_BUFFER_SIZE);
+	std::string key = ", " + file + ":" + std::to_string(line) + "] " + word + ": " + message;
+	if (key == data.last_line) {
+		data.repeat_count++;
+		return;
+	}
+
+	std::string out;
+	if (data.repeat_count != 0)
+		out = fold_note(time, data.repeat_count);
+	out += "[" + time + key;
+	if (message.empty() || message.back() != '\n')
+		out += '\n';
+
+	data.last_line = key;
+	data.repeat_count = 0;
+
+	ssize_t written = write(data.file, out.data(), out.size());
+	if (written < 0 || static_cast<size_t>(written) != out.size())
+		fprintf(stderr, "Failed to write the log file: %s", out.c_str());
+}
+
+void do_log_message(LogLevelType level, const std::string &message, const std::string &file, int line,
+	ThreadData &data)
+{
+	log_message(get_str(level), message, file, line, data);
+	if (level > llt_info)
+		return;
+	uint32_t depth = static_cast<uint32_t>(data.debug_marks.size());
+	if (data.keep_depth < depth)
+		data.keep_depth = depth;
+}
+
+void do_enter_debug_mark(const std::string &name, const std::string &file, int line, ThreadData &data)
+{
+	// Taken before the Enter line, so discarding the section drops it too.
+	int64_t offset = data.file == -1 ? -1 : lseek(data.file, 0, SEEK_CUR);
+	data.debug_marks.push_back(DebugMark{name, offset});
+	do_log_message(llt_debug, "Enter debug mark '" + name + "'", file, line, data);
+}
+
+void do_leave_debug_mark(const std::string &name, const std::string &file, int line, ThreadData &data)
+{
+	if (data.debug_marks.empty()) {
+		do_log_message(llt_error, "Can't leave debug mark '" + name + "', because no debug " + "mark " +
+			"entered.", file, line, data);
+		return;
+	}
+
+	const DebugMark &current = data.debug_marks.back();
+	if (current.name != name) {
+		do_log_message(llt_error, "Can't leave debug mark '" + name + "', because current debug mark" +
+			" is '" + current.name + "'.", file, line, data);
+		data.debug_marks.pop_back();
+		return;
+	}
+
+	if (log_levels >= llt_debug_verbose) {
+		do_log_message(llt_debug_verbose, "Leave debug mark '" + name + "'", file, line, data);
+	} else if (data.keep_depth < data.debug_marks.size() && data.file != -1 && current.offset >= 0) {
+		// Nothing important inside: later lines overwrite the section and
+		// exit_logging cuts off what is left of it.
+		lseek(data.file, current.offset, SEEK_SET);
+	}
+
+	data.debug_marks.pop_back();
+	uint32_t depth = static_cast<uint32_t>(data.debug_marks.size());
+	if (data.keep_depth > depth)
+		data.keep_depth = depth;
+}
+
+// Called with the lock held.
+void init(const std::string &name)
+{
+	uint32_t id = SDL_ThreadID();
+	if (thread_datas.count(id) != 0)
+		return;
+
+	ThreadData &data = thread_datas[id];
+	char hex[16];
+	snprintf(hex, sizeof(hex), "%x", id);
+	std::string path = log_dir + name + "_" + hex + ".log";
+	data.file = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, LOG_FILE_MODE);
+
+	log_message("Log started at", get_local_time_string(), __FILE__, __LINE__, data);
+	log_message("version", QV_VERSION_STRING, __FILE__, __LINE__, data);
+}
+
+void clear_dir(const std::string &dir)
+{
+	DIR *folder = opendir(dir.c_str());
+	if (!folder)
+		return;
+	while (struct dirent *entry = readdir(folder))
+		unlink((dir + "/" + entry->d_name).c_str());
+	closedir(folder);
+}
+
 } // namespace
 
-void init_logging(const std::string &)
+void init_logging(const std::string &dir)
 {
+	if (!log_mutex)
+		log_mutex = SDL_CreateMutex();
+	log_dir = dir + "/";
+	clear_dir(dir);
+	mkdir(dir.c_str(), LOG_DIR_MODE);
+
+	LogLock lock(__func__, __LINE__);
+	// Entries of an earlier run in this process point at closed, removed
+	// files: every thread starts afresh.
+	for (std::map<uint32_t, ThreadData>::iterator it = thread_datas.begin(); it != thread_datas.end(); ++it)
+		if (it->second.file != -1)
+			close(it->second.file);
+	thread_datas.clear();
+	init("main");
 }
 
 void exit_logging()
 {
+	for (std::map<uint32_t, ThreadData>::iterator it = thread_datas.begin(); it != thread_datas.end(); ++it) {
+		ThreadData &data = it->second;
+		if (data.file == -1)
+			continue;
+		off_t end = lseek(data.file, 0, SEEK_CUR);
+		if (end < 0 || ftruncate(data.file, end) != 0)
+			fprintf(stderr, "Failed to truncate log file: %s\n", strerror(errno));
+		close(data.file);
+		data.file = -1;
+	}
+	if (log_mutex)
+		SDL_DestroyMutex(log_mutex);
+	log_mutex = 0;
 }
 
 LogLevelType get_log_level()
 {
-	return static_cast<LogLevelType>(log_levels);
+	return static_cast<LogLevelType>(log_levels.load());
 }
 
 void set_log_level(LogLevelType level)
@@ -27,21 +271,39 @@ void set_log_level(LogLevelType level)
 	log_levels = level;
 }
 
-void init_thread_log(const std::string &)
+void init_thread_log(const std::string &name)
 {
+	if (!log_mutex)
+		return;
+	LogLock lock(__func__, __LINE__);
+	init(name);
 }
 
-// No thread is registered yet: every message is dropped.
-void log_message(LogLevelType, const std::string &, const std::string &, int)
+void log_message(LogLevelType level, const std::string &message, const std::string &file, int line)
 {
+	if (level > log_levels || !log_mutex)
+		return;
+	LogLock lock(__func__, __LINE__);
+	if (ThreadData *data = find_thread_data())
+		do_log_message(level, message, file, line, *data);
 }
 
-void enter_debug_mark(const std::string &, const std::string &, int)
+void enter_debug_mark(const std::string &name, const std::string &file, int line)
 {
+	if (log_levels < llt_debug || !log_mutex)
+		return;
+	LogLock lock(__func__, __LINE__);
+	if (ThreadData *data = find_thread_data())
+		do_enter_debug_mark(name, file, line, *data);
 }
 
-void leave_debug_mark(const std::string &, const std::string &, int)
+void leave_debug_mark(const std::string &name, const std::string &file, int line)
 {
+	if (log_levels < llt_debug || !log_mutex)
+		return;
+	LogLock lock(__func__, __LINE__);
+	if (ThreadData *data = find_thread_data())
+		do_leave_debug_mark(name, file, line, *data);
 }
 
 } // namespace quorvane

@@ -1,8 +1,13 @@
-// The logging engine: one text file per registered thread in the log folder,
-// five levels, identical consecutive lines folded into a count, and debug
-// marks that drop a phase of work from the file when nothing important was
-// logged inside it. One lock guards the thread table and every file.
-// The rest of the program calls it through base/qvloggingwrapper.h.
+// The logging engine: one text file per registered thread in the log folder
+// ("<name>_<hex thread id>.log", emptied at every start), five levels,
+// identical consecutive lines folded into a count, and debug marks that drop a
+// phase of work from the file when nothing important was logged inside it.
+// One lock guards the thread table and every file; the level is read without
+// it. The client core starts it first (init_logging registers the caller as
+// "main") and ends it last, after every other thread stopped logging; worker
+// threads register with init_thread_log. The editor never starts it, so its
+// calls write nothing. The rest of the program calls it through
+// base/qvloggingwrapper.h.
 #ifndef QV_ENGINE_LOGGING_H
 #define QV_ENGINE_LOGGING_H
 
@@ -11,7 +16,8 @@
 namespace quorvane
 {
 
-enum LogLevelType {
+// A fixed type: the setting takes any integer (no range check).
+enum LogLevelType : int {
 	llt_error = 0,
 	llt_warning = 1,
 	llt_info = 2,

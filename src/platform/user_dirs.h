@@ -1,6 +1,7 @@
 // The user's per-user settings folder, which stands where Windows keeps the
 // documents folder: $VALDRUNE_HOME when set (tests point it at a temporary
-// folder), else $XDG_CONFIG_HOME, else ~/.config. Created if missing.
+// folder), else $XDG_CONFIG_HOME, else ~/.config. Created, with every missing
+// folder above it, when missing. Stateless; any thread.
 #ifndef QV_PLATFORM_USER_DIRS_H
 #define QV_PLATFORM_USER_DIRS_H
 

@@ -44,3 +44,39 @@ TEST(MyStrcp, LongerSourceIsCutToTheArray)
 	my_strcat(wide, "cd");
 	EXPECT_STREQ("abcd", wide);
 }
+
+TEST(SafeStrncpy2, CopiesSourceLengthWhenItFits)
+{
+	char buf[8];
+	memset(buf, 'x', sizeof(buf));
+	safe_strncpy2(buf, "abcdef", sizeof(buf), 3);
+	EXPECT_STREQ("abc", buf);
+	// A source shorter than src_len is zero-padded up to src_len.
+	memset(buf, 'x', sizeof(buf));
+	safe_strncpy2(buf, "ab", sizeof(buf), 5);
+	EXPECT_EQ(0, memcmp("ab\0\0\0\0", buf, 6));
+	safe_strncpy2(buf, "abcdefghij", 4, 10);
+	EXPECT_STREQ("abc", buf);
+	strcpy(buf, "keep");
+	safe_strncpy2(buf, "abc", 0, 2);
+	EXPECT_STREQ("keep", buf);
+}
+
+TEST(SafeStrncpy, ZeroPadsTheWholeBuffer)
+{
+	char buf[6];
+	memset(buf, 'x', sizeof(buf));
+	safe_strncpy(buf, "ab", sizeof(buf));
+	EXPECT_EQ(0, memcmp("ab\0\0\0\0", buf, sizeof(buf)));
+}
+
+TEST(MyStrncp, StopsAtNMinusOne)
+{
+	char buf[8];
+	my_strncp(buf, "abcdef", 4);
+	EXPECT_STREQ("abc", buf);
+	my_strncp(buf, "ab", sizeof(buf));
+	EXPECT_STREQ("ab", buf);
+	my_strncp(buf, "ab", 1);
+	EXPECT_STREQ("", buf);
+}

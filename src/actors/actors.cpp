@@ -1,0 +1,4 @@
+#include "actors/actors.h"
+
+// Per connection.
+actor *own_actor = nullptr;

@@ -1,0 +1,17 @@
+// The book store and the book windows: books laid out into pages for the
+// current screen size, kept in memory until the store is emptied, and the
+// one-page and two-page windows that show them. A change of video mode
+// destroys both windows and empties the store, so that books are laid out
+// again for the new size. Main thread only.
+#ifndef QV_BOOKS_BOOKS_H
+#define QV_BOOKS_BOOKS_H
+
+// Whole run: ids of the one-page and the two-page book window, -1 until
+// first created and again after a change of video mode.
+extern int book_paper_win;
+extern int book_two_page_win;
+
+// Frees every stored book.
+void free_books();
+
+#endif

@@ -1,0 +1,3 @@
+#include "character/stats.h"
+
+attribute_names attributes;

@@ -1,0 +1,45 @@
+#include "client/main.h"
+
+#include <cstring>
+
+#include "base/qvloggingwrapper.h"
+#include "engine/logging.h"
+
+uint32_t cur_time = 0;
+
+namespace
+{
+
+struct LogLevelArg
+{
+	const char *arg;
+	int level;
+};
+
+const LogLevelArg log_level_args[] = {
+	{"--log_level=error", quorvane::llt_error},
+	{"-ll=e", quorvane::llt_error},
+	{"--log_level=warning", quorvane::llt_warning},
+	{"-ll=w", quorvane::llt_warning},
+	{"--log_level=info", quorvane::llt_info},
+	{"-ll=i", quorvane::llt_info},
+	{"--log_level=debug", quorvane::llt_debug},
+	{"-ll=d", quorvane::llt_debug},
+	{"--log_level=debug_verbose", quorvane::llt_debug_verbose},
+	{"-ll=dv", quorvane::llt_debug_verbose},
+	{"--debug", quorvane::llt_debug_verbose},
+};
+
+} // namespace
+
+void parse_log_level_args(int argc, char **argv)
+{
+	for (int i = 1; i < argc; i++) {
+		for (const LogLevelArg &known : log_level_args) {
+			if (strcmp(argv[i], known.arg) == 0) {
+				set_log_level(known.level);
+				break;
+			}
+		}
+	}
+}

@@ -1,0 +1,11 @@
+// The map window: a full-screen root window with the picture of the current
+// map and its marks. Its pictures are GL textures, reloaded at the next
+// display once a new GL context has made them stale. Main thread only.
+#ifndef QV_HUD_MAPWIN_H
+#define QV_HUD_MAPWIN_H
+
+// Whole run: set after a change of video mode; the next display of the map
+// window reloads its pictures and clears it.
+extern int map_textures_stale;
+
+#endif

@@ -1,0 +1,49 @@
+// Cluster grid: one 16-bit cluster number per walk cell of the current map
+// (6 by 6 cells per tile, row by row), 0 meaning no cluster. Things placed on
+// the map copy `current_cluster` when they are added; while the world is
+// drawn only things of the player's cluster and of cluster 0 are shown.
+//
+// The map loader fills the grid once per map, either from the map file's
+// cluster section (`set_clusters`) or by labelling an occupancy map
+// (`compute_clusters`), and frees it on unload (`destroy_clusters_array`);
+// neither filler frees a previous grid. Queries outside the grid, or without
+// one, answer 0. Main thread only; the editor builds the same module.
+#ifndef QV_RENDER_CLUSTER_H
+#define QV_RENDER_CLUSTER_H
+
+#include <cstdint>
+
+// Per map: the grid, null while no map is loaded.
+extern uint16_t *clusters;
+
+// Per frame and per item creation: the cluster drawing and new items use.
+extern uint16_t current_cluster;
+
+// Cluster of walk cell (x, y); 0 without a grid or outside it.
+uint16_t get_cluster(int x, int y);
+
+// Cluster of the player's own actor, 0 when there is none (always so in the
+// editor, which has no player).
+uint16_t get_own_actor_cluster();
+
+// Allocates a zero-filled grid for the current map size, copies one 16-bit
+// value per walk cell from data into it, stores it in `clusters` and returns
+// it. The caller has checked that data holds that many values.
+uint16_t *set_clusters(const uint16_t *data);
+
+// Allocates a grid, labels it from the occupancy map (one byte per walk cell,
+// same layout, non-zero meaning occupied), stores it in `clusters` and
+// returns it. Clusters are numbered 1 to N in order of first appearance;
+// cells of clusters beyond 65535 get cluster 0.
+uint16_t *compute_clusters(const uint8_t *occupancy);
+
+// Frees the grid and sets it to null.
+void destroy_clusters_array();
+
+#ifdef MAP_EDITOR
+// A freshly allocated copy of the grid (free with free()) and its size in
+// bytes, or null and 0 without a grid; the map writer stores it.
+void get_clusters(uint16_t **data, int *size);
+#endif
+
+#endif

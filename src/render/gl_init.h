@@ -1,0 +1,93 @@
+// OpenGL start-up, video mode and the 3D projection.
+//
+// The client core calls set_window_size_for_video_mode once the options are
+// read, starts SDL's video, then init_video, which opens the window and its
+// context in the configured mode with a 24-bit depth and an 8-bit stencil
+// buffer (and multisampling when asked), falling back step by step: no
+// multisampling, no stencil, the safe mode 640x480x32 full screen, a 16-bit
+// depth buffer. A software renderer ("gdi generic") gets two more tries.
+// When no mode can be set at all the program ends with exit code 1; it never
+// goes on without a context. The options of the video mode are read only
+// there, so their changes apply at the next start.
+//
+// set_projection_matrix rebuilds the projection after any change of window
+// size, zoom, HUD bars or view mode; the culling reads the same far plane.
+// The map editor opens its own window and shares only far_plane. Main
+// thread only (the GL context's).
+#ifndef QV_RENDER_GL_INIT_H
+#define QV_RENDER_GL_INIT_H
+
+// Option: the far distance of the scene's projection.
+extern float far_plane;
+
+#ifndef MAP_EDITOR
+
+#include <cstdint>
+
+#include <GL/gl.h>
+#include <SDL/SDL.h>
+
+// Whole run: the drawable area in pixels; 640 by 480 until the start-up
+// chooses the window size.
+extern int window_width;
+extern int window_height;
+// Whole run: the colour depth asked of SDL; 0 (the desktop's) is replaced
+// by 8, 16 or 32 in init_video.
+extern int bpp;
+// Whole run: SDL_OPENGL, plus SDL_FULLSCREEN in full-screen mode.
+extern uint32_t sdl_video_flags;
+// Whole run: 1 before start-up; after init_video the stencil bits SDL
+// reports for the context (0: none).
+extern int have_stencil;
+// Whole run: the antialiasing sample count; 0 and 1 mean none.
+extern uint32_t fsaa_samples;
+
+// Options, read by init_video: full screen, the mode (0 the user-defined
+// size video_width x video_height, 1 to 30 a row of video_modes), and
+// whether a windowed table mode is kept as it is on a smaller screen.
+extern int full_screen;
+extern int video_mode;
+extern int video_width;
+extern int video_height;
+extern int disable_window_adjustment;
+
+// Options and constants of the projection.
+extern float perspective;
+extern const float near_plane;
+extern int isometric;
+// Whole run: the sky's projection (far plane 1000), for the sky drawing.
+extern double sky_projection_matrix[16];
+
+// Opens or re-opens the window and its context.
+void init_video();
+// The mode checks init_video runs before it sets the mode.
+void setup_video_mode();
+// Sets window_width, window_height and bpp for a mode.
+void set_window_size_for_video_mode(int want_full_screen, int mode);
+// Flips full_screen for the next start.
+void toggle_full_screen();
+void set_projection_matrix();
+// Logs every pending GL error under the caller's file and line; returns the
+// last one, or 0.
+int check_gl_errors(const char *file, int line);
+// Switches the video mode at run time and rebuilds every GL resource.
+void set_new_video_mode(int want_full_screen, int mode);
+// glDrawElements with the signature of glDrawRangeElements; start and end
+// are ignored.
+void APIENTRY Emul_glDrawRangeElements(GLenum mode, GLuint start, GLuint end, GLsizei count, GLenum type,
+				       const GLvoid *indices);
+
+// Where the start-up's answers come from: SDL and the GL unless a test
+// installs its own. A null record, or a null member, means SDL's.
+struct video_driver {
+	int (*set_attribute)(SDL_GLattr attribute, int value);
+	int (*mode_ok)(int width, int height, int bits, Uint32 flags);
+	SDL_Surface *(*set_mode)(int width, int height, int bits, Uint32 flags);
+	// The GL renderer string of the current context, or null.
+	const char *(*renderer)();
+};
+void set_video_driver(const video_driver *driver);
+
+#endif
+
+#endif

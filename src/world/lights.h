@@ -1,0 +1,32 @@
+// Placed point lights and the sun. A light's slot in `lights_list` is its id
+// and the id of its bounding-box item; a null slot is free. The map loader and
+// the particle systems fill the table, the map unloader empties it; the
+// light cycle rewrites `sun_position` every game minute. Main thread only.
+#ifndef QV_WORLD_LIGHTS_H
+#define QV_WORLD_LIGHTS_H
+
+const int MAX_LIGHTS = 1000;
+
+// One placed point light; the culling reads its position.
+struct light
+{
+	float x, y, z;
+};
+
+// Per map: the light table.
+extern light *lights_list[MAX_LIGHTS];
+
+// Per game minute: the direction towards the sun (w = 0), all zero at night.
+extern float sun_position[4];
+
+// Sets up the GL lights 0 to 3 and the sun (light 7) in the current context.
+void init_lights();
+// Disables the GL lights 0 to 3.
+void disable_local_lights();
+// Sets the material colours back to white diffuse and black emission.
+void reset_material();
+// Recomputes the light level, the sun and the sky for the current game
+// minute.
+void new_minute();
+
+#endif
