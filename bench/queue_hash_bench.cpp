@@ -3,8 +3,6 @@
 // equivalent doing the same work. Prints ours / reference at the end.
 #include <benchmark/benchmark.h>
 
-#include <SDL/SDL_thread.h>
-
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
@@ -16,6 +14,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "base/checked_lock.h"
 #include "base/hash.h"
 #include "base/queue.h"
 
@@ -24,7 +23,7 @@ namespace
 
 const uintptr_t ITEMS_PER_ROUND = 200000;
 
-// Items and seconds summed over every run of each benchmark, for the ratios.
+// Items and seconds summed over the rounds of each side, for the ratios.
 struct throughput {
 	double items = 0;
 	double seconds = 0;
@@ -33,6 +32,7 @@ struct throughput {
 
 throughput queue_rate;
 throughput reference_queue_rate;
+throughput lock_only_rate;
 throughput hash_int_rate;
 throughput unordered_int_rate;
 throughput hash_str_rate;
@@ -44,7 +44,14 @@ void add_run(throughput *total, double items, std::chrono::steady_clock::duratio
 	total->seconds += std::chrono::duration<double>(elapsed).count();
 }
 
-// Same work as queue_push_signal / queue_pop_blocking.
+double ratio(const throughput &ours, const throughput &reference)
+{
+	return reference.rate() > 0 ? ours.rate() / reference.rate() : 0;
+}
+
+// Same work as queue_push_signal / queue_pop_blocking: one lock per push and
+// per pop, a notify after every push (a no-op inside the library while
+// nobody waits), a wait only when empty.
 class reference_queue
 {
 public:
@@ -72,54 +79,102 @@ private:
 	std::deque<void *> items_;
 };
 
-int produce(void *arg)
+// One round: a new producer thread pushes every item, the calling thread
+// pops them all. Both sides use the same kind of thread, so that only the
+// queues differ.
+std::chrono::steady_clock::duration queue_round(queue_record *queue)
 {
-	queue_record *queue = static_cast<queue_record *>(arg);
-	for (uintptr_t i = 1; i <= ITEMS_PER_ROUND; i++)
-		queue_push_signal(queue, reinterpret_cast<void *>(i));
-	return 0;
+	auto start = std::chrono::steady_clock::now();
+	std::thread producer([queue] {
+		for (uintptr_t i = 1; i <= ITEMS_PER_ROUND; i++)
+			queue_push_signal(queue, reinterpret_cast<void *>(i));
+	});
+	uintptr_t received = 0;
+	while (received < ITEMS_PER_ROUND) {
+		if (queue_pop_blocking(queue))
+			received++;
+	}
+	producer.join();
+	return std::chrono::steady_clock::now() - start;
 }
 
-void BM_QueueProducerConsumer(benchmark::State &state)
+std::chrono::steady_clock::duration reference_round(reference_queue *queue)
+{
+	auto start = std::chrono::steady_clock::now();
+	std::thread producer([queue] {
+		for (uintptr_t i = 1; i <= ITEMS_PER_ROUND; i++)
+			queue->push_signal(reinterpret_cast<void *>(i));
+	});
+	uintptr_t received = 0;
+	while (received < ITEMS_PER_ROUND) {
+		if (queue->pop_blocking())
+			received++;
+	}
+	producer.join();
+	return std::chrono::steady_clock::now() - start;
+}
+
+// No queue at all: each thread only takes and releases one SDL mutex, the
+// way the queue does, per item. What any queue that locks its SDL mutex
+// once per push and once per pop can reach at best.
+std::chrono::steady_clock::duration lock_only_round(SDL_mutex *mutex, volatile uintptr_t *shared)
+{
+	auto start = std::chrono::steady_clock::now();
+	std::thread producer([mutex, shared] {
+		for (uintptr_t i = 1; i <= ITEMS_PER_ROUND; i++) {
+			CHECKED_LOCK(mutex);
+			*shared = *shared + 1;
+			CHECKED_UNLOCK(mutex);
+		}
+	});
+	for (uintptr_t i = 1; i <= ITEMS_PER_ROUND; i++) {
+		CHECKED_LOCK(mutex);
+		*shared = *shared - 1;
+		CHECKED_UNLOCK(mutex);
+	}
+	producer.join();
+	return std::chrono::steady_clock::now() - start;
+}
+
+// The rounds of our queue, the reference and the lock alone take turns,
+// each starting an iteration in turn, so that a shared, loaded machine slows
+// all alike; the rates compare the summed times.
+void BM_QueueAgainstReference(benchmark::State &state)
 {
 	queue_record *queue = NULL;
 	queue_initialise(&queue);
+	reference_queue reference;
+	SDL_mutex *mutex = SDL_CreateMutex();
+	volatile uintptr_t shared = 0;
+	throughput ours, theirs, lock_only;
+	int first = 0;
 	for (auto _ : state) {
-		auto start = std::chrono::steady_clock::now();
-		SDL_Thread *producer = SDL_CreateThread(produce, queue);
-		uintptr_t received = 0;
-		while (received < ITEMS_PER_ROUND) {
-			if (queue_pop_blocking(queue))
-				received++;
+		for (int turn = 0; turn < 3; turn++) {
+			switch ((first + turn) % 3) {
+			case 0:
+				add_run(&ours, ITEMS_PER_ROUND, queue_round(queue));
+				break;
+			case 1:
+				add_run(&theirs, ITEMS_PER_ROUND, reference_round(&reference));
+				break;
+			default:
+				add_run(&lock_only, ITEMS_PER_ROUND, lock_only_round(mutex, &shared));
+				break;
+			}
 		}
-		SDL_WaitThread(producer, NULL);
-		add_run(&queue_rate, ITEMS_PER_ROUND, std::chrono::steady_clock::now() - start);
+		first = (first + 1) % 3;
 	}
-	state.SetItemsProcessed(state.iterations() * ITEMS_PER_ROUND);
+	SDL_DestroyMutex(mutex);
 	queue_destroy(queue);
+	queue_rate = ours;
+	reference_queue_rate = theirs;
+	lock_only_rate = lock_only;
+	state.counters["ours_pairs_per_s"] = ours.rate();
+	state.counters["reference_pairs_per_s"] = theirs.rate();
+	state.counters["lock_only_pairs_per_s"] = lock_only.rate();
+	state.counters["ratio"] = ratio(ours, theirs);
 }
-BENCHMARK(BM_QueueProducerConsumer)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
-
-void BM_ReferenceProducerConsumer(benchmark::State &state)
-{
-	reference_queue queue;
-	for (auto _ : state) {
-		auto start = std::chrono::steady_clock::now();
-		std::thread producer([&queue] {
-			for (uintptr_t i = 1; i <= ITEMS_PER_ROUND; i++)
-				queue.push_signal(reinterpret_cast<void *>(i));
-		});
-		uintptr_t received = 0;
-		while (received < ITEMS_PER_ROUND) {
-			if (queue.pop_blocking())
-				received++;
-		}
-		producer.join();
-		add_run(&reference_queue_rate, ITEMS_PER_ROUND, std::chrono::steady_clock::now() - start);
-	}
-	state.SetItemsProcessed(state.iterations() * ITEMS_PER_ROUND);
-}
-BENCHMARK(BM_ReferenceProducerConsumer)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
+BENCHMARK(BM_QueueAgainstReference)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(6.0);
 
 const int KEY_COUNT = 1000;
 const uint32_t BUCKET_COUNT = 1024;
@@ -231,11 +286,6 @@ void BM_UnorderedMapFindStr(benchmark::State &state)
 }
 BENCHMARK(BM_UnorderedMapFindStr);
 
-double ratio(const throughput &ours, const throughput &reference)
-{
-	return reference.rate() > 0 ? ours.rate() / reference.rate() : 0;
-}
-
 } // namespace
 
 int main(int argc, char **argv)
@@ -245,6 +295,8 @@ int main(int argc, char **argv)
 	benchmark::Shutdown();
 	printf("queue push/pop pairs, two threads: %.0f/s, reference %.0f/s, ratio %.2f (target >= 1.0)\n",
 		queue_rate.rate(), reference_queue_rate.rate(), ratio(queue_rate, reference_queue_rate));
+	printf("SDL mutex alone, one lock per push and per pop, no queue: %.0f/s, ratio %.2f against the reference queue\n",
+		lock_only_rate.rate(), ratio(lock_only_rate, reference_queue_rate));
 	printf("hash lookups, integer keys: ratio %.2f against std::unordered_map\n",
 		ratio(hash_int_rate, unordered_int_rate));
 	printf("hash lookups, string keys: ratio %.2f against std::unordered_map\n",

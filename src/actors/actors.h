@@ -33,4 +33,17 @@ struct enhanced_actor
 // Per connection: the player's own actor, null until the server names it.
 extern actor *own_actor;
 
+// Option: the size factor of the titles drawn over actors.
+extern float taille_titre_texte;
+
+// Options: floating damage and healing numbers; selection by the name
+// banner; a backdrop behind banners; the own mana as numbers and as a bar;
+// blood on hits.
+extern int use_floating_messages;
+extern int select_with_mouse_on_banner;
+extern int use_alpha_banner;
+extern int view_mp;
+extern int view_mana_bar;
+extern int enable_blood;
+
 #endif

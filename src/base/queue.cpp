@@ -136,8 +136,9 @@ void free_record(queue_record *queue)
 	free(queue);
 }
 
-// The lock errors name the public routine.
-int push_entry(queue_record *queue, void *data, const char *routine, const char *allocation_error)
+// The lock errors name the public routine. *wake tells whether a consumer
+// sleeps on the condition, read under the same holding as the link.
+int push_entry(queue_record *queue, void *data, const char *routine, const char *allocation_error, bool *wake)
 {
 	if (!queue) {
 		LOG_ERROR("Null pointer for queue");
@@ -147,6 +148,7 @@ int push_entry(queue_record *queue, void *data, const char *routine, const char 
 	queue_node *node = new_node(queue, data);
 	if (node)
 		link_at_tail(queue, node);
+	*wake = queue->waiting > 0;
 	checked_unlock(queue->mutex, __FILE__, routine, __LINE__);
 	if (!node) {
 		LOG_ERROR("%s", allocation_error);
@@ -188,14 +190,17 @@ int queue_initialise(queue_record **queue)
 
 int queue_push(queue_record *queue, void *data)
 {
-	return push_entry(queue, data, __func__, "Failed to allocate memory for queue node");
+	bool wake;
+	return push_entry(queue, data, __func__, "Failed to allocate memory for queue node", &wake);
 }
 
 int queue_push_signal(queue_record *queue, void *data)
 {
-	if (!push_entry(queue, data, __func__, "Failed to allocate memory for queue"))
+	bool wake = false;
+	if (!push_entry(queue, data, __func__, "Failed to allocate memory for queue", &wake))
 		return 0;
-	SDL_CondSignal(queue->condition);
+	if (wake)
+		SDL_CondSignal(queue->condition);
 	return 1;
 }
 
@@ -214,8 +219,13 @@ void *queue_pop_blocking(queue_record *queue)
 	if (!queue)
 		return NULL;
 	CHECKED_LOCK(queue->mutex);
-	if (is_empty(queue))
+	// Counted before the wait releases the lock, so a push that links an
+	// entry after this point always sees the sleeper and signals.
+	if (is_empty(queue)) {
+		queue->waiting++;
 		SDL_CondWait(queue->condition, queue->mutex);
+		queue->waiting--;
+	}
 	void *data = take_first(queue);
 	CHECKED_UNLOCK(queue->mutex);
 	return data;

@@ -14,6 +14,12 @@
 // (or kept as the one spare) once all its nodes are taken off. Every
 // routine accepts a null queue. Lock failures are reported on stderr and
 // the routine goes on.
+//
+// queue_push_signal signals the condition only while a consumer sleeps in
+// queue_pop_blocking (counted in waiting, under the lock): a signal with
+// nobody waiting does nothing but costs the pushing thread a call into the
+// condition on every entry. An owner that wakes its workers at shutdown
+// still signals condition itself.
 #ifndef QV_BASE_QUEUE_H
 #define QV_BASE_QUEUE_H
 
@@ -32,6 +38,8 @@ struct queue_record {
 	SDL_mutex *mutex;
 	SDL_cond *condition;
 	int nodes;
+	// Consumers inside queue_pop_blocking's wait on condition.
+	int waiting;
 	// The block new nodes come from, and an empty one kept for reuse.
 	queue_node_block *node_block;
 	queue_node_block *spare_block;

@@ -14,4 +14,10 @@ extern int book_two_page_win;
 // Frees every stored book.
 void free_books();
 
+// Option: the size factor of book text.
+extern float book_text_size;
+// Set to 1 to have the next opened book drop the stored books and lay them
+// out again.
+extern int book_reload;
+
 #endif

@@ -1,7 +1,8 @@
 // The names of the player's attributes, nexus and skills as the player
 // reads them: English defaults registered by the stats.xml table at start-up
 // (config/translate.h init_stats) and overwritten by the language's stats.xml.
-// Filled once before the game starts, then only read. Main thread.
+// Filled once before the game starts, then only read. Also the statistics
+// window's id. Main thread.
 #ifndef QV_CHARACTER_STATS_H
 #define QV_CHARACTER_STATS_H
 
@@ -32,5 +33,8 @@ struct attribute_names {
 
 // Whole run.
 extern attribute_names attributes;
+
+// Whole run: the statistics window's id, -1 while not created.
+extern int stats_win;
 
 #endif

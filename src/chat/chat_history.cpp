@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "base/asc.h"
+#include "render/font.h"
 
 namespace
 {
@@ -82,6 +83,9 @@ bool is_colour_code(char c)
 // Whole run.
 text_entry chat_history[CHAT_HISTORY_SIZE];
 int chat_history_last = -1;
+// Options.
+int show_timestamp = 0;
+int log_chat = 2;
 
 void init_chat_history()
 {
@@ -140,4 +144,22 @@ void write_chat_log(uint8_t channel, const char *text, int len)
 	(void)channel;
 	(void)text;
 	(void)len;
+}
+
+int text_entry_rewrap(text_entry *entry, float zoom, int font, int width, int *cursor)
+{
+	if (!entry || !entry->text || entry->deleted)
+		return 0;
+	if (width == entry->wrap_width && zoom == entry->wrap_zoom && font == entry->wrap_font)
+		return entry->line_count;
+	set_font(font);
+	int lines = reset_soft_breaks(entry->text, entry->len, entry->size, zoom, width, cursor,
+				      &entry->max_line_width);
+	entry->len = static_cast<uint16_t>(strlen(entry->text));
+	entry->wrap_width = static_cast<uint16_t>(width);
+	entry->line_count = static_cast<uint8_t>(lines);
+	entry->wrap_zoom = zoom;
+	entry->wrap_font = static_cast<uint8_t>(font);
+	set_font(0);
+	return lines;
 }

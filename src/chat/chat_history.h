@@ -41,5 +41,16 @@ void free_chat_history();
 void append_chat_text_colored(uint8_t color_index, uint8_t channel, const char *text, int len);
 // Writes the line to the chat log files.
 void write_chat_log(uint8_t channel, const char *text, int len);
+// Re-places the soft breaks of the entry's text for that zoom, font and
+// width (the cursor, when given, follows its character) and returns the
+// line count; a repeated call with the same three values only returns it.
+// 0 for a null or deleted entry.
+int text_entry_rewrap(text_entry *entry, float zoom, int font, int width, int *cursor);
+
+// Options (whole run): lines get a "[%H:%M:%S] " stamp; what the chat log
+// keeps: 0 nothing, 1 chat only, 2 chat and server lines, 3 server lines in
+// srv_log.txt.
+extern int show_timestamp;
+extern int log_chat;
 
 #endif

@@ -6,6 +6,13 @@
 #include "engine/logging.h"
 
 uint32_t cur_time = 0;
+int mouse_x = 0;
+int mouse_y = 0;
+int video_mode_set = 0;
+uint32_t auto_save_interval = 30 * 60000;
+// Options.
+int limit_fps = 0;
+int delai_sauve = 30;
 
 namespace
 {

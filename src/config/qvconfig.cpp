@@ -15,6 +15,8 @@
 // Whole run.
 var_struct our_vars;
 int options_set = 0;
+int check_var_mode = -1;
+int options_win = -1;
 
 namespace
 {
@@ -374,7 +376,10 @@ int check_var(char *text, int mode)
 		opt->saved = 1;
 	else if (mode == IN_GAME_VAR)
 		opt->saved = 0;
-	return apply_value(opt, value) ? 1 : -1;
+	check_var_mode = mode;
+	bool applied = apply_value(opt, value);
+	check_var_mode = -1;
+	return applied ? 1 : -1;
 }
 
 void check_option_var(const char *name)

@@ -6,4 +6,16 @@
 // Loads the effect engine's textures again into the current GL context.
 void ec_load_textures();
 
+// Options: effects go through the effect engine, and the frame rates
+// between which the engine thins out its effects.
+extern int use_eye_candy;
+extern float max_ec_framerate;
+extern float min_ec_framerate;
+
+// Options: lamps, torches and candles get halos; the frame rate below which
+// light columns are left out; the most engine steps per second.
+extern int use_lamp_halo;
+extern int light_columns_threshold;
+extern int max_idle_cycles_per_second;
+
 #endif

@@ -20,6 +20,8 @@ const char *const fsaa_mode_names[FSAA_MODE_COUNT] = {
 
 // Whole run.
 uint32_t fsaa_modes = 0;
+// Options.
+int anti_aliasing = 0;
 
 uint32_t get_fsaa_mode_count()
 {

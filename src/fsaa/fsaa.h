@@ -26,4 +26,8 @@ uint32_t get_fsaa_modes();
 // Stores the probe's mask in fsaa_modes and logs the supported names.
 void init_fsaa_modes();
 
+// Option (whole run): the chosen position among the modes the option
+// lists (not the mode number; fsaa_samples holds that).
+extern int anti_aliasing;
+
 #endif

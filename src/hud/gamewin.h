@@ -9,4 +9,23 @@ extern int game_window_id;
 // key; the projection then adds no camera translation.
 extern int first_person;
 
+// Options (whole run, set through the option table).
+// A seated player stays seated: walk, attack and pick clicks only mark the
+// ground, unless ctrl is held.
+extern int sit_lock;
+// A spell cast on a target does not stop the walk under way.
+extern int walk_after_spell;
+// The most frames between two readings of the picking colours.
+extern int mouse_limit;
+// A click on the logo corner opens logo_link.
+extern int logo_click_to_url;
+extern char logo_link[129];
+// Alpha of the black backdrop behind the chat overlay, 0 for none.
+extern float chat_alpha_background;
+// The own banner's context menu is not offered.
+extern int cm_banner_disabled;
+// The low-frame-rate guard leaves shadows and eye candy alone.
+extern int no_adjust_shadows;
+extern int show_fps;
+
 #endif

@@ -19,4 +19,25 @@ extern int hud_bottom_height;
 // one): sets hud_width for it and calls set_projection_matrix.
 void setup_hud_for_mode(int mode);
 
+// Option: the HUD bars are shown (their sizes above are then not 0).
+extern int affichage_barres;
+
+// Options (whole run, set through the option table): what the HUD column
+// shows.
+extern int view_analog_clock;
+extern int view_digital_clock;
+extern int show_game_seconds;
+extern int view_knowledge_bar;
+extern int show_stats_in_hud;
+extern int show_statbars_in_hud;
+// The six attributes' difference to their base values.
+extern int show_attr_boosted;
+// The own actor's cell.
+extern int show_coord_2;
+// The compass dial turns with the camera.
+extern int rot_boussole;
+// The inventory, ground-bag and trade windows draw their extra item texts
+// as if ctrl or alt were held.
+extern int always_enlarge_text;
+
 #endif

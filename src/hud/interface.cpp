@@ -30,6 +30,12 @@ video_mode_def video_modes[VIDEO_MODE_COUNT] = {
 	{1920, 1080, 32, NULL, 0, 0}, {1366, 768, 16, NULL, 0, 0},  {1366, 768, 32, NULL, 0, 0},
 };
 
+// Options.
+char login_name[17] = "";
+char login_password[17] = "";
+int ati_click_workaround = 0;
+int use_old_clicker = 0;
+
 void find_supported_video_modes()
 {
 	Uint32 flags = full_screen ? SDL_OPENGL | SDL_FULLSCREEN : SDL_OPENGL;

@@ -35,4 +35,13 @@ void free_video_mode_names();
 // Resizes every full-screen root window that exists to width x height.
 void resize_root_windows(int width, int height);
 
+// Options (whole run): the login name and password, edited in place by the
+// login fields (at most 15 characters each).
+extern char login_name[17];
+extern char login_password[17];
+// Options (whole run): the depth picker scales a 32-bit depth read by 256;
+// the game window picks its ground cell by ray instead of by depth.
+extern int ati_click_workaround;
+extern int use_old_clicker;
+
 #endif

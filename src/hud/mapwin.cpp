@@ -2,3 +2,6 @@
 
 // Whole run.
 int map_textures_stale = 0;
+// Options.
+int continent_map_boundaries = 1;
+float mapmark_text_size = 0.3f;

@@ -8,4 +8,9 @@
 // window reloads its pictures and clears it.
 extern int map_textures_stale;
 
+// Options (whole run): the continent view outlines its maps; the size of
+// the map marks and their texts.
+extern int continent_map_boundaries;
+extern float mapmark_text_size;
+
 #endif

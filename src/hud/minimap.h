@@ -11,4 +11,20 @@ extern int minimap_win;
 // nothing while it does not exist.
 void load_minimap_textures();
 
+// Options: the size factor of the minimap window.
+extern float minimap_scale;
+// Whole run: where the minimap window was last, on screen; it opens there.
+extern int minimap_win_x;
+extern int minimap_win_y;
+
+// Creates the minimap window at its remembered position with the current
+// scale and shows it.
+void open_minimap_window();
+
+// Options (whole run): the map turns with the camera; the hide-all action
+// leaves the minimap open; the HUD set-up for play opens it.
+extern int rotate_minimap;
+extern int pin_minimap;
+extern int minimap_lancement;
+
 #endif

@@ -46,18 +46,7 @@ bool is_separator(char c)
 // searched folders.
 bool is_refused_name(const char *name)
 {
-	if (is_separator(name[0]))
-		return true;
-	for (const char *p = name; *p;) {
-		const char *start = p;
-		while (*p && !is_separator(*p))
-			p++;
-		if (p - start == 2 && start[0] == '.' && start[1] == '.')
-			return true;
-		if (*p)
-			p++;
-	}
-	return false;
+	return is_separator(name[0]) || qv_has_parent_component(name);
 }
 
 // Null or empty names fail quietly, refused ones with a log line.
@@ -324,29 +313,6 @@ qv_file *open_zip_member(zip_archive *archive, const zip_entry *entry)
 	return file;
 }
 
-// Searches the registered archives from the highest slot down. A hit ends
-// the search whatever comes of it; *hit says whether there was one.
-qv_file *zip_file_open(const char *name, bool *hit)
-{
-	zip_entry key;
-	char key_buffer[ZIP_KEY_SIZE];
-	init_key(name, &key, key_buffer);
-	*hit = false;
-	for (int i = get_num_zip_files() - 1; i >= 0; i--) {
-		zip_archive *archive = get_zip_archive(i);
-		CHECKED_LOCK(archive->lock);
-		const zip_entry *entry = archive->count ? find_zip_entry(archive, &key) : nullptr;
-		if (entry) {
-			qv_file *file = open_zip_member(archive, entry);
-			CHECKED_UNLOCK(archive->lock);
-			*hit = true;
-			return file;
-		}
-		CHECKED_UNLOCK(archive->lock);
-	}
-	return nullptr;
-}
-
 qv_file *file_open(const char *name, const char *extra_folder)
 {
 	if (!is_searchable_name(name))
@@ -356,18 +322,37 @@ qv_file *file_open(const char *name, const char *extra_folder)
 		return xz_gz_file_open(path);
 	if (do_file_exists(name, get_path_updates(), path))
 		return xz_gz_file_open(path);
-	bool hit;
-	qv_file *file = zip_file_open(name, &hit);
-	if (hit)
-		return file;
+
+	zip_entry key;
+	char key_buffer[ZIP_KEY_SIZE];
+	init_key(name, &key, key_buffer);
+	for (int i = get_num_zip_files() - 1; i >= 0; i--) {
+		zip_archive *archive = get_zip_archive(i);
+		CHECKED_LOCK(archive->lock);
+		const zip_entry *entry = archive->count ? find_zip_entry(archive, &key) : nullptr;
+		qv_file *file = entry ? open_zip_member(archive, entry) : nullptr;
+		CHECKED_UNLOCK(archive->lock);
+		// A member that fails its checks ends the search too.
+		if (entry)
+			return file;
+	}
+
 	if (do_file_exists(name, datadir, path))
 		return xz_gz_file_open(path);
 	LOG_ERROR("Can't open file '%s'.", name);
 	return nullptr;
 }
 
-bool zip_file_exists(const char *name)
+int file_exists_path(const char *name, const char *extra_folder)
 {
+	if (!is_searchable_name(name))
+		return 0;
+	char path[probe_path_size];
+	if (extra_folder && do_file_exists(name, extra_folder, path))
+		return 1;
+	if (do_file_exists(name, get_path_updates(), path))
+		return 1;
+
 	zip_entry key;
 	char key_buffer[ZIP_KEY_SIZE];
 	init_key(name, &key, key_buffer);
@@ -381,22 +366,9 @@ bool zip_file_exists(const char *name)
 		}
 		CHECKED_UNLOCK(archive->lock);
 		if (found)
-			return true;
+			return 1;
 	}
-	return false;
-}
 
-int file_exists_path(const char *name, const char *extra_folder)
-{
-	if (!is_searchable_name(name))
-		return 0;
-	char path[probe_path_size];
-	if (extra_folder && do_file_exists(name, extra_folder, path))
-		return 1;
-	if (do_file_exists(name, get_path_updates(), path))
-		return 1;
-	if (zip_file_exists(name))
-		return 1;
 	return do_file_exists(name, datadir, path) ? 1 : 0;
 }
 
@@ -431,6 +403,22 @@ int read_four(qv_file *file, void *dest)
 }
 
 } // namespace
+
+int qv_has_parent_component(const char *name)
+{
+	if (!name)
+		return 0;
+	for (const char *p = name; *p;) {
+		const char *start = p;
+		while (*p && !is_separator(*p))
+			p++;
+		if (p - start == 2 && start[0] == '.' && start[1] == '.')
+			return 1;
+		if (*p)
+			p++;
+	}
+	return 0;
+}
 
 qv_file *qv_open(const char *name)
 {

@@ -38,6 +38,9 @@ qv_file *qv_open(const char *name);
 qv_file *qv_open_custom(const char *name);
 qv_file *qv_open_anywhere(const char *name);
 // 1 when the search finds the name, else 0. Opens nothing.
+// 1 when a path component of the name is "..", with either separator.
+int qv_has_parent_component(const char *name);
+
 int qv_file_exists(const char *name);
 int qv_custom_file_exists(const char *name);
 int qv_file_exists_anywhere(const char *name);

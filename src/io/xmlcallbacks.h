@@ -1,6 +1,7 @@
 // libxml2 reads files by name through the file system (io/qvfilewrapper.h):
 // a name the search finds (per-server folder first) is opened there; any
-// other falls through to libxml2's own handlers. Registered once at start-up
+// other falls through to libxml2's own handlers, except names with a ".."
+// component or a network URL, which fail to parse. Registered once at start-up
 // from the main thread; the callbacks run on whichever thread parses.
 #ifndef QV_IO_XMLCALLBACKS_H
 #define QV_IO_XMLCALLBACKS_H

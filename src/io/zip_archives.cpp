@@ -231,6 +231,9 @@ void clear_zip(zip_archive *archive)
 
 void clear_zip_archives()
 {
+	// Never initialised (or cleared already): nothing to free.
+	if (!registry_lock)
+		return;
 	ENTER_DEBUG_MARK("unload zips");
 	CHECKED_LOCK(registry_lock);
 	for (int i = 0; i < ZIP_ARCHIVE_SLOTS; i++) {

@@ -135,44 +135,203 @@ bool has_nodes(const bbox_tree_data *tree)
 
 // Appending to a visibility list -------------------------------------------
 
-void grow_list(intersect_list &list, uint32_t by)
+// A query copies nothing while it descends. It keeps `count` and `size` as
+// the appends would leave them and only notes what it accepts: a static
+// item other than a light by one bit at the item's place in the tree's
+// type and texture order, anything else (dynamic items, lights) by its
+// address. When the descent ends the array is resized once and every item
+// is copied once into its place: the noted bits walked upwards, merged with
+// the other items, which are ordered on their own.
+
+const uint32_t NO_RANK = 0xFFFFFFFFu;
+const uint32_t WORD_SHIFT = 6;
+const uint32_t WORD_BITS = 1u << WORD_SHIFT;
+const uint64_t NO_KEY = ~0ull;
+
+} // namespace
+
+// Per map, beside the tree: its static items in list order.
+struct bbox_tree_order
 {
-	list.size += by;
-	list.items = static_cast<bbox_item *>(std::realloc(list.items, list.size * sizeof(bbox_item)));
+	// Per static item: its place in type and texture order (NO_RANK for a
+	// light, which is ordered by distance at each query), and its cluster.
+	std::vector<uint32_t> rank;
+	std::vector<uint16_t> cluster;
+	// The static items other than lights in place order, so that the copying
+	// walks memory upwards.
+	std::vector<bbox_item> ranked_items;
+	// The first place of each type (the places of type t end where those of
+	// t + 1 begin).
+	uint32_t type_first[TYPES_COUNT + 1];
+	// Per query: one bit per place.
+	std::vector<uint64_t> noted;
+};
+
+namespace
+{
+
+// The (type, key) a list is ordered by, as one number.
+inline uint64_t list_key(uint32_t type, uint32_t key)
+{
+	return static_cast<uint64_t>(type) << 32 | key;
 }
 
-inline void add_item_to_list(intersect_list &list, const bbox_item &item)
+bbox_tree_order *make_order(const bbox_tree_data *tree)
 {
-	if (item.cluster != 0 && item.cluster != current_cluster)
-		return;
+	uint32_t n = tree->items_count;
+	bbox_tree_order *order = new bbox_tree_order;
+	order->rank.assign(n, NO_RANK);
+	order->cluster.resize(n);
+	std::vector<std::pair<uint64_t, uint32_t>> keys;
+	keys.reserve(n);
+	for (uint32_t i = 0; i < n; i++) {
+		const bbox_item &item = tree->items[i];
+		order->cluster[i] = item.cluster;
+		if (item.type != TYPE_LIGHT)
+			keys.push_back(std::make_pair(list_key(item.type, item.texture_id), i));
+	}
+	std::sort(keys.begin(), keys.end());
+	uint32_t ranked = static_cast<uint32_t>(keys.size());
+	order->ranked_items.resize(ranked);
+	uint32_t type = 0;
+	for (uint32_t r = 0; r < ranked; r++) {
+		const bbox_item &item = tree->items[keys[r].second];
+		for (; type <= item.type && type <= TYPES_COUNT; type++)
+			order->type_first[type] = r;
+		order->ranked_items[r] = item;
+		order->rank[keys[r].second] = r;
+	}
+	for (; type <= TYPES_COUNT; type++)
+		order->type_first[type] = ranked;
+	order->noted.assign((ranked + WORD_BITS - 1) >> WORD_SHIFT, 0);
+	return order;
+}
+
+// Per query: the order of the tree being queried, and the other items
+// noted so far (kept between queries; it only grows).
+bbox_tree_order *query_order = nullptr;
+std::vector<const bbox_item *> other_items;
+
+inline bool cluster_shown(uint16_t cluster)
+{
+	return cluster == 0 || cluster == current_cluster;
+}
+
+// One more item, as appending it would count it.
+inline void count_item(intersect_list &list)
+{
 	if (list.count + 1 >= list.size)
-		grow_list(list, list.size < 2 ? 1 : list.size / 2);
-	list.items[list.count++] = item;
+		list.size += list.size < 2 ? 1 : list.size / 2;
+	list.count++;
 }
 
-void add_items_to_list(intersect_list &list, const bbox_item *items, uint32_t n)
+// Before a run of n items: grows once, as appending a run does. True when
+// the whole run then fits, so that none of its items grows the list again
+// (false only from an empty array).
+inline bool reserve_run(intersect_list &list, uint32_t n)
 {
 	uint32_t m = std::max<uint32_t>(n, 1);
 	if (m + list.count >= list.size)
-		grow_list(list, std::max(m, list.size / 2));
-	if (list.count + n >= list.size) {
-		for (uint32_t i = 0; i < n; i++)
-			add_item_to_list(list, items[i]);
+		list.size += std::max(m, list.size / 2);
+	return list.count + n < list.size;
+}
+
+// What noting a static item needs, held in locals by each loop.
+struct static_notes
+{
+	const uint32_t *rank;
+	const uint16_t *cluster;
+	uint64_t *noted;
+	uint16_t shown;
+
+	static_notes()
+		: rank(query_order->rank.data()), cluster(query_order->cluster.data()),
+		  noted(query_order->noted.data()), shown(current_cluster)
+	{
+	}
+
+	bool cluster_shown(uint32_t index) const { return cluster[index] == 0 || cluster[index] == shown; }
+
+	void note(const bbox_tree_data *tree, uint32_t index) const
+	{
+		uint32_t r = rank[index];
+		if (r == NO_RANK) {
+			other_items.push_back(tree->items + index);
+			return;
+		}
+		noted[r >> WORD_SHIFT] |= 1ull << (r & (WORD_BITS - 1));
+	}
+};
+
+// A node's static range, without box tests.
+void add_static_run(intersect_list &list, const bbox_tree_data *tree, uint32_t first, uint32_t n)
+{
+	bool fits = reserve_run(list, n);
+	static_notes notes;
+	if (!fits) {
+		for (uint32_t i = first; i < first + n; i++) {
+			if (notes.cluster_shown(i)) {
+				count_item(list);
+				notes.note(tree, i);
+			}
+		}
 		return;
 	}
-	// Room for the whole run: only the cluster test is left.
-	bbox_item *out = list.items + list.count;
-	for (uint32_t i = 0; i < n; i++) {
-		if (items[i].cluster == 0 || items[i].cluster == current_cluster)
-			*out++ = items[i];
+	uint32_t count = list.count;
+	for (uint32_t i = first; i < first + n; i++) {
+		if (notes.cluster_shown(i)) {
+			count++;
+			notes.note(tree, i);
+		}
 	}
-	list.count = static_cast<uint32_t>(out - list.items);
+	list.count = count;
+}
+
+// A node's dynamic items, without box tests.
+void add_other_run(intersect_list &list, const bbox_item *items, uint32_t n)
+{
+	bool fits = reserve_run(list, n);
+	for (uint32_t i = 0; i < n; i++) {
+		if (!cluster_shown(items[i].cluster))
+			continue;
+		if (fits)
+			list.count++;
+		else
+			count_item(list);
+		other_items.push_back(items + i);
+	}
+}
+
+__attribute__((noinline)) void add_static_not_outside(intersect_list &list, const bbox_tree_data *tree, uint32_t first, uint32_t n,
+	uint32_t mask)
+{
+	static_notes notes;
+	for (uint32_t i = first; i < first + n; i++) {
+		const bbox_item &item = tree->items[i];
+		if (!notes.cluster_shown(i)
+			|| check_aabb_outside_frustum(item.min, item.max, list.planes, mask) == FRUSTUM_OUTSIDE)
+			continue;
+		count_item(list);
+		notes.note(tree, i);
+	}
+}
+
+void add_other_not_outside(intersect_list &list, const bbox_item *items, uint32_t n, uint32_t mask)
+{
+	for (uint32_t i = 0; i < n; i++) {
+		if (!cluster_shown(items[i].cluster)
+			|| check_aabb_outside_frustum(items[i].min, items[i].max, list.planes, mask) == FRUSTUM_OUTSIDE)
+			continue;
+		count_item(list);
+		other_items.push_back(items + i);
+	}
 }
 
 // Ordering a visibility list -----------------------------------------------
 
-// A list is ordered in two steps: its items are counted and grouped by type,
-// then each type's group is ordered by its 32-bit key (texture, or a light's
+// Items ordered on their own (the other items of a query, or a list that
+// the reflection filter changed) are counted and grouped by type, then each
+// type's group is ordered by its 32-bit key (texture, or a light's
 // distance), with radix passes over the bits in which the group's keys
 // differ, or with a comparison sort for small groups.
 struct sort_entry
@@ -272,34 +431,33 @@ void sort_range(uint32_t first, uint32_t last)
 		[](const sort_entry &a, const sort_entry &b) { return a.key < b.key; });
 }
 
-void sort_list(intersect_list &list)
+// Copies the items of from[0 .. count - 1] into `to` in list order; entry i
+// of sort_entries then holds the key of to[i].
+void order_items(const bbox_item *const *from, uint32_t count, bbox_item *to)
 {
-	uint32_t count = list.count;
-	if (count < 2)
-		return;
 	uint32_t type_start[TYPE_VALUES] = {0};
 	for (uint32_t i = 0; i < count; i++)
-		type_start[list.items[i].type]++;
+		type_start[from[i]->type]++;
 	uint32_t sum = 0;
 	for (uint32_t &start : type_start) {
 		uint32_t n = start;
 		start = sum;
 		sum += n;
 	}
-	sort_entries.resize(count);
-	sort_spare.resize(count);
+	if (sort_entries.size() < count) {
+		sort_entries.resize(count);
+		sort_spare.resize(count);
+	}
 	uint32_t next[TYPE_VALUES];
 	std::memcpy(next, type_start, sizeof(next));
 	for (uint32_t i = 0; i < count; i++)
-		sort_entries[next[list.items[i].type]++] = sort_entry{sort_key(list.items[i]), i};
+		sort_entries[next[from[i]->type]++] = sort_entry{sort_key(*from[i]), i};
 	for (uint32_t t = 0; t < TYPE_VALUES; t++) {
 		if (next[t] - type_start[t] > 1)
 			sort_range(type_start[t], next[t]);
 	}
-	sort_scratch.resize(count);
 	for (uint32_t i = 0; i < count; i++)
-		sort_scratch[i] = list.items[sort_entries[i].index];
-	std::memcpy(list.items, sort_scratch.data(), count * sizeof(bbox_item));
+		to[i] = *from[sort_entries[i].index];
 }
 
 void build_start_stop(intersect_list &list)
@@ -326,9 +484,173 @@ void build_start_stop(intersect_list &list)
 	list.stop[prev] = i;
 }
 
-void finish_list(intersect_list &list)
+// Starts a query on the list; returns the size of its array.
+uint32_t start_query(bbox_tree_data *tree, intersect_list &list)
 {
-	sort_list(list);
+	list.count = 0;
+	other_items.clear();
+	if (tree->items_count > 0 && !tree->order)
+		tree->order = make_order(tree);
+	query_order = tree->order;
+	return list.size;
+}
+
+// The other items of a query, ordered on their own.
+struct other_run
+{
+	const bbox_item *next;
+	const bbox_item *end;
+	uint64_t key;
+
+	void advance()
+	{
+		++next;
+		key = next < end ? list_key(next->type, sort_entries[next - sort_scratch.data()].key) : NO_KEY;
+	}
+};
+
+other_run order_other_items()
+{
+	uint32_t others = static_cast<uint32_t>(other_items.size());
+	other_run run{nullptr, nullptr, NO_KEY};
+	if (others == 0)
+		return run;
+	if (sort_scratch.size() < others)
+		sort_scratch.resize(others);
+	order_items(other_items.data(), others, sort_scratch.data());
+	run.next = sort_scratch.data();
+	run.end = run.next + others;
+	run.key = list_key(run.next->type, sort_entries[0].key);
+	return run;
+}
+
+// Writes a query's items into the list in order, keeping the start and stop
+// entries of the types as they come (each type comes in one run).
+struct list_writer
+{
+	bbox_item *items;
+	uint32_t at;
+	uint32_t type;
+	uint32_t start[TYPES_COUNT];
+	uint32_t stop[TYPES_COUNT];
+
+	explicit list_writer(bbox_item *to) : items(to), at(0), type(TYPE_DELETED), start(), stop() {}
+
+	void write(const bbox_item &item)
+	{
+		if (item.type != type) {
+			if (type != TYPE_DELETED)
+				stop[type] = at;
+			type = item.type;
+			start[type] = at;
+		}
+		items[at++] = item;
+	}
+
+	void finish(intersect_list &list)
+	{
+		if (type != TYPE_DELETED)
+			stop[type] = at;
+		std::memcpy(list.start, start, sizeof(start));
+		std::memcpy(list.stop, stop, sizeof(stop));
+		for (uint32_t t = 0; t < TYPES_COUNT; t++) {
+			if (stop[t] > start[t])
+				list.type_changed[t] |= 1;
+		}
+	}
+};
+
+// Without other items: the noted static items alone, type by type over the
+// places of each type; then the marks are cleared.
+void copy_noted_only(intersect_list &list)
+{
+	bbox_tree_order *order = query_order;
+	uint64_t *noted = order->noted.data();
+	const bbox_item *ranked = order->ranked_items.data();
+	bbox_item *out = list.items;
+	for (uint32_t t = 0; t < TYPES_COUNT; t++) {
+		list.start[t] = list.stop[t] = 0;
+		uint32_t first = order->type_first[t], last = order->type_first[t + 1];
+		if (first == last)
+			continue;
+		bbox_item *type_start = out;
+		uint32_t last_word = (last - 1) >> WORD_SHIFT;
+		for (uint32_t w = first >> WORD_SHIFT; w <= last_word; w++) {
+			uint64_t bits = noted[w];
+			if (w == first >> WORD_SHIFT)
+				bits &= ~0ull << (first & (WORD_BITS - 1));
+			if (w == last_word && (last & (WORD_BITS - 1)))
+				bits &= (1ull << (last & (WORD_BITS - 1))) - 1;
+			const bbox_item *word_items = ranked + (w << WORD_SHIFT);
+			for (; bits; bits &= bits - 1)
+				*out++ = word_items[__builtin_ctzll(bits)];
+		}
+		if (out == type_start)
+			continue;
+		list.start[t] = static_cast<uint32_t>(type_start - list.items);
+		list.stop[t] = static_cast<uint32_t>(out - list.items);
+		list.type_changed[t] |= 1;
+	}
+	std::memset(noted, 0, order->noted.size() * sizeof(uint64_t));
+}
+
+// Copies the noted static items in place order, with the other items merged
+// in, into the list, and sets its start and stop entries.
+void copy_noted_items(intersect_list &list)
+{
+	if (other_items.empty()) {
+		if (query_order)
+			copy_noted_only(list);
+		else
+			build_start_stop(list);
+		return;
+	}
+	other_run other = order_other_items();
+	list_writer out(list.items);
+	bbox_tree_order *order = query_order;
+	uint32_t words = order ? static_cast<uint32_t>(order->noted.size()) : 0;
+	uint64_t *noted = order ? order->noted.data() : nullptr;
+	const bbox_item *ranked = order ? order->ranked_items.data() : nullptr;
+	for (uint32_t w = 0; w < words; w++) {
+		uint64_t bits = noted[w];
+		if (!bits)
+			continue;
+		noted[w] = 0;
+		const bbox_item *word_items = ranked + (w << WORD_SHIFT);
+		for (; bits; bits &= bits - 1) {
+			const bbox_item &item = word_items[__builtin_ctzll(bits)];
+			uint64_t key = list_key(item.type, item.texture_id);
+			for (; other.key < key; other.advance())
+				out.write(*other.next);
+			out.write(item);
+		}
+	}
+	for (; other.next < other.end; other.advance())
+		out.write(*other.next);
+	out.finish(list);
+}
+
+// Ends a query: `allocated` is the size of the list's array when it began.
+void finish_query(intersect_list &list, uint32_t allocated)
+{
+	if (list.size != allocated)
+		list.items = static_cast<bbox_item *>(std::realloc(list.items, list.size * sizeof(bbox_item)));
+	copy_noted_items(list);
+	list.update_needed = 0;
+}
+
+// Orders the list's own items again, after some were dropped.
+void reorder_list(intersect_list &list)
+{
+	uint32_t count = list.count;
+	other_items.resize(count);
+	for (uint32_t i = 0; i < count; i++)
+		other_items[i] = list.items + i;
+	if (sort_scratch.size() < count)
+		sort_scratch.resize(count);
+	order_items(other_items.data(), count, sort_scratch.data());
+	if (count > 0)
+		std::memcpy(list.items, sort_scratch.data(), count * sizeof(bbox_item));
 	build_start_stop(list);
 	list.update_needed = 0;
 }
@@ -361,39 +683,65 @@ struct node_stack
 
 node_stack visit_stack;
 
-void add_items_not_outside(intersect_list &list, const bbox_item *items, uint32_t n, uint32_t mask)
+#ifdef __SSE2__
+// Per query: the list's planes as vectors.
+frustum_vector_plane query_planes[FRUSTUM_MAX_PLANES];
+#endif
+
+void prepare_node_tests(const intersect_list &list)
 {
-	for (uint32_t i = 0; i < n; i++) {
-		if (check_aabb_outside_frustum(items[i].min, items[i].max, list.planes, mask) != FRUSTUM_OUTSIDE)
-			add_item_to_list(list, items[i]);
-	}
+#ifdef __SSE2__
+	for (int i = 0; i < FRUSTUM_MAX_PLANES; i++)
+		query_planes[i] = frustum_vectors(list.planes[i]);
+#else
+	(void)list;
+#endif
 }
 
+inline int test_node(const bbox_node &node, const intersect_list &list, uint32_t mask, uint32_t *out_mask)
+{
+#ifdef __SSE2__
+	(void)list;
+	return check_aabb_in_vector_frustum(node.bbox.min, node.bbox.max, query_planes, mask, out_mask);
+#else
+	return check_aabb_in_frustum(node.bbox.min, node.bbox.max, list.planes, mask, out_mask);
+#endif
+}
+
+// A node on the stack has been tested already: `mask` holds the planes that
+// cut it, 0 when it lies wholly inside. Both sub-nodes of a cut node are
+// tested together, and only those not outside are pushed, so the nodes come
+// off the stack (and their items into the list) in the order of a
+// recursive descent, sub-node 0 first.
 void check_sub_nodes(const bbox_tree_data *tree, intersect_list &list)
 {
+	prepare_node_tests(list);
 	visit_stack.clear();
-	visit_stack.push(0, list.plane_mask);
+	uint32_t root_mask = 0;
+	if (list.plane_mask != 0 && test_node(tree->nodes[0], list, list.plane_mask, &root_mask) == FRUSTUM_OUTSIDE)
+		return;
+	visit_stack.push(0, root_mask);
 	while (!visit_stack.empty()) {
 		node_visit visit = visit_stack.pop();
 		const bbox_node &node = tree->nodes[visit.node];
-		uint32_t out_mask = 0;
-		int result = FRUSTUM_INSIDE;
-		if (visit.mask != 0)
-			result = check_aabb_in_frustum(node.bbox.min, node.bbox.max, list.planes, visit.mask, &out_mask);
-		if (result == FRUSTUM_OUTSIDE)
-			continue;
-		if (result == FRUSTUM_INSIDE) {
-			add_items_to_list(list, tree->items + node.items_index, node.items_count);
-			add_items_to_list(list, node.dynamic_items, node.dynamic_count);
+		if (visit.mask == 0) {
+			add_static_run(list, tree, node.items_index, node.items_count);
+			add_other_run(list, node.dynamic_items, node.dynamic_count);
 			continue;
 		}
-		add_items_not_outside(list, node.dynamic_items, node.dynamic_count, out_mask);
+		add_other_not_outside(list, node.dynamic_items, node.dynamic_count, visit.mask);
 		if (is_leaf(node)) {
-			add_items_not_outside(list, tree->items + node.items_index, node.items_count, out_mask);
+			add_static_not_outside(list, tree, node.items_index, node.items_count, visit.mask);
 			continue;
 		}
-		visit_stack.push(node.sub_nodes[1], out_mask);
-		visit_stack.push(node.sub_nodes[0], out_mask);
+		uint32_t masks[2];
+		int results[2];
+		for (int k = 0; k < 2; k++)
+			results[k] = test_node(tree->nodes[node.sub_nodes[k]], list, visit.mask, &masks[k]);
+		for (int k = 1; k >= 0; k--) {
+			if (results[k] != FRUSTUM_OUTSIDE)
+				visit_stack.push(node.sub_nodes[k], results[k] == FRUSTUM_INSIDE ? 0 : masks[k]);
+		}
 	}
 }
 
@@ -558,14 +906,32 @@ int check_shadow_lines_outside(shadow_query &q, const float *min, const float *m
 	return FRUSTUM_OUTSIDE;
 }
 
-void add_shadow_items(shadow_query &q, intersect_list &list, const bbox_item *items, uint32_t n, uint32_t mask)
+bool casts_into_view(shadow_query &q, const bbox_item &item, uint32_t mask)
+{
+	return check_aabb_outside_frustum(item.min, item.max, q.shadow_planes, mask) != FRUSTUM_OUTSIDE
+		&& check_shadow_lines_outside(q, item.min, item.max) != FRUSTUM_OUTSIDE;
+}
+
+void add_static_shadow_items(shadow_query &q, intersect_list &list, const bbox_tree_data *tree, uint32_t first,
+	uint32_t n, uint32_t mask)
+{
+	static_notes notes;
+	for (uint32_t i = first; i < first + n; i++) {
+		if (!notes.cluster_shown(i) || !casts_into_view(q, tree->items[i], mask))
+			continue;
+		count_item(list);
+		notes.note(tree, i);
+	}
+}
+
+void add_other_shadow_items(shadow_query &q, intersect_list &list, const bbox_item *items, uint32_t n,
+	uint32_t mask)
 {
 	for (uint32_t i = 0; i < n; i++) {
-		const bbox_item &item = items[i];
-		if (check_aabb_outside_frustum(item.min, item.max, q.shadow_planes, mask) == FRUSTUM_OUTSIDE)
+		if (!cluster_shown(items[i].cluster) || !casts_into_view(q, items[i], mask))
 			continue;
-		if (check_shadow_lines_outside(q, item.min, item.max) != FRUSTUM_OUTSIDE)
-			add_item_to_list(list, item);
+		count_item(list);
+		other_items.push_back(items + i);
 	}
 }
 
@@ -586,13 +952,13 @@ void check_sub_nodes_shadow(const bbox_tree_data *tree, intersect_list &list, sh
 		if (result == FRUSTUM_OUTSIDE)
 			continue;
 		if (result == FRUSTUM_INSIDE) {
-			add_items_to_list(list, tree->items + node.items_index, node.items_count);
-			add_items_to_list(list, node.dynamic_items, node.dynamic_count);
+			add_static_run(list, tree, node.items_index, node.items_count);
+			add_other_run(list, node.dynamic_items, node.dynamic_count);
 			continue;
 		}
-		add_shadow_items(q, list, node.dynamic_items, node.dynamic_count, out_mask);
+		add_other_shadow_items(q, list, node.dynamic_items, node.dynamic_count, out_mask);
 		if (is_leaf(node)) {
-			add_shadow_items(q, list, tree->items + node.items_index, node.items_count, out_mask);
+			add_static_shadow_items(q, list, tree, node.items_index, node.items_count, out_mask);
 			continue;
 		}
 		visit_stack.push(node.sub_nodes[1], out_mask);
@@ -1002,6 +1368,7 @@ void init_bbox_tree(bbox_tree_data *tree, const bbox_items *list)
 	build_nodes(b, n);
 	tree->nodes_count = b.next;
 	tree->nodes = static_cast<bbox_node *>(std::realloc(tree->nodes, b.next * sizeof(bbox_node)));
+	tree->order = make_order(tree);
 	set_all_intersect_update_needed(tree);
 }
 
@@ -1021,10 +1388,10 @@ void check_bbox_tree(bbox_tree_data *tree)
 	intersect_list &list = tree->lists[tree->cur_list];
 	if (!list.update_needed)
 		return;
-	list.count = 0;
+	uint32_t allocated = start_query(tree, list);
 	if (has_nodes(tree))
 		check_sub_nodes(tree, list);
-	finish_list(list);
+	finish_query(list, allocated);
 }
 
 void check_bbox_tree_shadow(bbox_tree_data *tree, const frustum_plane *shadow_planes, uint32_t shadow_mask,
@@ -1040,10 +1407,10 @@ void check_bbox_tree_shadow(bbox_tree_data *tree, const frustum_plane *shadow_pl
 	q.view_planes = view_planes;
 	q.view_mask = view_mask;
 	prepare_shadow_query(q, light);
-	list.count = 0;
+	uint32_t allocated = start_query(tree, list);
 	if (has_nodes(tree))
 		check_sub_nodes_shadow(tree, list, q, shadow_mask);
-	finish_list(list);
+	finish_query(list, allocated);
 }
 
 void reflection_portal_check(bbox_tree_data *tree, const reflection_portal *portals, uint32_t count)
@@ -1060,7 +1427,7 @@ void reflection_portal_check(bbox_tree_data *tree, const reflection_portal *port
 				item.type = TYPE_DELETED;
 		}
 	}
-	finish_list(list);
+	reorder_list(list);
 }
 
 void calc_scene_bbox(const bbox_tree_data *tree, aabbox *box)
@@ -1199,6 +1566,8 @@ void clear_bbox_tree(bbox_tree_data *tree)
 	std::free(tree->items);
 	tree->items = nullptr;
 	tree->items_count = 0;
+	delete tree->order;
+	tree->order = nullptr;
 	for (uint32_t i = 0; i < tree->nodes_count; i++)
 		std::free(tree->nodes[i].dynamic_items);
 	std::free(tree->nodes);

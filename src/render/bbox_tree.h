@@ -104,16 +104,18 @@ struct bbox_items
 // bbox: orig_bbox grown by every dynamic item stored in the node. orig_bbox:
 // the static items under the node. sub_nodes: both -1 in a leaf. The node's
 // static items are items[items_index .. items_index + items_count - 1].
+// What a query reads comes first; orig_bbox and dynamic_size serve only
+// insertion and removal.
 struct bbox_node
 {
 	aabbox bbox;
-	aabbox orig_bbox;
 	int32_t sub_nodes[2];
-	uint32_t dynamic_size;
-	uint32_t dynamic_count;
-	bbox_item *dynamic_items;
 	uint32_t items_index;
 	uint32_t items_count;
+	bbox_item *dynamic_items;
+	uint32_t dynamic_count;
+	uint32_t dynamic_size;
+	aabbox orig_bbox;
 };
 
 // One view's visibility list. The items of type t are items[start[t] ..
@@ -134,12 +136,18 @@ struct intersect_list
 	frustum_plane planes[FRUSTUM_MAX_PLANES];
 };
 
+// What the queries keep beside a tree to order its static items quickly;
+// made when the tree is built (or at the first query of a tree filled by
+// hand) and freed with its items.
+struct bbox_tree_order;
+
 // The tree; node 0 is the root. cur_list selects the list that set_frustum
 // and the queries work on; callers save, set and restore it.
 struct bbox_tree_data
 {
 	uint32_t items_count;
 	bbox_item *items;
+	bbox_tree_order *order;
 	uint32_t nodes_count;
 	bbox_node *nodes;
 	uint32_t cur_list;

@@ -2,6 +2,13 @@
 
 #include <cstring>
 
+// x86 processors with SSSE3 decode levels with byte shuffles; others, and
+// single blocks, take the portable decoders.
+#if defined(__x86_64__) || defined(__i386__)
+#define QV_DDS_SHUFFLES 1
+#include <tmmintrin.h>
+#endif
+
 namespace
 {
 
@@ -39,6 +46,9 @@ struct color_tables {
 	uint8_t half5[32][32];
 	uint8_t third6[64][64];
 	uint8_t half6[64][64];
+	// For a byte of four 2-bit colour indices, the byte shuffle that picks
+	// each pixel's 4 bytes out of the 16 bytes of the palette.
+	alignas(16) uint8_t row_shuffles[256][16];
 };
 
 template <int N>
@@ -55,11 +65,20 @@ void fill_mixes(float scale, uint8_t (&expand)[N], uint8_t (&third)[N][N], uint8
 	}
 }
 
+void fill_row_shuffles(uint8_t (&shuffles)[256][16])
+{
+	for (uint32_t indices = 0; indices < 256; indices++)
+		for (uint32_t j = 0; j < 4; j++)
+			for (uint32_t byte = 0; byte < 4; byte++)
+				shuffles[indices][4 * j + byte] = static_cast<uint8_t>(((indices >> (2 * j)) & 3) * 4 + byte);
+}
+
 color_tables build_color_tables()
 {
 	color_tables t;
 	fill_mixes(scale5, t.expand5, t.third5, t.half5);
 	fill_mixes(scale6, t.expand6, t.third6, t.half6);
+	fill_row_shuffles(t.row_shuffles);
 	return t;
 }
 
@@ -129,7 +148,8 @@ inline __attribute__((always_inline)) void color_palette(const uint8_t *block, u
 
 // The eight values of an interpolated channel. The integer mixes equal the
 // single-precision ones (a0 * 6/7 + a1 * 1/7 ... truncated) for every pair.
-inline __attribute__((always_inline)) uint32_t channel_value(uint32_t a0, uint32_t a1, uint32_t eight, uint32_t k)
+inline __attribute__((always_inline)) uint32_t channel_value(uint32_t a0, uint32_t a1, uint32_t eight,
+	uint32_t k)
 {
 	uint32_t sevenths = (a0 * (7 - k) + a1 * k) / 7;
 	uint32_t fifths = (a0 * (5 - k) + a1 * k) / 5;
@@ -138,7 +158,8 @@ inline __attribute__((always_inline)) uint32_t channel_value(uint32_t a0, uint32
 
 // The channel's values spread into pixel words by `spread` (which bytes get
 // the value).
-inline __attribute__((always_inline)) void channel_words(const uint8_t *block, uint32_t spread, uint32_t words[8])
+inline __attribute__((always_inline)) void channel_words(const uint8_t *block, uint32_t spread,
+	uint32_t words[8])
 {
 	uint32_t a0 = block[0];
 	uint32_t a1 = block[1];
@@ -257,29 +278,239 @@ struct block_decoder<DDS_BLOCK_ATI2> {
 	}
 };
 
+template <dds_block_kind Kind>
+struct portable_decoder {
+	typedef block_decoder<Kind> block;
+	static const uint32_t bytes = block::bytes;
+	static void decode(const uint8_t *blocks, uint8_t *dest, size_t stride)
+	{
+		block::decode(blocks, dest, stride);
+	}
+	// `count` whole blocks side by side.
+	static void run(const uint8_t *blocks, uint32_t count, uint8_t *dest, size_t stride)
+	{
+		for (uint32_t i = 0; i < count; i++, blocks += bytes, dest += block_side * pixel_bytes)
+			block::decode(blocks, dest, stride);
+	}
+};
+
 // Blocks wholly inside the level are written in place; the blocks of a
 // ragged right or bottom edge go through a scratch block.
-template <dds_block_kind Kind>
+template <typename Decoder>
 void decompress_level(const uint8_t *blocks, uint32_t width, uint32_t height, uint8_t *dest)
 {
-	typedef block_decoder<Kind> decoder;
 	const size_t stride = static_cast<size_t>(width) * pixel_bytes;
 	for (uint32_t y = 0; y < height; y += block_side) {
 		uint32_t rows = height - y < block_side ? height - y : block_side;
 		uint8_t *row = dest + y * stride;
-		for (uint32_t x = 0; x < width; x += block_side, blocks += decoder::bytes) {
+		uint32_t whole = rows == block_side ? width / block_side : 0;
+		Decoder::run(blocks, whole, row, stride);
+		blocks += static_cast<size_t>(whole) * Decoder::bytes;
+		for (uint32_t x = whole * block_side; x < width; x += block_side, blocks += Decoder::bytes) {
 			uint8_t *out = row + static_cast<size_t>(x) * pixel_bytes;
 			uint32_t columns = width - x < block_side ? width - x : block_side;
-			if (rows == block_side && columns == block_side) {
-				decoder::decode(blocks, out, stride);
-				continue;
-			}
 			uint8_t scratch[block_pixels * pixel_bytes];
-			decoder::decode(blocks, scratch, block_side * pixel_bytes);
+			Decoder::decode(blocks, scratch, block_side * pixel_bytes);
 			for (uint32_t i = 0; i < rows; i++)
 				memcpy(out + i * stride, scratch + i * block_side * pixel_bytes, columns * pixel_bytes);
 		}
 	}
+}
+
+#ifdef QV_DDS_SHUFFLES
+#pragma GCC push_options
+#pragma GCC target("ssse3")
+
+// Everything of a block is inlined into the run of blocks.
+#define QV_ALWAYS_INLINE inline __attribute__((always_inline))
+
+// Eight 3-bit fields, lowest first, spread to one byte each.
+QV_ALWAYS_INLINE uint64_t spread_3bit_fields(uint64_t x)
+{
+	x = (x & 0xFFF) | ((x & 0xFFF000) << 20);
+	x = (x & 0x0000003F0000003FULL) | ((x & 0x00000FC000000FC0ULL) << 10);
+	return (x & 0x0007000700070007ULL) | ((x & 0x0038003800380038ULL) << 5);
+}
+
+// The 16 values of an interpolated channel, one byte per pixel. The
+// divisions by 7 and 5 are multiplications that are exact for every sum of
+// two weighted bytes.
+QV_ALWAYS_INLINE __m128i channel_bytes(const uint8_t *block)
+{
+	const __m128i a0 = _mm_set1_epi16(block[0]);
+	const __m128i a1 = _mm_set1_epi16(block[1]);
+	const __m128i eights = _mm_add_epi16(_mm_mullo_epi16(a0, _mm_setr_epi16(7, 0, 6, 5, 4, 3, 2, 1)),
+		_mm_mullo_epi16(a1, _mm_setr_epi16(0, 7, 1, 2, 3, 4, 5, 6)));
+	const __m128i sixes = _mm_add_epi16(_mm_mullo_epi16(a0, _mm_setr_epi16(5, 0, 4, 3, 2, 1, 0, 0)),
+		_mm_mullo_epi16(a1, _mm_setr_epi16(0, 5, 1, 2, 3, 4, 0, 0)));
+	const __m128i sevenths = _mm_mulhi_epu16(eights, _mm_set1_epi16(9363));
+	const __m128i fifths = _mm_or_si128(_mm_mulhi_epu16(sixes, _mm_set1_epi16(13108)),
+		_mm_setr_epi16(0, 0, 0, 0, 0, 0, 0, 255));
+	const __m128i eight = _mm_set1_epi16(static_cast<short>(select_mask(block[0] > block[1])));
+	const __m128i values = _mm_or_si128(_mm_and_si128(eight, sevenths), _mm_andnot_si128(eight, fifths));
+	const uint64_t indices = load_le48(block + 2);
+	const __m128i spread = _mm_set_epi64x(static_cast<long long>(spread_3bit_fields(indices >> 24)),
+		static_cast<long long>(spread_3bit_fields(indices & 0xFFFFFF)));
+	return _mm_shuffle_epi8(_mm_packus_epi16(values, values), spread);
+}
+
+// The 16 explicit alpha values, one byte per pixel.
+QV_ALWAYS_INLINE __m128i explicit_alpha_bytes(const uint8_t *block)
+{
+	const uint64_t nibbles = load_le32(block) | (static_cast<uint64_t>(load_le32(block + 4)) << 32);
+	const uint64_t low_nibbles = 0x0F0F0F0F0F0F0F0FULL;
+	const __m128i values = _mm_unpacklo_epi8(_mm_cvtsi64_si128(static_cast<long long>(nibbles & low_nibbles)),
+		_mm_cvtsi64_si128(static_cast<long long>((nibbles >> 4) & low_nibbles)));
+	return _mm_or_si128(_mm_slli_epi16(values, 4), values);
+}
+
+template <bool ThreeColor, uint32_t Alpha>
+QV_ALWAYS_INLINE __m128i color_palette_vector(const uint8_t *block)
+{
+	uint32_t palette[4];
+	color_palette<ThreeColor, Alpha>(block, palette);
+	return _mm_setr_epi32(static_cast<int>(palette[0]), static_cast<int>(palette[1]),
+		static_cast<int>(palette[2]), static_cast<int>(palette[3]));
+}
+
+QV_ALWAYS_INLINE __m128i color_row(__m128i palette, uint32_t indices, uint32_t row)
+{
+	const uint8_t *shuffle = tables.row_shuffles[(indices >> (8 * row)) & 0xFF];
+	return _mm_shuffle_epi8(palette, _mm_load_si128(reinterpret_cast<const __m128i *>(shuffle)));
+}
+
+// Byte shuffles that put the 4 alpha bytes of a row into byte 3 of its
+// pixels, zeroing the rest.
+alignas(16) const uint8_t alpha_row_shuffles[4][16] = {
+	{0x80, 0x80, 0x80, 0, 0x80, 0x80, 0x80, 1, 0x80, 0x80, 0x80, 2, 0x80, 0x80, 0x80, 3},
+	{0x80, 0x80, 0x80, 4, 0x80, 0x80, 0x80, 5, 0x80, 0x80, 0x80, 6, 0x80, 0x80, 0x80, 7},
+	{0x80, 0x80, 0x80, 8, 0x80, 0x80, 0x80, 9, 0x80, 0x80, 0x80, 10, 0x80, 0x80, 0x80, 11},
+	{0x80, 0x80, 0x80, 12, 0x80, 0x80, 0x80, 13, 0x80, 0x80, 0x80, 14, 0x80, 0x80, 0x80, 15},
+};
+
+QV_ALWAYS_INLINE __m128i alpha_row(__m128i alphas, uint32_t row)
+{
+	return _mm_shuffle_epi8(alphas, _mm_load_si128(reinterpret_cast<const __m128i *>(alpha_row_shuffles[row])));
+}
+
+QV_ALWAYS_INLINE void store_vector(uint8_t *dest, __m128i pixels)
+{
+	_mm_storeu_si128(reinterpret_cast<__m128i *>(dest), pixels);
+}
+
+// Colours with alpha 0 joined with 16 alpha bytes.
+QV_ALWAYS_INLINE void write_color_alpha(const uint8_t *color_block, __m128i alphas, uint8_t *dest,
+	size_t stride)
+{
+	const __m128i palette = color_palette_vector<false, 0>(color_block);
+	const uint32_t indices = load_le32(color_block + 4);
+#pragma GCC unroll 4
+	for (uint32_t row = 0; row < block_side; row++, dest += stride)
+		store_vector(dest, _mm_or_si128(color_row(palette, indices, row), alpha_row(alphas, row)));
+}
+
+template <dds_block_kind Kind>
+struct shuffle_block;
+
+template <>
+struct shuffle_block<DDS_BLOCK_DXT1> {
+	static const uint32_t bytes = small_block_bytes;
+	QV_ALWAYS_INLINE static void decode(const uint8_t *block, uint8_t *dest, size_t stride)
+	{
+		const __m128i palette = color_palette_vector<true, 255>(block);
+		const uint32_t indices = load_le32(block + 4);
+#pragma GCC unroll 4
+		for (uint32_t row = 0; row < block_side; row++, dest += stride)
+			store_vector(dest, color_row(palette, indices, row));
+	}
+};
+
+template <>
+struct shuffle_block<DDS_BLOCK_DXT3> {
+	static const uint32_t bytes = large_block_bytes;
+	QV_ALWAYS_INLINE static void decode(const uint8_t *block, uint8_t *dest, size_t stride)
+	{
+		write_color_alpha(block + 8, explicit_alpha_bytes(block), dest, stride);
+	}
+};
+
+template <>
+struct shuffle_block<DDS_BLOCK_DXT5> {
+	static const uint32_t bytes = large_block_bytes;
+	QV_ALWAYS_INLINE static void decode(const uint8_t *block, uint8_t *dest, size_t stride)
+	{
+		write_color_alpha(block + 8, channel_bytes(block), dest, stride);
+	}
+};
+
+template <>
+struct shuffle_block<DDS_BLOCK_ATI1> {
+	static const uint32_t bytes = small_block_bytes;
+	QV_ALWAYS_INLINE static void decode(const uint8_t *block, uint8_t *dest, size_t stride)
+	{
+		const __m128i v = channel_bytes(block);
+		const __m128i low = _mm_unpacklo_epi8(v, v);
+		const __m128i high = _mm_unpackhi_epi8(v, v);
+		store_vector(dest, _mm_unpacklo_epi16(low, low));
+		store_vector(dest + stride, _mm_unpackhi_epi16(low, low));
+		store_vector(dest + 2 * stride, _mm_unpacklo_epi16(high, high));
+		store_vector(dest + 3 * stride, _mm_unpackhi_epi16(high, high));
+	}
+};
+
+template <>
+struct shuffle_block<DDS_BLOCK_ATI2> {
+	static const uint32_t bytes = large_block_bytes;
+	QV_ALWAYS_INLINE static void decode(const uint8_t *block, uint8_t *dest, size_t stride)
+	{
+		const __m128i grey = channel_bytes(block);
+		const __m128i alpha = channel_bytes(block + 8);
+		const __m128i grey_low = _mm_unpacklo_epi8(grey, grey);
+		const __m128i grey_high = _mm_unpackhi_epi8(grey, grey);
+		const __m128i grey_alpha_low = _mm_unpacklo_epi8(grey, alpha);
+		const __m128i grey_alpha_high = _mm_unpackhi_epi8(grey, alpha);
+		store_vector(dest, _mm_unpacklo_epi16(grey_low, grey_alpha_low));
+		store_vector(dest + stride, _mm_unpackhi_epi16(grey_low, grey_alpha_low));
+		store_vector(dest + 2 * stride, _mm_unpacklo_epi16(grey_high, grey_alpha_high));
+		store_vector(dest + 3 * stride, _mm_unpackhi_epi16(grey_high, grey_alpha_high));
+	}
+};
+
+template <dds_block_kind Kind>
+struct shuffle_decoder {
+	typedef shuffle_block<Kind> block;
+	static const uint32_t bytes = block::bytes;
+	static void decode(const uint8_t *blocks, uint8_t *dest, size_t stride)
+	{
+		block::decode(blocks, dest, stride);
+	}
+	static void run(const uint8_t *blocks, uint32_t count, uint8_t *dest, size_t stride)
+	{
+		for (uint32_t i = 0; i < count; i++, blocks += bytes, dest += block_side * pixel_bytes)
+			block::decode(blocks, dest, stride);
+	}
+};
+
+#undef QV_ALWAYS_INLINE
+#pragma GCC pop_options
+
+bool has_shuffles()
+{
+	static const bool supported = __builtin_cpu_supports("ssse3");
+	return supported;
+}
+#endif
+
+template <dds_block_kind Kind>
+void decompress_kind(const uint8_t *blocks, uint32_t width, uint32_t height, uint8_t *dest)
+{
+#ifdef QV_DDS_SHUFFLES
+	if (has_shuffles()) {
+		decompress_level<shuffle_decoder<Kind>>(blocks, width, height, dest);
+		return;
+	}
+#endif
+	decompress_level<portable_decoder<Kind>>(blocks, width, height, dest);
 }
 
 template <dds_block_kind Kind>
@@ -370,19 +601,19 @@ void decompress_dds_level(dds_block_kind kind, const uint8_t *blocks, uint32_t w
 {
 	switch (kind) {
 	case DDS_BLOCK_DXT1:
-		decompress_level<DDS_BLOCK_DXT1>(blocks, width, height, dest);
+		decompress_kind<DDS_BLOCK_DXT1>(blocks, width, height, dest);
 		break;
 	case DDS_BLOCK_DXT3:
-		decompress_level<DDS_BLOCK_DXT3>(blocks, width, height, dest);
+		decompress_kind<DDS_BLOCK_DXT3>(blocks, width, height, dest);
 		break;
 	case DDS_BLOCK_DXT5:
-		decompress_level<DDS_BLOCK_DXT5>(blocks, width, height, dest);
+		decompress_kind<DDS_BLOCK_DXT5>(blocks, width, height, dest);
 		break;
 	case DDS_BLOCK_ATI1:
-		decompress_level<DDS_BLOCK_ATI1>(blocks, width, height, dest);
+		decompress_kind<DDS_BLOCK_ATI1>(blocks, width, height, dest);
 		break;
 	case DDS_BLOCK_ATI2:
-		decompress_level<DDS_BLOCK_ATI2>(blocks, width, height, dest);
+		decompress_kind<DDS_BLOCK_ATI2>(blocks, width, height, dest);
 		break;
 	}
 }

@@ -9,6 +9,9 @@
 #include "config/translate.h"
 #include "render/load_gl_extensions.h"
 
+// Option.
+int use_frame_buffer = 0;
+
 namespace
 {
 

@@ -16,6 +16,9 @@
 
 #include <GL/gl.h>
 
+// Option: the shadow map and the reflection use frame buffers.
+extern int use_frame_buffer;
+
 void make_color_framebuffer(int width, int height, GLuint *framebuffer, GLuint *depth_buffer,
 			    GLuint *stencil_buffer, GLuint *texture);
 void make_depth_framebuffer(int width, int height, GLuint *framebuffer, GLuint *texture);

@@ -18,11 +18,17 @@
 
 #include <cstdint>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 const int FRUSTUM_MAX_PLANES = 16;
 const int VIEW_FRUSTUM_PLANES = 6;
 const int REFLECTION_FRUSTUM_PLANES = 7;
 const uint32_t VIEW_FRUSTUM_MASK = 63;
 const uint32_t REFLECTION_FRUSTUM_MASK = 127;
+// The bits of a plane mask that name a plane of a set.
+const uint32_t FRUSTUM_PLANES_BITS = (1u << FRUSTUM_MAX_PLANES) - 1;
 const int PORTAL_PLANES = 4;
 
 // Results of the box tests.
@@ -145,31 +151,100 @@ inline float frustum_negative_corner(const frustum_plane &p, const float *min, c
 	return p.a * x + p.b * y + p.c * z + p.d;
 }
 
+#ifdef __SSE2__
+// Both corners of one plane at once, lane by lane in the order of the
+// scalar sums: bit 0 of the result is set when the positive corner is
+// outside, bit 1 when the negative one is.
+inline __m128 frustum_load3(const float *v)
+{
+	__m128 xy = _mm_loadl_pi(_mm_setzero_ps(), reinterpret_cast<const __m64 *>(v));
+	return _mm_movelh_ps(xy, _mm_load_ss(v + 2));
+}
+
+// One plane as vectors: (a, b, c, d), the three sign masks (and 0), d.
+struct frustum_vector_plane
+{
+	__m128 abcd;
+	__m128 masks;
+	__m128 d;
+};
+
+inline frustum_vector_plane frustum_vectors(const frustum_plane &p)
+{
+	frustum_vector_plane v;
+	v.abcd = _mm_loadu_ps(&p.a);
+	v.masks = frustum_load3(reinterpret_cast<const float *>(&p.mask_x));
+	v.d = _mm_shuffle_ps(v.abcd, v.abcd, _MM_SHUFFLE(3, 3, 3, 3));
+	return v;
+}
+
+inline int frustum_corners_outside(const frustum_vector_plane &p, __m128 min, __m128 max, __m128 min_xor_max)
+{
+	__m128 positive = _mm_or_ps(_mm_and_ps(p.masks, max), _mm_andnot_ps(p.masks, min));
+	__m128 negative = _mm_xor_ps(positive, min_xor_max);
+	__m128 terms_p = _mm_mul_ps(p.abcd, positive);
+	__m128 terms_n = _mm_mul_ps(p.abcd, negative);
+	__m128 xy = _mm_unpacklo_ps(terms_p, terms_n);
+	__m128 sums = _mm_add_ps(xy, _mm_movehl_ps(xy, xy));
+	sums = _mm_add_ps(sums, _mm_unpackhi_ps(terms_p, terms_n));
+	sums = _mm_add_ps(sums, p.d);
+	return _mm_movemask_ps(_mm_cmplt_ps(sums, _mm_setzero_ps())) & 3;
+}
+
+// The same test as check_aabb_in_frustum against planes made into vectors
+// once, for a caller that tests many boxes against one set.
+inline int check_aabb_in_vector_frustum(const float *min, const float *max, const frustum_vector_plane *planes,
+	uint32_t mask, uint32_t *out_mask)
+{
+	__m128 lo = frustum_load3(min);
+	__m128 hi = frustum_load3(max);
+	__m128 lo_xor_hi = _mm_xor_ps(lo, hi);
+	uint32_t cut = 0;
+	for (uint32_t left = mask & FRUSTUM_PLANES_BITS; left != 0; left &= left - 1) {
+		int i = __builtin_ctz(left);
+		int outside = frustum_corners_outside(planes[i], lo, hi, lo_xor_hi);
+		if (outside & 1)
+			return FRUSTUM_OUTSIDE;
+		cut |= static_cast<uint32_t>(outside >> 1) << i;
+	}
+	*out_mask = cut;
+	return cut ? FRUSTUM_INTERSECT : FRUSTUM_INSIDE;
+}
+#endif
+
 inline int check_aabb_in_frustum(const float *min, const float *max, const frustum_plane *planes, uint32_t mask,
 	uint32_t *out_mask)
 {
-	int result = FRUSTUM_INSIDE;
 	uint32_t cut = 0;
-	for (int i = 0; i < FRUSTUM_MAX_PLANES && (mask >> i) != 0; i++) {
-		if (!(mask & (1u << i)))
-			continue;
+#ifdef __SSE2__
+	__m128 lo = frustum_load3(min);
+	__m128 hi = frustum_load3(max);
+	__m128 lo_xor_hi = _mm_xor_ps(lo, hi);
+	for (uint32_t left = mask & FRUSTUM_PLANES_BITS; left != 0; left &= left - 1) {
+		int i = __builtin_ctz(left);
+		int outside = frustum_corners_outside(frustum_vectors(planes[i]), lo, hi, lo_xor_hi);
+		if (outside & 1)
+			return FRUSTUM_OUTSIDE;
+		cut |= static_cast<uint32_t>(outside >> 1) << i;
+	}
+#else
+	for (uint32_t left = mask & FRUSTUM_PLANES_BITS; left != 0; left &= left - 1) {
+		int i = __builtin_ctz(left);
 		if (frustum_positive_corner(planes[i], min, max) < 0.0f)
 			return FRUSTUM_OUTSIDE;
-		if (frustum_negative_corner(planes[i], min, max) < 0.0f) {
-			result = FRUSTUM_INTERSECT;
+		if (frustum_negative_corner(planes[i], min, max) < 0.0f)
 			cut |= 1u << i;
-		}
 	}
+#endif
 	*out_mask = cut;
-	return result;
+	return cut ? FRUSTUM_INTERSECT : FRUSTUM_INSIDE;
 }
 
 inline int check_aabb_in_frustum_no_out_mask(const float *min, const float *max, const frustum_plane *planes,
 	uint32_t mask)
 {
-	for (int i = 0; i < FRUSTUM_MAX_PLANES && (mask >> i) != 0; i++) {
-		if (!(mask & (1u << i)))
-			continue;
+	for (uint32_t left = mask & FRUSTUM_PLANES_BITS; left != 0; left &= left - 1) {
+		int i = __builtin_ctz(left);
 		if (frustum_positive_corner(planes[i], min, max) < 0.0f)
 			return FRUSTUM_OUTSIDE;
 		if (frustum_negative_corner(planes[i], min, max) < 0.0f)
@@ -183,8 +258,8 @@ inline int check_aabb_in_frustum_no_out_mask(const float *min, const float *max,
 inline int check_aabb_outside_frustum(const float *min, const float *max, const frustum_plane *planes,
 	uint32_t mask)
 {
-	for (int i = 0; i < FRUSTUM_MAX_PLANES && (mask >> i) != 0; i++) {
-		if ((mask & (1u << i)) && frustum_positive_corner(planes[i], min, max) < 0.0f)
+	for (uint32_t left = mask & FRUSTUM_PLANES_BITS; left != 0; left &= left - 1) {
+		if (frustum_positive_corner(planes[__builtin_ctz(left)], min, max) < 0.0f)
 			return FRUSTUM_OUTSIDE;
 	}
 	return FRUSTUM_INTERSECT;

@@ -314,6 +314,8 @@ int video_mode = 4;
 int video_width = 640;
 int video_height = 480;
 int disable_window_adjustment = 0;
+float gamma_var = 1.0f;
+int disable_gamma_adjust = 0;
 
 // Whole run: the projection.
 float perspective = 0.15f;

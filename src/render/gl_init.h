@@ -50,6 +50,10 @@ extern int video_mode;
 extern int video_width;
 extern int video_height;
 extern int disable_window_adjustment;
+// Options: the display gamma of all three channels, and whether the client
+// leaves the display's gamma alone.
+extern float gamma_var;
+extern int disable_gamma_adjust;
 
 // Options and constants of the projection.
 extern float perspective;

@@ -10,6 +10,7 @@
 #include "base/asc.h"
 #include "base/memory.h"
 #include "base/qvloggingwrapper.h"
+#include "io/qvpathwrapper.h"
 #include "render/dds.h"
 
 namespace
@@ -49,6 +50,27 @@ bool find_image_file(const char *file_name, const char *suffix, int room, int (*
 		return true;
 	}
 	return false;
+}
+
+// A file from disk reports the path it was read from: folder, name and the
+// ".xz" or ".gz" it was found with. Its mask must be searched under the
+// name the file system knows it by, or files from the updates, per-user or
+// an absolute data folder would never find their mask.
+void searched_name_of(const qv_file *file, char *dest, size_t size)
+{
+	const char *name = qv_file_name(file);
+	const char *folders[] = {get_path_config(), get_path_updates(), get_path_config_base(), datadir};
+	for (const char *folder : folders) {
+		size_t len = strlen(folder);
+		if (len > 0 && strncmp(name, folder, len) == 0) {
+			name += len;
+			break;
+		}
+	}
+	safe_strncpy(dest, name, size);
+	size_t len = strlen(dest);
+	if (len > 3 && (strcmp(dest + len - 3, ".xz") == 0 || strcmp(dest + len - 3, ".gz") == 0))
+		dest[len - 3] = '\0';
 }
 
 bool is_dds_file(const qv_file *file)
@@ -347,8 +369,11 @@ int load_image_data_file(qv_file *file, uint32_t compression, int unpack, int si
 		qv_close(file);
 		return 0;
 	}
+	char searched[IMAGE_NAME_SIZE];
 	char mask_name[IMAGE_NAME_SIZE];
-	if (dds || !check_alpha_image_name(qv_file_name(file), sizeof(mask_name), mask_name)) {
+	if (!dds)
+		searched_name_of(file, searched, sizeof(searched));
+	if (dds || !check_alpha_image_name(searched, sizeof(mask_name), mask_name)) {
 		qv_close(file);
 		return 1;
 	}

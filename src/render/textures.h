@@ -118,6 +118,8 @@ void bind_texture_id(uint32_t id);
 // GL_CLAMP_TO_EDGE; format is a texture_format_request, which only changes
 // uncompressed sources.
 uint32_t build_texture(const image_record *image, int repeat, int min_filter, int anisotropy, int format);
+// Deletes the GL texture *id (when not 0) and stores 0 there.
+void delete_texture(uint32_t *id);
 // The texture cache's compaction callback: deletes the entry's GL texture;
 // returns the bytes freed.
 int compact_texture(void *entry);

@@ -10,3 +10,8 @@ char using_textured_quads[50];
 char definitions_str[20];
 char part_sys_str[20];
 char part_part_str[20];
+
+// Options.
+int use_point_particles = 1;
+int particles_percentage = 100;
+int use_fancy_smoke = 0;

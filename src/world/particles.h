@@ -17,4 +17,12 @@ extern char definitions_str[20];
 extern char part_sys_str[20];
 extern char part_part_str[20];
 
+// Options: particles are drawn as point sprites; how many particles of each
+// system are made, in per cent (0: none).
+extern int use_point_particles;
+extern int particles_percentage;
+
+// Option: smoke systems are drawn in more detail.
+extern int use_fancy_smoke;
+
 #endif

@@ -17,4 +17,10 @@ extern int use_vertex_buffers;
 // compaction callback.
 int free_q3d_vertex_data(void *mesh);
 
+// Option: meshes are locked as compiled vertex arrays while drawn.
+extern int use_compiled_vertex_array;
+
+// Option: materials are drawn by vertex range where GL offers it.
+extern int use_draw_range_elements;
+
 #endif

@@ -13,4 +13,18 @@ extern float camera_y;
 extern float zoom_level;
 extern float camera_distance;
 
+// The picking ray: the mouse position unprojected at the near plane, the
+// unit direction towards the far plane, and the distance between the two.
+struct picking_ray {
+	float origin_x, origin_y, origin_z;
+	float dir_x, dir_y, dir_z;
+	float length;
+};
+
+// Option: the object selection picks along the mouse ray, which is then
+// recomputed every frame (base/misc.h update_mouse_ray).
+extern int use_ray_picking;
+// Per frame, while use_ray_picking is set.
+extern picking_ray mouse_ray;
+
 #endif

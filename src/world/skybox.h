@@ -8,4 +8,17 @@
 // in the current context.
 void skybox_init_gl();
 
+// Options: the sky and its parts are drawn.
+extern int skybox_show_sky;
+extern int skybox_show_clouds;
+extern int skybox_show_sun;
+extern int skybox_show_moons;
+extern int skybox_show_stars;
+
+// Recomputes the sky colours after a sky option changed.
+void skybox_update_colors();
+
+// Option: seconds between two updates of the sky colours (0: every frame).
+extern int skybox_update_delay;
+
 #endif

@@ -342,6 +342,62 @@ TEST_F(QueueTest, BlockedConsumerWokenAtShutdownReturnsNull)
 	EXPECT_EQ(1, queue_isempty(queue));
 }
 
+namespace
+{
+
+// Polls in 1 ms steps for at most limit_ms, reading under the queue's lock.
+bool wait_for_sleepers(queue_record *queue, int sleepers, int limit_ms)
+{
+	for (int i = 0; i < limit_ms; i++) {
+		SDL_mutexP(queue->mutex);
+		int waiting = queue->waiting;
+		SDL_mutexV(queue->mutex);
+		if (waiting == sleepers)
+			return true;
+		SDL_Delay(1);
+	}
+	return false;
+}
+
+bool wait_for_popped(const waiter &w, uintptr_t value, int limit_ms)
+{
+	for (int i = 0; i < limit_ms && w.popped != value; i++)
+		SDL_Delay(1);
+	return w.popped == value;
+}
+
+} // namespace
+
+// Pushes only reach the condition while a consumer sleeps, so each entry
+// here is pushed at a consumer known to be asleep: a lost signal would
+// leave it asleep with the entry queued.
+TEST_F(QueueTest, EveryPushWakesAConsumerAsleepInPop)
+{
+	const uintptr_t ROUNDS = 300;
+	waiter w;
+	w.queue = queue;
+	SDL_Thread *thread = SDL_CreateThread(wait_loop, &w);
+	ASSERT_NE(nullptr, thread);
+	ASSERT_TRUE(wait_for(w.started, 5000));
+
+	uintptr_t woken = 0;
+	for (uintptr_t i = 1; i <= ROUNDS; i++) {
+		if (!wait_for_sleepers(queue, 1, 5000))
+			break;
+		queue_push_signal(queue, tag(i));
+		if (!wait_for_popped(w, i, 5000))
+			break;
+		woken = i;
+	}
+	EXPECT_EQ(ROUNDS, woken);
+
+	w.stop = 1;
+	EXPECT_TRUE(wake_until_done(w));
+	SDL_WaitThread(thread, NULL);
+	EXPECT_EQ(0, queue->waiting);
+	EXPECT_EQ(1, queue_isempty(queue));
+}
+
 TEST(CheckedLock, FailuresAreReportedOnStderrAndReturned)
 {
 	testing::internal::CaptureStderr();

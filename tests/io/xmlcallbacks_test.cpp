@@ -84,6 +84,27 @@ TEST_F(XmlCallbacks, NamesTheFileSystemDoesNotFindFallThroughToLibxml)
 	EXPECT_EQ("things/outside", parsed);
 }
 
+// A name taken from a data file must not lead libxml2 out of the data tree,
+// nor to a fetch, even though an absolute path of our own still works.
+TEST_F(XmlCallbacks, NamesLeavingTheDataTreeDoNotParse)
+{
+	qvtest::TempDir elsewhere;
+	put(elsewhere.path() + "/", "outside.xml", things_xml("outside", 1));
+	std::string absolute = elsewhere.path() + "/outside.xml";
+	EXPECT_EQ("things/outside", first_child_name(absolute.c_str()));
+	EXPECT_EQ("things/outside", first_child_name(("file://" + absolute).c_str()));
+
+	qvtest::make_dirs(elsewhere.path() + "/inner");
+	std::string climbing = elsewhere.path() + "/inner/../outside.xml";
+	const char *refused[] = {climbing.c_str(), "../outside.xml", "http://127.0.0.1:9/x.xml",
+		"ftp://127.0.0.1:9/x.xml"};
+	for (const char *name : refused) {
+		SCOPED_TRACE(name);
+		EXPECT_EQ(1, qv_xml_input_match(name));
+		EXPECT_EQ("", first_child_name(name));
+	}
+}
+
 TEST_F(XmlCallbacks, TheCallbacksReadTheFileThenReportTheEnd)
 {
 	put(data_path, "vfs/tiny.xml", "<a/>");

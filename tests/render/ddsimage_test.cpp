@@ -245,7 +245,8 @@ TEST_F(DdsFiles, PaddedThirtyTwoBitPixelsWithoutAlphaUnpackAsFourBytePixels)
 TEST_F(DdsFiles, AnRgbBitCountThatDisagreesWithTheMasksIsRecomputed)
 {
 	// Said 8 bits, masks of 16: two-byte pixels are read.
-	ASSERT_EQ(1, load(dds_file(mask_spec(rgb_flag, 8, 0xF800, 0x7E0, 0x1F, 0, 2, 1), std::string("\x00\xF8\x1F\x00", 4))));
+	const std::string pixels("\x00\xF8\x1F\x00", 4);
+	ASSERT_EQ(1, load(dds_file(mask_spec(rgb_flag, 8, 0xF800, 0x7E0, 0x1F, 0, 2, 1), pixels)));
 	EXPECT_EQ(IMAGE_R5G6B5, image.format);
 	EXPECT_EQ(4u, image.sizes[0]);
 }
@@ -399,7 +400,8 @@ TEST_F(DdsFiles, PixelsOfNoBytesAndUnknownBlockFormatsAreRefused)
 
 TEST_F(DdsFiles, EmptyColourMasksAreRefusedOnlyWhenPixelsMustBeUnpacked)
 {
-	const std::string alpha_only = dds_file(mask_spec(alpha_pixels, 8, 0, 0, 0, 0xFF, 4, 1), std::string("\x00\x40\x80\xFF", 4));
+	const std::string alphas("\x00\x40\x80\xFF", 4);
+	const std::string alpha_only = dds_file(mask_spec(alpha_pixels, 8, 0, 0, 0, 0xFF, 4, 1), alphas);
 	ASSERT_EQ(1, load(alpha_only, all_sets, 0));
 	EXPECT_EQ(IMAGE_A8, image.format);
 

@@ -1,7 +1,6 @@
 // Shared by the image and DDS tests: a temporary per-user folder and logging
 // for the whole program, a fresh data folder per test that is also the
-// working folder (so the data folder is "./" and the names the file system
-// reports are relative, as the companion-mask search needs), the log lines
+// working folder (so the data folder is "./"), the log lines
 // written during the test, and pictures made with ImageMagick.
 #ifndef QV_TESTS_RENDER_IMAGE_FIXTURE_H
 #define QV_TESTS_RENDER_IMAGE_FIXTURE_H

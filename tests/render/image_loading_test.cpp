@@ -61,9 +61,11 @@ protected:
 		return out;
 	}
 
+	// One DXT1 block of red (index 0 everywhere).
 	void make_dds(const std::string &name)
 	{
-		put(name, ddstest::dds_file(ddstest::block_spec("DXT1", 4, 4), std::string("\x00\xF8\x1F\x00\x00\x00\x00\x00", 8)));
+		const std::string block("\x00\xF8\x1F\x00\x00\x00\x00\x00", 8);
+		put(name, ddstest::dds_file(ddstest::block_spec("DXT1", 4, 4), block));
 	}
 
 	image_record image = {};
@@ -124,12 +126,14 @@ TEST_F(ImageLoading, NamesTooLongForTheLookupBufferAreRefused)
 	const std::string too_long(123, 'n');
 	put(too_long + ".bmp", "x");
 	EXPECT_EQ(0, check_image_name(too_long.c_str(), 64, found));
-	EXPECT_NE(std::string::npos, new_log().find("Buffer too small! 128 bytes needed, but buffer is only 64 bytes big!"));
+	EXPECT_NE(std::string::npos,
+		new_log().find("Buffer too small! 128 bytes needed, but buffer is only 64 bytes big!"));
 	EXPECT_EQ(0, load(too_long));
 	EXPECT_NE(std::string::npos, new_log().find("File '" + too_long + "' not found!"));
 
 	EXPECT_EQ(0, check_alpha_image_name(std::string(117, 'm').c_str(), sizeof(found), found));
-	EXPECT_NE(std::string::npos, new_log().find("Buffer too small! 128 bytes needed, but buffer is only 128 bytes big!"));
+	EXPECT_NE(std::string::npos,
+		new_log().find("Buffer too small! 128 bytes needed, but buffer is only 128 bytes big!"));
 }
 
 TEST_F(ImageLoading, PicturesDecodeToOneLevelOfRgbaRowsTopRowFirst)
@@ -190,18 +194,20 @@ TEST_F(ImageLoading, ChannelsOfFewerBitsKeepTheirLowBitsEmpty)
 
 TEST_F(ImageLoading, ACompanionMaskGivesTheAlphaChannelUpsideDown)
 {
+	enum mask_value { grey_value, alpha_value, transparent };
 	struct mask_case {
 		const char *name;
 		const char *layout;
 		const char *options;
 		const char *coder;
+		mask_value value;
 	};
 	// A grey mask gives its grey, one with alpha its alpha, and one of
 	// colours without alpha makes the picture transparent.
 	const mask_case cases[] = {
-		{"grey", "rgb", "-colorspace Gray -define png:color-type=0", ""},
-		{"alpha", "rgba", "", "PNG32:"},
-		{"colour", "rgb", "", "PNG24:"},
+		{"grey", "rgb", "-colorspace Gray -define png:color-type=0", "", grey_value},
+		{"alpha", "rgba", "", "PNG32:", alpha_value},
+		{"colour", "rgb", "", "PNG24:", transparent},
 	};
 	const uint32_t w = 6, h = 4;
 	make_image("pic.png", w, h, "rgb", random_pixels(w, h, 3, 21), "", "PNG24:");
@@ -215,7 +221,7 @@ TEST_F(ImageLoading, ACompanionMaskGivesTheAlphaChannelUpsideDown)
 		bytes mask = decoded_by_convert("pic_alpha.png");
 		bytes values;
 		for (size_t i = 0; i < mask.size(); i += 4)
-			values.push_back(std::string(c.name) == "grey" ? mask[i] : std::string(c.name) == "alpha" ? mask[i + 3] : 0);
+			values.push_back(c.value == grey_value ? mask[i] : c.value == alpha_value ? mask[i + 3] : 0);
 
 		ASSERT_EQ(1, load("pic"));
 		EXPECT_EQ(1, image.alpha);
@@ -254,7 +260,7 @@ TEST_F(ImageLoading, AMaskThatCannotBeOpenedFailsTheLoadAndFreesTheImage)
 	put("pic_alpha.png.xz", qvtest::run_output("xz -c " + shell_quoted(mask) + " | head -c 40"));
 	EXPECT_EQ(0, load("pic"));
 	EXPECT_EQ(nullptr, image.data);
-	EXPECT_NE(std::string::npos, new_log().find("Can't load file './pic_alpha.png'!")) << new_log();
+	EXPECT_NE(std::string::npos, new_log().find("Can't load file 'pic_alpha.png'!")) << new_log();
 }
 
 TEST_F(ImageLoading, ADdsFileIsPreferredAndTakesNoMask)
@@ -334,4 +340,33 @@ TEST_F(ImageLoading, FreeingIsHarmlessOnceTheBufferIsGone)
 	free_image(&image);
 	free_image(nullptr);
 	EXPECT_NE(std::string::npos, new_log().find("Invalid image!"));
+}
+
+// The file system reports a disk file by the path it read; the mask is still
+// found when that path is an absolute data folder, the updates folder or a
+// compressed copy.
+TEST_F(ImageLoading, MaskIsFoundWhereverThePictureWasRead)
+{
+	const uint32_t w = 4, h = 4;
+	make_image("pic.png", w, h, "rgb", random_pixels(w, h, 3, 41), "", "PNG24:");
+	make_image("pic_alpha.png", w, h, "rgba", random_pixels(w, h, 4, 42), "", "PNG32:");
+	const bytes mask_alpha = flipped(alpha_of(decoded_by_convert("pic_alpha.png")), w);
+
+	char cwd[QV_MAX_PATH];
+	ASSERT_NE(nullptr, getcwd(cwd, sizeof(cwd)));
+	safe_snprintf(datadir, sizeof(datadir), "%s/", cwd);
+	ASSERT_EQ(1, load("pic.png"));
+	EXPECT_EQ(mask_alpha, alpha_of(pixels()));
+
+	ASSERT_EQ(0, qvtest::run("gzip pic.png"));
+	ASSERT_EQ(1, load("pic.png"));
+	EXPECT_EQ(mask_alpha, alpha_of(pixels()));
+
+	std::string updates = get_path_updates();
+	qvtest::make_dirs(updates);
+	ASSERT_EQ(0, qvtest::run("mv pic.png.gz " + shell_quoted(updates)));
+	ASSERT_EQ(1, load("pic.png"));
+	EXPECT_EQ(mask_alpha, alpha_of(pixels()));
+	qvtest::run("rm -f " + shell_quoted(updates + "pic.png.gz"));
+	my_strcp(datadir, "./");
 }

@@ -1,0 +1,4 @@
+#include "books/server_popup.h"
+
+// Option.
+int serverpopup = 1;

@@ -1,0 +1,4 @@
+#include "character/counters.h"
+
+// Option.
+int floating_session_counters = 0;

@@ -1,0 +1,11 @@
+// The player's counters (kills, harvests, ...), by category, for the
+// session and in total. So far only the option that lets increments float
+// over the player. Main thread only.
+#ifndef QV_CHARACTER_COUNTERS_H
+#define QV_CHARACTER_COUNTERS_H
+
+// Option (whole run): counter increments of the categories chosen in
+// floating_counter_mask also float over the player.
+extern int floating_session_counters;
+
+#endif

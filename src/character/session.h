@@ -1,0 +1,11 @@
+// Session statistics: what the player gained since the session started.
+// So far only the option that announces large experience gains. Main
+// thread only.
+#ifndef QV_CHARACTER_SESSION_H
+#define QV_CHARACTER_SESSION_H
+
+// Option (whole run): a skill's experience gain of at least this much is
+// announced in the console; 0 announces none.
+extern int exp_log_threshold;
+
+#endif

@@ -1,0 +1,19 @@
+// Away from keyboard: the player counts as away after a while without
+// input. Main thread only.
+#ifndef QV_CHAT_AFK_H
+#define QV_CHAT_AFK_H
+
+#include <cstdint>
+
+// Option: minutes without input before the player is away (0: never).
+extern int auto_afk_time;
+// Whole run: the same in milliseconds.
+extern uint32_t auto_afk_interval;
+
+// Options: the away reply (empty: none); local lines that mention the
+// player are logged while away; a sound marks a logged message.
+extern char afk_message[128];
+extern int afk_local;
+extern int afk_snd_warning;
+
+#endif

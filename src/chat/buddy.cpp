@@ -1,0 +1,6 @@
+#include "chat/buddy.h"
+
+// Whole run.
+int buddy_win = -1;
+// Option.
+int buddy_log_notice = 1;

@@ -1,0 +1,5 @@
+#include "chat/ignore.h"
+
+// Options.
+int use_global_ignores = 1;
+int save_ignores = 1;

@@ -1,0 +1,5 @@
+#include "chat/server_text.h"
+
+// Options.
+int summoning_filter = 0;
+int use_harvesting_eye_candy = 0;

@@ -1,0 +1,11 @@
+// The server text filter that every RAW_TEXT line passes before it reaches
+// the chat history. So far only the options it reads. Main thread only.
+#ifndef QV_CHAT_SERVER_TEXT_H
+#define QV_CHAT_SERVER_TEXT_H
+
+// Options (whole run): summoning lines are counted but not shown; the
+// harvesting effect plays on the own actor while harvesting.
+extern int summoning_filter;
+extern int use_harvesting_eye_candy;
+
+#endif

@@ -1,0 +1,4 @@
+#include "chat/urls.h"
+
+// Option.
+char browser[71] = "";

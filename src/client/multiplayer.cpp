@@ -1,0 +1,4 @@
+#include "client/multiplayer.h"
+
+// Option.
+int always_pathfinding = 0;

@@ -1,0 +1,9 @@
+// The HUD timer: a countdown or stopwatch row of the Misc window. So far
+// only the option that shows it. Main thread only.
+#ifndef QV_HUD_HUD_TIMER_H
+#define QV_HUD_HUD_TIMER_H
+
+// Option (whole run): the timer row is shown (and takes its space).
+extern int view_hud_timer;
+
+#endif

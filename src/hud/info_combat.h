@@ -1,0 +1,12 @@
+// Combat information: the server's combat texts turned into console lines,
+// floating texts and counters. So far only the two options that switch
+// the console lines and the floating texts on. Main thread only.
+#ifndef QV_HUD_INFO_COMBAT_H
+#define QV_HUD_INFO_COMBAT_H
+
+// Options (whole run): combat information as console lines and as
+// floating texts (each further limited by the theme's switches).
+extern int info_combat_console;
+extern int info_combat_float_msg;
+
+#endif

@@ -1,0 +1,4 @@
+#include "items/bags.h"
+
+// Whole run.
+int bag_win = -1;

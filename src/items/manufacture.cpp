@@ -1,0 +1,4 @@
+#include "items/manufacture.h"
+
+// Whole run.
+int manufacture_win = -1;

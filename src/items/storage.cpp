@@ -1,0 +1,4 @@
+#include "items/storage.h"
+
+// Whole run.
+int storage_win = -1;

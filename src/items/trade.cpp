@@ -1,0 +1,4 @@
+#include "items/trade.h"
+
+// Whole run.
+int trade_win = -1;

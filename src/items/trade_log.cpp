@@ -1,0 +1,4 @@
+#include "items/trade_log.h"
+
+// Option.
+int trade_log_mode = 0;

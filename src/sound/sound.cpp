@@ -1,0 +1,31 @@
+#include "sound/sound.h"
+
+// Options.
+int disable_sound = 0;
+char sound_device[31] = "";
+int enable_sound = 0;
+int enable_music = 0;
+float sound_gain = 1.0f;
+float crowd_gain = 1.0f;
+float enviro_gain = 1.0f;
+float actor_gain = 1.0f;
+float walking_gain = 1.0f;
+float gamewin_gain = 1.0f;
+float client_gain = 1.0f;
+float warn_gain = 1.0f;
+float music_gain = 1.0f;
+
+void toggle_no_sound(int *var)
+{
+	*var = !*var;
+}
+
+void toggle_sounds(int *var)
+{
+	*var = !*var;
+}
+
+void toggle_music(int *var)
+{
+	*var = !*var;
+}

@@ -1,0 +1,30 @@
+// Sound: the OpenAL device, sound effects and music. So far only the
+// options and the three switches the player uses, which flip their option
+// (there is no device yet to open or close). Main thread only.
+#ifndef QV_SOUND_SOUND_H
+#define QV_SOUND_SOUND_H
+
+// Options (whole run): the whole system off; the OpenAL device (empty: the
+// default); sound effects and music on.
+extern int disable_sound;
+extern char sound_device[31];
+extern int enable_sound;
+extern int enable_music;
+// Options (whole run): volumes from 0 to 1: of every sound effect, of each
+// kind of sound, and of the music.
+extern float sound_gain;
+extern float crowd_gain;
+extern float enviro_gain;
+extern float actor_gain;
+extern float walking_gain;
+extern float gamewin_gain;
+extern float client_gain;
+extern float warn_gain;
+extern float music_gain;
+
+// The change callbacks of disable_sound, enable_sound and enable_music.
+void toggle_no_sound(int *var);
+void toggle_sounds(int *var);
+void toggle_music(int *var);
+
+#endif

@@ -1,0 +1,4 @@
+#include "updater/update.h"
+
+// Option.
+int autoupdate = 1;

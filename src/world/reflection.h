@@ -1,0 +1,27 @@
+// Water reflections: the mirrored scene rendered into a colour frame buffer
+// (when the options and the GL allow) that the water shaders sample. The GL
+// objects belong to the current context. Client only; main thread (the GL
+// context's).
+#ifndef QV_WORLD_REFLECTION_H
+#define QV_WORLD_REFLECTION_H
+
+#include <GL/gl.h>
+
+// Options: reflections at all, and the water shader quality (0 none, 1
+// without shadows, 2 all).
+extern int show_reflection;
+extern int water_shader_quality;
+// Per context: the reflection frame buffer, its depth buffer and texture.
+extern GLuint reflection_framebuffer;
+extern GLuint reflection_depth_buffer;
+extern GLuint reflection_texture;
+
+// The best water shader quality the GL supports: 0 none, 1 without
+// shadows, 2 all.
+int check_water_shader_quality();
+// Deletes the reflection frame buffer with its texture and depth buffer.
+void free_reflection_framebuffer();
+// Creates the reflection frame buffer at that size.
+void change_reflection_framebuffer_size(int width, int height);
+
+#endif

@@ -1,0 +1,4 @@
+#include "world/selection.h"
+
+// Option.
+int use_new_selection = 1;

@@ -1,0 +1,29 @@
+// Shadows of the world scene: the shadow map, rendered from the sun into a
+// depth texture (through a frame buffer when the options and the GL allow),
+// and the cloud shadows. The GL objects belong to the current context.
+// Client only; main thread (the GL context's).
+#ifndef QV_WORLD_SHADOWS_H
+#define QV_WORLD_SHADOWS_H
+
+#include <GL/gl.h>
+
+// Options: shadows at all, through the shadow map, and of the clouds.
+extern int shadows_on;
+extern int use_shadow_mapping;
+extern int clouds_shadows;
+// Whole run: the shadow map's edge in pixels.
+extern int shadow_map_size;
+// Per context: the shadow depth texture and its frame buffer (0: none).
+extern GLuint depth_map_id;
+extern GLuint shadow_framebuffer;
+
+// Deletes the shadow frame buffer with its depth texture.
+void free_shadow_framebuffer();
+// Creates the shadow frame buffer at shadow_map_size.
+void change_shadow_framebuffer_size();
+
+// Option: the choice index of the shadow map size (0 to 9 for 256 to 4096
+// pixels); its callback sets shadow_map_size from it.
+extern int shadow_map_size_index;
+
+#endif

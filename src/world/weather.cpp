@@ -1,0 +1,5 @@
+#include "world/weather.h"
+
+// Options.
+int use_fog = 1;
+int show_weather = 1;
