@@ -302,25 +302,25 @@ void add_other_run(intersect_list &list, const bbox_item *items, uint32_t n)
 	}
 }
 
-__attribute__((noinline)) void add_static_not_outside(intersect_list &list, const bbox_tree_data *tree, uint32_t first, uint32_t n,
+void add_static_not_outside(intersect_list &list, const bbox_tree_data *tree, uint32_t first, uint32_t n,
 	uint32_t mask)
 {
 	static_notes notes;
-	for (uint32_t i = first; i < first + n; i++) {
-		const bbox_item &item = tree->items[i];
-		if (!notes.cluster_shown(i)
-			|| check_aabb_outside_frustum(item.min, item.max, list.planes, mask) == FRUSTUM_OUTSIDE)
+	const bbox_item *items = tree->items;
+	for (const bbox_item *item = items + first, *end = item + n; item < end; item++) {
+		if (check_aabb_outside_frustum(item->min, item->max, list.planes, mask) == FRUSTUM_OUTSIDE
+			|| !cluster_shown(item->cluster))
 			continue;
 		count_item(list);
-		notes.note(tree, i);
+		notes.note(tree, static_cast<uint32_t>(item - items));
 	}
 }
 
 void add_other_not_outside(intersect_list &list, const bbox_item *items, uint32_t n, uint32_t mask)
 {
 	for (uint32_t i = 0; i < n; i++) {
-		if (!cluster_shown(items[i].cluster)
-			|| check_aabb_outside_frustum(items[i].min, items[i].max, list.planes, mask) == FRUSTUM_OUTSIDE)
+		if (check_aabb_outside_frustum(items[i].min, items[i].max, list.planes, mask) == FRUSTUM_OUTSIDE
+			|| !cluster_shown(items[i].cluster))
 			continue;
 		count_item(list);
 		other_items.push_back(items + i);
@@ -489,7 +489,7 @@ uint32_t start_query(bbox_tree_data *tree, intersect_list &list)
 {
 	list.count = 0;
 	other_items.clear();
-	if (tree->items_count > 0 && !tree->order)
+	if (has_nodes(tree) && !tree->order)
 		tree->order = make_order(tree);
 	query_order = tree->order;
 	return list.size;
@@ -598,19 +598,20 @@ void copy_noted_only(intersect_list &list)
 // in, into the list, and sets its start and stop entries.
 void copy_noted_items(intersect_list &list)
 {
+	if (!query_order) {
+		// No nodes: nothing was listed.
+		build_start_stop(list);
+		return;
+	}
 	if (other_items.empty()) {
-		if (query_order)
-			copy_noted_only(list);
-		else
-			build_start_stop(list);
+		copy_noted_only(list);
 		return;
 	}
 	other_run other = order_other_items();
 	list_writer out(list.items);
-	bbox_tree_order *order = query_order;
-	uint32_t words = order ? static_cast<uint32_t>(order->noted.size()) : 0;
-	uint64_t *noted = order ? order->noted.data() : nullptr;
-	const bbox_item *ranked = order ? order->ranked_items.data() : nullptr;
+	uint32_t words = static_cast<uint32_t>(query_order->noted.size());
+	uint64_t *noted = query_order->noted.data();
+	const bbox_item *ranked = query_order->ranked_items.data();
 	for (uint32_t w = 0; w < words; w++) {
 		uint64_t bits = noted[w];
 		if (!bits)
@@ -708,40 +709,32 @@ inline int test_node(const bbox_node &node, const intersect_list &list, uint32_t
 #endif
 }
 
-// A node on the stack has been tested already: `mask` holds the planes that
-// cut it, 0 when it lies wholly inside. Both sub-nodes of a cut node are
-// tested together, and only those not outside are pushed, so the nodes come
-// off the stack (and their items into the list) in the order of a
-// recursive descent, sub-node 0 first.
 void check_sub_nodes(const bbox_tree_data *tree, intersect_list &list)
 {
 	prepare_node_tests(list);
 	visit_stack.clear();
-	uint32_t root_mask = 0;
-	if (list.plane_mask != 0 && test_node(tree->nodes[0], list, list.plane_mask, &root_mask) == FRUSTUM_OUTSIDE)
-		return;
-	visit_stack.push(0, root_mask);
+	visit_stack.push(0, list.plane_mask);
 	while (!visit_stack.empty()) {
 		node_visit visit = visit_stack.pop();
 		const bbox_node &node = tree->nodes[visit.node];
-		if (visit.mask == 0) {
+		uint32_t out_mask = 0;
+		int result = FRUSTUM_INSIDE;
+		if (visit.mask != 0)
+			result = test_node(node, list, visit.mask, &out_mask);
+		if (result == FRUSTUM_OUTSIDE)
+			continue;
+		if (result == FRUSTUM_INSIDE) {
 			add_static_run(list, tree, node.items_index, node.items_count);
 			add_other_run(list, node.dynamic_items, node.dynamic_count);
 			continue;
 		}
-		add_other_not_outside(list, node.dynamic_items, node.dynamic_count, visit.mask);
+		add_other_not_outside(list, node.dynamic_items, node.dynamic_count, out_mask);
 		if (is_leaf(node)) {
-			add_static_not_outside(list, tree, node.items_index, node.items_count, visit.mask);
+			add_static_not_outside(list, tree, node.items_index, node.items_count, out_mask);
 			continue;
 		}
-		uint32_t masks[2];
-		int results[2];
-		for (int k = 0; k < 2; k++)
-			results[k] = test_node(tree->nodes[node.sub_nodes[k]], list, visit.mask, &masks[k]);
-		for (int k = 1; k >= 0; k--) {
-			if (results[k] != FRUSTUM_OUTSIDE)
-				visit_stack.push(node.sub_nodes[k], results[k] == FRUSTUM_INSIDE ? 0 : masks[k]);
-		}
+		visit_stack.push(node.sub_nodes[1], out_mask);
+		visit_stack.push(node.sub_nodes[0], out_mask);
 	}
 }
 

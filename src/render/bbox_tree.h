@@ -11,7 +11,9 @@
 //
 // In every list only items of cluster 0 or of `current_cluster` appear. A
 // dynamic item lies in every node of its path, so a list may hold it more
-// than once. Main thread only; nothing here is locked.
+// than once. Beside the tree a copy of its static items in list order is
+// kept, so that a query copies each item it lists only once and sorts only
+// lights and dynamic items. Main thread only; nothing here is locked.
 #ifndef QV_RENDER_BBOX_TREE_H
 #define QV_RENDER_BBOX_TREE_H
 
@@ -104,18 +106,16 @@ struct bbox_items
 // bbox: orig_bbox grown by every dynamic item stored in the node. orig_bbox:
 // the static items under the node. sub_nodes: both -1 in a leaf. The node's
 // static items are items[items_index .. items_index + items_count - 1].
-// What a query reads comes first; orig_bbox and dynamic_size serve only
-// insertion and removal.
 struct bbox_node
 {
 	aabbox bbox;
+	aabbox orig_bbox;
 	int32_t sub_nodes[2];
+	uint32_t dynamic_size;
+	uint32_t dynamic_count;
+	bbox_item *dynamic_items;
 	uint32_t items_index;
 	uint32_t items_count;
-	bbox_item *dynamic_items;
-	uint32_t dynamic_count;
-	uint32_t dynamic_size;
-	aabbox orig_bbox;
 };
 
 // One view's visibility list. The items of type t are items[start[t] ..

@@ -152,9 +152,12 @@ inline float frustum_negative_corner(const frustum_plane &p, const float *min, c
 }
 
 #ifdef __SSE2__
-// Both corners of one plane at once, lane by lane in the order of the
-// scalar sums: bit 0 of the result is set when the positive corner is
-// outside, bit 1 when the negative one is.
+// With SSE2 the box tests with both corners work on one plane at a time as
+// vectors (x, y, z, 0), the corners picked by the sign masks as bit masks
+// and the sums added in the order of the scalar ones, so the values and
+// results are the same to the bit.
+
+// (v[0], v[1], v[2], 0), reading three floats only.
 inline __m128 frustum_load3(const float *v)
 {
 	__m128 xy = _mm_loadl_pi(_mm_setzero_ps(), reinterpret_cast<const __m64 *>(v));
@@ -173,11 +176,14 @@ inline frustum_vector_plane frustum_vectors(const frustum_plane &p)
 {
 	frustum_vector_plane v;
 	v.abcd = _mm_loadu_ps(&p.a);
-	v.masks = frustum_load3(reinterpret_cast<const float *>(&p.mask_x));
+	__m128i xy = _mm_loadl_epi64(reinterpret_cast<const __m128i *>(&p.mask_x));
+	v.masks = _mm_castsi128_ps(_mm_unpacklo_epi64(xy, _mm_cvtsi32_si128(p.mask_z)));
 	v.d = _mm_shuffle_ps(v.abcd, v.abcd, _MM_SHUFFLE(3, 3, 3, 3));
 	return v;
 }
 
+// Bit 0 of the result is set when the positive corner is outside the plane,
+// bit 1 when the negative one is.
 inline int frustum_corners_outside(const frustum_vector_plane &p, __m128 min, __m128 max, __m128 min_xor_max)
 {
 	__m128 positive = _mm_or_ps(_mm_and_ps(p.masks, max), _mm_andnot_ps(p.masks, min));
@@ -243,8 +249,9 @@ inline int check_aabb_in_frustum(const float *min, const float *max, const frust
 inline int check_aabb_in_frustum_no_out_mask(const float *min, const float *max, const frustum_plane *planes,
 	uint32_t mask)
 {
-	for (uint32_t left = mask & FRUSTUM_PLANES_BITS; left != 0; left &= left - 1) {
-		int i = __builtin_ctz(left);
+	for (int i = 0; i < FRUSTUM_MAX_PLANES && (mask >> i) != 0; i++) {
+		if (!(mask & (1u << i)))
+			continue;
 		if (frustum_positive_corner(planes[i], min, max) < 0.0f)
 			return FRUSTUM_OUTSIDE;
 		if (frustum_negative_corner(planes[i], min, max) < 0.0f)
@@ -258,8 +265,8 @@ inline int check_aabb_in_frustum_no_out_mask(const float *min, const float *max,
 inline int check_aabb_outside_frustum(const float *min, const float *max, const frustum_plane *planes,
 	uint32_t mask)
 {
-	for (uint32_t left = mask & FRUSTUM_PLANES_BITS; left != 0; left &= left - 1) {
-		if (frustum_positive_corner(planes[__builtin_ctz(left)], min, max) < 0.0f)
+	for (int i = 0; i < FRUSTUM_MAX_PLANES && (mask >> i) != 0; i++) {
+		if ((mask & (1u << i)) && frustum_positive_corner(planes[i], min, max) < 0.0f)
 			return FRUSTUM_OUTSIDE;
 	}
 	return FRUSTUM_INTERSECT;

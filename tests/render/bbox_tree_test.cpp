@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <map>
 #include <random>
@@ -538,6 +539,181 @@ TEST_F(TreeTest, MainListEqualsTestingEveryItemForRandomScenesAndViews)
 	// The views are not all empty or all full.
 	EXPECT_GT(visible_total, static_cast<size_t>(views) * 10);
 	EXPECT_LT(visible_total, static_cast<size_t>(views) * tiles * tiles);
+}
+
+namespace
+{
+
+// The main query as the rules say it, one append at a time: what the list
+// must hold (with repeats), its count and its size.
+struct appended
+{
+	uint32_t size;
+	uint32_t count;
+	std::vector<bbox_item> items;
+};
+
+void append_one(appended &list, const bbox_item &item)
+{
+	if (!cluster_shown(item))
+		return;
+	if (list.count + 1 >= list.size)
+		list.size += list.size < 2 ? 1 : list.size / 2;
+	list.count++;
+	list.items.push_back(item);
+}
+
+void append_run(appended &list, const bbox_item *items, uint32_t n)
+{
+	uint32_t m = std::max(n, 1u);
+	if (m + list.count >= list.size)
+		list.size += std::max(m, list.size / 2);
+	for (uint32_t i = 0; i < n; i++)
+		append_one(list, items[i]);
+}
+
+void descend(const bbox_tree_data *tree, const frustum_plane *planes, int32_t index, uint32_t mask,
+	appended &list)
+{
+	if (index < 0)
+		return;
+	const bbox_node &node = tree->nodes[index];
+	uint32_t cut = 0;
+	int result = mask ? check_aabb_in_frustum(node.bbox.min, node.bbox.max, planes, mask, &cut) : FRUSTUM_INSIDE;
+	if (result == FRUSTUM_OUTSIDE)
+		return;
+	if (result == FRUSTUM_INSIDE) {
+		append_run(list, tree->items + node.items_index, node.items_count);
+		append_run(list, node.dynamic_items, node.dynamic_count);
+		return;
+	}
+	auto append_not_outside = [&](const bbox_item &item) {
+		if (check_aabb_outside_frustum(item.min, item.max, planes, cut) != FRUSTUM_OUTSIDE)
+			append_one(list, item);
+	};
+	for (uint32_t i = 0; i < node.dynamic_count; i++)
+		append_not_outside(node.dynamic_items[i]);
+	if (node.sub_nodes[0] < 0) {
+		for (uint32_t i = node.items_index; i < node.items_index + node.items_count; i++)
+			append_not_outside(tree->items[i]);
+		return;
+	}
+	descend(tree, planes, node.sub_nodes[0], cut, list);
+	descend(tree, planes, node.sub_nodes[1], cut, list);
+}
+
+std::vector<item_key> sorted_keys(const bbox_item *first, const bbox_item *last)
+{
+	std::vector<item_key> keys;
+	for (const bbox_item *item = first; item < last; item++)
+		keys.push_back(key_of(*item));
+	std::sort(keys.begin(), keys.end());
+	return keys;
+}
+
+// Each type's range holds exactly that type's appended items, repeats
+// included, and the list's count and size are those of the appends.
+void expect_list_as_appended(const intersect_list &list, const appended &expected)
+{
+	ASSERT_EQ(expected.count, list.count);
+	ASSERT_EQ(expected.size, list.size);
+	for (uint32_t t = 0; t < TYPES_COUNT; t++) {
+		std::vector<bbox_item> of_type;
+		for (const bbox_item &item : expected.items) {
+			if (item.type == t)
+				of_type.push_back(item);
+		}
+		ASSERT_EQ(sorted_keys(of_type.data(), of_type.data() + of_type.size()),
+			sorted_keys(list.items + list.start[t], list.items + list.stop[t]))
+			<< "type " << t;
+	}
+	expect_list_ordered(list);
+}
+
+} // namespace
+
+TEST_F(TreeTest, ListHoldsWhatAppendingEachVisibleItemWouldWithTheSameCountAndSize)
+{
+	std::mt19937 rng(777);
+	std::uniform_real_distribution<float> unit(0, 1);
+	const uint32_t tiles = 40;
+	const float side = 3.0f * tiles;
+	for (int scene = 0; scene < 6; scene++) {
+		SCOPED_TRACE(testing::Message() << "scene " << scene);
+		clear_bbox_tree(tree);
+		fill_random_scene(tree, items, rng, tiles);
+		for (int v = 0; v < 12; v++) {
+			float eye[3] = {unit(rng) * side, unit(rng) * side, 2 + unit(rng) * 30};
+			float center[3] = {unit(rng) * side, unit(rng) * side, 0};
+			const float up[3] = {0, 0, 1};
+			if (std::fabs(eye[0] - center[0]) + std::fabs(eye[1] - center[1]) < 0.5f)
+				center[0] += 1;
+			matrix4 modelview = qvtest::look_at_matrix(eye, center, up);
+			matrix4 projection =
+				qvtest::perspective_matrix(20 + unit(rng) * 70, 0.8f + unit(rng), 0.1f, 15 + unit(rng) * 100);
+			matrix4 clip = qvtest::multiply(projection, modelview);
+			frustum_plane planes[FRUSTUM_MAX_PLANES] = {};
+			calculate_frustum_planes(planes, clip.data());
+			current_cluster = static_cast<uint16_t>(rng() % 3);
+			appended expected{tree->lists[0].size, 0, {}};
+			descend(tree, planes, 0, 63, expected);
+			query(planes, 63);
+			SCOPED_TRACE(testing::Message() << "view " << v);
+			expect_list_as_appended(tree->lists[0], expected);
+		}
+	}
+}
+
+TEST_F(TreeTest, ListsGrowFromAClearedTreeAsAppendingWould)
+{
+	// Everything in cluster 0, so that the root's static range fills the
+	// array it grew for, and the root holds many dynamic items after it.
+	for (uint32_t i = 0; i < 40; i++)
+		add_cube(i, 4.0f * (i % 8), 4.0f * (i / 8), 0, 1 + (i % 3));
+	// First a view that holds the whole map, so that the first append is the
+	// root's whole range into an array of size 0; then one that cuts it.
+	frustum_plane planes[2][FRUSTUM_MAX_PLANES];
+	box_planes(planes[0], -1000, 1000, -1000, 1000, -1000, 1000);
+	box_planes(planes[1], 10, 50, 5, 30, -5, 10);
+	for (const frustum_plane *view : planes) {
+		clear_bbox_tree(tree);
+		init_bbox_tree(tree, items);
+		for (uint32_t i = 0; i < 30; i++)
+			add_particle_to_abt(tree, i, -100, -100, -100, 100 + i, 100, 100, GL_ONE, GL_ONE);
+		ASSERT_EQ(0u, tree->lists[0].size);
+		appended expected{0, 0, {}};
+		descend(tree, view, 0, 63, expected);
+		query(view, 63);
+		expect_list_as_appended(tree->lists[0], expected);
+		EXPECT_GT(expected.count, 20u);
+	}
+}
+
+TEST_F(TreeTest, TreeFilledByHandIsOrderedAtItsFirstQuery)
+{
+	std::mt19937 rng(8);
+	fill_random_scene(tree, items, rng, 20);
+	// One leaf holding every static item in list order.
+	bbox_tree_data *flat = build_bbox_tree();
+	flat->items = static_cast<bbox_item *>(std::malloc(items->count * sizeof(bbox_item)));
+	std::memcpy(flat->items, items->items, items->count * sizeof(bbox_item));
+	flat->items_count = items->count;
+	flat->nodes = static_cast<bbox_node *>(std::calloc(1, sizeof(bbox_node)));
+	flat->nodes_count = 1;
+	bbox_node &root = flat->nodes[0];
+	root.bbox = tree->nodes[0].orig_bbox;
+	root.orig_bbox = root.bbox;
+	root.sub_nodes[0] = root.sub_nodes[1] = -1;
+	root.items_count = items->count;
+	frustum_plane planes[FRUSTUM_MAX_PLANES];
+	box_planes(planes, 5, 40, 12, 33, -5, 10);
+	appended expected{8, 0, {}};
+	descend(flat, planes, 0, 63, expected);
+	set_frustum(flat, planes, 63);
+	set_all_intersect_update_needed(flat);
+	check_bbox_tree(flat);
+	expect_list_as_appended(flat->lists[0], expected);
+	free_bbox_tree(flat);
 }
 
 TEST_F(TreeTest, PlaneMaskZeroListsEveryItemOfTheShownClusters)

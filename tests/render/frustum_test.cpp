@@ -198,6 +198,84 @@ TEST(FrustumBoxTests, OutMaskNamesOnlyTheCuttingPlanes)
 	EXPECT_EQ((1u << 1) | (1u << 3), out);
 }
 
+TEST(FrustumBoxTests, BoxTestsAgreeWithTheCornerRuleForAnyBoxAndMask)
+{
+	// Random planes (some with zero, negative zero or not-a-number
+	// components) and random boxes (some inverted, some touching): each test
+	// must give what the two corner evaluations per plane written out give,
+	// plane by plane in bit order.
+	std::mt19937 rng(1717);
+	std::uniform_real_distribution<float> unit(-1, 1);
+	const float nan = std::numeric_limits<float>::quiet_NaN();
+	auto component = [&]() {
+		switch (rng() % 10) {
+		case 0: return 0.0f;
+		case 1: return -0.0f;
+		case 2: return nan;
+		default: return unit(rng);
+		}
+	};
+	for (int round = 0; round < 4000; round++) {
+		frustum_plane planes[FRUSTUM_MAX_PLANES];
+		for (frustum_plane &p : planes) {
+			p = make_plane(component(), component(), component(), 3 * unit(rng));
+			if (rng() % 8 == 0) {
+				// Masks that the signs do not give: only the masks choose.
+				p.mask_x = -static_cast<int32_t>(rng() % 2);
+				p.mask_z = -static_cast<int32_t>(rng() % 2);
+			}
+		}
+		float min[3], max[3];
+		for (int a = 0; a < 3; a++) {
+			min[a] = 2 * unit(rng);
+			max[a] = rng() % 6 == 0 ? min[a] - 0.5f : (rng() % 6 == 0 ? min[a] : min[a] + 2 * unit(rng) + 2);
+		}
+		uint32_t mask = static_cast<uint32_t>(rng()) & (rng() % 2 ? 0x3Fu : 0xFFFFu);
+		int expected = FRUSTUM_INSIDE;
+		// The test without out mask stops at the first plane that rejects
+		// or cuts.
+		int first_verdict = FRUSTUM_INSIDE;
+		uint32_t expected_cut = 0;
+		for (int i = 0; i < FRUSTUM_MAX_PLANES && expected != FRUSTUM_OUTSIDE; i++) {
+			if (!(mask & (1u << i)))
+				continue;
+			const frustum_plane &p = planes[i];
+			float px = p.mask_x ? max[0] : min[0], py = p.mask_y ? max[1] : min[1], pz = p.mask_z ? max[2] : min[2];
+			float nx = p.mask_x ? min[0] : max[0], ny = p.mask_y ? min[1] : max[1], nz = p.mask_z ? min[2] : max[2];
+			int verdict = FRUSTUM_INSIDE;
+			if (p.a * px + p.b * py + p.c * pz + p.d < 0)
+				verdict = FRUSTUM_OUTSIDE;
+			else if (p.a * nx + p.b * ny + p.c * nz + p.d < 0)
+				verdict = FRUSTUM_INTERSECT;
+			if (first_verdict == FRUSTUM_INSIDE)
+				first_verdict = verdict;
+			if (verdict == FRUSTUM_INTERSECT)
+				expected_cut |= 1u << i;
+			if (verdict != FRUSTUM_INSIDE)
+				expected = verdict;
+		}
+		SCOPED_TRACE(testing::Message() << "round " << round);
+		bool outside = expected == FRUSTUM_OUTSIDE;
+		uint32_t out = 0xDEAD;
+		ASSERT_EQ(expected, check_aabb_in_frustum(min, max, planes, mask, &out));
+		if (!outside) {
+			ASSERT_EQ(expected_cut, out);
+		}
+		ASSERT_EQ(outside ? FRUSTUM_OUTSIDE : FRUSTUM_INTERSECT, check_aabb_outside_frustum(min, max, planes, mask));
+		ASSERT_EQ(first_verdict, check_aabb_in_frustum_no_out_mask(min, max, planes, mask));
+#ifdef __SSE2__
+		frustum_vector_plane vectors[FRUSTUM_MAX_PLANES];
+		for (int i = 0; i < FRUSTUM_MAX_PLANES; i++)
+			vectors[i] = frustum_vectors(planes[i]);
+		out = 0xDEAD;
+		ASSERT_EQ(expected, check_aabb_in_vector_frustum(min, max, vectors, mask, &out));
+		if (!outside) {
+			ASSERT_EQ(expected_cut, out);
+		}
+#endif
+	}
+}
+
 TEST(FrustumBoxTests, CurrentSetDecidesAabbInFrustum)
 {
 	planes_from(qvtest::identity_matrix(), qvtest::ortho_matrix(0, 10, 0, 10, 0, 10), main_frustum_planes);
