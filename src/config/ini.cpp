@@ -258,32 +258,14 @@ void write_var(FILE *file, int index)
 	if (!file)
 		return;
 	option_record *opt = our_vars.var[index];
-	switch (opt->type) {
-	case OPT_BOOL:
-	case OPT_INT:
-	case OPT_MULTI_LIST:
-	case OPT_MULTI_ROW:
-	case OPT_INT_FN:
-	case OPT_BOOL_INI:
-	case OPT_INT_INI:
+	if (is_int_valued_type(opt->type))
 		fprintf(file, "#%s= %d\n", opt->name, *static_cast<int *>(opt->var));
-		break;
-	case OPT_FLOAT:
-	case OPT_FLOAT_FN:
-	case OPT_FLOAT_INI:
+	else if (is_float_type(opt->type))
 		fprintf(file, "#%s= %g\n", opt->name, static_cast<double>(*static_cast<float *>(opt->var)));
-		break;
-	case OPT_STRING:
-	case OPT_PASSWORD:
-	case OPT_STRING_INI:
-		if (is_secret(opt))
-			fprintf(file, "#%s= \"\"\n", opt->name);
-		else
-			fprintf(file, "#%s= \"%s\"\n", opt->name, static_cast<char *>(opt->var));
-		break;
-	default:
-		break;
-	}
+	else if (is_string_type(opt->type) && is_secret(opt))
+		fprintf(file, "#%s= \"\"\n", opt->name);
+	else if (is_string_type(opt->type))
+		fprintf(file, "#%s= \"%s\"\n", opt->name, static_cast<char *>(opt->var));
 	opt->saved = 1;
 }
 

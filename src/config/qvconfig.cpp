@@ -106,29 +106,12 @@ void push_extra_values(option_record *opt, va_list args)
 
 void set_default(option_record *opt, float def)
 {
-	switch (opt->type) {
-	case OPT_BOOL:
-	case OPT_INT:
-	case OPT_MULTI_LIST:
-	case OPT_MULTI_ROW:
-	case OPT_INT_FN:
-	case OPT_BOOL_INI:
-	case OPT_INT_INI:
+	if (is_int_valued_type(opt->type))
 		*static_cast<int *>(opt->var) = static_cast<int>(def);
-		break;
-	case OPT_FLOAT:
-	case OPT_FLOAT_FN:
-	case OPT_FLOAT_INI:
+	else if (is_float_type(opt->type))
 		*static_cast<float *>(opt->var) = def;
-		break;
-	case OPT_STRING:
-	case OPT_PASSWORD:
-	case OPT_STRING_INI:
+	else if (is_string_type(opt->type))
 		opt->len = static_cast<int32_t>(def);
-		break;
-	default:
-		break;
-	}
 }
 
 void register_label(option_record *opt, const char *label, const char *description)
@@ -167,21 +150,6 @@ option_record *add_var_v(option_type type, const char *name, const char *short_n
 
 // ---- applying values ----
 
-bool is_int_type(option_type type)
-{
-	return type == OPT_INT || type == OPT_MULTI_LIST || type == OPT_MULTI_ROW || type == OPT_INT_FN ||
-	       type == OPT_INT_INI;
-}
-
-bool is_float_type(option_type type)
-{
-	return type == OPT_FLOAT || type == OPT_FLOAT_FN || type == OPT_FLOAT_INI;
-}
-
-bool is_string_type(option_type type)
-{
-	return type == OPT_STRING || type == OPT_PASSWORD || type == OPT_STRING_INI;
-}
 
 bool is_ini_only_type(option_type type)
 {
@@ -269,6 +237,27 @@ bool name_matches(const char *text, size_t token_len, const char *name, int name
 }
 
 } // namespace
+
+bool is_int_type(option_type type)
+{
+	return type == OPT_INT || type == OPT_MULTI_LIST || type == OPT_MULTI_ROW || type == OPT_INT_FN ||
+	       type == OPT_INT_INI;
+}
+
+bool is_int_valued_type(option_type type)
+{
+	return type == OPT_BOOL || type == OPT_BOOL_INI || is_int_type(type);
+}
+
+bool is_float_type(option_type type)
+{
+	return type == OPT_FLOAT || type == OPT_FLOAT_FN || type == OPT_FLOAT_INI;
+}
+
+bool is_string_type(option_type type)
+{
+	return type == OPT_STRING || type == OPT_PASSWORD || type == OPT_STRING_INI;
+}
 
 // ---- registration ----
 

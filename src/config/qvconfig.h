@@ -45,6 +45,13 @@ enum option_type : uint32_t {
 	OPT_FLOAT_INI
 };
 
+// What an option's variable is: an int (booleans, numbers, choices), a
+// float, or a text buffer.
+bool is_int_type(option_type type); // numbers and choices, not booleans
+bool is_int_valued_type(option_type type);
+bool is_float_type(option_type type);
+bool is_string_type(option_type type);
+
 // Where a name and value come from; decides which names are compared and
 // what happens to the saved flag.
 enum var_name_type {
