@@ -341,7 +341,7 @@ TEST_F(FileSystem, NamesLeavingTheFoldersAreRefusedByEveryCall)
 	put(data_path, "secret.txt", "secret");
 	put(data_path, "inner/vfs/ok..name", "fine");
 	std::string inner = data_path + "inner/";
-	my_strcp(datadir, inner.c_str());
+	set_datadir(inner.c_str());
 	std::string absolute = data_path + "secret.txt";
 
 	const std::string refused[] = {"../secret.txt", "vfs/../../secret.txt", "./../secret.txt",

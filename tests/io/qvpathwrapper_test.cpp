@@ -43,7 +43,7 @@ protected:
 		ASSERT_EQ(0, chdir(work.path().c_str()));
 		data = work.file("data") + "/";
 		qvtest::make_dirs(data);
-		my_strcp(datadir, data.c_str());
+		set_datadir(data.c_str());
 		my_strcp(lang, "en");
 	}
 
@@ -334,13 +334,13 @@ TEST_F(Paths, CheckDatadirEndsWithASlashOrFallsBackToTheWorkingFolder)
 	const std::string bare = work.file("data");
 	const std::string inputs[] = {bare, bare + "/", bare + "\\"};
 	for (const std::string &in : inputs) {
-		my_strcp(datadir, in.c_str());
+		set_datadir(in.c_str());
 		file_check_datadir();
 		EXPECT_EQ(bare + "/", datadir) << in;
 	}
 
 	const std::string missing = work.file("missing");
-	my_strcp(datadir, (missing + "/").c_str());
+	set_datadir((missing + "/").c_str());
 	file_check_datadir();
 	EXPECT_STREQ("./", datadir);
 	EXPECT_NE(std::string::npos,

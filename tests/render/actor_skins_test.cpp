@@ -211,7 +211,7 @@ TEST_F(ActorSkins, DxtPartsAreCopiedBlockByBlock)
 	for (const block_case &c : cases) {
 		SCOPED_TRACE(c.label);
 		// As the option's callback does.
-		poor_man = c.poor;
+		set_poor_man(c.poor);
 		unload_texture_cache();
 		int n = load_enhanced_actor(&parts, c.label);
 		ASSERT_LT(n, ACTOR_TEXTURE_SLOTS);
@@ -408,7 +408,7 @@ TEST_F(ActorSkins, RebuiltSkinIsSwappedInOnlyWhenReady)
 
 TEST_F(ActorSkins, FullSlotTableAnswersTheFullHandle)
 {
-	poor_man = 1; // small empty skins
+	set_poor_man(1); // small empty skins
 	for (int i = 0; i < ACTOR_TEXTURE_SLOTS; i++) {
 		std::string name = "actor" + std::to_string(i);
 		ASSERT_EQ(i, load_enhanced_actor(&parts, name.c_str()));

@@ -254,7 +254,7 @@ TEST_F(TextureCache, TypeDecidesHowTheTextureIsLoaded)
 		SCOPED_TRACE(c.label);
 		free_texture_cache();
 		init_texture_cache();
-		poor_man = c.poor;
+		set_poor_man(c.poor);
 		int handle = load_texture_cached(c.file, c.type);
 		bind_texture(handle);
 		ASSERT_NE(0u, texture_handles[handle].id);
@@ -279,7 +279,7 @@ TEST_F(TextureCache, PoorManTakesEffectAfterUnload)
 	EXPECT_EQ(64, bound_level_value(GL_TEXTURE_WIDTH));
 	int size = texture_handles[handle].size;
 
-	poor_man = 1;
+	set_poor_man(1);
 	unload_texture_cache();
 	EXPECT_EQ(0u, texture_handles[handle].id);
 	EXPECT_EQ(0, texture_cache->total_size);
