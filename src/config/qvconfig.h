@@ -195,8 +195,11 @@ int read_qv_ini();
 #ifndef MAP_EDITOR
 // Rewrites the ini file in place of the old one (through a temporary file
 // in the same folder): changed options replace their line, new ones are
-// appended. 1 when written or when nothing had changed, 0 on failure (the
-// old file is left as it was and the options stay unsaved).
+// appended. An old file found only in the working folder is read but left
+// alone: the new one goes to the per-server folder, where the next start
+// looks first (the working folder only when that cannot be written). 1 when
+// written or when nothing had changed, 0 on failure (the old file is left
+// as it was and the options stay unsaved).
 int write_qv_ini();
 // Writes the line of one option and marks it saved; a null file writes
 // nothing. Passwords are always written empty.
