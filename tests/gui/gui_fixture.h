@@ -80,7 +80,7 @@ protected:
 			if (end == std::string::npos)
 				end = text.size();
 			std::string line = text.substr(start, end - start);
-			if (line.find("] Error: ") != std::string::npos)
+			if (line.find("] Erreur : ") != std::string::npos)
 				errors += line + "\n";
 			start = end + 1;
 		}

@@ -113,7 +113,7 @@ TEST_F(NamedColoursTest, TheRootIsMatchedWithoutCaseAndAWrongOneIsLogged)
 	load(&wrong, &file);
 	expect_colour(colour_of(wrong, "minimap.mine"), 0.15f, 0.65f, 0.45f, 1, "built-in stays");
 	EXPECT_NE(std::string::npos,
-		  logged_here().find("void QVGL_Colour::Colour_Container::load_xml() : no named_colours element"));
+		  errors_here().find("void QVGL_Colour::Colour_Container::load_xml() : no named_colours element"));
 }
 
 TEST_F(NamedColoursTest, ABrokenFileIsLoggedAndTheBuiltInColoursStay)
@@ -121,7 +121,7 @@ TEST_F(NamedColoursTest, ABrokenFileIsLoggedAndTheBuiltInColoursStay)
 	Colour_Container colours;
 	std::string file = "<named_colours><colour name=";
 	load(&colours, &file);
-	EXPECT_NE(std::string::npos, logged_here().find(" : Can't open file [named_colours.xml]"));
+	EXPECT_NE(std::string::npos, errors_here().find(" : Can't open file [named_colours.xml]"));
 	expect_colour(colour_of(colours, "minimap.npc"), 0, 0, 1, 1, "npc");
 }
 
