@@ -50,3 +50,7 @@ void parse_log_level_args(int argc, char **argv)
 		}
 	}
 }
+
+// Per connection.
+int game_minute = 0;
+int16_t game_second = 0;

@@ -29,4 +29,9 @@ extern uint32_t auto_save_interval;
 extern int limit_fps;
 extern int delai_sauve;
 
+// Per connection: the game clock from the server (minute of the game day
+// 0..359, second 0..59).
+extern int game_minute;
+extern int16_t game_second;
+
 #endif

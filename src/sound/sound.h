@@ -27,4 +27,35 @@ void toggle_no_sound(int *var);
 void toggle_sounds(int *var);
 void toggle_music(int *var);
 
+// Sound objects. No device is opened yet, so nothing is heard: a started
+// sound is a silent record (cookie, type, walk cell, gain) that lives until
+// it is stopped, so that the world can hold, adjust and stop its sounds.
+typedef unsigned int sound_cookie;
+const int MAX_SOUND_OBJECTS = 64;
+struct sound_object {
+	sound_cookie cookie; // 0: slot free
+	int type;            // a server sound number, or a sound type
+	int server;          // 1 when type is a server sound number
+	int x, y;
+	float gain;
+};
+// Whole run: the sound objects.
+extern sound_object sound_objects[MAX_SOUND_OBJECTS];
+// A server sound (its number in the server's table) at walk cell (x, y);
+// 0 when nothing was started.
+sound_cookie add_server_sound(int server_sound, int x, int y, int gain);
+// Sound type at walk cell (x, y), once or looping as its definition says.
+sound_cookie add_positional_sound(int type, int x, int y);
+sound_cookie add_positional_sound_once(int type, int x, int y);
+void stop_sound(sound_cookie cookie);
+// Stops every sound that was started at walk cell (x, y).
+void stop_sounds_at(int x, int y);
+void sound_source_set_gain(sound_cookie cookie, float gain);
+// The record of a playing sound, null for 0 or a stopped one.
+const sound_object *find_sound_object(sound_cookie cookie);
+// The sound type a particle definition file plays ("./particles/" and
+// ".part" dropped from its name); -1 when none, as long as no sound
+// definitions are read.
+int get_particle_sound(const char *file_name);
+
 #endif

@@ -1,6 +1,10 @@
 #include "world/lights.h"
 
+#include <cstdlib>
+
 #include <GL/gl.h>
+
+#include "render/bbox_tree.h"
 
 namespace
 {
@@ -58,4 +62,43 @@ void reset_material()
 // recompute.
 void new_minute()
 {
+}
+
+// Per game minute.
+int16_t scene_minute = 0;
+int16_t scene_second = 0;
+uint8_t scene_time_frozen = 0;
+uint8_t light_level = 58;
+int is_day = 1;
+float global_light_position[4] = {400.0f, 400.0f, 500.0f, 0.0f};
+// Option.
+int show_lights = 6;
+
+int add_light(float x, float y, float z, float r, float g, float b, float intensity, int dynamic)
+{
+	(void)r, (void)g, (void)b, (void)intensity;
+	int id = 0;
+	while (id < MAX_LIGHTS && lights_list[id])
+		id++;
+	if (id == MAX_LIGHTS)
+		return MAX_LIGHTS;
+	light *l = static_cast<light *>(calloc(1, sizeof(light)));
+	if (!l)
+		return MAX_LIGHTS;
+	l->x = x, l->y = y, l->z = z;
+	lights_list[id] = l;
+	if (!dynamic && main_bbox_tree_items)
+		add_light_to_list(main_bbox_tree_items, id, x, y, z, x, y, z);
+	else
+		add_light_to_abt(main_bbox_tree, id, x, y, z, x, y, z);
+	return id;
+}
+
+void destroy_light(int id)
+{
+	if (id < 0 || id >= MAX_LIGHTS || !lights_list[id])
+		return;
+	delete_light_from_abt(main_bbox_tree, id);
+	free(lights_list[id]);
+	lights_list[id] = NULL;
 }

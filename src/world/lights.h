@@ -5,6 +5,8 @@
 #ifndef QV_WORLD_LIGHTS_H
 #define QV_WORLD_LIGHTS_H
 
+#include <cstdint>
+
 const int MAX_LIGHTS = 1000;
 
 // One placed point light; the culling reads its position.
@@ -28,5 +30,25 @@ void reset_material();
 // Recomputes the light level, the sun and the sky for the current game
 // minute.
 void new_minute();
+
+// The time of day the lights and the sky show: copies of the game clock
+// unless the sky definitions froze it (then the minute stays and the second
+// is 0).
+extern int16_t scene_minute;
+extern int16_t scene_second;
+extern uint8_t scene_time_frozen;
+// Per game minute: the index 0..119 into the sky ramps (0 full day, 59
+// night), 1 by day, and the direction of GL light 7 (w = 0).
+extern uint8_t light_level;
+extern int is_day;
+extern float global_light_position[4];
+// Option: how many local lights are lit at night (-1 none).
+extern int show_lights;
+
+// Places a point light (colour times intensity) in the first free slot;
+// returns the slot, or MAX_LIGHTS when the table is full.
+int add_light(float x, float y, float z, float r, float g, float b, float intensity, int dynamic);
+// Removes the light of that slot; other ids are ignored.
+void destroy_light(int id);
 
 #endif

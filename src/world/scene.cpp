@@ -12,3 +12,8 @@ float camera_distance = 2.5f;
 int use_ray_picking = 0;
 // Per frame.
 picking_ray mouse_ray;
+
+// Per frame.
+float rx = -60.0f;
+float rz = 45.0f;
+float camera_z = 0.0f;

@@ -27,4 +27,10 @@ extern int use_ray_picking;
 // Per frame, while use_ray_picking is set.
 extern picking_ray mouse_ray;
 
+// Per frame: the camera's tilt (rx, negative looks down) and turn about the
+// vertical axis (rz), in degrees, and the height of its look-at point.
+extern float rx;
+extern float rz;
+extern float camera_z;
+
 #endif

@@ -12,4 +12,9 @@ extern int tile_map_size_y;
 // outwards, so that the water reaches the horizon.
 extern float water_tiles_extension;
 
+// Ground height of walk cell (x, y), and whether the cell lies on the map.
+// Until the height map is kept the ground is flat at 0.
+float get_tile_height(float x, float y);
+int get_tile_valid(int x, int y);
+
 #endif
