@@ -51,14 +51,23 @@ bool read_float(FILE *file, float *value)
 	return fscanf(file, "%f\n", value) == 1;
 }
 
+// A line that gives only some of its values leaves the field at 0.
 bool read_vec3(FILE *file, float *v)
 {
-	return fscanf(file, "%f,%f,%f\n", &v[0], &v[1], &v[2]) == 3;
+	float t[3];
+	if (fscanf(file, "%f,%f,%f\n", &t[0], &t[1], &t[2]) != 3)
+		return false;
+	v[0] = t[0], v[1] = t[1], v[2] = t[2];
+	return true;
 }
 
 bool read_vec4(FILE *file, float *v)
 {
-	return fscanf(file, "%f,%f,%f,%f\n", &v[0], &v[1], &v[2], &v[3]) == 4;
+	float t[4];
+	if (fscanf(file, "%f,%f,%f,%f\n", &t[0], &t[1], &t[2], &t[3]) != 4)
+		return false;
+	v[0] = t[0], v[1] = t[1], v[2] = t[2], v[3] = t[3];
+	return true;
 }
 
 // Lines 2 to 22 in order; returns the number of the first line that failed,
