@@ -161,7 +161,9 @@ picture moon(int width, int height)
 	return image;
 }
 
-// A jagged bolt from the bottom centre to the top, brightest along its core.
+// A jagged bolt from the bottom centre to the top, brightest along its core,
+// within the middle eighth of a square texture (the sprite's coordinates
+// 0.4375..0.5625 across, so that the bolt keeps its shape on the sky).
 picture lightning(int width, int height)
 {
 	picture image(width, height);
@@ -169,17 +171,17 @@ picture lightning(int width, int height)
 	std::vector<double> centre(height);
 	double c = width / 2.0;
 	for (int y = height - 1; y >= 0; y--) {
-		c += (random.next() - 0.5) * 3.0;
-		if (c < width * 0.25)
-			c = width * 0.25;
-		if (c > width * 0.75)
-			c = width * 0.75;
+		c += (random.next() - 0.5) * 2.0;
+		if (c < width * 0.47)
+			c = width * 0.47;
+		if (c > width * 0.53)
+			c = width * 0.53;
 		centre[y] = c;
 	}
 	for (int y = 0; y < height; y++)
 		for (int x = 0; x < width; x++) {
 			double d = std::fabs(x + 0.5 - centre[y]);
-			image.set(x, y, 1.0, std::exp(-d * d / 6.0) + 0.3 * std::exp(-d * d / 60.0));
+			image.set(x, y, 1.0, std::exp(-d * d / 2.0) + 0.3 * std::exp(-d * d / 20.0));
 		}
 	return image;
 }
@@ -207,7 +209,7 @@ int main(int argc, char **argv)
 		{"thick_clouds_detail.png", clouds(256, 51, 0.7, 0.4)},
 		{"moonmap.png", moon(128, 64)},
 		{"BrightSun.png", radial(128, 2.0)},
-		{"lightning.png", lightning(64, 256)},
+		{"lightning.png", lightning(256, 256)},
 		{"snow.png", flake(16)},
 	};
 	for (const output &o : outputs)
