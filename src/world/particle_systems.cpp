@@ -64,15 +64,34 @@ void unlock_particles(const char *function, int line)
 #define LOCK_PARTICLES() lock_particles(__func__, __LINE__)
 #define UNLOCK_PARTICLES() unlock_particles(__func__, __LINE__)
 
+// The draws use a 15-bit generator of the C runtime's classic kind
+// (RAND_MAX 32767), reseeded from the one random source at every creation
+// and update pass: a million particles take seven draws each per pass,
+// which the locked rand() of the C library cannot deliver in time.
+uint32_t draw_state = 1;
+
+void reseed_draws()
+{
+	draw_state = static_cast<uint32_t>(qv_rand());
+}
+
+inline int draw15()
+{
+	draw_state = draw_state * 214013u + 2531011u;
+	return static_cast<int>((draw_state >> 16) & 0x7fff);
+}
+
+const float DRAW_SCALE = 1.0f / RAND_MAX_SPAN;
+
 float uniform(float min, float max)
 {
-	return min + (qv_rand() / RAND_MAX_SPAN) * (max - min);
+	return min + (draw15() * DRAW_SCALE) * (max - min);
 }
 
 float centred(float min, float max)
 {
 	float h = (max - min) / 2.0f;
-	int k = qv_rand() % 200 - 100;
+	int k = draw15() % 200 - 100;
 	return min + h + h / (k + 0.5f);
 }
 
@@ -134,13 +153,55 @@ void kill_particle(particle_sys *system, particle *p)
 		system->live_count--;
 }
 
-void add_change(particle *p, const particle_def *def, bool weighted_acceleration, bool colour_weighted)
+// The per-pass change of a kind, its ranges taken once per system.
+struct change_ranges {
+	float acc_min[3], acc_span[3];
+	float colour_min[4], colour_span[4];
+	bool weighted_acceleration, weighted_colour;
+};
+
+change_ranges ranges_of(const particle_def *def, bool weighted_acceleration, bool weighted_colour)
 {
-	float acc[3], dc[4];
-	draw_vector(acc, def->acceleration_min, def->acceleration_max, 3, weighted_acceleration);
+	change_ranges r;
+	for (int i = 0; i < 3; i++)
+		r.acc_min[i] = def->acceleration_min[i], r.acc_span[i] = def->acceleration_max[i] - def->acceleration_min[i];
+	for (int i = 0; i < 4; i++)
+		r.colour_min[i] = def->colour_change_min[i],
+		r.colour_span[i] = def->colour_change_max[i] - def->colour_change_min[i];
+	r.weighted_acceleration = weighted_acceleration, r.weighted_colour = weighted_colour;
+	return r;
+}
+
+inline float ranged(float min, float span, bool weighted)
+{
+	if (!weighted)
+		return min + (draw15() * DRAW_SCALE) * span;
+	float h = span / 2.0f;
+	int k = draw15() % 200 - 100;
+	return min + h + h / (k + 0.5f);
+}
+
+inline void draw_acceleration(const change_ranges &r, float *acc)
+{
+	for (int i = 0; i < 3; i++)
+		acc[i] = ranged(r.acc_min[i], r.acc_span[i], r.weighted_acceleration);
+}
+
+inline void change_colour(const change_ranges &r, particle *p)
+{
+	p->r += ranged(r.colour_min[0], r.colour_span[0], r.weighted_colour);
+	p->g += ranged(r.colour_min[1], r.colour_span[1], r.weighted_colour);
+	p->b += ranged(r.colour_min[2], r.colour_span[2], r.weighted_colour);
+	p->a += ranged(r.colour_min[3], r.colour_span[3], r.weighted_colour);
+}
+
+// Position += velocity + an acceleration draw; the colour changes.
+inline void add_change(particle *p, const change_ranges &r)
+{
+	float acc[3];
+	draw_acceleration(r, acc);
 	p->x += p->vx + acc[0], p->y += p->vy + acc[1], p->z += p->vz + acc[2];
-	draw_vector(dc, def->colour_change_min, def->colour_change_max, 4, colour_weighted);
-	p->r += dc[0], p->g += dc[1], p->b += dc[2], p->a += dc[3];
+	change_colour(r, p);
 }
 
 // Teleporter, teleport and bag: rise until `height` above the system.
@@ -149,6 +210,7 @@ void update_rising_sys(particle_sys *system, float height)
 	LOCK_PARTICLES();
 	spawn_particles(system);
 	const particle_def *def = system->def;
+	change_ranges r = ranges_of(def, true, true);
 	for (int i = 0; i < def->particle_count; i++) {
 		particle *p = &system->particles[i];
 		if (p->free)
@@ -156,7 +218,7 @@ void update_rising_sys(particle_sys *system, float height)
 		if (p->z > system->z + height)
 			kill_particle(system, p);
 		else
-			add_change(p, def, true, true);
+			add_change(p, r);
 	}
 	UNLOCK_PARTICLES();
 }
@@ -182,6 +244,7 @@ void update_burst_sys(particle_sys *system)
 {
 	LOCK_PARTICLES();
 	const particle_def *def = system->def;
+	change_ranges r = ranges_of(def, false, false);
 	for (int i = 0; i < def->particle_count; i++) {
 		particle *p = &system->particles[i];
 		if (p->free)
@@ -197,9 +260,7 @@ void update_burst_sys(particle_sys *system)
 			p->vx = d[0] * scale, p->vy = d[1] * scale, p->vz = d[2] * scale;
 		}
 		p->x += p->vx, p->y += p->vy, p->z += p->vz;
-		float dc[4];
-		draw_vector(dc, def->colour_change_min, def->colour_change_max, 4, false);
-		p->r += dc[0], p->g += dc[1], p->b += dc[2], p->a += dc[3];
+		change_colour(r, p);
 	}
 	UNLOCK_PARTICLES();
 }
@@ -209,6 +270,7 @@ void update_fire_sys(particle_sys *system)
 	LOCK_PARTICLES();
 	spawn_particles(system);
 	const particle_def *def = system->def;
+	change_ranges r = ranges_of(def, false, false);
 	for (int i = 0; i < def->particle_count; i++) {
 		particle *p = &system->particles[i];
 		if (p->free)
@@ -216,7 +278,7 @@ void update_fire_sys(particle_sys *system)
 		if (p->a < 0.0f)
 			kill_particle(system, p);
 		else
-			add_change(p, def, false, false);
+			add_change(p, r);
 	}
 	UNLOCK_PARTICLES();
 }
@@ -226,6 +288,7 @@ void update_fountain_sys(particle_sys *system)
 	LOCK_PARTICLES();
 	spawn_particles(system);
 	const particle_def *def = system->def;
+	change_ranges r = ranges_of(def, false, false);
 	for (int i = 0; i < def->particle_count; i++) {
 		particle *p = &system->particles[i];
 		if (p->free)
@@ -239,11 +302,10 @@ void update_fountain_sys(particle_sys *system)
 			p->z = FOUNTAIN_BOUNCE_Z;
 		}
 		p->x += p->vx, p->y += p->vy, p->z += p->vz;
-		float acc[3], dc[4];
-		draw_vector(acc, def->acceleration_min, def->acceleration_max, 3, false);
+		float acc[3];
+		draw_acceleration(r, acc);
 		p->vx += acc[0], p->vy += acc[1], p->vz += acc[2];
-		draw_vector(dc, def->colour_change_min, def->colour_change_max, 4, false);
-		p->r += dc[0], p->g += dc[1], p->b += dc[2], p->a += dc[3];
+		change_colour(r, p);
 	}
 	UNLOCK_PARTICLES();
 }
@@ -456,6 +518,7 @@ int create_particle_sys(particle_def *def, float x, float y, float z, unsigned i
 	if (!system)
 		return -1;
 	LOCK_PARTICLES();
+	reseed_draws();
 	int id = 0;
 	while (id < MAX_PARTICLE_SYSTEMS && particles_list[id])
 		id++;
@@ -528,6 +591,7 @@ void update_particles()
 	if (!particles_percentage)
 		return;
 	LOCK_PARTICLES();
+	reseed_draws();
 	for (int id = 0; id < MAX_PARTICLE_SYSTEMS; id++) {
 		particle_sys *system = particles_list[id];
 		if (!system || system->ttl < 0)

@@ -72,7 +72,7 @@ void build_stars()
 			float v[3], length;
 			do {
 				for (float &c : v)
-					c = qv_rand() / 32767.0f - 0.5f;
+					c = (qv_rand() & 0x7fff) / 32767.0f - 0.5f;
 				length = sqrtf(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]);
 			} while (length > 0.5f || length == 0.0f);
 			float scale = STAR_DISTANCE / length;

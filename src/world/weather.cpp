@@ -241,7 +241,7 @@ void weather_init()
 	for (int t = 0; t < MAX_WEATHER_TYPES; t++)
 		weather_ratios[t] = t == 0 ? 1.0f : 0.0f;
 	for (float &r : random_table)
-		r = qv_rand() / 32767.0f;
+		r = (qv_rand() & 0x7fff) / 32767.0f; // rand() / RAND_MAX of a 15-bit runtime
 	random_index = -1;
 	clear_precipitation();
 	init_precipitation_quads();
