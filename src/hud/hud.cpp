@@ -38,3 +38,7 @@ void setup_hud_for_mode(int mode)
 		hud_width = game_hud_width;
 	set_projection_matrix();
 }
+
+// The food bar and the HUD windows arrive with the HUD.
+void set_food_level_max(int) {}
+void hide_hud_windows() {}

@@ -29,3 +29,28 @@ void toggle_music(int *var)
 {
 	*var = !*var;
 }
+
+// No sound definitions are loaded yet: every name is unknown and nothing
+// plays, so nothing needs stopping.
+int get_sound_index(const char *)
+{
+	return -1;
+}
+
+sound_cookie add_sound_object(int, int, int, int)
+{
+	return 0;
+}
+
+sound_cookie add_server_sound(int, int, int, int)
+{
+	return 0;
+}
+
+void stop_all_sounds() {}
+
+void turn_music_on() {}
+
+// The music list is read with the sound configuration; without it there is
+// no song to start.
+void play_music_list_song(int) {}

@@ -27,4 +27,20 @@ void toggle_no_sound(int *var);
 void toggle_sounds(int *var);
 void toggle_music(int *var);
 
+typedef unsigned int sound_cookie;
+
+// The index of a sound type by name (case ignored), -1 when none.
+int get_sound_index(const char *name);
+// Plays a sound type at (x, y) (own: bound to the player); 0 when nothing
+// plays.
+sound_cookie add_sound_object(int sound_type, int x, int y, int own);
+// A sound of the server's sound table at walk cell (x, y) with that gain.
+sound_cookie add_server_sound(int server_sound, int x, int y, int gain);
+void stop_all_sounds();
+void turn_music_on();
+// Makes song n of the music list (MUSIC_LIST_SIZE entries) the playlist;
+// other numbers are refused.
+const int MUSIC_LIST_SIZE = 50;
+void play_music_list_song(int n);
+
 #endif
