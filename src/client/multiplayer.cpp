@@ -151,21 +151,22 @@ int passes_repeat_filter(const uint8_t *message, int length)
 	if (length > 255 || interval == 0)
 		return 1;
 	uint32_t now = qv_get_ticks();
-	if (type == SIT_DOWN) {
-		if (now - last_sit_request < 1500u)
-			return 0;
-		last_sit_request = now;
-	} else if (type == TURN_LEFT || type == TURN_RIGHT) {
-		if (now - last_turn_request < 600u)
-			return 0;
-		last_turn_request = now;
-	}
+	bool turn = type == TURN_LEFT || type == TURN_RIGHT;
+	if (type == SIT_DOWN && now - last_sit_request < 1500u)
+		return 0;
+	if (turn && now - last_turn_request < 600u)
+		return 0;
 	if (length == last_sent_length && memcmp(message, last_sent_message, length) == 0 &&
 	    now - last_sent_time < interval)
 		return 0;
 	// A turn right after a walk that is still in the buffer would undo it.
-	if ((type == TURN_LEFT || type == TURN_RIGHT) && last_sent_message[0] == MOVE_TO)
+	if (turn && last_sent_message[0] == MOVE_TO)
 		return 0;
+	// Only a request that goes out starts its interval.
+	if (type == SIT_DOWN)
+		last_sit_request = now;
+	if (turn)
+		last_turn_request = now;
 	memcpy(last_sent_message, message, length);
 	last_sent_length = length;
 	last_sent_time = now;

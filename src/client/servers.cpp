@@ -19,5 +19,5 @@ char chosen_server_name[80] = "";
 
 const char *get_server_name()
 {
-	return chosen_server_name;
+	return chosen_server_name[0] ? chosen_server_name : "<unset>";
 }
