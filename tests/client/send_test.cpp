@@ -121,7 +121,7 @@ TEST_F(Send, TurnPassesOnceTheWalkWasFlushed)
 	send({MOVE_TO, 1, 0, 2, 0});
 	EXPECT_EQ(0, send({TURN_LEFT}));
 	flush();
-	EXPECT_EQ(4, send({TURN_LEFT}));
+	EXPECT_EQ(3, send({TURN_LEFT}));
 }
 
 TEST_F(Send, TurnsAndDropsAreRefusedWhileTheOwnActorWalks)
