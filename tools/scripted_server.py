@@ -17,6 +17,7 @@ scenario: a JSON file holding {"steps": [...]}, each step one of
   {"close": true}                       close the client's connection
   {"expect_closed": true}               the client closes its side
 
+In hex strings "{port_be}" stands for the server's port, high byte first.
 Every wait is bounded (--timeout, or "timeout_ms" on the step). The first
 difference is reported on standard error (and in --report) with the step
 number and both sides' bytes; the exit status is 0 when the scenario passed,
@@ -37,7 +38,13 @@ class ScenarioFailed(Exception):
     pass
 
 
+# Set once the server listens: "{port_be}" in a hex string stands for its
+# port, high byte first (as the client announces it).
+PORT = [0]
+
+
 def hex_bytes(text):
+    text = text.replace("{port_be}", PORT[0].to_bytes(2, "big").hex())
     return bytes.fromhex(text.replace(" ", ""))
 
 
@@ -198,6 +205,7 @@ def main():
     listener.bind(("127.0.0.1", args.port))
     listener.listen(1)
     port = listener.getsockname()[1]
+    PORT[0] = port
     if args.servers_lst:
         write_atomically(args.servers_lst, "%s %s 127.0.0.1 %d Scripted test server\n"
                          % (args.profile, args.profile, port))

@@ -16,7 +16,6 @@
 #include "client/main.h"
 #include "client/protocol.h"
 #include "config/translate.h"
-#include "engine/logging.h"
 #include "gui/qvwindows.h"
 #include "hud/gamewin.h"
 #include "items/trade.h"

@@ -35,7 +35,8 @@ inline std::string hex(const std::vector<uint8_t> &bytes)
 inline std::vector<uint8_t> frame(uint8_t type, const std::vector<uint8_t> &payload = {})
 {
 	std::vector<uint8_t> out = {type, (uint8_t)((payload.size() + 1) & 0xFF), (uint8_t)((payload.size() + 1) >> 8)};
-	out.insert(out.end(), payload.begin(), payload.end());
+	for (uint8_t b : payload)
+		out.push_back(b);
 	return out;
 }
 
