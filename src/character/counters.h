@@ -13,6 +13,9 @@ extern int floating_session_counters;
 // The product being made (name: terminated; quantity) until the next item
 // text; a critical failure and a broken tool, by item name.
 void set_pending_product(const char *name, int quantity);
+// Per connection: the product set last (empty for none) and its quantity.
+extern char pending_product_name[128];
+extern int pending_product_quantity;
 void count_critical_failure(const char *name);
 void count_break(const char *name);
 // Per player: the counters file.
