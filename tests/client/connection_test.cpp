@@ -59,7 +59,10 @@ protected:
 		init_logging("log");
 		ASSERT_EQ(0, SDL_Init(SDL_INIT_VIDEO | SDL_INIT_NOPARACHUTE));
 		ASSERT_EQ(0, SDLNet_Init());
+		// The English texts (no string files to read): registered and
+		// filled, the registration records then freed.
 		init_translatables();
+		load_translatables();
 		init_chat_history();
 		create_tcp_out_mutex();
 	}
@@ -67,6 +70,7 @@ protected:
 	{
 		close_connection();
 		free_chat_history();
+		free_translations();
 		SDL_Quit();
 		exit_logging();
 	}

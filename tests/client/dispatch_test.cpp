@@ -48,11 +48,18 @@ protected:
 	{
 		qvtest::use_temporary_home();
 		qvtest::make_dirs(get_path_config());
+		// The English texts (no string files to read): registered and
+		// filled, the registration records then freed.
 		init_translatables();
+		load_translatables();
 		init_chat_history();
 		create_tcp_out_mutex();
 	}
-	static void TearDownTestSuite() { free_chat_history(); }
+	static void TearDownTestSuite()
+	{
+		free_chat_history();
+		free_translations();
+	}
 	void SetUp() override
 	{
 		init_logging("log");

@@ -184,6 +184,7 @@ TEST_F(Send, FlushAfterALongSilenceAddsAHeartBeat)
 TEST_F(Send, ShortUserNameShowsTheLoginErrorAndSendsNothing)
 {
 	init_translatables();
+	load_translatables();
 	strcpy(username_str, "Al");
 	strcpy(password_str, "secret");
 	login_error[0] = 0;
@@ -192,6 +193,7 @@ TEST_F(Send, ShortUserNameShowsTheLoginErrorAndSendsNothing)
 	send_login();
 	EXPECT_STREQ(userlen_str, login_error);
 	EXPECT_EQ(before, last_heart_beat.load());
+	free_translations();
 }
 
 TEST_F(Send, CapitalisedUserNameIsSentInLowerCaseOnlyWithTheFilter)
