@@ -8,6 +8,11 @@
 #include <string>
 #include <vector>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <SDL.h>
 #include <SDL_net.h>
 #include <gtest/gtest.h>
@@ -21,6 +26,7 @@
 #include "config/translate.h"
 #include "base/qvloggingwrapper.h"
 #include "hud/gamewin.h"
+#include "platform/clock.h"
 #include "io/qvpathwrapper.h"
 #include "support/scripted_server.h"
 
@@ -271,15 +277,68 @@ TEST_F(Connection, NewCharacterSwapsTheSixthAndSeventhLookBytes)
 	EXPECT_EQ("scenario passed", server.finish());
 }
 
+uint32_t fake_ticks = 0;
+uint32_t fake_clock()
+{
+	return fake_ticks;
+}
+
+TEST_F(Connection, HeartBeatGoesOutAfterTwentyFiveQuietSeconds)
+{
+	qvtest::ScriptedServer server(with_announce({
+		R"({"expect_none_ms": 300})",
+		R"({"expect": "0e0100"})",
+	}));
+	fake_ticks = 500000;
+	qv_set_tick_source(fake_clock);
+	connect(server);
+	fake_ticks += 24000;
+	check_heart_beat();
+	my_tcp_flush(server_socket);
+	SDL_Delay(400);
+	fake_ticks += 1000;
+	check_heart_beat();
+	my_tcp_flush(server_socket);
+	qv_set_tick_source(nullptr);
+	EXPECT_EQ("scenario passed", server.finish());
+}
+
+TEST_F(Connection, RepeatedChatLineReachesTheServerOncePerInterval)
+{
+	bytes line = {RAW_TEXT, 'c', 'o', 'u', 'c', 'o', 'u'};
+	std::string framed = quoted(frame(RAW_TEXT, bytes(line.begin() + 1, line.end())));
+	qvtest::ScriptedServer server(with_announce({
+		R"({"expect": )" + framed + "}",
+		R"({"expect_none_ms": 300})",
+		R"({"expect": )" + framed + "}",
+	}));
+	fake_ticks = 500000;
+	qv_set_tick_source(fake_clock);
+	connect(server);
+	EXPECT_GT(my_tcp_send(server_socket, line.data(), (int)line.size()), 0);
+	fake_ticks += 1000;
+	EXPECT_EQ(0, my_tcp_send(server_socket, line.data(), (int)line.size()));
+	my_tcp_flush(server_socket);
+	SDL_Delay(400);
+	fake_ticks += 500;
+	EXPECT_GT(my_tcp_send(server_socket, line.data(), (int)line.size()), 0);
+	my_tcp_flush(server_socket);
+	qv_set_tick_source(nullptr);
+	EXPECT_EQ("scenario passed", server.finish());
+}
+
 TEST_F(Connection, RefusedConnectionIsReportedAndLeavesTheClientDisconnected)
 {
-	// A port nobody listens on: the server's own, once it has finished.
-	uint16_t port;
-	{
-		qvtest::ScriptedServer server({R"({"accept": true, "timeout_ms": 1})"}, 1);
-		port = server.port();
-		server.finish();
-	}
+	// A port nobody listens on: one the system just handed out and took back.
+	int probe = socket(AF_INET, SOCK_STREAM, 0);
+	sockaddr_in address{};
+	address.sin_family = AF_INET;
+	address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+	socklen_t size = sizeof(address);
+	ASSERT_EQ(0, bind(probe, reinterpret_cast<sockaddr *>(&address), sizeof(address)));
+	ASSERT_EQ(0, getsockname(probe, reinterpret_cast<sockaddr *>(&address), &size));
+	uint16_t port = ntohs(address.sin_port);
+	close(probe);
 	strcpy(server_address, "127.0.0.1");
 	server_port = port;
 	connect_to_server();
