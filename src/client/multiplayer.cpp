@@ -396,6 +396,13 @@ void connect_to_server()
 	my_tcp_flush(server_socket);
 }
 
+void drop_server_connection()
+{
+	park_receive_thread();
+	disconnect_time = qv_get_ticks();
+	clear_tcp_out();
+}
+
 void create_tcp_out_mutex()
 {
 	if (!tcp_out_mutex)

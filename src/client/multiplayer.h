@@ -87,6 +87,11 @@ extern int logged_in_once;
 // with code 2 when the socket cannot join it.
 void connect_to_server();
 
+// Drops the connection from the main thread (a map change that found no map
+// at all): the receive thread parks and the client counts as disconnected;
+// the socket is closed by the next connect_to_server.
+void drop_server_connection();
+
 // The receive thread's argument: the main loop's queue and its done flag.
 struct network_thread_args {
 	queue_record *queue;

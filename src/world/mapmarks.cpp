@@ -25,5 +25,9 @@ void load_server_markings()
 {
 	init_server_markings();
 }
-void save_server_markings() {}
+// Nothing to write yet: 0, as for a table that does not exist.
+int save_server_markings()
+{
+	return 0;
+}
 void load_all_marks() {}

@@ -29,7 +29,7 @@ extern hash_table *server_marks;
 void init_server_markings();
 // Per player: reads the server marks file; writes it.
 void load_server_markings();
-void save_server_markings();
+int save_server_markings();
 // Reloads the current map's marks and merges the server's.
 void load_all_marks();
 

@@ -4,8 +4,6 @@
 #ifndef QV_WORLD_TILES_H
 #define QV_WORLD_TILES_H
 
-#include <cstdint>
-
 // Per map: width and height in tiles, both 0 while no map is loaded.
 extern int tile_map_size_x;
 extern int tile_map_size_y;
@@ -14,11 +12,5 @@ extern int tile_map_size_y;
 // outwards, so that the water reaches the horizon.
 extern float water_tiles_extension;
 
-// Per map: the season byte of the last map change (0 standard, 1 snow, 2
-// Halloween) and whether a map is loaded.
-extern uint8_t map_season;
-extern int map_loaded;
-// CHANGE_MAP: loads the map whose path (without extension) is name.
-void change_map(const char *name);
 
 #endif

@@ -277,6 +277,22 @@ TEST_F(Connection, NewCharacterSwapsTheSixthAndSeventhLookBytes)
 	EXPECT_EQ("scenario passed", server.finish());
 }
 
+TEST_F(Connection, DroppedConnectionSendsNothingUntilTheNextConnect)
+{
+	std::vector<std::string> steps = with_announce({R"({"expect_none_ms": 400})", R"({"accept": true})"});
+	steps.insert(steps.end(), std::begin(announce_steps), std::end(announce_steps));
+	qvtest::ScriptedServer server(steps);
+	connect(server);
+	drop_server_connection();
+	EXPECT_NE(0, disconnected.load());
+	const uint8_t locate[] = {LOCATE_ME};
+	EXPECT_EQ(0, my_tcp_send(server_socket, locate, 1));
+	EXPECT_EQ(0, my_tcp_flush(server_socket));
+	SDL_Delay(500);
+	connect_to_server();
+	EXPECT_EQ("scenario passed", server.finish());
+}
+
 uint32_t fake_ticks = 0;
 uint32_t fake_clock()
 {

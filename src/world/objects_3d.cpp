@@ -1,4 +1,4 @@
-#include "world/3d_objects.h"
+#include "world/objects_3d.h"
 
 // The object table arrives with the map reader; until then no server
 // object can be placed, and there is nothing to remove or mark.

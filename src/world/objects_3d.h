@@ -1,7 +1,7 @@
 // The 3D objects of the current map, placed by the map file and by the
 // server. Main thread only.
-#ifndef QV_WORLD_3D_OBJECTS_H
-#define QV_WORLD_3D_OBJECTS_H
+#ifndef QV_WORLD_OBJECTS_3D_H
+#define QV_WORLD_OBJECTS_3D_H
 
 #include <cstdint>
 

@@ -1,7 +1,7 @@
 // The 2D objects of the current map (ground decals and flat plants). Main
 // thread only.
-#ifndef QV_WORLD_2D_OBJECTS_H
-#define QV_WORLD_2D_OBJECTS_H
+#ifndef QV_WORLD_OBJECTS_2D_H
+#define QV_WORLD_OBJECTS_2D_H
 
 #include <cstdint>
 

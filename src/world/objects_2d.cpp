@@ -1,4 +1,4 @@
-#include "world/2d_objects.h"
+#include "world/objects_2d.h"
 
 // The 2D object table arrives with the map reader; until then there is
 // nothing to show or hide.
