@@ -293,20 +293,36 @@ TEST_F(Connection, DroppedConnectionSendsNothingUntilTheNextConnect)
 	EXPECT_EQ("scenario passed", server.finish());
 }
 
-uint32_t fake_ticks = 0;
+// The receive thread reads the clock too: the source is installed before
+// the thread starts and removed after it ended, and the time is atomic.
+std::atomic<uint32_t> fake_ticks{0};
 uint32_t fake_clock()
 {
 	return fake_ticks;
 }
 
-TEST_F(Connection, HeartBeatGoesOutAfterTwentyFiveQuietSeconds)
+class FakeClockConnection : public Connection
+{
+protected:
+	void SetUp() override
+	{
+		fake_ticks = 500000;
+		qv_set_tick_source(fake_clock);
+		Connection::SetUp();
+	}
+	void TearDown() override
+	{
+		Connection::TearDown();
+		qv_set_tick_source(nullptr);
+	}
+};
+
+TEST_F(FakeClockConnection, HeartBeatGoesOutAfterTwentyFiveQuietSeconds)
 {
 	qvtest::ScriptedServer server(with_announce({
 		R"({"expect_none_ms": 300})",
 		R"({"expect": "0e0100"})",
 	}));
-	fake_ticks = 500000;
-	qv_set_tick_source(fake_clock);
 	connect(server);
 	fake_ticks += 24000;
 	check_heart_beat();
@@ -315,11 +331,10 @@ TEST_F(Connection, HeartBeatGoesOutAfterTwentyFiveQuietSeconds)
 	fake_ticks += 1000;
 	check_heart_beat();
 	my_tcp_flush(server_socket);
-	qv_set_tick_source(nullptr);
 	EXPECT_EQ("scenario passed", server.finish());
 }
 
-TEST_F(Connection, RepeatedChatLineReachesTheServerOncePerInterval)
+TEST_F(FakeClockConnection, RepeatedChatLineReachesTheServerOncePerInterval)
 {
 	bytes line = {RAW_TEXT, 'c', 'o', 'u', 'c', 'o', 'u'};
 	std::string framed = quoted(frame(RAW_TEXT, bytes(line.begin() + 1, line.end())));
@@ -328,8 +343,6 @@ TEST_F(Connection, RepeatedChatLineReachesTheServerOncePerInterval)
 		R"({"expect_none_ms": 300})",
 		R"({"expect": )" + framed + "}",
 	}));
-	fake_ticks = 500000;
-	qv_set_tick_source(fake_clock);
 	connect(server);
 	EXPECT_GT(my_tcp_send(server_socket, line.data(), (int)line.size()), 0);
 	fake_ticks += 1000;
@@ -339,7 +352,6 @@ TEST_F(Connection, RepeatedChatLineReachesTheServerOncePerInterval)
 	fake_ticks += 500;
 	EXPECT_GT(my_tcp_send(server_socket, line.data(), (int)line.size()), 0);
 	my_tcp_flush(server_socket);
-	qv_set_tick_source(nullptr);
 	EXPECT_EQ("scenario passed", server.finish());
 }
 
