@@ -168,6 +168,15 @@ TEST_F(Connection, FirstFlushAnnouncesTheClientAndAsksForTheOpeningScreen)
 	EXPECT_EQ("scenario passed", server.finish());
 }
 
+TEST_F(Connection, ScriptedServerReportsTheFirstDifference)
+{
+	qvtest::ScriptedServer server({R"({"expect": {"type": 10}})", R"({"expect": {"type": 140}})"});
+	connect(server);
+	std::string verdict = server.finish();
+	EXPECT_EQ(0u, verdict.find("scenario failed: step 3 ")) << verdict;
+	EXPECT_NE(std::string::npos, verdict.find("expected type 140, got type 9 (09 01 00)")) << verdict;
+}
+
 TEST_F(Connection, FramesAreCutFromTheStreamWhateverTheReceivesHold)
 {
 	bytes minute = frame(NEW_MINUTE, {0x68, 0x01}), text = frame(RAW_TEXT, {3, 'S', 'a', 'l', 'u', 't'});
