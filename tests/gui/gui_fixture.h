@@ -20,6 +20,7 @@
 #include "base/misc.h"
 #include "client/events.h"
 #include "client/main.h"
+#include "config/keys.h"
 #include "config/qvconfig.h"
 #include "config/translate.h"
 #include "gui/context_menu.h"
