@@ -2,6 +2,7 @@
 // screen edges, which attachment a right click opens, bound lines and
 // choosing.
 #include "gui/gui_fixture.h"
+#include "hud/gamewin.h"
 
 namespace
 {
@@ -271,6 +272,38 @@ TEST_F(Menus, AttachmentsOfADestroyedMenuOrWidgetAreGone)
 	EXPECT_EQ(0, cm_detach_window(win));
 	EXPECT_EQ(0, cm_detach_regions(win));
 	EXPECT_EQ(0, cm_attach_window(id, win)) << "invalid id";
+}
+
+TEST_F(Menus, TheTitleMenuHidesTheGameWindowsAndFlipsTheOpaqueBackground)
+{
+	game_window_id = create_window("Game", -1, 0, 0, 0, 800, 600, QVW_BEHIND | QVW_VISIBLE_AT_START);
+	int win = create_window("w", game_window_id, 0, 100, 100, 300, 200,
+				QVW_HAS_TITLE | QVW_MOVABLE | QVW_OPAQUE_OPTION | body_only);
+	int plain_title = create_window("p", game_window_id, 0, 450, 100, 300, 200, QVW_HAS_TITLE | body_only);
+	const window_record *w = get_window_record(win);
+	ASSERT_EQ(0, w->solid_fill);
+	const int step = 17; // 18 x 0.8 + 3, rounded down
+	struct {
+		int window, x, line;
+	} picks[] = {{win, 200, 1}, {plain_title, 550, 1}};
+	for (const auto &p : picks) {
+		right_click_at(p.x, 92);
+		ASSERT_EQ(get_window_record(p.window)->title_menu_id, cm_shown_menu());
+		const window_record *menu = menu_window();
+		choose_at(menu->screen_x + 30, menu->screen_y + 5 + 3 + step * p.line + 8);
+	}
+	EXPECT_EQ(1, w->solid_fill) << "line 1 is bound to the window's own flag";
+	EXPECT_EQ(0, get_window_record(plain_title)->solid_fill) << "greyed without the opaque choice";
+
+	right_click_at(200, 92);
+	const window_record *menu = menu_window();
+	choose_at(menu->screen_x + 30, menu->screen_y + 5 + 3 + 8);
+	EXPECT_EQ(0, get_show_window(win)) << "Hide Windows";
+	EXPECT_EQ(0, get_show_window(plain_title));
+	hide_or_restore_all_windows();
+	EXPECT_EQ(1, get_show_window(win)) << "and back";
+	EXPECT_EQ(1, get_show_window(plain_title));
+	game_window_id = -1;
 }
 
 } // namespace

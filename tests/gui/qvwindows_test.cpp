@@ -233,4 +233,28 @@ TEST_F(Gui, DestroyingFreesTheWidgetsAndTheTitleMenu)
 	EXPECT_EQ(nullptr, windows_list.records[id].widgets);
 }
 
+TEST_F(Gui, OpaqueChoiceWindowsFollowTheOptionAndTheTopmostIsKnown)
+{
+	int a = create_window("a", -1, 0, 0, 0, 100, 100, QVW_OPAQUE_OPTION | QVW_VISIBLE_AT_START);
+	int b = create_window("b", -1, 0, 0, 0, 100, 100, QVW_OPAQUE_OPTION | QVW_VISIBLE_AT_START);
+	int c = create_window("c", -1, 0, 0, 0, 100, 100, QVW_VISIBLE_AT_START);
+	guitest::draw_all();
+	EXPECT_EQ(b, top_opaque_option_window);
+	select_window(a);
+	guitest::draw_all();
+	EXPECT_EQ(a, top_opaque_option_window);
+	opaque_window_backgrounds = 1;
+	guitest::draw_all();
+	EXPECT_EQ(1, get_window_record(a)->solid_fill);
+	EXPECT_EQ(1, get_window_record(b)->solid_fill);
+	EXPECT_EQ(0, get_window_record(c)->solid_fill);
+	opaque_window_backgrounds = 0;
+	guitest::draw_all();
+	EXPECT_EQ(0, get_window_record(a)->solid_fill);
+	hide_window(a);
+	hide_window(b);
+	guitest::draw_all();
+	EXPECT_EQ(-1, top_opaque_option_window);
+}
+
 } // namespace
