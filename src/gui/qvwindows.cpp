@@ -9,6 +9,7 @@
 #include "base/asc.h"
 #include "config/translate.h"
 #include "gui/context_menu.h"
+#include "gui/themes.h"
 #include "gui/widgets.h"
 #include "render/gl_init.h"
 
@@ -23,8 +24,6 @@ int opaque_window_backgrounds = 0;
 namespace
 {
 
-const float default_background[4] = {0.0f, 0.0f, 0.0f, 0.4f};
-const float default_border[4] = {0.77f, 0.57f, 0.39f, 0.0f};
 const char default_title_menu[] = "Hide Windows\nOpaque Background\nWindows On Top\n";
 // Lines of the title menu.
 const size_t title_menu_opaque_line = 1;
@@ -154,9 +153,10 @@ int create_window(const char *name, int parent_id, int anchor, int x, int y, int
 		win->shown = 0;
 		win->show_with_parent = visible ? 1 : 0;
 	}
-	std::copy(default_background, default_background + 4, win->background_colour);
-	std::copy(default_border, default_border + 4, win->border_colour);
-	std::copy(default_border, default_border + 4, win->line_colour);
+	// The theme's colours (built in: black at 0.4 and a leather brown).
+	std::copy(theme_window_back_colour, theme_window_back_colour + 4, win->background_colour);
+	std::copy(theme_window_border_colour, theme_window_border_colour + 4, win->border_colour);
+	std::copy(theme_window_line_colour, theme_window_line_colour + 4, win->line_colour);
 
 	init_window(id, parent_id, anchor, x, y, width, height);
 

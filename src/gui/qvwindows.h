@@ -225,9 +225,8 @@ int title_menu_handler(window_record *win, int widget_id, int mx, int my, int op
 
 // Per frame: the topmost drawn window with QVW_OPAQUE_OPTION, -1 for none.
 extern int top_opaque_option_window;
-// Per frame: the cursor type asked for by the windows, -1 for none; the
-// scene drawing applies it and resets it.
-extern int frame_cursor;
+// Mouse-over of a window asks for the arrow cursor through frame_cursor
+// (gui/cursors.h) unless its handler claims the mouse.
 // Options (whole run, set through the option table).
 // Help lines and tooltips are shown.
 extern int show_help_text;

@@ -21,16 +21,12 @@
 
 // Per frame.
 int top_opaque_option_window = -1;
-int frame_cursor = -1;
 
 namespace
 {
 
 // Walks of the stacking order go level by level between these bounds.
 const int top_order = 9999;
-// Cursor asked for over a window whose mouse-over handler did not claim
-// the mouse.
-const int window_cursor = 7;
 // Texture rectangle of the title strip in the HUD texture.
 const float strip_v_top = 160.0f / 255.0f;
 const float strip_v_bottom = 175.0f / 255.0f;

@@ -10,6 +10,7 @@
 #include "client/main.h"
 #include "client/multiplayer.h"
 #include "gui/context_menu.h"
+#include "gui/cursors.h"
 #include "gui/widgets.h"
 #include "hud/gamewin.h"
 #include "items/bags.h"
@@ -162,7 +163,7 @@ int mouseover_window(int window_id, int mx, int my)
 		w = next;
 	}
 	if (!win->on_mouseover || !win->on_mouseover(win, bx, my - win->screen_y))
-		frame_cursor = 7;
+		frame_cursor = CURSOR_ARROW;
 	return 1;
 }
 

@@ -1,13 +1,13 @@
 // Context menus: lines and separators, the menu table, placement at the
 // screen edges, which attachment a right click opens, bound lines and
 // choosing.
-#include "gui/gui_fixture.h"
+#include "gui/window_fixture.h"
 #include "hud/gamewin.h"
 
 namespace
 {
 
-using guitest::Gui;
+using wintest::Gui;
 
 const uint32_t body_only = QVW_VISIBLE_AT_START;
 
@@ -47,7 +47,7 @@ protected:
 	static int choose_at(int x, int y)
 	{
 		mouse_at(x, y);
-		guitest::draw_all();
+		wintest::draw_all();
 		return click_in_windows(x, y, QV_MOUSE_LEFT);
 	}
 	std::vector<size_t> made;
@@ -111,8 +111,8 @@ TEST_F(Menus, MenusOpenAtTheMouseAndFlipAtTheScreenEdges)
 		bool left, up;
 	} cases[] = {
 		{100, 100, false, false},
-		{guitest::screen_width - 10, 100, true, false},
-		{100, guitest::screen_height - 10, false, true},
+		{wintest::screen_width - 10, 100, true, false},
+		{100, wintest::screen_height - 10, false, true},
 	};
 	for (const auto &c : cases) {
 		mouse_at(c.x, c.y);
@@ -217,7 +217,7 @@ TEST_F(Menus, BoundLinesFlipTheirFlagAndGreyedLinesAndSeparatorsDoNothing)
 	mouse_at(100, 100);
 	cm_open_menu(id, -1, -1);
 	mouse_at(x, first);
-	guitest::draw_all();
+	wintest::draw_all();
 	click_in_windows(x, first, QV_MOUSE_RIGHT);
 	EXPECT_EQ(0, flag);
 }
@@ -255,7 +255,7 @@ TEST_F(Menus, DestroyingTheShownMenuHidesTheMenuWindow)
 	cm_destroy(id);
 	EXPECT_EQ(0, get_show_window(cm_window_id()));
 	EXPECT_EQ(nullptr, menu_window()->user_data);
-	guitest::draw_all();
+	wintest::draw_all();
 }
 
 TEST_F(Menus, AttachmentsOfADestroyedMenuOrWidgetAreGone)

@@ -1,11 +1,11 @@
 // The window table: slots, placement and clamping, visibility with
 // parents, stacking, handlers and the window's own scroll bar.
-#include "gui/gui_fixture.h"
+#include "gui/window_fixture.h"
 
 namespace
 {
 
-using guitest::Gui;
+using wintest::Gui;
 
 const uint32_t plain = 0;
 const uint32_t titled = QVW_HAS_TITLE | QVW_MOVABLE;
@@ -84,8 +84,8 @@ TEST_F(Gui, MovingClampsToTheScreen)
 		EXPECT_EQ(c.expect_y, win->screen_y) << c.flags << " " << c.y;
 		destroy_window(id);
 	}
-	window_width = guitest::screen_width;
-	window_height = guitest::screen_height;
+	window_width = wintest::screen_width;
+	window_height = wintest::screen_height;
 }
 
 TEST_F(Gui, MovingAParentMovesAllDescendantsAndResetsTheirAnchors)
@@ -238,22 +238,22 @@ TEST_F(Gui, OpaqueChoiceWindowsFollowTheOptionAndTheTopmostIsKnown)
 	int a = create_window("a", -1, 0, 0, 0, 100, 100, QVW_OPAQUE_OPTION | QVW_VISIBLE_AT_START);
 	int b = create_window("b", -1, 0, 0, 0, 100, 100, QVW_OPAQUE_OPTION | QVW_VISIBLE_AT_START);
 	int c = create_window("c", -1, 0, 0, 0, 100, 100, QVW_VISIBLE_AT_START);
-	guitest::draw_all();
+	wintest::draw_all();
 	EXPECT_EQ(b, top_opaque_option_window);
 	select_window(a);
-	guitest::draw_all();
+	wintest::draw_all();
 	EXPECT_EQ(a, top_opaque_option_window);
 	opaque_window_backgrounds = 1;
-	guitest::draw_all();
+	wintest::draw_all();
 	EXPECT_EQ(1, get_window_record(a)->solid_fill);
 	EXPECT_EQ(1, get_window_record(b)->solid_fill);
 	EXPECT_EQ(0, get_window_record(c)->solid_fill);
 	opaque_window_backgrounds = 0;
-	guitest::draw_all();
+	wintest::draw_all();
 	EXPECT_EQ(0, get_window_record(a)->solid_fill);
 	hide_window(a);
 	hide_window(b);
-	guitest::draw_all();
+	wintest::draw_all();
 	EXPECT_EQ(-1, top_opaque_option_window);
 }
 

@@ -8,13 +8,13 @@
 #include "character/stats.h"
 #include "client/multiplayer.h"
 #include "client/rules.h"
-#include "gui/gui_fixture.h"
+#include "gui/window_fixture.h"
 #include "gui/tabs.h"
 
 namespace
 {
 
-using guitest::Gui;
+using wintest::Gui;
 
 class Tabs : public Gui
 {

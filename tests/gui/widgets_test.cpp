@@ -1,13 +1,13 @@
 // The widget core and the kinds without their own text editing: labels,
 // buttons, check boxes, progress bars, the scroll bar and the tab group.
-#include "gui/gui_fixture.h"
+#include "gui/window_fixture.h"
 #include "config/keys.h"
 #include "platform/clock.h"
 
 namespace
 {
 
-using guitest::Gui;
+using wintest::Gui;
 
 int window()
 {
@@ -363,7 +363,7 @@ TEST_F(Gui, AClosableTabIsOneRowHeightWider)
 	// The tags lie side by side from x 0; clicks low in the tag row miss
 	// the close box.
 	int plain = static_cast<int>(get_string_width(reinterpret_cast<const unsigned char *>("Notes")) * 11 / 12 + 10);
-	guitest::draw_all();
+	wintest::draw_all();
 	EXPECT_EQ(1, widget_dispatch_click(w, plain + 5, 18, QV_MOUSE_LEFT));
 	EXPECT_EQ(1, tab_group_get_selected(win, group));
 	EXPECT_EQ(1, widget_dispatch_click(w, plain - 1, 18, QV_MOUSE_LEFT));
@@ -383,7 +383,7 @@ TEST_F(Gui, SelectingHidesTheOldTabAtOnceAndShowsTheNewOneAtTheNextDraw)
 	EXPECT_EQ(1, tab_group_select(win, group, 1));
 	EXPECT_EQ(0, get_show_window(one));
 	EXPECT_EQ(0, get_show_window(two));
-	guitest::draw_all();
+	wintest::draw_all();
 	EXPECT_EQ(1, get_show_window(two));
 	EXPECT_EQ(-1, tab_group_select(win, group, 2));
 	EXPECT_EQ(two, tab_group_get_tab_window(win, group));

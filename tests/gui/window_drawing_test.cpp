@@ -3,13 +3,13 @@
 // and a gradient progress bar where the window manager puts them; a click
 // on the close box through click_in_windows hides the window. The frames
 // are saved under build/screens/.
-#include "gui/gui_fixture.h"
+#include "gui/window_fixture.h"
 
 namespace
 {
 
-using guitest::frame;
-using guitest::Gui;
+using wintest::frame;
+using wintest::Gui;
 
 // The window under test and its body on screen.
 const int wx = 200;
@@ -60,9 +60,9 @@ protected:
 TEST_F(Drawing, AWindowIsDrawnWhereTheWindowManagerPutsItsParts)
 {
 	int win = make_scene();
-	guitest::draw_all();
-	frame f = guitest::read_frame();
-	EXPECT_FALSE(guitest::save_screen(f, "windows").empty());
+	wintest::draw_all();
+	frame f = wintest::read_frame();
+	EXPECT_FALSE(wintest::save_screen(f, "windows").empty());
 	EXPECT_EQ(static_cast<GLenum>(GL_NO_ERROR), glGetError());
 
 	// Fill: the grey behind is darkened to 40 %; outside it is untouched.
@@ -105,9 +105,9 @@ TEST_F(Drawing, AWindowIsDrawnWhereTheWindowManagerPutsItsParts)
 	mouse_y = wy + 10;
 	EXPECT_EQ(win, click_in_windows(mouse_x, mouse_y, QV_MOUSE_LEFT));
 	EXPECT_EQ(0, get_show_window(win));
-	guitest::draw_all();
-	frame after = guitest::read_frame();
-	EXPECT_FALSE(guitest::save_screen(after, "windows-closed").empty());
+	wintest::draw_all();
+	frame after = wintest::read_frame();
+	EXPECT_FALSE(wintest::save_screen(after, "windows-closed").empty());
 	EXPECT_TRUE(after.is(wx + 150, wy + 120, 128, 128, 128)) << after.describe(wx + 150, wy + 120);
 	EXPECT_TRUE(after.is(wx + 20, wy - 8, 128, 128, 128)) << "no title strip";
 }
@@ -136,9 +136,9 @@ TEST_F(Drawing, TheTitleStripIsTwoCapsAndAStretchedMiddle)
 
 	create_window("", -1, 0, 100, 100, 50, 40, QVW_HAS_TITLE | QVW_VISIBLE_AT_START);
 	create_window("", -1, 0, 300, 100, 200, 40, QVW_HAS_TITLE | QVW_VISIBLE_AT_START);
-	guitest::draw_all();
-	frame f = guitest::read_frame();
-	guitest::save_screen(f, "title-caps");
+	wintest::draw_all();
+	frame f = wintest::read_frame();
+	wintest::save_screen(f, "title-caps");
 	hud_texture = saved_texture;
 	safe_strncpy(datadir, saved_datadir, sizeof(datadir));
 
@@ -160,14 +160,14 @@ TEST_F(Drawing, TheTitleStripIsTwoCapsAndAStretchedMiddle)
 
 TEST_F(Drawing, BehindWindowsAreDrawnFirstAndAloneAtLevelZero)
 {
-	int root = create_window("root", -1, 0, 0, 0, guitest::screen_width, guitest::screen_height,
+	int root = create_window("root", -1, 0, 0, 0, wintest::screen_width, wintest::screen_height,
 				 QVW_BEHIND | QVW_VISIBLE_AT_START | QVW_FILL_BACKGROUND);
 	// Fills add the colour to the background times alpha: alpha 0 is opaque.
 	set_window_color(root, 0, 0, 0, 1, 0);
 	int top = create_window("top", -1, 0, 100, 100, 100, 100, QVW_VISIBLE_AT_START | QVW_FILL_BACKGROUND);
 	set_window_color(top, 0, 1, 0, 0, 0);
-	guitest::draw_all(0.0f);
-	frame f = guitest::read_frame();
+	wintest::draw_all(0.0f);
+	frame f = wintest::read_frame();
 	EXPECT_TRUE(f.is(50, 50, 0, 0, 255)) << f.describe(50, 50);
 	EXPECT_TRUE(f.is(150, 150, 255, 0, 0)) << f.describe(150, 150);
 
@@ -176,7 +176,7 @@ TEST_F(Drawing, BehindWindowsAreDrawnFirstAndAloneAtLevelZero)
 	Enter2DMode();
 	display_windows(0);
 	Leave2DMode();
-	frame behind_only = guitest::read_frame();
+	frame behind_only = wintest::read_frame();
 	EXPECT_TRUE(behind_only.is(150, 150, 0, 0, 255)) << behind_only.describe(150, 150);
 	windows_list.draw_level = 1;
 }

@@ -1,13 +1,14 @@
 // Input dispatch over the windows: clicks, pass-through, close boxes,
 // title drags and grips, drags inside windows, keys and mouse-over.
-#include "gui/gui_fixture.h"
+#include "gui/cursors.h"
+#include "gui/window_fixture.h"
 #include "items/storage.h"
 #include "items/trade.h"
 
 namespace
 {
 
-using guitest::Gui;
+using wintest::Gui;
 
 const uint32_t movable = QVW_HAS_TITLE | QVW_MOVABLE | QVW_VISIBLE_AT_START;
 
