@@ -135,25 +135,27 @@ void arrow_button(int x, int y, int size, bool left)
 }
 
 // One tag between left and right, its top at y, its base line at base.
+// Arcs run from the side to the top (left corner) and from the top to the
+// side (right corner); angles count anticlockwise from the right, 90 up.
 void draw_tag(int left, int right, int y, int base, bool selected, bool left_of_selected, bool has_next, bool first)
 {
 	const int r = corner_radius;
 	glBegin(GL_LINE_STRIP);
-	if (selected) {
+	if (selected || left_of_selected) {
 		glVertex2i(left, base);
-		draw_arc_vertices(left, y, r, 10, 180, 270);
-		draw_arc_vertices(right - 2 * r, y, r, 10, 270, 360);
-		glVertex2i(right, base);
-	} else if (left_of_selected) {
-		glVertex2i(left, base);
-		draw_arc_vertices(left, y, r, 10, 180, 270);
+		glVertex2i(left, y + r);
+		draw_arc_vertices(left, y, r, -10, 180, 90);
 		glVertex2i(left + r, y);
-		glVertex2i(right, y);
 	} else {
 		glVertex2i(left, y);
-		draw_arc_vertices(right - 2 * r, y, r, 10, 270, 360);
+	}
+	if (selected || !left_of_selected) {
+		glVertex2i(right - r, y);
+		draw_arc_vertices(right - 2 * r, y, r, -10, 90, 0);
 		glVertex2i(right, y + r);
 		glVertex2i(right, base);
+	} else {
+		glVertex2i(right, y);
 	}
 	glEnd();
 	glBegin(GL_LINES);

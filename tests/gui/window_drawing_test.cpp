@@ -3,6 +3,9 @@
 // and a gradient progress bar where the window manager puts them; a click
 // on the close box through click_in_windows hides the window. The frames
 // are saved under build/screens/.
+#include <algorithm>
+
+#include "gui/tabs.h"
 #include "gui/window_fixture.h"
 
 namespace
@@ -179,6 +182,73 @@ TEST_F(Drawing, BehindWindowsAreDrawnFirstAndAloneAtLevelZero)
 	frame behind_only = wintest::read_frame();
 	EXPECT_TRUE(behind_only.is(150, 150, 0, 0, 255)) << behind_only.describe(150, 150);
 	windows_list.draw_level = 1;
+}
+
+TEST_F(Drawing, TheTabbedStatisticsWindowShowsItsTagRowAndFrame)
+{
+	tab_selected = 0x001;
+	display_tab_stats();
+	ASSERT_GE(tab_stats.window_id, 0);
+	wintest::draw_all();
+	frame f = wintest::read_frame();
+	EXPECT_FALSE(wintest::save_screen(f, "tabbed-statistics").empty());
+	const window_record *win = get_window_record(tab_stats.window_id);
+	const int gx = win->screen_x + 5;
+	const int gy = win->screen_y + 5;
+	// The content frame's bottom and left edges, and the tag row's top
+	// line, in the group colour.
+	EXPECT_TRUE(any_in(f, gx + 100, gy + 374, gx + 100, gy + 376, border_r, border_g, border_b, 30));
+	EXPECT_TRUE(any_in(f, gx - 1, gy + 200, gx + 1, gy + 200, border_r, border_g, border_b, 30));
+	EXPECT_TRUE(any_in(f, gx + 40, gy - 1, gx + 40, gy + 1, border_r, border_g, border_b, 30)) << "first tag";
+	// The selected second tag is open at the bottom: the base line has one
+	// gap, as wide as that tag (less its two sides).
+	int longest_gap = 0;
+	for (int x = gx + 2, gap = 0; x < gx + 300; x++) {
+		gap = any_in(f, x, gy + 24, x, gy + 26, border_r, border_g, border_b, 40) ? 0 : gap + 1;
+		longest_gap = std::max(longest_gap, gap);
+	}
+	EXPECT_GT(longest_gap, 40);
+	EXPECT_LT(longest_gap, 80);
+	int selected_tab = tab_group_get_tab_window(win->slot, 16);
+	EXPECT_EQ(1, get_show_window(selected_tab));
+	destroy_window(tab_stats.window_id);
+	tab_stats.window_id = -1;
+	tab_selected = 0;
+}
+
+int pick(window_record *, int, int, int, int)
+{
+	return 1;
+}
+
+TEST_F(Drawing, AnOpenMenuHighlightsTheLineUnderTheMouse)
+{
+	size_t id = cm_create("Copier\n--\nColler\nGris\n", pick);
+	static int flag = 1;
+	cm_bind_bool(id, 0, &flag, nullptr);
+	cm_set_greyed(id, 3, 1);
+	mouse_x = 300;
+	mouse_y = 200;
+	cm_open_menu(id, -1, -1);
+	const window_record *menu = get_window_record(cm_window_id());
+	// The mouse on the third line ("Coller").
+	const int line_top = 5 + 3 + 17 + 7;
+	mouse_x = menu->screen_x + 20;
+	mouse_y = menu->screen_y + line_top + 8;
+	wintest::draw_all();
+	frame f = wintest::read_frame();
+	EXPECT_FALSE(wintest::save_screen(f, "context-menu").empty());
+	// The bar runs from dark at its top to the border colour at its bottom.
+	const int bar_x = menu->screen_x + menu->width - 8;
+	EXPECT_TRUE(any_in(f, bar_x, menu->screen_y + line_top + 12, bar_x, menu->screen_y + line_top + 15, 150, 110, 75,
+			   50))
+		<< f.describe(bar_x, menu->screen_y + line_top + 14);
+	EXPECT_TRUE(any_in(f, bar_x, menu->screen_y + line_top - 2, bar_x, menu->screen_y + line_top + 1, 28, 28, 28, 15))
+		<< f.describe(bar_x, menu->screen_y + line_top);
+	// The first line's tick box is filled (its flag is set).
+	EXPECT_TRUE(any_in(f, menu->screen_x + 12, menu->screen_y + 12, menu->screen_x + 16, menu->screen_y + 16, 255,
+			   255, 255, 30));
+	cm_destroy(id);
 }
 
 } // namespace
