@@ -116,7 +116,7 @@ bool start_gl()
 	init_crc_tables();
 	init_zip_archives();
 	xml_register_qv_input_callbacks();
-	safe_strncpy(datadir, QV_DATA_DIR "/", sizeof(datadir));
+	set_datadir(QV_DATA_DIR "/");
 	if (init_fonts() != 1 || load_font_textures() != 1)
 		return false;
 	load_hud_texture();

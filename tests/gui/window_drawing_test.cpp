@@ -133,7 +133,7 @@ TEST_F(Drawing, TheTitleStripIsTwoCapsAndAStretchedMiddle)
 	SDL_FreeSurface(pic);
 	char saved_datadir[sizeof(datadir)];
 	safe_strncpy(saved_datadir, datadir, sizeof(saved_datadir));
-	safe_strncpy(datadir, (dir.path() + "/").c_str(), sizeof(datadir));
+	set_datadir((dir.path() + "/").c_str());
 	const int saved_texture = hud_texture;
 	hud_texture = load_texture_cached("textures/strip.png", TEXTURE_INTERFACE);
 
@@ -143,7 +143,7 @@ TEST_F(Drawing, TheTitleStripIsTwoCapsAndAStretchedMiddle)
 	frame f = wintest::read_frame();
 	wintest::save_screen(f, "title-caps");
 	hud_texture = saved_texture;
-	safe_strncpy(datadir, saved_datadir, sizeof(datadir));
+	set_datadir(saved_datadir);
 
 	const int row = 100 - 8;
 	struct {

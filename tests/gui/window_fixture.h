@@ -55,7 +55,7 @@ inline void start_program()
 	init_opengl_extensions();
 	init_texture_cache();
 	fonttest::start_file_system();
-	safe_strncpy(datadir, QV_DATA_DIR "/", sizeof(datadir));
+	set_datadir(QV_DATA_DIR "/");
 	init_translatables();
 	ASSERT_EQ(1, init_fonts());
 	ASSERT_EQ(1, load_font_textures());

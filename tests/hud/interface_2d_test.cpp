@@ -57,14 +57,14 @@ TEST_F(Gui, AFullScreenTextureLiesTheRightWayUp)
 	SDL_FreeSurface(pic);
 	char saved[sizeof(datadir)];
 	safe_strncpy(saved, datadir, sizeof(saved));
-	safe_strncpy(datadir, (dir.path() + "/").c_str(), sizeof(datadir));
+	set_datadir((dir.path() + "/").c_str());
 	int texture = load_texture_cached("halves.png", TEXTURE_INTERFACE);
 
 	Enter2DMode();
 	glEnable(GL_TEXTURE_2D);
 	draw_fullscreen_texture(texture);
 	Leave2DMode();
-	safe_strncpy(datadir, saved, sizeof(datadir));
+	set_datadir(saved);
 	frame f = wintest::read_frame();
 	EXPECT_TRUE(f.is(5, 5, 255, 0, 0)) << f.describe(5, 5);
 	EXPECT_TRUE(f.is(wintest::screen_width - 5, wintest::screen_height - 5, 0, 0, 255))
