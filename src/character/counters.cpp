@@ -20,3 +20,11 @@ void set_pending_product(const char *name, int quantity)
 void count_critical_failure(const char *) {}
 void count_break(const char *) {}
 void load_counters() {}
+
+// Whole run.
+int counters_win = -1;
+
+// The tab stays empty until the window's own content exists.
+void init_counters_window()
+{
+}

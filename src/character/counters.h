@@ -21,4 +21,9 @@ void count_break(const char *name);
 // Per player: the counters file.
 void load_counters();
 
+// Whole run: the counters tab window, -1 while not created.
+extern int counters_win;
+// Fills the counters tab (counters_win) once it exists.
+void init_counters_window();
+
 #endif

@@ -46,10 +46,13 @@ void get_your_stats(const uint8_t *payload, int length);
 void get_partial_stat(uint8_t stat, int32_t value);
 // Recomputes the research rate shown in the HUD after a stats change.
 void update_research_rate();
-// Knowledge: the known-bits list, one newly known entry, and the text of the
-// last entry looked at (wrapped into knowledge_string).
-void get_knowledge_list(int length, const uint8_t *payload);
-void add_knowledge(int id);
-extern char knowledge_string[400];
+
+// Whole run: the skills tab window of the help window, -1 while not
+// created.
+extern int skills_win;
+// Fill the statistics tab (stats_win) and the skills tab (skills_win) of
+// the tabbed windows, once they exist.
+void fill_stats_window();
+void fill_skills_window();
 
 #endif

@@ -14,6 +14,7 @@
 #include "books/roches.h"
 #include "books/server_popup.h"
 #include "character/counters.h"
+#include "character/knowledge.h"
 #include "character/quest_log.h"
 #include "character/spells.h"
 #include "character/stats.h"
@@ -33,7 +34,7 @@
 #include "config/translate.h"
 #include "effects/special_effects.h"
 #include "gui/qvwindows.h"
-#include "gui/tabbed_windows.h"
+#include "gui/tabs.h"
 #include "hud/gamewin.h"
 #include "hud/hud.h"
 #include "hud/info_combat.h"
@@ -497,11 +498,11 @@ void handle_remove_map_marker(const frame_view &f)
 
 void handle_feature_flags(const frame_view &f)
 {
-	if (tab_help_win >= 0) {
+	if (tab_help.window_id >= 0) {
 		// Built anew on its next opening, with or without the extra tabs.
-		destroy_window(tab_help_win);
-		tab_help_win = -1;
-		tab_help_collection_id = 17;
+		destroy_window(tab_help.window_id);
+		tab_help.window_id = -1;
+		tab_help.group_id = 17;
 	}
 	help_window_extra_tabs = (f.byte(3) >> 1) & 1;
 }

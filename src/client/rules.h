@@ -1,11 +1,18 @@
-// The rules: the rules file, the full-screen rules window and its accept
-// countdown, and the server's requests to show windows. Main thread; the
-// 500 ms timer counts the countdown down.
+// The game's rules: the rules file, the full-screen rules window before the
+// game with its accept countdown, the rules tab of the help window, and the
+// server's requests to show windows. Main thread; the 500 ms timer counts
+// the countdown down.
 #ifndef QV_CLIENT_RULES_H
 #define QV_CLIENT_RULES_H
 
 #include <atomic>
 #include <cstdint>
+
+// Whole run: the rules tab window of the help window, -1 while not
+// created.
+extern int rules_tab_window_id;
+// Fills the rules tab (rules_tab_window_id) once it exists.
+void fill_rules_tab();
 
 // Half-seconds before the accept button shows; written by the timer too.
 extern std::atomic<int> rules_countdown;

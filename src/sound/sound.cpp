@@ -37,7 +37,7 @@ int get_sound_index(const char *)
 	return -1;
 }
 
-sound_cookie add_sound_object(int, int, int, int)
+unsigned int add_sound_object(int, int, int, int)
 {
 	return 0;
 }
