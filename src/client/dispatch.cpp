@@ -59,7 +59,8 @@
 #include "world/weather.h"
 
 #ifndef QV_DOWNLOAD_PAGE
-#define QV_DOWNLOAD_PAGE "https://valdrune.example/telechargement"
+// The game's own download page, on the same site as the logo link.
+#define QV_DOWNLOAD_PAGE "https://www.valdrune.fr/telechargement"
 #endif
 
 // Per connection.
