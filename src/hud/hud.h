@@ -5,6 +5,8 @@
 #ifndef QV_HUD_HUD_H
 #define QV_HUD_HUD_H
 
+#include <cstdint>
+
 #define HUD_MODE_NEW_CHARACTER 0
 #define HUD_MODE_GAME 1
 #define HUD_MODE_KEEP 2
@@ -18,6 +20,17 @@ extern int hud_bottom_height;
 // Mode HUD_MODE_NEW_CHARACTER, HUD_MODE_GAME or HUD_MODE_KEEP (the current
 // one): sets hud_width for it and calls set_projection_matrix.
 void setup_hud_for_mode(int mode);
+
+// Whole run: the HUD texture ("textures/gamebuttons2.dds"), which also
+// holds the windows' title strip; -1 until load_hud_texture.
+extern int hud_texture;
+// Registers the HUD texture with the texture cache (at start-up).
+void load_hud_texture();
+
+// Draws a help text (lines split at '\n') on a framed black box, 8 pixels
+// per character and 15 per line, at (x, y) of the current GL matrix, moved
+// so that it stays inside the client window. Nothing for an empty text.
+void draw_tooltip(const char *text, int x, int y);
 
 // Option: the HUD bars are shown (their sizes above are then not 0).
 extern int affichage_barres;
@@ -39,5 +52,10 @@ extern int rot_boussole;
 // The inventory, ground-bag and trade windows draw their extra item texts
 // as if ctrl or alt were held.
 extern int always_enlarge_text;
+
+// MAX_NUTRI: the most food the player can hold.
+void set_food_level_max(int value);
+// Hides the icon bar, stats bar, misc window and the two quick bars.
+void hide_hud_windows();
 
 #endif

@@ -104,3 +104,23 @@ int get_particle_sound(const char *file_name)
 	(void)file_name;
 	return -1;
 }
+
+// No sound definitions are loaded yet: every name is unknown and nothing
+// plays, so nothing needs stopping.
+int get_sound_index(const char *)
+{
+	return -1;
+}
+
+unsigned int add_sound_object(int, int, int, int)
+{
+	return 0;
+}
+
+void stop_all_sounds() {}
+
+void turn_music_on() {}
+
+// The music list is read with the sound configuration; without it there is
+// no song to start.
+void play_music_list_song(int) {}

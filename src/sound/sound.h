@@ -22,6 +22,13 @@ extern float client_gain;
 extern float warn_gain;
 extern float music_gain;
 
+// The index of a sound type by name, compared without regard to case; -1
+// when there is none (no sound definitions are read yet).
+int get_sound_index(const char *name);
+// Plays sound type `type` at (x, y) (own: bound to the own actor); its
+// cookie, 0 when nothing plays (no device, or type -1).
+unsigned int add_sound_object(int type, int x, int y, int own);
+
 // The change callbacks of disable_sound, enable_sound and enable_music.
 void toggle_no_sound(int *var);
 void toggle_sounds(int *var);
@@ -57,5 +64,12 @@ const sound_object *find_sound_object(sound_cookie cookie);
 // ".part" dropped from its name); -1 when none, as long as no sound
 // definitions are read.
 int get_particle_sound(const char *file_name);
+
+void stop_all_sounds();
+void turn_music_on();
+// Makes song n of the music list (MUSIC_LIST_SIZE entries) the playlist;
+// other numbers are refused.
+const int MUSIC_LIST_SIZE = 50;
+void play_music_list_song(int n);
 
 #endif

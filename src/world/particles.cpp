@@ -15,3 +15,4 @@ char part_part_str[20];
 int use_point_particles = 1;
 int particles_percentage = 100;
 int use_fancy_smoke = 0;
+

@@ -53,7 +53,6 @@ void clear_precipitation();
 void update_precipitation(uint32_t dt);
 void weather_render_precipitation();
 void weather_render_fog();
-void weather_add_lightning(int variant, float x, float y);
 // Ends the flash once its time is over.
 void update_lightning(uint32_t now);
 void weather_render_lightning();

@@ -33,4 +33,7 @@ extern float rx;
 extern float rz;
 extern float camera_z;
 
+// Draws one frame of the scene and swaps the buffers.
+void draw_scene();
+
 #endif

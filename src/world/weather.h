@@ -80,4 +80,8 @@ float weather_random();
 extern int use_fog;
 extern int show_weather;
 
+// A lightning strike of that kind (0..4) at world point (x, y): the flash
+// and its thunder (world/precipitation.cpp).
+void weather_add_lightning(int variant, float x, float y);
+
 #endif

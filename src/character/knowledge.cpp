@@ -1,0 +1,17 @@
+#include "character/knowledge.h"
+
+// Whole run.
+int knowledge_win = -1;
+
+// The tab stays empty until the window's own content exists.
+void fill_knowledge_window()
+{
+}
+
+// Per connection.
+char knowledge_string[400] = "";
+
+// The knowledge list arrives with its window; until then these messages
+// change nothing.
+void get_knowledge_list(int, const uint8_t *) {}
+void add_knowledge(int) {}
