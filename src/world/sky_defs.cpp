@@ -4,13 +4,12 @@
 #include <cstring>
 #include <strings.h>
 
-#include <libxml/parser.h>
-#include <libxml/tree.h>
 
 #include "base/asc.h"
 #include "base/qvloggingwrapper.h"
 #include "client/main.h"
 #include "render/textures.h"
+#include "world/data_xml.h"
 #include "world/lights.h"
 #include "world/skybox.h"
 #include "world/sky_colours.h"
@@ -32,45 +31,17 @@ char skybox_map_name[256] = "";
 namespace
 {
 
+using world_xml::attribute_value;
+using world_xml::for_each_element;
+using world_xml::name_of;
+using world_xml::named;
+
 const char *const DEFS_FILE = "skybox/skybox_defs.xml";
 const int WORLD_TEXTURE = 3;
-const int MAX_ENTITY_DEPTH = 8;
-
-const char *name_of(const xmlNode *node)
-{
-	return reinterpret_cast<const char *>(node->name);
-}
-
-bool named(const xmlNode *node, const char *name)
-{
-	return strcasecmp(name_of(node), name) == 0;
-}
-
-// The value of an attribute node (empty when it has none).
-const char *attribute_value(const xmlAttr *attr)
-{
-	if (attr->children && attr->children->content)
-		return reinterpret_cast<const char *>(attr->children->content);
-	return "";
-}
 
 bool is_yes(const char *value)
 {
 	return strcasecmp(value, "yes") == 0 || strcasecmp(value, "true") == 0 || strcmp(value, "1") == 0;
-}
-
-// Calls f for each element child, walking into entity references as if
-// their content stood in their place.
-template <class F> void for_each_element(const xmlNode *parent, F &&f, int depth = 0)
-{
-	for (const xmlNode *node = parent->children; node; node = node->next) {
-		if (node->type == XML_ENTITY_REF_NODE) {
-			if (node->children && depth < MAX_ENTITY_DEPTH)
-				for_each_element(node->children, f, depth + 1);
-		} else if (node->type == XML_ELEMENT_NODE) {
-			f(node);
-		}
-	}
 }
 
 void clear_table(skybox_color_table table)
@@ -251,7 +222,7 @@ void skybox_clear_defs()
 
 int skybox_read_defs(const char *file_name)
 {
-	xmlDoc *doc = xmlReadFile(file_name, NULL, XML_PARSE_NONET);
+	xmlDoc *doc = world_xml::read_file(file_name);
 	if (!doc) {
 		LOG_ERROR("Unable to read skybox definition file %s", file_name);
 		return 0;

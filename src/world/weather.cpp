@@ -5,14 +5,13 @@
 #include <cstring>
 #include <strings.h>
 
-#include <libxml/parser.h>
-#include <libxml/tree.h>
 
 #include "base/asc.h"
 #include "base/qvloggingwrapper.h"
 #include "client/main.h"
 #include "platform/random.h"
 #include "render/textures.h"
+#include "world/data_xml.h"
 #include "world/precipitation.h"
 #include "world/scene.h"
 
@@ -34,44 +33,19 @@ int wind_direction = 0;
 namespace
 {
 
+using world_xml::attribute_value;
+using world_xml::for_each_element;
+using world_xml::name_of;
+using world_xml::named;
+
 const char *const WEATHER_FILE = "./weather.xml";
 const int WORLD_TEXTURE = 3;
-const int MAX_ENTITY_DEPTH = 8;
 const int MAX_WIND_SPEED = 1000;
 const float AREA_END_INTENSITY = 0.001f;
 
 float random_table[WEATHER_RANDOM_COUNT];
 int random_index = -1;
 uint32_t last_update_time = 0;
-
-const char *name_of(const xmlNode *node)
-{
-	return reinterpret_cast<const char *>(node->name);
-}
-
-bool named(const xmlNode *node, const char *name)
-{
-	return strcasecmp(name_of(node), name) == 0;
-}
-
-const char *attribute_value(const xmlAttr *attr)
-{
-	if (attr->children && attr->children->content)
-		return reinterpret_cast<const char *>(attr->children->content);
-	return "";
-}
-
-template <class F> void for_each_element(const xmlNode *parent, F &&f, int depth = 0)
-{
-	for (const xmlNode *node = parent->children; node; node = node->next) {
-		if (node->type == XML_ENTITY_REF_NODE) {
-			if (node->children && depth < MAX_ENTITY_DEPTH)
-				for_each_element(node->children, f, depth + 1);
-		} else if (node->type == XML_ELEMENT_NODE) {
-			f(node);
-		}
-	}
-}
 
 void clear_definition(weather_def &def)
 {
@@ -205,7 +179,7 @@ float weather_random()
 
 int weather_read_defs(const char *file_name)
 {
-	xmlDoc *doc = xmlReadFile(file_name, NULL, XML_PARSE_NONET);
+	xmlDoc *doc = world_xml::read_file(file_name);
 	if (!doc) {
 		LOG_ERROR("Unable to read weather definition file %s", file_name);
 		return 0;
