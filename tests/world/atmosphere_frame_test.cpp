@@ -5,6 +5,7 @@
 // The underworld sky and a flash are drawn too.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -294,6 +295,76 @@ TEST_F(AtmosphereFrame, FlashBrightensTheSky)
 	for (size_t i = 0; i < rows.size(); i++)
 		sum_before += before[i], sum_after += rows[i];
 	EXPECT_GT(sum_after, sum_before) << "the bolt and the lit sky";
+}
+
+TEST_F(AtmosphereFrame, SnowFallsAsSpritesAndTheFireAsPoints)
+{
+	weather_areas[0] = {0.0f, 0.0f, 100000.0f, 2, 1.0f, 0.0f, 0};
+	cur_time += 20;
+	weather_update();
+	ASSERT_GT(weather_particle_count[2], 1000);
+	ASSERT_EQ(1, weather_defs[2].sprites);
+	use_point_particles = 1;
+	int fire = add_particle_sys("./particles/fire_camp.part", 20.0f, 20.0f, 0.0f, 1);
+	ASSERT_GE(fire, 0);
+	for (int i = 0; i < 40; i++)
+		update_fire_sys(particles_list[fire]);
+	draw_frame();
+	std::vector<unsigned char> rows = frame();
+	save(rows, "atmosphere-snow.png");
+	EXPECT_GT(fiery(rows, width / 2 - 60, height / 2 - 60, width / 2 + 60, height / 2 + 60), 20)
+		<< "the fire as point sprites";
+	weather_areas[0].type = 0;
+	cur_time += 20;
+	weather_update();
+	draw_frame();
+	std::vector<unsigned char> dry = frame();
+	int brighter = 0;
+	for (int y = 0; y < height; y++)
+		for (int x = 0; x < width; x++)
+			brighter += pixel(rows, x, y)[2] > pixel(dry, x, y)[2] + 20;
+	EXPECT_GT(brighter, 300) << "white flakes";
+}
+
+TEST_F(AtmosphereFrame, FogTakesTheSkysColourAndDensity)
+{
+	skybox_update_colors();
+	weather_render_fog();
+	GLfloat density = 0.0f, colour[4];
+	GLint mode = 0;
+	glGetFloatv(GL_FOG_DENSITY, &density);
+	glGetFloatv(GL_FOG_COLOR, colour);
+	glGetIntegerv(GL_FOG_MODE, &mode);
+	EXPECT_TRUE(glIsEnabled(GL_FOG));
+	EXPECT_EQ(GL_EXP2, mode);
+	EXPECT_FLOAT_EQ(skybox_fog_density, density);
+	EXPECT_NEAR(skybox_fog_color[2], colour[2], 1e-6f);
+	glDisable(GL_FOG);
+}
+
+TEST_F(AtmosphereFrame, HiddenCloudsStayPutButTheirTimeIsKept)
+{
+	// The coordinates move in whole texture widths too (to stay near 0..1),
+	// which a repeating texture does not show: compare them modulo 1.
+	auto shift = [](float before, float after) {
+		float d = after - before;
+		return d - std::round(d);
+	};
+	std::vector<float> before(cloud_dome.tex_coords, cloud_dome.tex_coords + cloud_dome.vertex_count * 2);
+	skybox_show_clouds = 0;
+	cur_time += 5000;
+	draw_frame();
+	EXPECT_EQ(cur_time, skybox_last_draw_time);
+	EXPECT_EQ(0, memcmp(before.data(), cloud_dome.tex_coords, before.size() * sizeof(float))) << "hidden: not moved";
+	skybox_show_clouds = 1;
+	draw_frame(); // no time passed: no jump
+	EXPECT_NEAR(0.0f, shift(before[0], cloud_dome.tex_coords[0]), 1e-6f);
+	float uv2 = cloud_uv2[0];
+	cur_time += 1000;
+	draw_frame();
+	EXPECT_NEAR(1000 * 0.000002f, shift(before[0], cloud_dome.tex_coords[0]), 1e-6f);
+	EXPECT_NEAR(2 * 1000 * 0.000002f, shift(uv2, cloud_uv2[0]), 1e-6f) << "the second set twice as fast";
+	EXPECT_NEAR(before[1], cloud_dome.tex_coords[1], 1e-6f) << "only the first coordinate scrolls";
 }
 
 } // namespace
