@@ -603,10 +603,15 @@ void update_particles()
 			free_system(id);
 	}
 	if (main_bbox_tree) {
+		// A dynamic item may be listed once per tree node on its path.
+		bool seen[MAX_PARTICLE_SYSTEMS] = {};
 		const intersect_list &list = main_bbox_tree->lists[main_bbox_tree->cur_list];
 		for (uint32_t i = list.start[TYPE_PARTICLE_SYSTEM]; i < list.stop[TYPE_PARTICLE_SYSTEM]; i++) {
 			uint32_t id = list.items[i].id;
-			if (id < MAX_PARTICLE_SYSTEMS && particles_list[id] && particles_list[id]->ttl <= 0)
+			if (id >= MAX_PARTICLE_SYSTEMS || seen[id])
+				continue;
+			seen[id] = true;
+			if (particles_list[id] && particles_list[id]->ttl <= 0)
 				update_system(particles_list[id]);
 		}
 	}
@@ -674,11 +679,13 @@ void display_particles()
 	int src = GL_SRC_ALPHA, dst = GL_ONE;
 	glBlendFunc(src, dst);
 	LOCK_PARTICLES();
+	bool seen[MAX_PARTICLE_SYSTEMS] = {};
 	const intersect_list &list = main_bbox_tree->lists[main_bbox_tree->cur_list];
 	for (uint32_t i = list.start[TYPE_PARTICLE_SYSTEM]; i < list.stop[TYPE_PARTICLE_SYSTEM]; i++) {
 		uint32_t id = list.items[i].id;
-		if (id >= MAX_PARTICLE_SYSTEMS || !particles_list[id])
+		if (id >= MAX_PARTICLE_SYSTEMS || seen[id] || !particles_list[id])
 			continue;
+		seen[id] = true;
 		particle_sys *system = particles_list[id];
 		if (system->def->blend_src != src || system->def->blend_dst != dst) {
 			src = system->def->blend_src, dst = system->def->blend_dst;

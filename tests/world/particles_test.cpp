@@ -9,6 +9,7 @@
 
 #include "effects/eye_candy_wrapper.h"
 #include "render/bbox_tree.h"
+#include "render/frustum.h"
 #include "world/lights.h"
 #include "world/particles.h"
 #include "world/tiles.h"
@@ -124,6 +125,31 @@ TEST_F(ParticlesTest, PermanentSystemRefillsAndLivesOn)
 	EXPECT_EQ(0, particles_list[id]->live_count);
 	update_fire_sys(particles_list[id]);
 	EXPECT_EQ(10, particles_list[id]->live_count);
+}
+
+TEST_F(ParticlesTest, PermanentSystemsAreAnimatedOncePerPassWhileVisible)
+{
+	main_bbox_tree = build_bbox_tree();
+	bbox_items *items = create_bbox_items(4);
+	add_terrain_to_list(items, 0, -50.0f, -50.0f, 0.0f, 50.0f, 50.0f, 0.0f, 0);
+	init_bbox_tree(main_bbox_tree, items);
+	free_bbox_items(items);
+	def.colour_change_min[3] = def.colour_change_max[3] = -0.6f; // alpha 1, 0.4, -0.2: dies in the third
+	int seen = create_particle_sys(&def, 1.0f, 1.0f, 0.0f, 1);
+	int unseen = create_particle_sys(&def, 400.0f, 400.0f, 0.0f, 1);
+	// A view of the box from -100 to 100 on every axis.
+	const float identity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+	const float box[16] = {0.01f, 0, 0, 0, 0, 0.01f, 0, 0, 0, 0, -0.01f, 0, 0, 0, 0, 1};
+	calculate_main_frustum_from(identity, box);
+	update_particles();
+	update_particles();
+	EXPECT_EQ(10, particles_list[seen]->live_count) << "one step per pass";
+	update_particles();
+	EXPECT_EQ(0, particles_list[seen]->live_count);
+	EXPECT_EQ(10, particles_list[unseen]->live_count) << "out of view: not animated";
+	destroy_all_particles();
+	free_bbox_tree(main_bbox_tree);
+	main_bbox_tree = nullptr;
 }
 
 TEST_F(ParticlesTest, The501stSystemIsRefused)
