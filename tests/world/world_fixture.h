@@ -55,17 +55,17 @@ struct part_file {
 	}
 };
 
-// A random source that counts up from a seed, so runs repeat.
-inline int &fixed_random_state()
+// A random source of fixed sequence from its seed, so runs repeat.
+inline uint32_t &fixed_random_state()
 {
-	static int state = 0;
+	static uint32_t state = 0;
 	return state;
 }
 inline int fixed_random()
 {
-	int &s = fixed_random_state();
-	s = (s * 1103515245 + 12345) & 0x7fffffff;
-	return (s >> 16) & 0x7fff;
+	uint32_t &s = fixed_random_state();
+	s = s * 1103515245u + 12345u;
+	return static_cast<int>((s >> 16) & 0x7fff);
 }
 
 } // namespace worldtest
