@@ -10,6 +10,13 @@ channel_color channel_colors[MAX_CHANNEL_COLORS];
 // Option.
 float chat_text_size = 1.0f;
 
+uint32_t get_channel_number(uint8_t channel)
+{
+	if (channel < CHAT_CHANNEL1 || channel > CHAT_CHANNEL5)
+		return 0;
+	return static_cast<uint32_t>(active_channels[channel - CHAT_CHANNEL1]);
+}
+
 int skip_message(const text_entry *msg, uint8_t filter)
 {
 	if (filter == CHANNEL_FILTER_ALL)

@@ -29,3 +29,9 @@ void toggle_music(int *var)
 {
 	*var = !*var;
 }
+
+void check_sound_warnings(const char *text, int len)
+{
+	(void)text;
+	(void)len;
+}

@@ -27,4 +27,9 @@ void toggle_no_sound(int *var);
 void toggle_sounds(int *var);
 void toggle_music(int *var);
 
+// Plays the warning sound of the first configured sound warning whose text
+// occurs in the line (case ignored). No warnings are configured until the
+// sound definitions are loaded, so for now it plays nothing.
+void check_sound_warnings(const char *text, int len);
+
 #endif
