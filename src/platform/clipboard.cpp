@@ -139,8 +139,10 @@ bool take_incremental(std::string *bytes, int64_t deadline)
 			return false;
 		std::string piece;
 		Atom type;
+		// The notice of the INCR property itself, already taken, may come
+		// first: a property that is gone is no piece.
 		if (!take_property(&type, &piece))
-			return false;
+			continue;
 		if (piece.empty())
 			return true;
 		size_t room = CLIPBOARD_MAX_PASTE - bytes->size();
