@@ -132,10 +132,16 @@ public:
 		if (size_ > 0)
 			buffer_[0] = '\0';
 	}
+	// At most count bytes, up to a NUL.
 	void add(const char *bytes, int count)
 	{
-		for (int i = 0; i < count && bytes[i] != '\0'; i++)
-			add(bytes[i]);
+		if (count <= 0 || size_ <= 0)
+			return;
+		int room = size_ - 1 - used_;
+		size_t taken = strnlen(bytes, static_cast<size_t>(count < room ? count : (room > 0 ? room : 0)));
+		memcpy(buffer_ + used_, bytes, taken);
+		used_ += static_cast<int>(taken);
+		buffer_[used_] = '\0';
 	}
 	void add(const char *text) { add(text, static_cast<int>(strlen(text))); }
 	void add(char c)
@@ -145,6 +151,7 @@ public:
 		buffer_[used_++] = c;
 		buffer_[used_] = '\0';
 	}
+	int length() const { return used_; }
 
 private:
 	char *buffer_;
@@ -407,7 +414,7 @@ void append_chat_text_colored(uint8_t color_index, uint8_t channel, const char *
 	bounded_text out(entry->text, entry->size);
 	decorate_line(out, colour_code(color_index), channel, channel_number, text, len, stamp);
 
-	entry->len = static_cast<uint16_t>(strlen(entry->text));
+	entry->len = static_cast<uint16_t>(out.length());
 	entry->wrap_width = 0;
 	entry->wrap_zoom = 0.0f; // the next wrap always recomputes
 	entry->channel = channel;
