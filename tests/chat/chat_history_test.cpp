@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <string>
+
+#include <unistd.h>
 
 #include "chat/chat.h"
 #include "chat/chat_history.h"
@@ -471,4 +474,62 @@ TEST_F(ChatHistory, InputLineIsAnEmpty160CharacterEntry)
 	ASSERT_NE(nullptr, input_line.text);
 	EXPECT_EQ('\0', input_line.text[0]);
 	EXPECT_EQ(1.0f, input_line.r);
+}
+
+TEST_F(ChatHistory, HourlyStampContinuesAnOpenLog)
+{
+	strcpy(login_name, "Ann");
+	std::string path = log_path(home_, "logs/chat_log_Ann_202612.txt");
+	std::string before = qvtest::read_file(path);
+	write_chat_log_hour_stamp(); // opens the log with its header only
+	write_chat_log_hour_stamp();
+	close_chat_log();
+	std::string added = qvtest::read_file(path).substr(before.size());
+	EXPECT_EQ("\n\nD\xe9" "but du journal 2026-12-05 14:03:09 (heure locale) (UTC)\n\n"
+		  "Hourly time-stamp: log continued at 2026-12-05 14:03:09 localtime (UTC)\n",
+		  added);
+
+	log_chat = 0;
+	write_chat_log_hour_stamp();
+	close_chat_log();
+	EXPECT_EQ(before + added, qvtest::read_file(path));
+}
+
+// Folders in the place of the log files make them impossible to open, even
+// for root. The working folder is the configuration folder, so that the
+// fallback to names relative to it meets the same folders.
+TEST_F(ChatHistory, LogsThatCannotBeOpenedLowerLogChatAndSaySo)
+{
+	std::string config = home_ + "/Valdrune";
+	qvtest::make_dirs(config + "/logs/chat_log_Zed_202612.txt");
+	qvtest::make_dirs(config + "/chat_log_Zed_202612.txt");
+	unlink((config + "/srv_log.txt").c_str()); // left by the tests before
+	qvtest::make_dirs(config + "/srv_log.txt");
+	char *previous = getcwd(NULL, 0);
+	ASSERT_EQ(0, chdir(config.c_str()));
+
+	strcpy(login_name, "Eve");
+	log_chat = 3;
+	append_chat_text(0, "first", -1);
+	EXPECT_EQ(1, log_chat) << "no server log";
+	EXPECT_EQ("\x8dImpossible d'ouvrir les journaux pour le serveur. Tout sera enregsitr\xe9"
+		  " dans le fichier chat_log.txt.",
+		  text_of(chat_history_last));
+	EXPECT_EQ(3, chat_history[chat_history_last].channel);
+	close_chat_log();
+
+	strcpy(login_name, "Zed");
+	append_chat_text(0, "second", -1);
+	EXPECT_EQ(0, log_chat) << "no chat log";
+	EXPECT_EQ("\x8dImpossible d'ouvrir les journaux en \xe9" "criture. Rien ne sera enregistr\xe9.",
+		  text_of(chat_history_last));
+	append_chat_text(0, "third", -1);
+	EXPECT_EQ("\x85third", text_of(chat_history_last)) << "said once";
+
+	ASSERT_EQ(0, chdir(previous));
+	free(previous);
+	free_chat_history();
+	init_chat_history();
+	qvtest::run("rm -rf '" + config + "/logs/chat_log_Zed_202612.txt' '" + config + "/chat_log_Zed_202612.txt' '" +
+		    config + "/srv_log.txt'");
 }
