@@ -76,6 +76,8 @@ std::string latin1_for_others(const std::string &text)
 	return out;
 }
 
+// Real time, not the injectable clock: the wait is for another program,
+// and a test's frozen clock must not make it endless.
 int64_t monotonic_ms()
 {
 	struct timespec now;
