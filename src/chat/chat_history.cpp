@@ -83,6 +83,7 @@ void free_entry_text(text_entry *entry)
 
 void init_input_line()
 {
+	free_entry_text(&input_line);
 	reset_entry(&input_line);
 	input_line.channel = CHAT_INPUT;
 	text_entry_init(&input_line, input_line_size);
@@ -347,8 +348,11 @@ int log_chat = 2;
 
 void init_chat_history()
 {
-	for (int i = 0; i < CHAT_HISTORY_SIZE; i++)
+	// A second call starts over without losing buffers.
+	for (int i = 0; i < CHAT_HISTORY_SIZE; i++) {
+		free_entry_text(&chat_history[i]);
 		reset_entry(&chat_history[i]);
+	}
 	chat_history_last = -1;
 	init_input_line();
 }

@@ -60,7 +60,7 @@ extern uint32_t last_chat_time;
 extern int overlay_line_count;
 
 // Resets every slot to the unused state and creates the input line; once at
-// start-up.
+// start-up (a second call frees what the first left).
 void init_chat_history();
 // Frees the input line's and every line's buffer and closes the chat logs;
 // at shutdown.
