@@ -124,8 +124,12 @@ bool take_property(Atom *type, std::string *bytes)
 			break;
 		offset += static_cast<long>(items / 4);
 	}
+	// Deleting tells an INCR owner to write its next piece: never delete a
+	// property we did not read, which may have been written meanwhile.
+	if (*type == None)
+		return false;
 	XDeleteProperty(state.display, state.window, state.property);
-	return *type != None;
+	return true;
 }
 
 // An INCR transfer: the owner writes the text in pieces, each after we
