@@ -27,3 +27,18 @@ int skip_message(const text_entry *msg, uint8_t filter)
 		return msg->channel_number != active_channels[filter - CHAT_CHANNEL1];
 	return 0;
 }
+
+void handle_active_channels(uint8_t active, const uint8_t *channels, int count)
+{
+	if (count > MAX_ACTIVE_CHANNELS)
+		count = MAX_ACTIVE_CHANNELS;
+	for (int i = 0; i < MAX_ACTIVE_CHANNELS; i++)
+		active_channels[i] = i < count ? (int32_t)(channels[4 * i] | (channels[4 * i + 1] << 8) |
+							  (channels[4 * i + 2] << 16) |
+							  ((uint32_t)channels[4 * i + 3] << 24))
+					       : 0;
+	active_channel_slot = active;
+}
+
+// The colour file arrives with the chat channels.
+void load_channel_colors() {}

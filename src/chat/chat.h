@@ -7,7 +7,9 @@
 
 #include <cstdint>
 
-struct text_entry;
+// The lines, their printing (append_chat_text), box wrapping and the chat
+// logs.
+#include "chat/chat_history.h"
 
 const int MAX_ACTIVE_CHANNELS = 12;
 const int MAX_CHANNEL_COLORS = 64;
@@ -53,5 +55,10 @@ int skip_message(const text_entry *msg, uint8_t filter);
 // The server channel number a line of that channel byte belongs to: the
 // number in the slot of a joined channel (bytes 6 to 10), else 0.
 uint32_t get_channel_number(uint8_t channel);
+// GET_ACTIVE_CHANNELS: the active slot and count little-endian channel
+// numbers (at most MAX_ACTIVE_CHANNELS are kept).
+void handle_active_channels(uint8_t active, const uint8_t *channels, int count);
+// Per player: reads the channel colour file.
+void load_channel_colors();
 
 #endif

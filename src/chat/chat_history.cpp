@@ -563,15 +563,24 @@ int text_entry_rewrap(text_entry *entry, float zoom, int font, int width, int *c
 	return lines;
 }
 
-int wrap_text_for_box(uint8_t color_index, const char *src, int len, int width, char *dst)
+int wrap_text_for_box(uint8_t color_index, const char *src, int len, int width, char *dst, int size)
 {
+	if (size <= 0)
+		return 0;
 	int out = 0;
+	// Two bytes stay free for the last '\n' and the NUL.
+	auto put = [&](char c) {
+		if (out >= size - 2)
+			return false;
+		dst[out++] = c;
+		return true;
+	};
 	if (!(len > 0 && is_colour_code(src[0])))
-		dst[out++] = colour_code(color_index);
+		put(colour_code(color_index));
 	int cols = width / 8;
 	if (cols >= len) {
-		for (int i = 0; i < len && src[i]; i++)
-			dst[out++] = src[i];
+		for (int i = 0; i < len && src[i] && put(src[i]); i++)
+			;
 	} else {
 		// Boxes narrower than three columns break after every column.
 		int step = cols > 0 ? cols : 1;
@@ -585,14 +594,13 @@ int wrap_text_for_box(uint8_t color_index, const char *src, int len, int width, 
 			return start + step;
 		};
 		int split = next_break(0);
-		for (int i = 0; i < len && src[i]; i++) {
+		bool room = true;
+		for (int i = 0; i < len && src[i] && room; i++) {
 			char c = src[i];
 			if (c == '\n')
 				split = i;
 			if (i == split) {
-				dst[out++] = '\n';
-				if (i != len - 1)
-					dst[out++] = colour;
+				room = put('\n') && (i == len - 1 || put(colour));
 				split = next_break(i);
 			}
 			if (is_colour_code(c)) {
@@ -600,22 +608,22 @@ int wrap_text_for_box(uint8_t color_index, const char *src, int len, int width, 
 				if (out > 0 && is_colour_code(dst[out - 1]))
 					dst[out - 1] = c;
 				else
-					dst[out++] = c;
+					room = room && put(c);
 				continue;
 			}
 			if (c != '\n')
-				dst[out++] = c;
+				room = room && put(c);
 		}
 	}
-	if (out > 0 && dst[out - 1] != '\n')
+	if (out > 0 && dst[out - 1] != '\n' && out < size - 1)
 		dst[out++] = '\n';
 	dst[out] = '\0';
 	return out;
 }
 
-int wrap_text_default_color(const char *src, int len, int width, char *dst)
+int wrap_text_default_color(const char *src, int len, int width, char *dst, int size)
 {
-	return wrap_text_for_box(default_colour_index, src, len, width, dst);
+	return wrap_text_for_box(default_colour_index, src, len, width, dst, size);
 }
 
 int find_chat_display_start(int total_lines, int first_line, uint8_t filter, int *entry_out, int *offset_out,

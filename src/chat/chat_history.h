@@ -99,10 +99,11 @@ int text_entry_rewrap(text_entry *entry, float zoom, int font, int width, int *c
 
 // Copies len bytes of src into dst broken into lines of width / 8 bytes at
 // the last blank, each line starting with the colour in force, ending with
-// '\n'. dst must hold len + 2 bytes per line break + 3. Returns the bytes
-// written.
-int wrap_text_for_box(uint8_t color_index, const char *src, int len, int width, char *dst);
-int wrap_text_default_color(const char *src, int len, int width, char *dst);
+// '\n'. At most size bytes are written, always terminated (a text that does
+// not fit is cut, still ending with '\n'); the whole text needs len + 2
+// bytes per line break + 3. Returns the bytes written before the NUL.
+int wrap_text_for_box(uint8_t color_index, const char *src, int len, int width, char *dst, int size);
+int wrap_text_default_color(const char *src, int len, int width, char *dst, int size);
 
 // Where a view must start drawing (entry index and byte offset) so that its
 // last total_lines - first_line lines are the newest lines passing `filter`

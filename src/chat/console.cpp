@@ -1,5 +1,8 @@
 #include "chat/console.h"
 
+#include "client/multiplayer.h"
+#include "client/protocol.h"
+
 #include <cstddef>
 
 #include "chat/chat.h"
@@ -56,4 +59,21 @@ void reset_console_scroll()
 	overlay_line_count = 0;
 	console_scroll = 0;
 	console_total_lines = 0;
+}
+
+// The time warnings arrive with the console commands.
+void announce_time_warnings() {}
+
+int cmd_date(char *, int)
+{
+	uint8_t message = GET_DATE;
+	my_tcp_send(server_socket, &message, 1);
+	return 1;
+}
+
+int cmd_time(char *, int)
+{
+	uint8_t message = GET_TIME;
+	my_tcp_send(server_socket, &message, 1);
+	return 1;
 }

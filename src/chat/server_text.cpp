@@ -10,3 +10,10 @@ void show_chat_as_overhead_text(const char *text, int len, uint8_t channel)
 	(void)len;
 	(void)channel;
 }
+
+// The word filters and the reactions to server lines arrive with the chat
+// filters; until then every line is shown as it came.
+int filter_server_text(char *, int len, int, uint8_t)
+{
+	return len;
+}

@@ -307,11 +307,11 @@ TEST_F(ChatHistory, BoxWrappingBreaksAtTheLastBlankWithTheColourInForce)
 	};
 	for (const auto &c : cases) {
 		char out[128];
-		wrap_text_for_box(c.colour, c.src, static_cast<int>(strlen(c.src)), c.width, out);
+		wrap_text_for_box(c.colour, c.src, static_cast<int>(strlen(c.src)), c.width, out, sizeof(out));
 		EXPECT_EQ(std::string(c.wrapped), out) << c.src;
 	}
 	char out[64];
-	wrap_text_default_color("abc", 3, 80, out);
+	wrap_text_default_color("abc", 3, 80, out, sizeof(out));
 	EXPECT_STREQ("\x85" "abc\n", out);
 }
 
