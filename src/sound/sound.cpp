@@ -105,6 +105,12 @@ int get_particle_sound(const char *file_name)
 	return -1;
 }
 
+void check_sound_warnings(const char *text, int len)
+{
+	(void)text;
+	(void)len;
+}
+
 // No sound definitions are loaded yet: every name is unknown and nothing
 // plays, so nothing needs stopping.
 int get_sound_index(const char *)
