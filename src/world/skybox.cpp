@@ -46,7 +46,7 @@ const int WORLD_TEXTURE = 3;
 const int DOME_SLICES = 24, DOME_STACKS = 12;
 const float DOME_RADIUS = 500.0f, DOME_ANGLE = 80.0f;
 const float SKY_BAND = 3.5f, CLOUD_BAND = 2.0f;
-const int STAR_COUNT = 3000, STARS_PER_LIST = 1000;
+const int STAR_LISTS = 3, STARS_PER_LIST = 1000;
 const float STAR_DISTANCE = 500.0f;
 const float OUTDOOR_SCROLL = 0.000002f, UNDERWORLD_SCROLL = 0.00001f;
 const int MOON_RINGS = 12, MOON_SEGMENTS = 24;
@@ -61,11 +61,11 @@ float *alloc_floats(int n)
 void build_stars()
 {
 	if (star_lists)
-		glDeleteLists(star_lists, 3);
-	star_lists = glGenLists(3);
+		glDeleteLists(star_lists, STAR_LISTS);
+	star_lists = glGenLists(STAR_LISTS);
 	if (!star_lists)
 		return;
-	for (int list = 0; list < 3; list++) {
+	for (int list = 0; list < STAR_LISTS; list++) {
 		glNewList(star_lists + list, GL_COMPILE);
 		glBegin(GL_POINTS);
 		for (int i = 0; i < STARS_PER_LIST; i++) {
@@ -81,7 +81,6 @@ void build_stars()
 		glEnd();
 		glEndList();
 	}
-	(void)STAR_COUNT;
 }
 
 // Advances the first texture coordinate of every vertex by `delta`, keeping
@@ -168,8 +167,8 @@ void draw_stars()
 	glPushMatrix();
 	glPointSize(1.0f);
 	glRotatef(scene_minute + scene_second / 60.0f, 0.0f, -1.0f, 0.0f);
-	const float shares[3] = {1.0f, 0.5f, 0.25f};
-	for (int i = 0; i < 3; i++) {
+	const float shares[STAR_LISTS] = {1.0f, 0.5f, 0.25f};
+	for (int i = 0; i < STAR_LISTS; i++) {
 		glColor4f(1.0f, 1.0f, 1.0f, skybox_star_alpha * shares[i]);
 		glCallList(star_lists + i);
 	}

@@ -342,6 +342,26 @@ TEST_F(AtmosphereFrame, FogTakesTheSkysColourAndDensity)
 	glDisable(GL_FOG);
 }
 
+TEST_F(AtmosphereFrame, FlashSetsTheGlobalLightWhileItLasts)
+{
+	const GLfloat dark[4] = {0.0f, 0.0f, 0.0f, 1.0f};
+	glLightfv(GL_LIGHT7, GL_DIFFUSE, dark);
+	set_lightning_light();
+	GLfloat diffuse[4];
+	glGetLightfv(GL_LIGHT7, GL_DIFFUSE, diffuse);
+	EXPECT_FLOAT_EQ(0.0f, diffuse[0]) << "no flash: untouched";
+	weather_add_lightning(2, 25.0f, 30.0f);
+	set_lightning_light();
+	glGetLightfv(GL_LIGHT7, GL_DIFFUSE, diffuse);
+	EXPECT_FLOAT_EQ(0.9f, diffuse[0]);
+	EXPECT_FLOAT_EQ(0.85f, diffuse[1]);
+	GLfloat ambient[4];
+	glGetLightfv(GL_LIGHT7, GL_AMBIENT, ambient);
+	EXPECT_FLOAT_EQ(0.55f, ambient[2]);
+	glLightfv(GL_LIGHT7, GL_DIFFUSE, dark);
+	glLightfv(GL_LIGHT7, GL_AMBIENT, dark);
+}
+
 TEST_F(AtmosphereFrame, HiddenCloudsStayPutButTheirTimeIsKept)
 {
 	// The coordinates move in whole texture widths too (to stay near 0..1),
