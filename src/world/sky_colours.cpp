@@ -124,7 +124,7 @@ void sky_dome_colours(const sky_inputs &in)
 
 void cloud_colours(const sky_inputs &in)
 {
-	if (!cloud_dome.colours)
+	if (!cloud_dome.colours || !thick_cloud_colors || !cloud_detail_colors || !thick_cloud_detail_colors)
 		return;
 	float clouds[4], sunny_t[4], rainy[4], detail[4], detail_sunny[4], detail_rainy[4];
 	skybox_sample(SKY_CLOUDS, clouds);

@@ -271,6 +271,24 @@ TEST_F(SkyColourTest, SunnySideFollowsTheLightDirection)
 	free_dome(&sky_dome);
 }
 
+TEST_F(SkyColourTest, FlashOverTheCameraLightsTheZenith)
+{
+	scene_minute = 100, scene_second = 0;
+	create_dome(&sky_dome, 24, 12, 500.0f, 80.0f, 3.5f, 1.0f, 90.0f);
+	create_dome(&cloud_dome, 24, 12, 500.0f, 80.0f, 2.0f, 1.0f, 90.0f);
+	camera_x = -30.0f, camera_y = -40.0f;
+	skybox_no_moons = 1;
+	lightning_active = true;
+	lightning_position[0] = 30.0f, lightning_position[1] = 40.0f;
+	skybox_update_colors();
+	expect_rgba(&sky_dome.colours[312 * 4], 0.9f, 0.85f, 1.0f, 1.0f, "the top lies over the camera point");
+	EXPECT_GT(fabsf(sky_dome.colours[0] - 0.9f), 0.01f) << "the rim, 500 units away, keeps its colour";
+	lightning_active = false;
+	camera_x = camera_y = 0.0f;
+	free_dome(&sky_dome);
+	free_dome(&cloud_dome);
+}
+
 TEST_F(SkyColourTest, UnderworldAndDungeonColoursAreFixed)
 {
 	skybox_set_type(SKYBOX_UNDERWORLD);
