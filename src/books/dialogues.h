@@ -8,4 +8,7 @@
 extern int use_keypress_dialog_boxes;
 extern int use_full_dialogue_window;
 
+// Hides the NPC dialogue window when it is open (map change).
+void hide_dialogue_window();
+
 #endif

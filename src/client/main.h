@@ -29,4 +29,8 @@ extern uint32_t auto_save_interval;
 extern int limit_fps;
 extern int delai_sauve;
 
+// Set to leave the main loop after the current pass (a map that is not a
+// map, the quit command).
+extern int quit_requested;
+
 #endif

@@ -8,4 +8,9 @@
 // the path finder instead of a plain MOVE_TO.
 extern int always_pathfinding;
 
+// Drops the connection from the main thread (the map change falls back to
+// the built-in empty map): the receive thread parks, and the socket is
+// closed by the next connect_to_server, never under the thread.
+void drop_server_connection();
+
 #endif

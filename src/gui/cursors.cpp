@@ -18,3 +18,17 @@ void set_current_cursor(int cursor_type)
 {
 	current_cursor = cursor_type;
 }
+
+// The enter and harvest lists are read with the cursors' data; before they
+// are read no object is entrable or harvestable.
+int is_entrable(const char *mesh_name)
+{
+	(void)mesh_name;
+	return 0;
+}
+
+int is_harvestable(const char *mesh_name)
+{
+	(void)mesh_name;
+	return 0;
+}

@@ -15,4 +15,9 @@ void make_cursors();
 // Makes the cursor of that type current and remembers the type.
 void set_current_cursor(int cursor_type);
 
+// 1 when a mesh file name (the part after its folder) is in the list of
+// entrable or of harvestable objects ("entrable.lst", "harvestable.lst").
+int is_entrable(const char *mesh_name);
+int is_harvestable(const char *mesh_name);
+
 #endif

@@ -6,4 +6,7 @@
 // Whole run: the bag window's id, -1 while not created.
 extern int bag_win;
 
+// Forgets every bag on the ground (map change).
+void reset_bags_list();
+
 #endif

@@ -6,4 +6,7 @@
 // Whole run: the storage window's id, -1 while not created.
 extern int storage_win;
 
+// Hides the storage window when it is open (map change).
+void hide_storage_window();
+
 #endif

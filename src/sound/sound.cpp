@@ -29,3 +29,23 @@ void toggle_music(int *var)
 {
 	*var = !*var;
 }
+
+// No OpenAL device is opened yet: nothing plays, and the playlists and map
+// sound definitions are read with the sound configuration.
+void stop_all_sounds()
+{
+}
+
+void load_map_playlist()
+{
+}
+
+void select_map_sound_def(int map_index)
+{
+	(void)map_index;
+}
+
+void play_music_list_song(int n)
+{
+	(void)n;
+}

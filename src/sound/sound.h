@@ -27,4 +27,12 @@ void toggle_no_sound(int *var);
 void toggle_sounds(int *var);
 void toggle_music(int *var);
 
+// Map change: stops every playing sound; reads the current map's playlist;
+// selects the map-sound definition of a continent map index (-1 none);
+// makes song n of the music list the playlist.
+void stop_all_sounds();
+void load_map_playlist();
+void select_map_sound_def(int map_index);
+void play_music_list_song(int n);
+
 #endif

@@ -6,4 +6,7 @@
 extern int use_fog;
 extern int show_weather;
 
+// Clears every weather area and its effects (map change).
+void clear_weather();
+
 #endif
