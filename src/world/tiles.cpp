@@ -256,26 +256,41 @@ void resize_ground_tile_list(int n)
 	}
 }
 
-void draw_quad_tiles(unsigned int first, unsigned int last, int start, int fallback_texture)
+int collect_tile_runs(unsigned int first, unsigned int last, int fallback_texture, tile_run *runs, int capacity)
 {
 	if (first >= last || !main_bbox_tree)
-		return;
+		return 0;
 	const intersect_list &list = main_bbox_tree->lists[main_bbox_tree->cur_list];
-	int current = tile_texture(list.items[first].id, fallback_texture);
-	bind_texture(current);
-	int run = 0, drawn = 0;
+	int count = 0, last_texture = 0;
 	for (unsigned int i = first; i < last; i++) {
 		int texture = tile_texture(list.items[i].id, fallback_texture);
-		if (texture != current) {
-			glDrawArrays(GL_QUADS, 4 * (start + drawn), 4 * run);
-			drawn += run;
-			run = 0;
-			current = texture;
-			bind_texture(current);
+		if (count > 0 && texture == last_texture) {
+			if (count <= capacity)
+				runs[count - 1].count++;
+			continue;
 		}
-		run++;
+		if (count < capacity)
+			runs[count] = tile_run{texture, static_cast<int>(i - first), 1};
+		count++;
+		last_texture = texture;
 	}
-	glDrawArrays(GL_QUADS, 4 * (start + drawn), 4 * run);
+	return count;
+}
+
+void draw_quad_tiles(unsigned int first, unsigned int last, int start, int fallback_texture)
+{
+	const int batch = 256;
+	tile_run runs[batch];
+	// Long lists are drawn in slices, so the run table stays on the stack.
+	for (unsigned int from = first; from < last;) {
+		unsigned int to = last - from > static_cast<unsigned int>(batch) ? from + batch : last;
+		int count = collect_tile_runs(from, to, fallback_texture, runs, batch);
+		for (int r = 0; r < count; r++) {
+			bind_texture(runs[r].texture);
+			glDrawArrays(GL_QUADS, 4 * (start + static_cast<int>(from - first) + runs[r].first), 4 * runs[r].count);
+		}
+		from = to;
+	}
 }
 
 void draw_tile_map()

@@ -63,6 +63,18 @@ void init_map_tile_lists();
 void free_map_tile_lists();
 void resize_ground_tile_list(int n);
 
+// One draw call of the ground: `count` quads from quad `first` (counted
+// from the first item drawn), all with one texture.
+struct tile_run {
+	int texture;
+	int first;
+	int count;
+};
+// The runs of consecutive items first..last-1 of the current intersection
+// that share a texture, in order; returns the number of runs, of which the
+// first `capacity` are stored.
+int collect_tile_runs(unsigned int first, unsigned int last, int fallback_texture, tile_run *runs, int capacity);
+
 // Draws the visible ground tiles.
 void draw_tile_map();
 // Draws the quads of intersection items first..last-1 from the bound vertex
