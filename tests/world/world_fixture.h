@@ -15,6 +15,7 @@
 #include "base/cache.h"
 #include "base/qvloggingwrapper.h"
 #include "client/main.h"
+#include "config/translate.h"
 #include "io/fileutil.h"
 #include "io/qvpathwrapper.h"
 #include "io/zip_archives.h"
@@ -64,6 +65,8 @@ protected:
 		ASSERT_TRUE(qvtest::open_gl_window());
 		init_opengl_extensions();
 		cache_system_init(16);
+		// The translatable texts start with their English defaults.
+		init_translatables();
 	}
 
 	void SetUp() override
