@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 
@@ -36,6 +37,12 @@ namespace
 const int LINE_SIZE = 600;
 const int FILE_NAME_SIZE = 300;
 const uint32_t SERVER_MARK_BUCKETS = 50;
+// The table's integer keys are the ids themselves, held in the pointer.
+const void *mark_key(int id)
+{
+	return reinterpret_cast<const void *>(static_cast<intptr_t>(id));
+}
+
 const float MARK_VIEW_DISTANCE = 20.0f;
 const float BEAM_HEIGHT = 2.0f;
 const float BEAM_STEP = 0.1f;
@@ -246,14 +253,14 @@ void add_server_marking(int id, int x, int y, const char *map_name, const char *
 	mark->id = id, mark->x = x, mark->y = y;
 	safe_strncpy(mark->map_name, map_name, sizeof(mark->map_name));
 	safe_strncpy(mark->text, text, sizeof(mark->text));
-	hash_delete(server_marks, &id);
-	hash_add(server_marks, &mark->id, mark);
+	hash_delete(server_marks, mark_key(id));
+	hash_add(server_marks, mark_key(id), mark);
 }
 
 void remove_server_marking(int id)
 {
 	if (server_marks)
-		hash_delete(server_marks, &id);
+		hash_delete(server_marks, mark_key(id));
 }
 
 void load_server_markings()

@@ -36,7 +36,8 @@ struct server_mark {
 // Per map: the marks of the current map.
 extern map_mark map_marks[MAX_MARKINGS];
 extern int map_mark_count;
-// Whole run: the server's marks by id, null before the first use.
+// Whole run: the server's marks by id (the key is the id itself), null
+// before the first use.
 extern hash_table *server_marks;
 // Whole run: the player's login name, which names the server marks file.
 extern char marks_login_name[64];

@@ -45,12 +45,13 @@ int is_blank(char c)
 	return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f' || c == '\v';
 }
 
-// Copies the token at *p (up to the next white space, at most 255 bytes
-// kept) into out and advances *p past it.
-void take_token(const char **p, const char *end, char *out)
+// Copies the token at *p (up to the next white space, or for a key also
+// up to its ':' or '='; at most 255 bytes kept) into out and advances *p
+// past it.
+void take_token(const char **p, const char *end, char *out, int is_key)
 {
 	int n = 0;
-	while (*p < end && !is_blank(**p)) {
+	while (*p < end && !is_blank(**p) && !(is_key && (**p == ':' || **p == '='))) {
 		if (n < TOKEN_SIZE - 1)
 			out[n++] = **p;
 		(*p)++;
@@ -215,12 +216,12 @@ obj_2d_def *parse_obj_2d_def(const char *text, size_t length, const char *folder
 			p++;
 		if (p >= end)
 			break;
-		take_token(&p, end, key);
+		take_token(&p, end, key, 1);
 		while (p < end && *p != '\n' && (is_blank(*p) || *p == ':' || *p == '='))
 			p++;
 		if (p >= end || *p == '\n')
 			continue;
-		take_token(&p, end, value);
+		take_token(&p, end, value, 0);
 		apply_key(key, value, folder, load_texture, &fields, def);
 	}
 	finish_definition(fields, def);
