@@ -16,6 +16,7 @@
 #include "base/qvloggingwrapper.h"
 #include "client/main.h"
 #include "config/translate.h"
+#include "hud/interface.h"
 #include "io/qvpathwrapper.h"
 #include "render/font.h"
 #include "world/map.h"
@@ -26,7 +27,6 @@ map_mark map_marks[MAX_MARKINGS];
 int map_mark_count = 0;
 // Whole run.
 hash_table *server_marks = NULL;
-char marks_login_name[64] = "";
 float map_marks_angle = 0.0f;
 // Option.
 int map_3d_markers = 1;
@@ -127,8 +127,8 @@ int write_config_file(const char *name, Writer write)
 
 void server_marks_file_name(char *out, int size)
 {
-	char login[sizeof(marks_login_name)];
-	safe_strncpy(login, marks_login_name, sizeof(login));
+	char login[sizeof(login_name)];
+	safe_strncpy(login, login_name, sizeof(login));
 	my_tolower(login);
 	for (char *c = login; *c; c++)
 		if (*c == '/' || *c == '\\')

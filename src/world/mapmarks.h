@@ -2,7 +2,8 @@
 // map in "maps/<map file name>.txt" of the per-user folder (the map's
 // folder is dropped, so the name never leaves "maps/"); the server's marks
 // in a table keyed by id, saved per player in "servermarks_<login>.dat"
-// and merged into the current map's list after the player's own. Both
+// (hud/interface.h login_name, lower-cased) and merged into the current
+// map's list after the player's own. Both
 // files are written to a temporary file and renamed into place; texts are
 // written on one line whatever they hold. Near the player each mark shows
 // as a pulsing beam with its text above it. Main thread only.
@@ -39,8 +40,6 @@ extern int map_mark_count;
 // Whole run: the server's marks by id (the key is the id itself), null
 // before the first use.
 extern hash_table *server_marks;
-// Whole run: the player's login name, which names the server marks file.
-extern char marks_login_name[64];
 // Per frame: the beams' phase in degrees.
 extern float map_marks_angle;
 

@@ -5,7 +5,16 @@
 // its part, size, alpha threshold) shared through a sorted cache of at most
 // 1000 definitions; a definition that did not fit belongs to its one object
 // and is freed with it. Each object is one bounding-box item, static while
-// the map reader collects items, dynamic afterwards. Main thread only.
+// the map reader collects items, dynamic afterwards.
+//
+// A definition file is text: entries "key value", the key and value apart
+// by blanks, ':' or '=' on one line; keys ignore case except "type".
+// file_x_len and file_y_len give the texture's size in pixels, u_start,
+// u_end, v_start, v_end the part used (pixels; v counts from 1), x_size and
+// y_size the quad's size, alpha_test its threshold (0 or negative: the
+// default), texture the image beside the file, type ground, plant or
+// fence. Unknown keys are ignored, long tokens cut at 255 bytes. Main
+// thread only.
 #ifndef QV_WORLD_OBJECTS_2D_H
 #define QV_WORLD_OBJECTS_2D_H
 

@@ -2,6 +2,7 @@
 #include <string>
 
 #include "base/hash.h"
+#include "hud/interface.h"
 #include "io/qvpathwrapper.h"
 #include "world/map.h"
 #include "world/mapmarks.h"
@@ -135,7 +136,7 @@ TEST_F(MapMarksTest, ServerMarksUseAtMost300Slots)
 
 TEST_F(MapMarksTest, ServerMarksFileRoundTrip)
 {
-	safe_strncpy(marks_login_name, "Ayla", sizeof(marks_login_name));
+	safe_strncpy(login_name, "Ayla", sizeof(login_name));
 	add_server_marking(7, 1, 2, "./maps/isle.qvm", "well of\nlight");
 	add_server_marking(8, 3, 4, "./maps/with blank.qvm", "lost");
 	ASSERT_EQ(1, save_server_markings());
