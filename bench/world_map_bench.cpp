@@ -60,7 +60,7 @@ struct world_data {
 		folder = mkdtemp(pattern) ? pattern : "/tmp";
 		folder += "/";
 		setenv("VALDRUNE_HOME", (folder + "home").c_str(), 1);
-		my_strcp(datadir, folder.c_str());
+		set_datadir(folder.c_str());
 		init_crc_tables();
 		init_zip_archives();
 		cache_system_init(16);

@@ -40,7 +40,7 @@ protected:
 	void SetUp() override
 	{
 		WorldTest::SetUp();
-		my_strcp(datadir, QV_DATA_DIR "/");
+		set_datadir(QV_DATA_DIR "/");
 		clouds_shadows = 0;
 		use_shadow_mapping = 0;
 	}

@@ -72,7 +72,7 @@ protected:
 	void SetUp() override
 	{
 		ASSERT_TRUE(qvtest::open_gl_window());
-		my_strcp(datadir, (data.path() + "/").c_str());
+		set_datadir((data.path() + "/").c_str());
 		init_zip_archives();
 		cur_time = 1;
 		init_texture_cache();
