@@ -221,7 +221,7 @@ extern char file_write_error_str[20];
 // errors.xml, group "misc"
 extern char no_walk_sitlock_str[101];
 extern char objerr_str[30];
-extern char nasty_str[100];
+extern char nasty_str[50];
 extern char corrupt_str[100];
 extern char badobj_str[30];
 extern char multimat_str[100];

@@ -48,7 +48,7 @@ char file_write_error_str[20];
 // errors.xml, group "misc"
 char no_walk_sitlock_str[101];
 char objerr_str[30];
-char nasty_str[100];
+char nasty_str[50];
 char corrupt_str[100];
 char badobj_str[30];
 char multimat_str[100];

@@ -14,8 +14,8 @@ const int MAX_LIGHTS = 1000;
 struct light
 {
 	float x, y, z;
-	float r, g, b;
-	uint16_t cluster;
+	float r = 0.0f, g = 0.0f, b = 0.0f;
+	uint16_t cluster = 0;
 };
 
 // Per map: the light table, and one past the highest slot filled since the

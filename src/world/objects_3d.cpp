@@ -121,7 +121,9 @@ q3d_object *mesh_or_bad_object(const char *clean, char *used_name)
 	safe_strncpy(used_name, clean, CLEAN_NAME_SIZE);
 	if (mesh)
 		return mesh;
-	LOG_ERROR(nasty_str, clean);
+	// The translated text is stored cut before its placeholder: the name
+	// follows it.
+	LOG_ERROR("%s %s", nasty_str, clean);
 	safe_strncpy(used_name, BAD_OBJECT_MESH, CLEAN_NAME_SIZE);
 	return load_q3d_cache(BAD_OBJECT_MESH);
 }
