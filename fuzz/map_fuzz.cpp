@@ -4,12 +4,15 @@
 
 #include "world/map_io.h"
 
+// Keeps the decoded values alive, so that every read really happens.
+volatile uint32_t decoded_sink;
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
 	map_file_view view;
 	if (parse_map_file(data, size, "fuzz.qvm", &view) != MAP_PARSE_OK)
 		return 0;
-	volatile uint32_t sum = 0;
+	uint32_t sum = 0;
 	size_t tiles = static_cast<size_t>(view.width) * view.height;
 	sum += view.tiles[tiles - 1] + view.heights[tiles * 36 - 1];
 	if (view.clusters)
@@ -22,5 +25,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 		sum += map_light_at(view, i).x > 0.0f;
 	for (int i = 0; i < view.particle_count; i++)
 		sum += static_cast<uint8_t>(map_particle_at(view, i).file_name[79]);
+	decoded_sink = sum;
 	return 0;
 }

@@ -11,14 +11,18 @@
 namespace
 {
 
+// Keeps the parsed values alive, so that every read really happens.
+volatile uint32_t parsed_sink;
+
 void parse_once(const uint8_t *data, size_t size)
 {
 	q3d_object mesh;
 	memset(&mesh, 0, sizeof(mesh));
 	if (parse_q3d(data, size, "fuzz.q3d", &mesh)) {
-		volatile uint32_t sum = 0;
+		uint32_t sum = 0;
 		for (int i = 0; i < mesh.material_count; i++)
 			sum += mesh.materials[i].index_count;
+		parsed_sink = sum;
 	}
 	free(mesh.vertex_data);
 	free(mesh.index_data);
