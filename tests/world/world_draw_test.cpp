@@ -10,6 +10,9 @@
 #include <GL/glu.h>
 
 #include "render/frustum.h"
+#include "render/load_gl_extensions.h"
+#include "world/map_io.h"
+#include "world/q3d.h"
 #include "world/objects_2d.h"
 #include "world/objects_3d.h"
 #include "world/scene.h"
@@ -88,14 +91,15 @@ protected:
 		}
 	}
 
-	void draw_world()
+	void draw_world(bool water = true)
 	{
 		glClearColor(0, 0, 0, 1);
 		glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 		glEnable(GL_DEPTH_TEST);
 		glDisable(GL_LIGHTING);
 		glColor4f(1, 1, 1, 1);
-		draw_water();
+		if (water)
+			draw_water();
 		draw_tile_map();
 		display_2d_objects();
 		display_objects();
@@ -193,6 +197,56 @@ TEST_F(WorldDrawTest, DemoIslandSeenFromAbove)
 			lower_drawn += p.r + p.g + p.b > 0;
 		}
 	EXPECT_EQ(SIZE * SIZE / 2, lower_drawn);
+}
+
+TEST_F(WorldDrawTest, BufferObjectsDrawTheSameFrame)
+{
+	// The decals' running height offset starts alike for both loads.
+	map_2d_z_offset = 1.0f / 32768;
+	change_map("./maps/demo");
+	ASSERT_EQ(1, map_loaded);
+	look_at_village();
+	draw_world(false);
+	std::vector<unsigned char> arrays = read_frame();
+	// The meshes again with their data in buffer objects, and the ground
+	// corners streamed through one.
+	ASSERT_TRUE(have_extension(arb_vertex_buffer_object));
+	use_vertex_buffers = 1;
+	// As a new video mode does: every cached mesh drops its data, and the
+	// drawing reads it again.
+	for (int i = 0; i < cache_q3d->num_items; i++)
+		free_q3d_vertex_data(cache_q3d->items[i]->data);
+	map_2d_z_offset = 1.0f / 32768;
+	change_map("./maps/demo");
+	look_at_village();
+	draw_world(false);
+	std::vector<unsigned char> buffered = read_frame();
+	use_vertex_buffers = 0;
+	ASSERT_NE(0u, objects_list[0]->mesh->vertex_vbo);
+	EXPECT_EQ(nullptr, objects_list[0]->mesh->vertex_data);
+	size_t differing = 0;
+	for (size_t i = 0; i < arrays.size(); i++)
+		differing += arrays[i] != buffered[i];
+	EXPECT_EQ(0u, differing);
+}
+
+TEST_F(WorldDrawTest, NothingVisibleDrawsNothingAndRestoresTheUnits)
+{
+	change_map("./maps/demo");
+	ASSERT_EQ(1, map_loaded);
+	look_down(5000, 5000, 5010, 5010); // far off the map
+	glClearColor(0, 0, 0, 1);
+	glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+	draw_tile_map();
+	EXPECT_EQ(0, ground_tile_count);
+	std::vector<unsigned char> frame = read_frame();
+	for (size_t i = 0; i < frame.size(); i += 4)
+		ASSERT_EQ(0, frame[i] + frame[i + 1] + frame[i + 2]) << i;
+	EXPECT_TRUE(glIsEnabled(GL_TEXTURE_2D));
+	EXPECT_FALSE(glIsEnabled(GL_TEXTURE_GEN_S));
+	EXPECT_FALSE(glIsEnabled(GL_CULL_FACE));
+	GLboolean vertex_array = glIsEnabled(GL_VERTEX_ARRAY);
+	EXPECT_FALSE(vertex_array);
 }
 
 TEST_F(WorldDrawTest, GroundTilesShowTheirTextures)
