@@ -203,6 +203,40 @@ TEST_F(Objects3dTest, MeshesOutsideAFullCacheBelongToTheirObject)
 	(void)a;
 }
 
+TEST_F(Objects3dTest, MaterialsAreFiledByBlendGroundAlphaAndSelfLit)
+{
+	qvdata::mesh_description flat = box_mesh();
+	flat.options = 0; // no normals: a ground mesh
+	flat.materials[0].options = 1; // alpha-tested
+	put_mesh("3dobjects/flat.q3d", flat);
+	struct type_case {
+		const char *mesh;
+		signed char self_lit, blended;
+		uint8_t type;
+	};
+	const type_case cases[] = {
+		{"./3dobjects/crate.q3d", 0, 0, 17},
+		{"./3dobjects/crate.q3d", 1, 0, 16},
+		{"./3dobjects/crate.q3d", 0, 1, 9},
+		{"./3dobjects/flat.q3d", 0, 0, 11},
+		{"./3dobjects/flat.q3d", 1, 1, 2},
+	};
+	main_bbox_tree_items = create_bbox_items(8);
+	for (const type_case &c : cases)
+		ASSERT_GE(add_q3d(c.mesh, 1, 1, 0, 0, 0, 0, c.self_lit, c.blended, 1, 1, 1, 0), 0);
+	ASSERT_EQ(5u, main_bbox_tree_items->count);
+	for (uint32_t i = 0; i < 5; i++) {
+		EXPECT_EQ(cases[i].type, main_bbox_tree_items->items[i].type) << i;
+		EXPECT_EQ(i << 12, main_bbox_tree_items->items[i].id) << i;
+	}
+	// The crate's box (1 unit, standing on z 0) moved to (1, 1).
+	EXPECT_FLOAT_EQ(0.5f, main_bbox_tree_items->items[0].min[0]);
+	EXPECT_FLOAT_EQ(1.5f, main_bbox_tree_items->items[0].max[1]);
+	EXPECT_FLOAT_EQ(1.0f, main_bbox_tree_items->items[0].max[2]);
+	free_bbox_items(main_bbox_tree_items);
+	main_bbox_tree_items = nullptr;
+}
+
 TEST_F(Objects3dTest, GetObjectAtFindsTheFirstDisplayed)
 {
 	add_q3d("./3dobjects/crate.q3d", 5.0f, 5.0f, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1);
