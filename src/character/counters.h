@@ -8,4 +8,9 @@
 // floating_counter_mask also float over the player.
 extern int floating_session_counters;
 
+// Whole run: the counters tab window, -1 while not created.
+extern int counters_win;
+// Fills the counters tab (counters_win) once it exists.
+void init_counters_window();
+
 #endif

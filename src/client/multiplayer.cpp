@@ -1,5 +1,7 @@
 #include "client/multiplayer.h"
 
+#include <cstddef>
+
 // Option.
 int always_pathfinding = 0;
 
@@ -7,3 +9,18 @@ int always_pathfinding = 0;
 void drop_server_connection()
 {
 }
+
+// Per connection.
+TCPsocket server_socket = NULL;
+
+int my_tcp_send(TCPsocket socket, const uint8_t *message, int length)
+{
+	if (!socket || !message || length < 1)
+		return 0;
+	// The framing and the send buffer come with the connection; until then
+	// nothing is connected.
+	return 0;
+}
+
+// Per connection.
+int help_window_extra_tabs = 0;

@@ -49,3 +49,20 @@ void play_music_list_song(int n)
 {
 	(void)n;
 }
+
+// The sound definitions and the OpenAL device come with the sound
+// system; until then no type is known and nothing plays.
+int get_sound_index(const char *name)
+{
+	(void)name;
+	return -1;
+}
+
+unsigned int add_sound_object(int type, int x, int y, int own)
+{
+	(void)type;
+	(void)x;
+	(void)y;
+	(void)own;
+	return 0;
+}
