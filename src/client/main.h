@@ -29,6 +29,13 @@ extern uint32_t auto_save_interval;
 extern int limit_fps;
 extern int delai_sauve;
 
+// The game clock from the server's NEW_MINUTE (per connection): the minute
+// of the game day (0..359), the second of that minute (0..59) and the tick
+// at which the next second is due.
+extern int game_minute;
+extern int16_t game_second;
+extern uint32_t next_second_time;
+
 // Set to leave the main loop after the current pass (a map that is not a
 // map, the quit command).
 extern int quit_requested;

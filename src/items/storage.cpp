@@ -3,8 +3,10 @@
 // Whole run.
 int storage_win = -1;
 
-// The storage window is opened by the server's storage messages; until it
-// exists there is nothing to hide.
-void hide_storage_window()
-{
-}
+// The storage window's lists arrive with it.
+void get_storage_categories(const uint8_t *, int) {}
+void get_storage_items(const uint8_t *, int) {}
+void get_storage_text(const char *, int) {}
+
+// The storage window arrives with its lists; until then nothing is shown.
+void hide_storage_window() {}

@@ -34,12 +34,20 @@ void toggle_no_sound(int *var);
 void toggle_sounds(int *var);
 void toggle_music(int *var);
 
-// Map change: stops every playing sound; reads the current map's playlist;
-// selects the map-sound definition of a continent map index (-1 none);
-// makes song n of the music list the playlist.
+typedef unsigned int sound_cookie;
+
+// A sound of the server's sound table at walk cell (x, y) with that gain.
+sound_cookie add_server_sound(int server_sound, int x, int y, int gain);
 void stop_all_sounds();
+void turn_music_on();
+// Makes song n of the music list (MUSIC_LIST_SIZE entries) the playlist;
+// other numbers are refused.
+const int MUSIC_LIST_SIZE = 50;
+void play_music_list_song(int n);
+
+// Map change: reads the current map's playlist; selects the map-sound
+// definition of a continent map index (-1 none).
 void load_map_playlist();
 void select_map_sound_def(int map_index);
-void play_music_list_song(int n);
 
 #endif

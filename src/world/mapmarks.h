@@ -12,7 +12,7 @@
 
 #include <cstdint>
 
-struct hash_table;
+#include "base/hash.h"
 
 const int MAX_MARKINGS = 300;
 const int MAX_USER_MARKS = 250;

@@ -40,3 +40,11 @@ void stop_path_walking()
 {
 	path_walking = 0;
 }
+
+// The path search comes with the path finder; until then there is never a
+// path, and callers send the plain walk instead.
+int find_path(int x, int y)
+{
+	(void)x, (void)y;
+	return 0;
+}

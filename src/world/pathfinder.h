@@ -26,5 +26,7 @@ int create_path_cells();
 void destroy_path_cells();
 // Stops walking a path.
 void stop_path_walking();
+// Starts walking to cell (x, y) along a found path; 0 when there is none.
+int find_path(int x, int y);
 
 #endif
