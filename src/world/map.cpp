@@ -133,6 +133,16 @@ void standard_map_name(const char *file, char *out, int size)
 	safe_strcat(out, QVM_EXTENSION, static_cast<size_t>(size));
 }
 
+void log_map_error(const char *translated, const char *map_name)
+{
+	char text[MAP_NAME_SIZE + 256];
+	safe_snprintf(text, sizeof(text), translated, map_name);
+	if (text[0])
+		LOG_ERROR("%s", text);
+	else
+		LOG_ERROR("Map \"%s\"", map_name);
+}
+
 int get_map_index(const char *file)
 {
 	for (int i = 0; continent_maps && i < continent_map_count; i++)
@@ -187,7 +197,7 @@ int load_empty_map()
 		return 1;
 	locked_to_console = 1;
 	chat_line(CHAT_COLOUR_WARNING, nonomap_str);
-	LOG_ERROR(nomap_str, NO_MAP_FILE);
+	log_map_error(nomap_str, NO_MAP_FILE);
 	// The connection goes through the network code, which parks the receive
 	// thread before its socket is touched.
 	drop_server_connection();
@@ -229,7 +239,7 @@ void change_map(const char *name)
 		safe_snprintf(text, sizeof(text), nomap_str, name);
 		chat_line(CHAT_COLOUR_WARNING, text);
 		chat_line(CHAT_COLOUR_WARNING, emptymap_str);
-		LOG_ERROR("%s", text);
+		log_map_error(nomap_str, name);
 		load_empty_map();
 	}
 	load_map_marks(map_file_name);

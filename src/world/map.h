@@ -56,6 +56,10 @@ int switch_to_map(const char *file);
 // dropped); 1 when the file loaded.
 int load_empty_map();
 void unload_map();
+// Logs a translated map error formatted with the map's name; before the
+// translations are registered the text is empty and the name is logged
+// alone.
+void log_map_error(const char *translated, const char *map_name);
 // The continent map table index of that file name, -1 when absent.
 int get_map_index(const char *file);
 // Progress callback of switch_to_map: forwards to the loading window.

@@ -292,7 +292,7 @@ void drop_static_items()
 int refuse_parsed(int result, const char *name)
 {
 	if (result == MAP_PARSE_BAD_MAGIC) {
-		LOG_ERROR(invmap_str, name);
+		log_map_error(invmap_str, name);
 		quit_requested = 1;
 	} else if (result == MAP_PARSE_BAD_SIZES) {
 		LOG_ERROR("Invalid object size on map %s", name);

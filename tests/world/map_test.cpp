@@ -2,6 +2,7 @@
 #include <string>
 
 #include "chat/chat_history.h"
+#include "config/translate.h"
 #include "hud/mapwin.h"
 #include "world/map.h"
 #include "world/mapmarks.h"
@@ -148,6 +149,24 @@ TEST_F(MapTest, WithoutAnyMapTheBuiltInEmptyMapIsUsed)
 	change_map("./maps/isle");
 	EXPECT_EQ(0, locked_to_console);
 	EXPECT_EQ(2, tile_map_size_x);
+}
+
+TEST_F(MapTest, MapErrorsAreLoggedBeforeTheTranslationsExist)
+{
+	// Before the texts are registered they are empty: the log still gets a
+	// line that names the map, and never an empty one.
+	char nomap[sizeof(nomap_str)], invmap[sizeof(invmap_str)];
+	memcpy(nomap, nomap_str, sizeof(nomap));
+	memcpy(invmap, invmap_str, sizeof(invmap));
+	nomap_str[0] = invmap_str[0] = '\0';
+	put("maps/broken.qvm", std::string(200, 'x'));
+	change_map("./maps/broken");
+	memcpy(nomap_str, nomap, sizeof(nomap));
+	memcpy(invmap_str, invmap, sizeof(invmap));
+	EXPECT_EQ(1, logged_count("Map \"./maps/broken.qvm\""));
+	EXPECT_EQ(1, logged_count("Map \"./maps/broken\""));
+	EXPECT_EQ(1, quit_requested);
+	EXPECT_EQ(256, tile_map_size_x);
 }
 
 TEST_F(MapTest, ServerMapNamesOutsideTheDataTreeAreRefused)
