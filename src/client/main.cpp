@@ -6,6 +6,9 @@
 #include "engine/logging.h"
 
 uint32_t cur_time = 0;
+// Per connection.
+int game_minute = 0;
+int16_t game_second = 0;
 uint32_t next_second_time = 0;
 int mouse_x = 0;
 int mouse_y = 0;
@@ -52,6 +55,5 @@ void parse_log_level_args(int argc, char **argv)
 	}
 }
 
-// Per connection.
-int game_minute = 0;
-int16_t game_second = 0;
+// Whole run.
+int quit_requested = 0;

@@ -82,3 +82,29 @@ void ec_delete_effect_loc_type(float x, float y, int type)
 		if (e.type == type && fabsf(e.x - x) < SAME_PLACE && fabsf(e.y - y) < SAME_PLACE)
 			e = ec_placed_effect();
 }
+
+// Until the effect engine runs there are no effects to create or recall and
+// no obstruction list: map effects are left out and objects obstruct nothing.
+void ec_create_effect_from_map_code(const char *code, float x, float y, float z, int lod)
+{
+	(void)code, (void)x, (void)y, (void)z, (void)lod;
+}
+
+void ec_delete_all_effects()
+{
+}
+
+void ec_add_object_obstruction(object3d *object, q3d_object *mesh, float force)
+{
+	(void)object, (void)mesh, (void)force;
+}
+
+void ec_remove_obstruction_by_object3d(object3d *object)
+{
+	(void)object;
+}
+
+void ec_remove_obstruction_by_q3d_object(q3d_object *mesh)
+{
+	(void)mesh;
+}

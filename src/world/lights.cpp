@@ -5,6 +5,8 @@
 #include <GL/gl.h>
 
 #include "render/bbox_tree.h"
+#include "render/cluster.h"
+#include "world/tiles.h"
 
 namespace
 {
@@ -20,6 +22,9 @@ const GLfloat local_light_attenuation = 1.41f;
 
 // Per map.
 light *lights_list[MAX_LIGHTS];
+int num_lights = 0;
+// Per game minute.
+int is_day = 1;
 
 // Per game minute.
 float sun_position[4];
@@ -69,14 +74,12 @@ int16_t scene_minute = 0;
 int16_t scene_second = 0;
 uint8_t scene_time_frozen = 0;
 uint8_t light_level = 58;
-int is_day = 1;
 float global_light_position[4] = {400.0f, 400.0f, 500.0f, 0.0f};
 // Option.
 int show_lights = 6;
 
 int add_light(float x, float y, float z, float r, float g, float b, float intensity, int dynamic)
 {
-	(void)r, (void)g, (void)b, (void)intensity;
 	int id = 0;
 	while (id < MAX_LIGHTS && lights_list[id])
 		id++;
@@ -86,7 +89,12 @@ int add_light(float x, float y, float z, float r, float g, float b, float intens
 	if (!l)
 		return MAX_LIGHTS;
 	l->x = x, l->y = y, l->z = z;
+	l->r = r * intensity, l->g = g * intensity, l->b = b * intensity;
+	l->cluster = get_cluster(world_to_cell(x), world_to_cell(y));
+	current_cluster = l->cluster;
 	lights_list[id] = l;
+	if (id >= num_lights)
+		num_lights = id + 1;
 	if (!dynamic && main_bbox_tree_items)
 		add_light_to_list(main_bbox_tree_items, id, x, y, z, x, y, z);
 	else
@@ -101,4 +109,13 @@ void destroy_light(int id)
 	delete_light_from_abt(main_bbox_tree, id);
 	free(lights_list[id]);
 	lights_list[id] = NULL;
+}
+
+void destroy_all_lights()
+{
+	for (int i = 0; i < MAX_LIGHTS; i++) {
+		free(lights_list[i]);
+		lights_list[i] = NULL;
+	}
+	num_lights = 0;
 }

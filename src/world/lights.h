@@ -9,14 +9,32 @@
 
 const int MAX_LIGHTS = 1000;
 
-// One placed point light; the culling reads its position.
+#include <cstdint>
+
+// One placed point light: position, colour (already multiplied by its
+// intensity) and the cluster of the cell under it.
 struct light
 {
 	float x, y, z;
+	float r = 0.0f, g = 0.0f, b = 0.0f;
+	uint16_t cluster = 0;
 };
 
-// Per map: the light table.
+// Per map: the light table, and one past the highest slot filled since the
+// map was last unloaded.
 extern light *lights_list[MAX_LIGHTS];
+extern int num_lights;
+// Per game minute: 1 by day.
+extern int is_day;
+
+// Places a light in the first free slot and gives it a bounding-box item
+// (static while the map reader collects items, else dynamic); returns the
+// slot, or MAX_LIGHTS when the table is full.
+int add_light(float x, float y, float z, float r, float g, float b, float intensity, int dynamic);
+// Removes the light of that slot; other ids are ignored.
+void destroy_light(int id);
+// Frees every light and sets num_lights to 0 (map unload).
+void destroy_all_lights();
 
 // Per game minute: the direction towards the sun (w = 0), all zero at night.
 extern float sun_position[4];
@@ -38,17 +56,10 @@ extern int16_t scene_minute;
 extern int16_t scene_second;
 extern uint8_t scene_time_frozen;
 // Per game minute: the index 0..119 into the sky ramps (0 full day, 59
-// night), 1 by day, and the direction of GL light 7 (w = 0).
+// night) and the direction of GL light 7 (w = 0).
 extern uint8_t light_level;
-extern int is_day;
 extern float global_light_position[4];
 // Option: how many local lights are lit at night (-1 none).
 extern int show_lights;
-
-// Places a point light (colour times intensity) in the first free slot;
-// returns the slot, or MAX_LIGHTS when the table is full.
-int add_light(float x, float y, float z, float r, float g, float b, float intensity, int dynamic);
-// Removes the light of that slot; other ids are ignored.
-void destroy_light(int id);
 
 #endif

@@ -20,6 +20,8 @@
 #include "render/textures.h"
 #include "sound/sound.h"
 #include "world/lights.h"
+#include "world/objects_3d.h"
+#include "world/pathfinder.h"
 #include "world/scene.h"
 #include "world/tiles.h"
 
@@ -701,6 +703,21 @@ void display_particles()
 	glPopAttrib();
 }
 
+namespace
+{
+
+// A teleporter's cell is not walked on: its path cell gets height level 0.
+void block_walk_cell(int x, int y)
+{
+	const uint8_t LEVEL_BITS = 0x3f;
+	if (!path_cells)
+		return;
+	path_cell &cell = path_cells[static_cast<size_t>(y) * tile_map_size_x * TILE_CELLS + x];
+	cell.z = static_cast<uint8_t>(cell.z & ~LEVEL_BITS);
+}
+
+} // namespace
+
 void add_teleporters_from_list(const uint8_t *payload, int length)
 {
 	const int entry_size = 5;
@@ -720,7 +737,10 @@ void add_teleporters_from_list(const uint8_t *payload, int length)
 			if (sound >= 0)
 				add_positional_sound(sound, x, y);
 		}
-		add_particle_sys("./particles/teleporter.part", x * 0.5f + 0.25f, y * 0.5f + 0.25f, z, 1);
+		float wx = x * 0.5f + 0.25f, wy = y * 0.5f + 0.25f;
+		add_particle_sys("./particles/teleporter.part", wx, wy, z, 1);
+		add_q3d("./3dobjects/portal1.q3d", wx, wy, z, 0.0f, 0.0f, 0.0f, 1, 0, 1.0f, 1.0f, 1.0f, 1);
+		block_walk_cell(x, y);
 	}
 	UNLOCK_PARTICLES();
 }
@@ -784,4 +804,11 @@ void add_lamp_effects(const char *file_name, float x, float y, float z, float x_
 		ec_create_fireflies(x + offset[0], y + offset[1], z + offset[2], 1.0f, 1.0f, row.density, 1.0f, row.radius);
 		return;
 	}
+}
+
+void add_lamp_effects_for_object(object3d *object)
+{
+	if (object)
+		add_lamp_effects(object->file_name, object->x_pos, object->y_pos, object->z_pos, object->x_rot,
+			object->y_rot, object->z_rot);
 }

@@ -26,6 +26,8 @@ extern int particles_percentage;
 // Option: smoke systems are drawn in more detail.
 extern int use_fancy_smoke;
 
+struct object3d;
+
 // ---------------------------------------------------------------------------
 // Particle systems. All systems live in one table of 500 slots (the slot is
 // the system's id and the id of its bounding-box item); every system holds
@@ -119,6 +121,10 @@ void add_teleporters_from_list(const uint8_t *payload, int length);
 // The sound cookie started for the fire, or the sound lookup's result.
 int add_fire_at_tile(int kind, uint16_t x_tile, uint16_t y_tile);
 void remove_fire_at_tile(uint16_t x_tile, uint16_t y_tile);
+
+// Fireflies around a placed lamp mesh (its file name, position and
+// rotations); the 3D objects call it after placing one.
+void add_lamp_effects_for_object(object3d *object);
 
 // Fireflies around a lamp mesh: the first table row whose text the file name
 // contains, at the object's position and rotations (degrees).

@@ -7,6 +7,7 @@
 float camera_x = 0.0f;
 float camera_y = 0.0f;
 
+float rz = 0.0f;
 // Whole run.
 float zoom_level = 3.0f;
 float camera_distance = 2.5f;
@@ -18,7 +19,6 @@ picking_ray mouse_ray;
 
 // Per frame.
 float rx = -60.0f;
-float rz = 45.0f;
 float camera_z = 0.0f;
 
 // The world passes and the windows arrive with their subsystems; for now a

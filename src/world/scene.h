@@ -8,6 +8,9 @@
 extern float camera_x;
 extern float camera_y;
 
+// Per frame: the camera's rotation about the vertical axis, in degrees.
+extern float rz;
+
 // Whole run: the camera's zoom (3.0 at start) and its distance factor
 // (2.5), read by the projection.
 extern float zoom_level;
@@ -27,10 +30,9 @@ extern int use_ray_picking;
 // Per frame, while use_ray_picking is set.
 extern picking_ray mouse_ray;
 
-// Per frame: the camera's tilt (rx, negative looks down) and turn about the
-// vertical axis (rz), in degrees, and the height of its look-at point.
+// Per frame: the camera's tilt (rx, in degrees, negative looks down) and
+// the height of its look-at point.
 extern float rx;
-extern float rz;
 extern float camera_z;
 
 // Draws one frame of the scene and swaps the buffers.

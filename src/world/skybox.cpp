@@ -561,3 +561,4 @@ void skybox_project_on_dome(float out[3], float x, float y)
 	out[1] = rs * y / length;
 	out[2] = centre + rs * c / length;
 }
+

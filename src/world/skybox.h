@@ -17,6 +17,11 @@
 
 #include <GL/gl.h>
 
+// The sky kind (skybox_set_type) and the definitions (skybox_init_defs) that
+// the map change sets.
+#include "world/sky_colours.h"
+#include "world/sky_defs.h"
+
 // A cap of a sphere of radius sphere_radius whose rim is the circle of
 // radius `radius` at z = 0 and whose top is (0, 0, height).
 struct dome_mesh {

@@ -35,7 +35,7 @@
 #include "world/sky_defs.h"
 #include "world/skybox.h"
 #include "world/weather.h"
-#include "world_fixture.h"
+#include "atmosphere_fixture.h"
 
 namespace
 {
@@ -57,8 +57,8 @@ protected:
 		xml_register_qv_input_callbacks();
 		set_datadir(QV_DATA_DIR "/");
 		init_texture_cache();
-		qv_set_random_source(worldtest::fixed_random);
-		worldtest::fixed_random_state() = 3;
+		qv_set_random_source(atmospheretest::fixed_random);
+		atmospheretest::fixed_random_state() = 3;
 	}
 	static void TearDownTestSuite()
 	{

@@ -5,7 +5,7 @@
 
 #include "world/particle_defs.h"
 #include "world/particles.h"
-#include "world_fixture.h"
+#include "atmosphere_fixture.h"
 
 namespace
 {
@@ -21,7 +21,7 @@ protected:
 	}
 	void TearDown() override { destroy_all_particle_defs(); }
 
-	particle_def *load(const worldtest::part_file &file, const char *name = "./particles/test.part", int lines = 0)
+	particle_def *load(const atmospheretest::part_file &file, const char *name = "./particles/test.part", int lines = 0)
 	{
 		put_data("particles/test.part", file.text(lines));
 		return load_particle_def(name);
@@ -38,7 +38,7 @@ protected:
 
 TEST_F(ParticleDefsTest, AllLinesAreReadInTheirFields)
 {
-	worldtest::part_file file;
+	atmospheretest::part_file file;
 	file.line[2] = "5";
 	file.line[3] = "302,303";
 	file.line[9] = "-0.5,-0.25,0.1";
@@ -62,7 +62,7 @@ TEST_F(ParticleDefsTest, AllLinesAreReadInTheirFields)
 
 TEST_F(ParticleDefsTest, TheTwentyThirdLineIsTheSound)
 {
-	worldtest::part_file file;
+	atmospheretest::part_file file;
 	file.line[23] = "7";
 	particle_def *def = load(file);
 	ASSERT_NE(nullptr, def);
@@ -72,7 +72,7 @@ TEST_F(ParticleDefsTest, TheTwentyThirdLineIsTheSound)
 TEST_F(ParticleDefsTest, OtherVersionsAreRefusedWithoutUsingAnEntry)
 {
 	for (const char *version : {"1", "3", "x"}) {
-		worldtest::part_file file;
+		atmospheretest::part_file file;
 		file.line[1] = version;
 		EXPECT_EQ(nullptr, load(file)) << version;
 		EXPECT_EQ(0, used_entries()) << version;
@@ -93,7 +93,7 @@ TEST_F(ParticleDefsTest, TextureIndexOutsideTheTexturesAndNegativeCountsAreRefus
 	};
 	for (const row &r : rows) {
 		destroy_all_particle_defs();
-		worldtest::part_file file;
+		atmospheretest::part_file file;
 		file.line[r.line] = r.value;
 		EXPECT_EQ(r.usable, load(file) != nullptr) << "line " << r.line << " = " << r.value;
 		EXPECT_EQ(r.usable ? 1 : 0, used_entries());
@@ -113,7 +113,7 @@ TEST_F(ParticleDefsTest, CountIsScaledByThePercentageThenCapped)
 	for (const row &r : rows) {
 		destroy_all_particle_defs();
 		particles_percentage = r.percentage;
-		worldtest::part_file file;
+		atmospheretest::part_file file;
 		file.line[4] = r.count;
 		size_t before = errors_here().size();
 		particle_def *def = load(file);
@@ -127,7 +127,7 @@ TEST_F(ParticleDefsTest, CountIsScaledByThePercentageThenCapped)
 
 TEST_F(ParticleDefsTest, ShortFileKeepsZeroFieldsAndNamesTheFailingLine)
 {
-	worldtest::part_file file;
+	atmospheretest::part_file file;
 	file.line[12] = "0.5,0.5";
 	particle_def *def = load(file);
 	ASSERT_NE(nullptr, def) << "a partly read definition is used";
@@ -142,7 +142,7 @@ TEST_F(ParticleDefsTest, ShortFileKeepsZeroFieldsAndNamesTheFailingLine)
 
 TEST_F(ParticleDefsTest, FaultsInTheLightLinesAreNotReported)
 {
-	worldtest::part_file file;
+	atmospheretest::part_file file;
 	particle_def *def = load(file, "./particles/test.part", 20);
 	ASSERT_NE(nullptr, def);
 	EXPECT_EQ("", errors_here());
@@ -150,7 +150,7 @@ TEST_F(ParticleDefsTest, FaultsInTheLightLinesAreNotReported)
 
 TEST_F(ParticleDefsTest, StartBoxOutsideTheDiscIsPulledIn)
 {
-	worldtest::part_file file;
+	atmospheretest::part_file file;
 	file.line[11] = "1.0";
 	file.line[9] = "2.0,-0.1,0.0";
 	file.line[10] = "3.0,0.1,0.0";
@@ -164,7 +164,7 @@ TEST_F(ParticleDefsTest, StartBoxOutsideTheDiscIsPulledIn)
 
 TEST_F(ParticleDefsTest, SlashesOfEitherKindAndCapitalsFindTheSameEntry)
 {
-	worldtest::part_file file;
+	atmospheretest::part_file file;
 	put_data("particles/test.part", file.text());
 	particle_def *first = load_particle_def("./particles/test.part");
 	ASSERT_NE(nullptr, first);

@@ -6,14 +6,16 @@
 
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 #include "effects/eye_candy_wrapper.h"
 #include "render/bbox_tree.h"
 #include "render/frustum.h"
 #include "world/lights.h"
 #include "world/particles.h"
+#include "world/pathfinder.h"
 #include "world/tiles.h"
-#include "world_fixture.h"
+#include "atmosphere_fixture.h"
 
 namespace
 {
@@ -24,8 +26,8 @@ protected:
 	void SetUp() override
 	{
 		DataFileTest::SetUp();
-		worldtest::fixed_random_state() = 1;
-		qv_set_random_source(worldtest::fixed_random);
+		atmospheretest::fixed_random_state() = 1;
+		qv_set_random_source(atmospheretest::fixed_random);
 		init_particles();
 		particles_percentage = 100;
 		use_eye_candy = 0;
@@ -236,7 +238,7 @@ TEST_F(ParticlesTest, EyeCandyReplacesTheWellKnownFiles)
 		{"./particles/candle.part", 0, EC_PLACE_CANDLE, 0.7f},
 	};
 	use_eye_candy = 1;
-	worldtest::part_file file;
+	atmospheretest::part_file file;
 	put_data("particles/fire_camp.part", file.text());
 	put_data("particles/smoke1.part", file.text());
 	for (const row &r : rows) {
@@ -285,7 +287,7 @@ TEST_F(ParticlesTest, FiresAreLitAndPutOutOnTheirCell)
 
 TEST_F(ParticlesTest, TeleporterListIsBoundedByItsLength)
 {
-	worldtest::part_file file;
+	atmospheretest::part_file file;
 	file.line[2] = "0";
 	put_data("particles/teleporter.part", file.text());
 	tile_map_size_x = tile_map_size_y = 10;
@@ -294,10 +296,17 @@ TEST_F(ParticlesTest, TeleporterListIsBoundedByItsLength)
 	EXPECT_EQ(0, systems());
 	// Three announced, two present (and one of them off the map).
 	const uint8_t list[] = {3, 0, 4, 0, 5, 0, 0, 200, 1, 5, 0, 0};
+	std::vector<uint8_t> heights(60 * 60, 0x45);
+	height_map = heights.data();
+	ASSERT_EQ(1, create_path_cells());
 	add_teleporters_from_list(list, sizeof(list));
 	EXPECT_EQ(1, systems());
 	EXPECT_FLOAT_EQ(2.25f, particles_list[0]->x);
 	EXPECT_FLOAT_EQ(2.75f, particles_list[0]->y);
+	EXPECT_EQ(0x40, path_cells[5 * 60 + 4].z) << "its cell is no longer walkable";
+	EXPECT_EQ(0x45, path_cells[5 * 60 + 5].z);
+	destroy_path_cells();
+	height_map = nullptr;
 	tile_map_size_x = tile_map_size_y = 0;
 }
 

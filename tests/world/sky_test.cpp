@@ -16,7 +16,7 @@
 #include "world/sky_defs.h"
 #include "world/skybox.h"
 #include "world/weather.h"
-#include "world_fixture.h"
+#include "atmosphere_fixture.h"
 
 namespace
 {

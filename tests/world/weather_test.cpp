@@ -13,7 +13,7 @@
 #include "world/precipitation.h"
 #include "world/scene.h"
 #include "world/skybox.h"
-#include "world_fixture.h"
+#include "atmosphere_fixture.h"
 
 namespace
 {
@@ -24,8 +24,8 @@ protected:
 	void SetUp() override
 	{
 		DataFileTest::SetUp();
-		worldtest::fixed_random_state() = 7;
-		qv_set_random_source(worldtest::fixed_random);
+		atmospheretest::fixed_random_state() = 7;
+		qv_set_random_source(atmospheretest::fixed_random);
 		cur_time = 100000;
 		camera_x = camera_y = 0.0f;
 		particles_percentage = 100;

@@ -1,72 +1,129 @@
-// Shared by the atmosphere tests: the data-file fixture of the GUI tests
-// (temporary per-user and data folders, logging on, XML through the file
-// system), a particle definition file written from its 22 values, and a
-// hand-driven clock and random source.
+// Shared by the world tests: logging into a temporary per-user folder, a GL
+// window with the extensions, the cache system, and per test a fresh data
+// folder (searched by the file system), a started texture cache and mesh
+// cache, and an empty world. Maps, meshes and 2D definitions are made with
+// the data writers of tools/ (world_writers.h), compressed copies with the
+// real gzip and xz.
 #ifndef QV_TESTS_WORLD_WORLD_FIXTURE_H
 #define QV_TESTS_WORLD_WORLD_FIXTURE_H
 
-#include <cstdint>
+#include <gtest/gtest.h>
+
 #include <string>
 
-#include "gui/gui_fixture.h"
-#include "platform/random.h"
+#include "base/asc.h"
+#include "base/cache.h"
+#include "base/qvloggingwrapper.h"
+#include "client/main.h"
+#include "config/translate.h"
+#include "io/fileutil.h"
+#include "io/qvpathwrapper.h"
+#include "io/zip_archives.h"
+#include "render/bbox_tree.h"
+#include "render/load_gl_extensions.h"
+#include "render/textures.h"
+#include "support/gl_window.h"
+#include "support/test_support.h"
+#include "world/map.h"
+#include "world/q3d.h"
+#include "world_writers.h"
 
 namespace worldtest
 {
 
-// The lines of a particle definition as the editor writes them, with every
-// value settable; lines() gives the file text.
-struct part_file {
-	std::string line[24] = {
-		"",
-		"2",                     // 1 version
-		"4",                     // 2 kind
-		"302,1",                 // 3 blend
-		"100",                   // 4 count
-		"-1",                    // 5 ttl
-		"0",                     // 6 texture
-		"1.0",                   // 7 size
-		"0",                     // 8 random kind
-		"-0.1,-0.1,0.0",         // 9 start min
-		"0.1,0.1,0.1",           // 10 start max
-		"0.0",                   // 11 constraint
-		"0.0,0.0,0.01",          // 12 velocity min
-		"0.0,0.0,0.02",          // 13 velocity max
-		"1.0,0.5,0.0,1.0",       // 14 colour min
-		"1.0,0.5,0.0,1.0",       // 15 colour max
-		"0.0,0.0,0.0",           // 16 acceleration min
-		"0.0,0.0,0.0",           // 17 acceleration max
-		"0.0,0.0,0.0,-0.1",      // 18 colour change min
-		"0.0,0.0,0.0,-0.1",      // 19 colour change max
-		"0",                     // 20 light
-		"0.0,0.0,0.0",           // 21 light offset
-		"1.0,1.0,1.0",           // 22 light colour
-		"",                      // 23 sound (absent)
-	};
-	// The first `count` lines (22 by default, 23 when a sound is set).
-	std::string text(int count = 0) const
-	{
-		if (count == 0)
-			count = line[23].empty() ? 22 : 23;
-		std::string out;
-		for (int i = 1; i <= count; i++)
-			out += line[i] + "\n";
-		return out;
-	}
-};
+// Occurrences of text in s.
+inline int count_of(const std::string &s, const std::string &text)
+{
+	int n = 0;
+	for (size_t at = s.find(text); at != std::string::npos; at = s.find(text, at + text.size()))
+		n++;
+	return n;
+}
 
-// A random source of fixed sequence from its seed, so runs repeat.
-inline uint32_t &fixed_random_state()
+// A one-material box mesh of the given size; options as in the file.
+inline qvdata::mesh_description box_mesh(float size = 1.0f, const std::string &texture = "box.png")
 {
-	static uint32_t state = 0;
-	return state;
+	qvdata::mesh_description mesh;
+	qvdata::add_box(&mesh, -size / 2, -size / 2, 0, size / 2, size / 2, size);
+	qvdata::mesh_material m;
+	m.texture = texture;
+	m.index_count = static_cast<uint32_t>(mesh.indices.size());
+	mesh.materials.push_back(m);
+	qvdata::finish_mesh(&mesh);
+	return mesh;
 }
-inline int fixed_random()
+
+class WorldTest : public ::testing::Test
 {
-	uint32_t &s = fixed_random_state();
-	s = s * 1103515245u + 12345u;
-	return static_cast<int>((s >> 16) & 0x7fff);
-}
+protected:
+	static void SetUpTestSuite()
+	{
+		qvtest::use_temporary_home();
+		init_logging("log");
+		set_log_level(4);
+		init_crc_tables();
+		ASSERT_TRUE(qvtest::open_gl_window());
+		init_opengl_extensions();
+		cache_system_init(16);
+		// The translatable texts start with their English defaults.
+		init_translatables();
+	}
+
+	void SetUp() override
+	{
+		ASSERT_TRUE(qvtest::open_gl_window());
+		set_datadir((data.path() + "/").c_str());
+		init_zip_archives();
+		cur_time = 1;
+		init_texture_cache();
+		init_q3d_cache();
+		if (!main_bbox_tree)
+			main_bbox_tree = build_bbox_tree();
+		quit_requested = 0;
+		map_season = 0;
+	}
+
+	void TearDown() override
+	{
+		unload_map();
+		cache_delete(cache_q3d);
+		cache_q3d = NULL;
+		free_texture_cache();
+		clear_zip_archives();
+	}
+
+	static std::string logged()
+	{
+		return qvtest::run_output("cat " + std::string(get_path_config()) + "log/*.log 2>/dev/null");
+	}
+
+	static int logged_count(const std::string &text) { return count_of(logged(), text); }
+
+	// Full path of a data file, its folders made.
+	std::string data_file(const std::string &name) const
+	{
+		std::string path = data.file(name);
+		qvtest::make_dirs(path.substr(0, path.find_last_of('/')));
+		return path;
+	}
+
+	void put(const std::string &name, const std::string &bytes) const
+	{
+		ASSERT_TRUE(qvdata::save_file(data_file(name), bytes)) << name;
+	}
+
+	void put_mesh(const std::string &name, const qvdata::mesh_description &mesh) const
+	{
+		put(name, qvdata::write_q3d(mesh));
+	}
+
+	void put_map(const std::string &name, const qvdata::map_description &map) const
+	{
+		put(name, qvdata::write_map(map));
+	}
+
+	qvtest::TempDir data;
+};
 
 } // namespace worldtest
 
