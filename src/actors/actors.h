@@ -4,6 +4,8 @@
 #ifndef QV_ACTORS_ACTORS_H
 #define QV_ACTORS_ACTORS_H
 
+#include <SDL/SDL_mutex.h>
+
 #include <cstdint>
 
 struct actor
@@ -45,5 +47,24 @@ extern int use_alpha_banner;
 extern int view_mp;
 extern int view_mana_bar;
 extern int enable_blood;
+
+#ifndef MAP_EDITOR
+// Whole run: the actor-table lock, made by init_actors_list; the main loop
+// holds it around start_queued_actor_commands.
+extern SDL_mutex *actors_list_mutex;
+// Start-up: the lock and the empty table; the glow colours; the actor
+// definitions. Shutdown: the definitions, every actor, the lock.
+void init_actors_list();
+void init_glow_colours();
+void load_actor_defs();
+void free_actor_defs();
+void remove_all_actors();
+void destroy_actors_mutex();
+// Per pass and per frame: start each actor's next queued command (under
+// the lock), update the actors' states, move them for the next frame.
+void start_queued_actor_commands();
+void update_actors_state();
+void advance_actor_motion();
+#endif
 
 #endif

@@ -11,3 +11,15 @@ int book_reload = 0;
 void free_books()
 {
 }
+
+void init_books()
+{
+}
+
+void load_encyclopedia_file(const char *)
+{
+}
+
+void free_encyclopedia()
+{
+}

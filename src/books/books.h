@@ -20,4 +20,10 @@ extern float book_text_size;
 // out again.
 extern int book_reload;
 
+// Start-up: the books.
+void init_books();
+// Start-up and shutdown of the encyclopedia read from `path`.
+void load_encyclopedia_file(const char *path);
+void free_encyclopedia();
+
 #endif

@@ -8,4 +8,8 @@
 extern int use_keypress_dialog_boxes;
 extern int use_full_dialogue_window;
 
+// Whole run: the texture handles of the portrait sheets 1..16 (slot 0
+// unused), 0 when the sheet does not exist.
+extern int portraits_tex[17];
+
 #endif

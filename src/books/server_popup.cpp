@@ -2,3 +2,7 @@
 
 // Option.
 int serverpopup = 1;
+
+void reset_popup_list()
+{
+}

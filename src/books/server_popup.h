@@ -7,4 +7,7 @@
 // Option (whole run): channel-255 lines go to the popup.
 extern int serverpopup;
 
+// Start-up: the empty list of popups.
+void reset_popup_list();
+
 #endif

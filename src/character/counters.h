@@ -8,4 +8,11 @@
 // floating_counter_mask also float over the player.
 extern int floating_session_counters;
 
+// Shutdown: frees the counters.
+void cleanup_counters();
+
+// Shutdown: the quest log and the astrology texts.
+void free_quest_log();
+void free_astrology_text();
+
 #endif

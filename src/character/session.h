@@ -8,4 +8,7 @@
 // announced in the console; 0 announces none.
 extern int exp_log_threshold;
 
+// Once per main-loop pass: the distance walked this session.
+void update_session_distance();
+
 #endif

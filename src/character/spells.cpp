@@ -16,3 +16,7 @@ void resize_quickspell_window(int slot)
 	win->width = QUICKSPELL_SLOT_SIZE;
 	win->height = QUICKSPELL_SLOT_SIZE * quickspells_size;
 }
+
+void load_spells_xml()
+{
+}

@@ -16,4 +16,7 @@ extern int quickspells_size;
 // resizes the bar; `slot` is unused (callers pass 0).
 void resize_quickspell_window(int slot);
 
+// Start-up: the spell definitions.
+void load_spells_xml();
+
 #endif

@@ -37,4 +37,7 @@ extern attribute_names attributes;
 // Whole run: the statistics window's id, -1 while not created.
 extern int stats_win;
 
+// Start-up: the skills' experience pointers.
+void init_skill_exp_pointers();
+
 #endif

@@ -4,3 +4,7 @@
 int buddy_win = -1;
 // Option.
 int buddy_log_notice = 1;
+
+void init_buddy_list()
+{
+}

@@ -8,4 +8,7 @@ extern int buddy_win;
 // Option (whole run): buddies logging on and off are announced.
 extern int buddy_log_notice;
 
+// Start-up: the empty buddy list.
+void init_buddy_list();
+
 #endif

@@ -20,3 +20,19 @@ int skip_message(const text_entry *msg, uint8_t filter)
 		return msg->channel_number != active_channels[filter - CHAT_CHANNEL1];
 	return 0;
 }
+
+void init_chat_window_channels()
+{
+}
+
+void load_channel_names()
+{
+}
+
+void free_chat_channels()
+{
+}
+
+void load_text_aliases()
+{
+}

@@ -39,4 +39,12 @@ extern float chat_text_size;
 // the server channel now in its slot.
 int skip_message(const text_entry *msg, uint8_t filter);
 
+// Start-up: the chat window's channels and the channel names; shutdown:
+// the channels.
+void init_chat_window_channels();
+void load_channel_names();
+void free_chat_channels();
+// Start-up: the player's text aliases.
+void load_text_aliases();
+
 #endif

@@ -2,3 +2,7 @@
 
 // Option.
 char browser[71] = "";
+
+void clear_url_list()
+{
+}

@@ -6,4 +6,7 @@
 // Option (whole run): the command that opens a link; empty: the shell's.
 extern char browser[71];
 
+// Shutdown: forgets the URLs seen.
+void clear_url_list();
+
 #endif

@@ -1,4 +1,67 @@
 #include "client/multiplayer.h"
+#include "base/qvloggingwrapper.h"
+#include <SDL/SDL.h>
 
 // Option.
 int always_pathfinding = 0;
+
+char server_address[60] = "";
+uint16_t server_port = 2000;
+volatile int disconnected = 1;
+time_t last_heart_beat = 0;
+TCPsocket server_socket = NULL;
+
+namespace
+{
+SDL_mutex *tcp_out_mutex = NULL;
+const uint32_t receive_wait_ms = 100;
+} // namespace
+
+void create_tcp_out_mutex()
+{
+	if (!tcp_out_mutex)
+		tcp_out_mutex = SDL_CreateMutex();
+}
+
+void close_connection()
+{
+	if (tcp_out_mutex)
+		SDL_DestroyMutex(tcp_out_mutex);
+	tcp_out_mutex = NULL;
+	if (server_socket)
+		SDLNet_TCP_Close(server_socket);
+	server_socket = NULL;
+	SDLNet_Quit();
+}
+
+void connect_to_server()
+{
+	LOG_INFO("No connection to %s:%d: the protocol is not built yet", server_address, server_port);
+}
+
+int my_tcp_send(TCPsocket, const uint8_t *, int)
+{
+	return 0;
+}
+
+int my_tcp_flush(TCPsocket)
+{
+	return 0;
+}
+
+void send_heart_beat()
+{
+	last_heart_beat = time(NULL);
+}
+
+int get_message_from_server(void *args)
+{
+	receive_thread_args *pair = static_cast<receive_thread_args *>(args);
+	while (!*pair->done)
+		SDL_Delay(receive_wait_ms);
+	return 0;
+}
+
+void dispatch_server_message(const uint8_t *, uint32_t)
+{
+}

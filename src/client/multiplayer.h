@@ -4,8 +4,57 @@
 #ifndef QV_CLIENT_MULTIPLAYER_H
 #define QV_CLIENT_MULTIPLAYER_H
 
+#include <cstdint>
+#include <ctime>
+
+#include <SDL/SDL_net.h>
+
+#include "base/queue.h"
+
 // Option (whole run): a walk to a cell more than 2 cells away goes through
 // the path finder instead of a plain MOVE_TO.
 extern int always_pathfinding;
+
+// The connection. So far its state and calls in their least form: the
+// client stays disconnected (there is no protocol yet), so nothing is
+// sent and the receive thread only waits for the end of the run.
+// Whole run: the chosen profile's server (set by select_server_profile).
+extern char server_address[60];
+extern uint16_t server_port;
+// Whole run: nonzero while there is no usable connection; 1 at start.
+extern volatile int disconnected;
+// Whole run: when the last message was sent (seconds, C time).
+extern time_t last_heart_beat;
+// Whole run: the socket of the connection, null while there is none.
+extern TCPsocket server_socket;
+
+// Before start-up: the send lock. Shutdown: the lock, the socket, SDL_net.
+void create_tcp_out_mutex();
+void close_connection();
+// Connects (again) to server_address:server_port.
+void connect_to_server();
+// Frames and buffers a message (type byte first); 0 when dropped.
+int my_tcp_send(TCPsocket socket, const uint8_t *message, int length);
+// Sends the buffered messages; 0 when nothing was sent.
+int my_tcp_flush(TCPsocket socket);
+void send_heart_beat();
+
+// The receive thread's pair: where it queues whole frames and the flag that
+// ends it.
+struct receive_thread_args {
+	queue_record *queue;
+	volatile int *done;
+};
+// The receive thread (SDL thread function): queues every frame received
+// until *done is set.
+int get_message_from_server(void *args);
+// One frame received: { size, bytes }, both allocated by the receive
+// thread, freed by the main loop after dispatch.
+struct queued_message {
+	uint32_t size;
+	uint8_t *bytes;
+};
+// Handles one frame (type, u16 length, payload) of `size` bytes.
+void dispatch_server_message(const uint8_t *bytes, uint32_t size);
 
 #endif

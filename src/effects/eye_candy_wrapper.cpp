@@ -13,3 +13,11 @@ int max_idle_cycles_per_second = 40;
 void ec_load_textures()
 {
 }
+
+void ec_init()
+{
+}
+
+void ec_destroy_all_effects()
+{
+}

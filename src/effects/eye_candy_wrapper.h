@@ -18,4 +18,8 @@ extern int use_lamp_halo;
 extern int light_columns_threshold;
 extern int max_idle_cycles_per_second;
 
+// Start-up and shutdown of the effect engine; no effects exist yet.
+void ec_init();
+void ec_destroy_all_effects();
+
 #endif

@@ -18,3 +18,15 @@ void set_current_cursor(int cursor_type)
 {
 	current_cursor = cursor_type;
 }
+
+void read_harvestable_list()
+{
+}
+
+void read_entrable_list()
+{
+}
+
+void free_cursors()
+{
+}

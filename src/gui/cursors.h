@@ -15,4 +15,9 @@ void make_cursors();
 // Makes the cursor of that type current and remembers the type.
 void set_current_cursor(int cursor_type);
 
+// Start-up: the harvestable and entrable name lists; shutdown: the cursors.
+void read_harvestable_list();
+void read_entrable_list();
+void free_cursors();
+
 #endif

@@ -145,3 +145,31 @@ void destroy_window(int window_id)
 	win->shown = 0;
 	win->slot = -1;
 }
+
+int click_in_windows(int, int, uint32_t)
+{
+	return -1;
+}
+
+int drag_windows(int, int, int, int)
+{
+	return -1;
+}
+
+int drag_in_windows(int, int, uint32_t, int, int)
+{
+	return -1;
+}
+
+int keypress_in_windows(int, int, uint32_t, uint32_t)
+{
+	return -1;
+}
+
+void end_drag_windows()
+{
+}
+
+void display_windows(int)
+{
+}

@@ -75,4 +75,21 @@ extern int windows_on_top;
 // The starting solid_fill of windows with the opaque-background choice.
 extern int opaque_window_backgrounds;
 
+// Input dispatch and drawing of the whole table, called by the client
+// core's event handler and the scene drawing. Coordinates are screen
+// pixels; flags are the mouse flags of the event handler.
+// The id of the window that took the click, 0 when the click opened a
+// context menu, -1 when no window took it.
+int click_in_windows(int mx, int my, uint32_t flags);
+// Starts or continues moving or resizing a window; its id, or -1.
+int drag_windows(int mx, int my, int dx, int dy);
+// A drag inside a window; the id of the window that took it, or -1.
+int drag_in_windows(int mx, int my, uint32_t flags, int dx, int dy);
+// The id of the window that took the key, or -1.
+int keypress_in_windows(int mx, int my, uint32_t key, uint32_t unicode);
+// Ends every window drag (on a button release).
+void end_drag_windows();
+// Draws the windows: level 0 only the root screens, above 0 all.
+void display_windows(int level);
+
 #endif

@@ -12,4 +12,9 @@ extern int theme_palette_default;
 // Option (whole run): the name of the theme loaded at start-up.
 extern char titre_theme[21];
 
+// Start-up: lists the theme files and loads the one named (not read yet:
+// the defaults stand).
+void scan_themes();
+void load_theme(const char *name);
+
 #endif

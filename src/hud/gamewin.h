@@ -28,4 +28,9 @@ extern int cm_banner_disabled;
 extern int no_adjust_shadows;
 extern int show_fps;
 
+// Creates the game root window (hidden) at that size.
+void create_game_root_window(int width, int height);
+// Whole run: the mouse is held in the window centre (alt+g).
+extern int mouse_grab_mode;
+
 #endif

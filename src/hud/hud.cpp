@@ -38,3 +38,15 @@ void setup_hud_for_mode(int mode)
 		hud_width = game_hud_width;
 	set_projection_matrix();
 }
+
+void compute_exp_level_table()
+{
+}
+
+void destroy_hud_windows()
+{
+}
+
+void destroy_all_root_windows()
+{
+}

@@ -40,4 +40,10 @@ extern int rot_boussole;
 // as if ctrl or alt were held.
 extern int always_enlarge_text;
 
+// Start-up: the experience needed for each level.
+void compute_exp_level_table();
+// Shutdown: the HUD windows, then every root window.
+void destroy_hud_windows();
+void destroy_all_root_windows();
+
 #endif

@@ -11,4 +11,11 @@ extern int items_win;
 extern int show_item_desc_text;
 extern int item_window_on_drop;
 
+// Ticks the items' action timers by `interval` ms; the 20 ms timer's
+// thread.
+void update_item_action_timers(int interval);
+// Whole run: the texture handles of the item icon sheets 1..80 (slot 0
+// unused), 0 when the sheet does not exist.
+extern int items_text[81];
+
 #endif

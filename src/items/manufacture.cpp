@@ -2,3 +2,7 @@
 
 // Whole run.
 int manufacture_win = -1;
+
+void free_recipe_names()
+{
+}

@@ -6,4 +6,7 @@
 // Whole run: the manufacture window's id, -1 while not created.
 extern int manufacture_win;
 
+// Shutdown: the recipe names.
+void free_recipe_names();
+
 #endif

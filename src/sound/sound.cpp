@@ -29,3 +29,36 @@ void toggle_music(int *var)
 {
 	*var = !*var;
 }
+
+void init_sound_lists()
+{
+}
+
+int load_sound_config(const char *)
+{
+	return 0;
+}
+
+void turn_sound_on()
+{
+}
+
+void turn_sound_off()
+{
+}
+
+void destroy_sound()
+{
+}
+
+void clear_sound_data()
+{
+}
+
+void free_sound_lists()
+{
+}
+
+void update_sound(int)
+{
+}

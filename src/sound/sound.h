@@ -27,4 +27,17 @@ void toggle_no_sound(int *var);
 void toggle_sounds(int *var);
 void toggle_music(int *var);
 
+// Start-up and shutdown. There is no device yet: the sound definitions are
+// not read (load_sound_config returns 0, so the start-up switches sound
+// off) and the rest has nothing to open, tick or free.
+void init_sound_lists();
+int load_sound_config(const char *file);
+void turn_sound_on();
+void turn_sound_off();
+void destroy_sound();
+void clear_sound_data();
+void free_sound_lists();
+// Ticks every sound object by `interval` ms; the 20 ms timer's thread.
+void update_sound(int interval);
+
 #endif

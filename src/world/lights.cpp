@@ -59,3 +59,15 @@ void reset_material()
 void new_minute()
 {
 }
+
+void build_global_light_table()
+{
+}
+
+void build_sun_pos_table()
+{
+}
+
+void new_second()
+{
+}

@@ -15,3 +15,15 @@ char part_part_str[20];
 int use_point_particles = 1;
 int particles_percentage = 100;
 int use_fancy_smoke = 0;
+
+void init_particles()
+{
+}
+
+void end_particles()
+{
+}
+
+void update_particles()
+{
+}

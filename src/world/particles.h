@@ -25,4 +25,10 @@ extern int particles_percentage;
 // Option: smoke systems are drawn in more detail.
 extern int use_fancy_smoke;
 
+// Start-up and shutdown of the particle systems, and the update pass that
+// the 20 ms timer asks for (user event 1). No systems exist yet.
+void init_particles();
+void end_particles();
+void update_particles();
+
 #endif

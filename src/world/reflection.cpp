@@ -41,3 +41,6 @@ void change_reflection_framebuffer_size(int width, int height)
 	change_color_framebuffer_size(width, height, &reflection_framebuffer, &reflection_depth_buffer, NULL,
 				      &reflection_texture);
 }
+
+std::atomic<float> water_movement_u(0.0f);
+std::atomic<float> water_movement_v(0.0f);

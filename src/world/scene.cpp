@@ -1,5 +1,10 @@
 #include "world/scene.h"
 
+#include <GL/gl.h>
+#include <SDL/SDL.h>
+
+#include "gui/qvwindows.h"
+
 // Per frame.
 float camera_x = 0.0f;
 float camera_y = 0.0f;
@@ -7,8 +12,29 @@ float camera_y = 0.0f;
 // Whole run.
 float zoom_level = 3.0f;
 float camera_distance = 2.5f;
+float new_zoom_level = 3.0f;
+float rx = -60.0f;
+float ry = 0.0f;
+float rz = 45.0f;
+float camera_rotation_speed = 0.0f;
+float camera_rotation_deceleration = 0.0f;
+int camera_rotation_frames = 0;
+float camera_tilt_speed = 0.0f;
+float camera_tilt_deceleration = 0.0f;
+int camera_tilt_frames = 0;
+float follow_target_angle = 0.0f;
+float follow_angle = 0.0f;
+float follow_relative_rz = 0.0f;
 
 // Option.
 int use_ray_picking = 0;
 // Per frame.
 picking_ray mouse_ray;
+
+void draw_scene()
+{
+	glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
+	glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+	display_windows(1);
+	SDL_GL_SwapBuffers();
+}

@@ -19,3 +19,7 @@ void skybox_init_gl()
 void skybox_update_colors()
 {
 }
+
+void free_skybox()
+{
+}

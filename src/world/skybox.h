@@ -21,4 +21,7 @@ void skybox_update_colors();
 // Option: seconds between two updates of the sky colours (0: every frame).
 extern int skybox_update_delay;
 
+// Shutdown: frees the sky.
+void free_skybox();
+
 #endif

@@ -3,3 +3,15 @@
 // Options.
 int use_fog = 1;
 int show_weather = 1;
+
+void weather_init()
+{
+}
+
+void weather_sound_control()
+{
+}
+
+void weather_update()
+{
+}

@@ -6,4 +6,9 @@
 extern int use_fog;
 extern int show_weather;
 
+// Start-up, and the per-pass and per-frame weather work; no weather yet.
+void weather_init();
+void weather_sound_control();
+void weather_update();
+
 #endif

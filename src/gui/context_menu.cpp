@@ -1,0 +1,5 @@
+#include "gui/context_menu.h"
+
+void cm_check_close(int)
+{
+}

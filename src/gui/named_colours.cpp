@@ -1,0 +1,5 @@
+#include "gui/named_colours.h"
+
+void init_named_colours()
+{
+}

@@ -1,0 +1,5 @@
+#include "world/pathfinder.h"
+
+void path_walk_step()
+{
+}
