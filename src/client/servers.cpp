@@ -109,7 +109,9 @@ line_fields split_line(const std::string &text, size_t begin, size_t end)
 	bool in_field = false;
 	for (; i < end && text[i] != '#'; i++) {
 		char c = text[i];
-		if (index < 4 && is_blank(c)) {
+		// Blanks end the first four fields; the description begins after
+		// them and keeps its own.
+		if (is_blank(c) && (index < 4 || !in_field)) {
 			if (in_field) {
 				index++;
 				in_field = false;
