@@ -19,6 +19,7 @@ int particle_tick_count = 0;
 int particle_tick_threshold = 2;
 uint32_t timer_expected_tick = 0;
 uint32_t last_save_time = 0;
+bool main_timer_started = false;
 
 namespace
 {
@@ -33,8 +34,6 @@ const uint8_t RAW_TEXT = 0;
 
 SDL_TimerID main_timer_id = NULL;
 SDL_TimerID misc_timer_id = NULL;
-bool main_timer_started = false;
-
 void send_save_request()
 {
 	const uint8_t message[] = {RAW_TEXT, '#', 's', 'a', 'u', 'v', 'e'};

@@ -20,6 +20,9 @@ extern int particle_tick_count;
 extern int particle_tick_threshold;
 extern uint32_t timer_expected_tick;
 extern uint32_t last_save_time;
+// False until main_timer ran since start_timers: its first run sets the
+// rhythm.
+extern bool main_timer_started;
 
 // SDL timer callbacks; they return the next interval in ms.
 uint32_t main_timer(uint32_t interval, void *param);
