@@ -5,6 +5,7 @@
 #include "gui/context_menu.h"
 #include "gui/qvwindows.h"
 #include "hud/gamewin.h"
+#include "platform/clipboard.h"
 #include "platform/clock.h"
 #include "render/gl_init.h"
 #include "updater/update.h"
@@ -294,6 +295,8 @@ int HandleEvent(SDL_Event *event)
 		set_projection_matrix();
 		break;
 	case SDL_USEREVENT: handle_user_event(event->user); break;
+	// The X11 selections: other programs asking for our copied text.
+	case SDL_SYSWMEVENT: clipboard_handle_syswm_event(event->syswm.msg); break;
 	default: break;
 	}
 	return 0;

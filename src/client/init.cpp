@@ -53,6 +53,7 @@
 #include "io/xmlcallbacks.h"
 #include "io/zip_archives.h"
 #include "items/items.h"
+#include "platform/clipboard.h"
 #include "render/bbox_tree.h"
 #include "render/font.h"
 #include "render/framebuffer.h"
@@ -301,6 +302,7 @@ void init_before_loading_window()
 		quit_sdl_and_exit(1);
 	}
 	init_video();
+	clipboard_init();
 	SDL_WM_SetCaption(w_principal_str, "Valdrune");
 	cmd_glinfo("", 0);
 

@@ -20,6 +20,7 @@
 #include "chat/chat_history.h"
 #include "chat/console.h"
 #include "chat/urls.h"
+#include "client/dispatch.h"
 #include "client/events.h"
 #include "client/init.h"
 #include "client/multiplayer.h"
@@ -38,6 +39,7 @@
 #include "io/zip_archives.h"
 #include "items/item_lists.h"
 #include "items/manufacture.h"
+#include "platform/clipboard.h"
 #include "platform/clock.h"
 #include "platform/process.h"
 #include "render/bbox_tree.h"
@@ -60,7 +62,7 @@ int command_line_argc = 0;
 char **command_line_argv = NULL;
 char *saved_command_line = NULL;
 
-volatile int main_loop_done = 0;
+std::atomic<int> main_loop_done(0);
 std::atomic<int> polling_events(0);
 uint32_t cur_time = 0;
 uint32_t last_time = 0;
@@ -132,18 +134,6 @@ char *join_arguments(int argc, char **argv)
 		line += argv[i];
 	}
 	return strdup(line.c_str());
-}
-
-void dispatch_queued_messages()
-{
-	while (!queue_isempty(message_queue)) {
-		queued_message *message = static_cast<queued_message *>(queue_pop(message_queue));
-		if (!message)
-			break;
-		dispatch_server_message(message->bytes, message->size);
-		free(message->bytes);
-		free(message);
-	}
 }
 
 void update_actors()
@@ -232,6 +222,7 @@ void shut_down(SDL_Thread *receive_thread)
 	if (use_frame_buffer)
 		free_reflection_framebuffer();
 	free_cursors();
+	clipboard_shutdown();
 
 	printf("doing SDL_Quit\n");
 	fflush(stdout);
@@ -363,7 +354,7 @@ void main_loop_pass()
 
 	cur_time = qv_get_ticks();
 	update_session_distance();
-	dispatch_queued_messages();
+	dispatch_queued_messages(message_queue);
 	my_tcp_flush(server_socket);
 	update_actors();
 	advance_game_clock();
@@ -386,10 +377,10 @@ void main_loop_pass()
 int start_rendering()
 {
 	queue_initialise(&message_queue);
-	static receive_thread_args receive_args;
+	static network_thread_args receive_args;
 	receive_args.queue = message_queue;
 	receive_args.done = &main_loop_done;
-	SDL_Thread *receive_thread = SDL_CreateThread(get_message_from_server, &receive_args);
+	SDL_Thread *receive_thread = SDL_CreateThread(network_receive_thread, &receive_args);
 
 	while (!main_loop_done)
 		main_loop_pass();

@@ -30,7 +30,7 @@ extern char *saved_command_line;
 
 // Whole run: nonzero ends the main loop (the receive thread watches it too);
 // 1 while the main thread polls SDL events.
-extern volatile int main_loop_done;
+extern std::atomic<int> main_loop_done;
 extern std::atomic<int> polling_events;
 // Millisecond tick read once per pass, after the events (0 before the
 // first); caches compare their time stamps with it.

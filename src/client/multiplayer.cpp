@@ -1,4 +1,7 @@
 #include "client/multiplayer.h"
+
+#include <cstdlib>
+#include <ctime>
 #include "base/qvloggingwrapper.h"
 #include <SDL/SDL.h>
 
@@ -7,14 +10,15 @@ int always_pathfinding = 0;
 
 char server_address[60] = "";
 uint16_t server_port = 2000;
-volatile int disconnected = 1;
-time_t last_heart_beat = 0;
+std::atomic<int> disconnected(1);
+std::atomic<uint32_t> last_heart_beat(0);
 TCPsocket server_socket = NULL;
 
 namespace
 {
 SDL_mutex *tcp_out_mutex = NULL;
 const uint32_t receive_wait_ms = 100;
+const uint32_t heart_beat_timer_seconds = 24;
 } // namespace
 
 void create_tcp_out_mutex()
@@ -51,17 +55,26 @@ int my_tcp_flush(TCPsocket)
 
 void send_heart_beat()
 {
-	last_heart_beat = time(NULL);
+	last_heart_beat = static_cast<uint32_t>(time(NULL));
 }
 
-int get_message_from_server(void *args)
+void check_heart_beat()
 {
-	receive_thread_args *pair = static_cast<receive_thread_args *>(args);
+	if (!disconnected && last_heart_beat + heart_beat_timer_seconds < static_cast<uint32_t>(time(NULL)))
+		send_heart_beat();
+}
+
+int network_receive_thread(void *args)
+{
+	network_thread_args *pair = static_cast<network_thread_args *>(args);
 	while (!*pair->done)
 		SDL_Delay(receive_wait_ms);
 	return 0;
 }
 
-void dispatch_server_message(const uint8_t *, uint32_t)
+void free_queued_message(queued_message *message)
 {
+	if (message)
+		free(message->bytes);
+	free(message);
 }

@@ -4,8 +4,8 @@
 #ifndef QV_CLIENT_MULTIPLAYER_H
 #define QV_CLIENT_MULTIPLAYER_H
 
+#include <atomic>
 #include <cstdint>
-#include <ctime>
 
 #include <SDL/SDL_net.h>
 
@@ -22,9 +22,9 @@ extern int always_pathfinding;
 extern char server_address[60];
 extern uint16_t server_port;
 // Whole run: nonzero while there is no usable connection; 1 at start.
-extern volatile int disconnected;
-// Whole run: when the last message was sent (seconds, C time).
-extern time_t last_heart_beat;
+extern std::atomic<int> disconnected;
+// Whole run: when the last message was sent (seconds).
+extern std::atomic<uint32_t> last_heart_beat;
 // Whole run: the socket of the connection, null while there is none.
 extern TCPsocket server_socket;
 
@@ -38,23 +38,24 @@ int my_tcp_send(TCPsocket socket, const uint8_t *message, int length);
 // Sends the buffered messages; 0 when nothing was sent.
 int my_tcp_flush(TCPsocket socket);
 void send_heart_beat();
+// The 500 ms timer's heartbeat: sent when connected and quiet for 24 s.
+void check_heart_beat();
 
 // The receive thread's pair: where it queues whole frames and the flag that
 // ends it.
-struct receive_thread_args {
+struct network_thread_args {
 	queue_record *queue;
-	volatile int *done;
+	std::atomic<int> *done;
 };
 // The receive thread (SDL thread function): queues every frame received
 // until *done is set.
-int get_message_from_server(void *args);
-// One frame received: { size, bytes }, both allocated by the receive
-// thread, freed by the main loop after dispatch.
+int network_receive_thread(void *args);
+// One frame received: { size, bytes }, allocated by the receive thread,
+// freed by free_queued_message after dispatch.
 struct queued_message {
 	uint32_t size;
 	uint8_t *bytes;
 };
-// Handles one frame (type, u16 length, payload) of `size` bytes.
-void dispatch_server_message(const uint8_t *bytes, uint32_t size);
+void free_queued_message(queued_message *message);
 
 #endif

@@ -29,7 +29,6 @@ const uint32_t main_timer_rhythm_ms = 20;
 const int64_t main_timer_min_ms = 10;
 const uint32_t misc_timer_ms = 500;
 const int min_particle_threshold = 2;
-const time_t heart_beat_after_s = 24;
 const uint8_t RAW_TEXT = 0;
 
 SDL_TimerID main_timer_id = NULL;
@@ -76,8 +75,7 @@ uint32_t main_timer(uint32_t interval, void *)
 uint32_t misc_timer(uint32_t, void *)
 {
 	if (!disconnected) {
-		if (last_heart_beat + heart_beat_after_s < time(NULL))
-			send_heart_beat();
+		check_heart_beat();
 		// The tick itself, not the main loop's copy of it: this is another
 		// thread.
 		const uint32_t now = qv_get_ticks();

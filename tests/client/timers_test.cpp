@@ -113,7 +113,7 @@ TEST_F(Timers, ThePeriodicSaveIsAskedForOnceEverySaveIntervalWhileConnected)
 {
 	auto_save_interval = 30 * 60000;
 	last_save_time = 0;
-	last_heart_beat = time(nullptr);
+	last_heart_beat = static_cast<uint32_t>(time(nullptr));
 	disconnected = 1;
 	fake_now = 2 * 30 * 60000;
 	EXPECT_EQ(500u, misc_timer(500, nullptr));
@@ -139,14 +139,14 @@ TEST_F(Timers, ThePeriodicSaveIsAskedForOnceEverySaveIntervalWhileConnected)
 TEST_F(Timers, AQuietConnectionGetsAHeartBeat)
 {
 	disconnected = 0;
-	last_heart_beat = time(nullptr) - 30;
+	last_heart_beat = static_cast<uint32_t>(time(nullptr) - 30);
 	last_save_time = fake_now;
 	misc_timer(500, nullptr);
-	EXPECT_GE(last_heart_beat, time(nullptr) - 1);
+	EXPECT_GE(last_heart_beat.load(), time(nullptr) - 1);
 	disconnected = 1;
-	last_heart_beat = time(nullptr) - 30;
+	last_heart_beat = static_cast<uint32_t>(time(nullptr) - 30);
 	misc_timer(500, nullptr);
-	EXPECT_LT(last_heart_beat, time(nullptr) - 25);
+	EXPECT_LT(last_heart_beat.load(), time(nullptr) - 25);
 }
 
 TEST_F(Timers, CountdownsStopAtZero)
