@@ -68,8 +68,8 @@ namespace
 
 const int APPEND_GROWTH = 256;
 // Longest number text the editor's readers look at, terminator included.
-const int INTEGER_TEXT_SIZE = 15;
-const int FLOAT_TEXT_SIZE = 200;
+[[maybe_unused]] const int INTEGER_TEXT_SIZE = 15;
+[[maybe_unused]] const int FLOAT_TEXT_SIZE = 200;
 
 // White space of the C locale; bytes from 0x80 up are text.
 bool is_white(unsigned char c)

@@ -318,8 +318,15 @@ void decompress_level(const uint8_t *blocks, uint32_t width, uint32_t height, ui
 }
 
 #ifdef QV_DDS_SHUFFLES
+// The shuffles are compiled for SSSE3 and chosen at run time.
+#ifdef __clang__
+#pragma clang attribute push(__attribute__((target("ssse3"))), apply_to = function)
+#define QV_UNROLL_4 _Pragma("unroll 4")
+#else
 #pragma GCC push_options
 #pragma GCC target("ssse3")
+#define QV_UNROLL_4 _Pragma("GCC unroll 4")
+#endif
 
 // Everything of a block is inlined into the run of blocks.
 #define QV_ALWAYS_INLINE inline __attribute__((always_inline))
@@ -404,7 +411,7 @@ QV_ALWAYS_INLINE void write_color_alpha(const uint8_t *color_block, __m128i alph
 {
 	const __m128i palette = color_palette_vector<false, 0>(color_block);
 	const uint32_t indices = load_le32(color_block + 4);
-#pragma GCC unroll 4
+QV_UNROLL_4
 	for (uint32_t row = 0; row < block_side; row++, dest += stride)
 		store_vector(dest, _mm_or_si128(color_row(palette, indices, row), alpha_row(alphas, row)));
 }
@@ -419,7 +426,7 @@ struct shuffle_block<DDS_BLOCK_DXT1> {
 	{
 		const __m128i palette = color_palette_vector<true, 255>(block);
 		const uint32_t indices = load_le32(block + 4);
-#pragma GCC unroll 4
+QV_UNROLL_4
 		for (uint32_t row = 0; row < block_side; row++, dest += stride)
 			store_vector(dest, color_row(palette, indices, row));
 	}
@@ -492,7 +499,12 @@ struct shuffle_decoder {
 };
 
 #undef QV_ALWAYS_INLINE
+#undef QV_UNROLL_4
+#ifdef __clang__
+#pragma clang attribute pop
+#else
 #pragma GCC pop_options
+#endif
 
 bool has_shuffles()
 {

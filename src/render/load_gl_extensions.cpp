@@ -50,7 +50,7 @@ enum chat_colour {
 	c_red2 = 7,
 	c_green2 = 10
 };
-const uint8_t server_channel = 3;
+[[maybe_unused]] const uint8_t server_channel = 3;
 
 void *sdl_proc_loader(const char *name)
 {

@@ -120,7 +120,8 @@ TEST(ExtendedException, AssignmentReplacesABuiltText)
 	EXPECT_EQ("f", target.get_function());
 	EXPECT_EQ(5u, target.get_line());
 
-	target = target;
+	const ExtendedException &same = target;
+	target = same;
 	EXPECT_STREQ(full_text_cases[3].expected, target.what());
 }
 
