@@ -31,8 +31,12 @@ class Program : public testing::Test
 protected:
 	void SetUp() override
 	{
-		for (const auto &entry : fs::directory_iterator(QV_DATA_DIR))
-			fs::create_symlink(entry.path(), fs::path(data_.path()) / entry.path().filename());
+		// The demo data tree, but for what each test writes itself.
+		for (const auto &entry : fs::directory_iterator(QV_DATA_DIR)) {
+			const std::string name = entry.path().filename().string();
+			if (name != "servers.lst" && name != "vd.ini" && name != "languages")
+				fs::create_symlink(entry.path(), fs::path(data_.path()) / name);
+		}
 		qvtest::write_file(data_.file("servers.lst"), "main main 127.0.0.1 1 local test server\n");
 		qvtest::write_file(data_.file("vd.ini"), "#language = \"en\"\n#autoupdate = 0\n");
 		qvtest::make_dirs(data_.file("languages/en"));
