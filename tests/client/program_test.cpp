@@ -1,6 +1,7 @@
-// The real valdrune program, run as a child process on the test's display:
-// its exit codes for what the start-up cannot do without, and a whole run
-// from start-up to a clean shutdown.
+// The real valdrune program, run as a child process on the test's display
+// (with the seams of support/program_seams.c): its exit codes for what the
+// start-up cannot do without, and a whole run from start-up to a clean
+// shutdown.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -66,13 +67,11 @@ protected:
 		setenv("VALDRUNE_HOME", home_.path().c_str(), 1);
 		setenv("SDL_VIDEODRIVER", "x11", 1);
 		setenv("LIBGL_ALWAYS_SOFTWARE", "1", 1);
-		std::string asan = getenv("ASAN_OPTIONS") ? getenv("ASAN_OPTIONS") : "";
-		if (!fail_sdlnet.empty()) {
-			setenv("LD_PRELOAD", QV_SDLNET_FAIL_LIB, 1);
+		setenv("LD_PRELOAD", QV_PROGRAM_SEAMS, 1);
+		if (!fail_sdlnet.empty())
 			setenv("QV_FAIL_SDLNET", fail_sdlnet.c_str(), 1);
-			asan += ":verify_asan_link_order=0";
-		}
-		setenv("ASAN_OPTIONS", asan.c_str(), 1);
+		std::string asan = getenv("ASAN_OPTIONS") ? getenv("ASAN_OPTIONS") : "";
+		setenv("ASAN_OPTIONS", (asan + ":verify_asan_link_order=0").c_str(), 1);
 		int err = open(data_.file("stderr.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
 		dup2(err, 2);
 		int out = open("/dev/null", O_WRONLY);
