@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <string>
 
 #include <SDL/SDL.h>
 
@@ -32,6 +33,7 @@
 #include "hud/interface.h"
 #include "hud/minimap.h"
 #include "hud/quickbar.h"
+#include "io/qvpathwrapper.h"
 #include "items/bags.h"
 #include "items/items.h"
 #include "items/manufacture.h"
@@ -341,13 +343,19 @@ void change_string(char *var, const char *value, int len)
 
 void change_dir_name(char *var, const char *value, int len)
 {
-	change_string(var, value, len);
-	size_t n = strlen(var);
+	if (len < 0)
+		len = 0;
+	std::string name(value, strnlen(value, static_cast<size_t>(len)));
 	// An empty name stays empty rather than becoming the root folder.
-	if (n == 0 || var[n - 1] == '/')
+	if (!name.empty() && name.back() != '/')
+		name += '/';
+	// The file system's threads read the data folder: it changes under its
+	// lock only.
+	if (var == datadir) {
+		set_datadir(name.c_str());
 		return;
-	var[n] = '/';
-	var[n + 1] = '\0';
+	}
+	memcpy(var, name.c_str(), name.size() + 1);
 }
 
 void change_program_string(char *var, const char *value, int len)
@@ -607,7 +615,11 @@ void change_small_actor_texture_cache(int *var)
 
 void change_poor_man(int *var)
 {
-	*var = !*var;
+	// The skin loader threads read the option: it changes under their lock.
+	if (var == &poor_man)
+		set_poor_man(!poor_man);
+	else
+		*var = !*var;
 	unload_texture_cache();
 	update_cached_actor_texture_slots();
 	if (!*var)

@@ -248,7 +248,7 @@ TEST_F(CursorsTest, TheDemoStripIsAValidBmpOfThirteenCursors)
 {
 	std::string path = QV_DATA_DIR "/textures/cursors.bmp";
 	EXPECT_EQ("BMP3 208 16 8 4\n", qvtest::run_output("identify -format '%m %w %h %z %k\\n' '" + path + "'"));
-	my_strcp(datadir, QV_DATA_DIR "/");
+	set_datadir(QV_DATA_DIR "/");
 	read_cursor_bitmap();
 	make_cursors();
 	EXPECT_EQ("", errors_here());

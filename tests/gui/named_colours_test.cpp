@@ -180,7 +180,7 @@ TEST_F(NamedColoursTest, UseNamedColourSetsTheCurrentGlColour)
 // The demo data tree's file is read without a word and changes what it says.
 TEST_F(NamedColoursTest, TheDemoDataFileIsValid)
 {
-	my_strcp(datadir, QV_DATA_DIR "/");
+	set_datadir(QV_DATA_DIR "/");
 	Colour_Container colours;
 	colours.load_xml();
 	EXPECT_GT(colours.size(), 1);

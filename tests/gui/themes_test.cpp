@@ -372,7 +372,7 @@ TEST_F(ThemesTest, ListThemesMarksTheCurrentOne)
 // The demo data tree's themes read without an error and say what they set.
 TEST_F(ThemesTest, TheDemoThemesLoad)
 {
-	my_strcp(datadir, QV_DATA_DIR "/");
+	set_datadir(QV_DATA_DIR "/");
 	scan_themes();
 	ASSERT_NE(nullptr, listed("officiel"));
 	ASSERT_NE(nullptr, listed("nuit"));
