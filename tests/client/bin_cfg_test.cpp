@@ -231,6 +231,7 @@ protected:
 		safe_copy(servers[0].dir, "main");
 		num_servers = 1;
 		cur_server = 0;
+		update_path_config();
 		folder_ = get_path_config();
 		qvtest::make_dirs(folder_);
 		std::remove((folder_ + "vd.cfg").c_str());

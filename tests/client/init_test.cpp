@@ -33,7 +33,7 @@ protected:
 	void SetUp() override
 	{
 		qvtest::use_temporary_home();
-		strcpy(datadir, (data_.path() + "/").c_str());
+		set_datadir((data_.path() + "/").c_str());
 		strcpy(lang, "fr");
 		qvtest::make_dirs(data_.file("languages/fr"));
 		qvtest::make_dirs(data_.file("languages/en"));
