@@ -172,9 +172,9 @@ void copy_list_to_base()
 
 } // namespace
 
-void load_server_list(const char *path)
+int parse_server_list(const char *data, size_t size, const char *path)
 {
-	const std::string text = read_list_file(path);
+	const std::string text(data, size);
 	num_servers = 0;
 	size_t pos = 0;
 	while (pos < text.size()) {
@@ -191,11 +191,8 @@ void load_server_list(const char *path)
 		line_fields fields = split_line(text, begin, end);
 		if (fields.count == 0)
 			continue;
-		if (num_servers >= MAX_SERVER_PROFILES) {
-			LOG_ERROR("%s %s", "Fatal error: Too many servers specified in", path);
-			fprintf(stderr, "%s %s\n", "Fatal error: Too many servers specified in", path);
-			exit(1);
-		}
+		if (num_servers >= MAX_SERVER_PROFILES)
+			return -1;
 		server_profile &p = servers[num_servers];
 		memset(&p, 0, sizeof(p));
 		my_strcp(p.name, fields.name);
@@ -206,9 +203,20 @@ void load_server_list(const char *path)
 		if (!valid_profile(p)) {
 			LOG_ERROR("%s: Invalid server details specified in %s - (%d) %s", "Servers list error", path,
 			          num_servers, p.name);
-			return;
+			return 0;
 		}
 		num_servers++;
+	}
+	return 0;
+}
+
+void load_server_list(const char *path)
+{
+	const std::string text = read_list_file(path);
+	if (parse_server_list(text.data(), text.size(), path) < 0) {
+		LOG_ERROR("%s %s", "Fatal error: Too many servers specified in", path);
+		fprintf(stderr, "%s %s\n", "Fatal error: Too many servers specified in", path);
+		exit(1);
 	}
 }
 

@@ -15,6 +15,8 @@
 #ifndef QV_CLIENT_SERVERS_H
 #define QV_CLIENT_SERVERS_H
 
+#include <cstddef>
+
 const int MAX_SERVER_PROFILES = 10;
 
 struct server_profile {
@@ -34,6 +36,9 @@ extern int cur_server;
 // Reads the list (the copy in the configuration base first, else the path as
 // given); ends the program with code 1 on the fatal errors above.
 void load_server_list(const char *path);
+// Fills the table from the list's bytes (`path` names it in the log); -1
+// when an 11th profile begins, else 0. Never ends the program.
+int parse_server_list(const char *data, size_t size, const char *path);
 // Chooses the profile (falling back to "main"), hands its host and port to
 // the connection and seeds a new profile's folder with the main profile's
 // ini file; ends the program with code 1 when neither profile exists.
