@@ -102,6 +102,8 @@ protected:
 		return wait_for(start(args, fail_sdlnet));
 	}
 
+	bool started_up(pid_t pid);
+
 	std::string child_stderr() const { return qvtest::read_file(data_.file("stderr.txt")); }
 
 	qvtest::TempDir data_;
@@ -141,20 +143,38 @@ TEST_F(Program, WithoutRulesItEndsWithCode3)
 	EXPECT_NE(std::string::npos, child_stderr().find("rules.xml file was not found"));
 }
 
+// Starts the program and waits for the end of its start-up; false when it
+// ended before.
+bool Program::started_up(pid_t pid)
+{
+	for (int waited = 0; waited < child_timeout_s * 10; waited++) {
+		if (main_log().find("Init done!") != std::string::npos)
+			return true;
+		int status;
+		if (waitpid(pid, &status, WNOHANG) == pid)
+			return false;
+		std::this_thread::sleep_for(std::chrono::milliseconds(100));
+	}
+	return false;
+}
+
+TEST_F(Program, WithoutALanguageItTakesFrenchAndOffersTheLanguageWindow)
+{
+	qvtest::write_file(data_.file("vd.ini"), "#language = \"\"\n#autoupdate = 0\n");
+	pid_t pid = start({"-ll=d"});
+	ASSERT_TRUE(started_up(pid)) << child_stderr();
+	kill(pid, SIGTERM);
+	EXPECT_EQ(0, wait_for(pid));
+	EXPECT_NE(std::string::npos,
+	          main_log().find("No language set so defaulting to [fr] and using language selection window"));
+}
+
 // A whole run: start-up to the main loop, then SIGTERM (SDL's quit event)
 // and the shutdown, which saves the settings file.
 TEST_F(Program, AQuitEndsTheRunWithCode0AndSavesTheSettings)
 {
 	pid_t pid = start({"-ll=d"});
-	bool started = false;
-	for (int waited = 0; waited < child_timeout_s * 10 && !started; waited++) {
-		std::this_thread::sleep_for(std::chrono::milliseconds(100));
-		started = main_log().find("Init done!") != std::string::npos;
-		int status;
-		if (!started && waitpid(pid, &status, WNOHANG) == pid)
-			FAIL() << "the program ended during its start-up: " << child_stderr();
-	}
-	ASSERT_TRUE(started) << child_stderr();
+	ASSERT_TRUE(started_up(pid)) << child_stderr();
 	// A few passes of the main loop.
 	std::this_thread::sleep_for(std::chrono::milliseconds(300));
 	kill(pid, SIGTERM);
