@@ -1,4 +1,5 @@
 #include "actors/actors.h"
+
 #include <cstddef>
 
 // Per connection.

@@ -1,11 +1,13 @@
 #include "chat/console.h"
-#include "config/qvconfig.h"
-#include "client/bin_cfg.h"
-#include <GL/gl.h>
-#include "base/asc.h"
-#include "gui/qvwindows.h"
 
 #include <cstddef>
+
+#include <GL/gl.h>
+
+#include "base/asc.h"
+#include "client/bin_cfg.h"
+#include "config/qvconfig.h"
+#include "gui/qvwindows.h"
 
 // Whole run.
 int console_root_win = -1;

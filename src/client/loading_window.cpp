@@ -1,6 +1,7 @@
 #include "client/loading_window.h"
-#include "base/qvloggingwrapper.h"
+
 #include "base/asc.h"
+#include "base/qvloggingwrapper.h"
 #include "gui/qvwindows.h"
 
 int loading_win = -1;

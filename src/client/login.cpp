@@ -1,4 +1,5 @@
 #include "client/login.h"
+
 #include "gui/qvwindows.h"
 
 int login_root_win = -1;

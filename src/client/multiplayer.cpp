@@ -2,8 +2,10 @@
 
 #include <cstdlib>
 #include <ctime>
-#include "base/qvloggingwrapper.h"
+
 #include <SDL/SDL.h>
+
+#include "base/qvloggingwrapper.h"
 
 // Option.
 int always_pathfinding = 0;

@@ -1,4 +1,5 @@
 #include "client/opening.h"
+
 #include "gui/qvwindows.h"
 
 // Whole run.

@@ -1,4 +1,5 @@
 #include "hud/gamewin.h"
+
 #include "gui/qvwindows.h"
 
 // Whole run.

@@ -1,4 +1,5 @@
 #include "hud/mapwin.h"
+
 #include "gui/qvwindows.h"
 
 // Whole run.
