@@ -14,3 +14,11 @@ void free_quest_log()
 void free_astrology_text()
 {
 }
+
+// Whole run.
+int counters_win = -1;
+
+// The tab stays empty until the window's own content exists.
+void init_counters_window()
+{
+}

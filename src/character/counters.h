@@ -15,4 +15,9 @@ void cleanup_counters();
 void free_quest_log();
 void free_astrology_text();
 
+// Whole run: the counters tab window, -1 while not created.
+extern int counters_win;
+// Fills the counters tab (counters_win) once it exists.
+void init_counters_window();
+
 #endif

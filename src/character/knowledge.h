@@ -1,5 +1,6 @@
-// Knowledge: what the player has learnt, from the list of every piece of
-// knowledge of the language folder. Main thread only.
+// Knowledge: what the character has learnt and is researching, from the
+// list of every piece of knowledge of the language folder, and its tab of
+// the statistics window. Main thread only.
 #ifndef QV_CHARACTER_KNOWLEDGE_H
 #define QV_CHARACTER_KNOWLEDGE_H
 
@@ -21,5 +22,10 @@ extern knowledge_entry knowledge_list[KNOWLEDGE_LIST_SIZE];
 extern int knowledge_count;
 // Groups the entries by category for the knowledge window.
 void build_knowledge_categories();
+
+// Whole run: the knowledge tab window, -1 while not created.
+extern int knowledge_win;
+// Fills the knowledge tab (knowledge_win) once it exists.
+void fill_knowledge_window();
 
 #endif

@@ -6,3 +6,16 @@ int stats_win = -1;
 void init_skill_exp_pointers()
 {
 }
+
+// Whole run.
+int skills_win = -1;
+
+// The tab stays empty until the window's own content exists.
+void fill_stats_window()
+{
+}
+
+// The tab stays empty until the window's own content exists.
+void fill_skills_window()
+{
+}

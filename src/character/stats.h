@@ -40,4 +40,12 @@ extern int stats_win;
 // Start-up: the skills' experience pointers.
 void init_skill_exp_pointers();
 
+// Whole run: the skills tab window of the help window, -1 while not
+// created.
+extern int skills_win;
+// Fill the statistics tab (stats_win) and the skills tab (skills_win) of
+// the tabbed windows, once they exist.
+void fill_stats_window();
+void fill_skills_window();
+
 #endif

@@ -6,3 +6,11 @@ char browser[71] = "";
 void clear_url_list()
 {
 }
+
+// Whole run.
+int url_win = -1;
+
+// The tab stays empty until the window's own content exists.
+void init_url_window()
+{
+}

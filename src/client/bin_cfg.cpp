@@ -215,16 +215,16 @@ bin_cfg current_bin_cfg()
 	bin_cfg cfg = saved_bin_cfg;
 	for (const live_position &live : live_positions) {
 		if (const window_record *w = get_window_record(*live.window_id))
-			cfg.*live.field = {w->cur_x, w->cur_y};
+			cfg.*live.field = {w->screen_x, w->screen_y};
 	}
 	for (const live_packed &live : live_packed_windows) {
 		if (const window_record *w = get_window_record(*live.window_id))
-			cfg.*live.field = {w->cur_x, w->cur_y, w->width, w->height};
+			cfg.*live.field = {w->screen_x, w->screen_y, w->width, w->height};
 	}
 	if (const window_record *w = get_window_record(quickbar_win))
-		cfg.quickbar = {window_width - w->cur_x, w->cur_y};
+		cfg.quickbar = {window_width - w->screen_x, w->screen_y};
 	if (const window_record *w = get_window_record(quickspell_win))
-		cfg.quickspell = {window_width - w->cur_x, w->cur_y};
+		cfg.quickspell = {window_width - w->screen_x, w->screen_y};
 	if (const window_record *w = get_window_record(items_win)) {
 		cfg.items_width = w->width;
 		cfg.items_height = w->height;

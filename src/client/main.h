@@ -21,6 +21,9 @@
 #include <cstdint>
 
 #include "base/queue.h"
+// The mouse position (mouse_x, mouse_y) that many modules read with the
+// main loop's values lives with the event handler.
+#include "client/events.h"
 
 // Whole run: the program's arguments as the system gave them (argv[0] the
 // program) and the same joined by blanks, for the log of a restart.

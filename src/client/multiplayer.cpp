@@ -80,3 +80,6 @@ void free_queued_message(queued_message *message)
 		free(message->bytes);
 	free(message);
 }
+
+// Per connection.
+int help_window_extra_tabs = 0;

@@ -1,6 +1,7 @@
 // Sending to the server: the client's messages, framed and queued for the
-// connection. So far only the walking option that decides whether a far
-// walk goes through the path finder. Main thread only.
+// connection. So far the walking option that decides whether a far walk
+// goes through the path finder, and the one send function, which drops
+// every message while there is no connection. Main thread only.
 #ifndef QV_CLIENT_MULTIPLAYER_H
 #define QV_CLIENT_MULTIPLAYER_H
 
@@ -10,6 +11,12 @@
 #include <SDL/SDL_net.h>
 
 #include "base/queue.h"
+
+// Client-to-server message types.
+enum client_message_type : uint8_t {
+	CLOSE_BAG = 26,
+	SERVER_PING = 60
+};
 
 // Option (whole run): a walk to a cell more than 2 cells away goes through
 // the path finder instead of a plain MOVE_TO.
@@ -57,5 +64,9 @@ struct queued_message {
 	uint8_t *bytes;
 };
 void free_queued_message(queued_message *message);
+
+// Per connection: the server's feature flags offer the Skills and
+// Encyclopedia tabs of the help window.
+extern int help_window_extra_tabs;
 
 #endif

@@ -10,6 +10,7 @@
 int has_accepted_rules = 0;
 std::atomic<int> rules_countdown(0);
 int rules_window_id = -1;
+int rules_tab_window_id = -1;
 
 namespace
 {
@@ -36,5 +37,10 @@ int create_rules_root_window(int width, int height, int next_window, int seconds
 }
 
 void free_rules()
+{
+}
+
+// The tab stays empty until the window's own content exists.
+void fill_rules_tab()
 {
 }

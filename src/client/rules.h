@@ -1,7 +1,8 @@
 // The game's rules: the rules file of the language folder, which the player
 // must accept before playing, and the windows that show it. So far the
 // acceptance kept in vd.cfg, the countdown before the accept button shows,
-// the file check of the start-up and the full-screen rules window. Main
+// the file check of the start-up, the full-screen rules window and the rules
+// tab of the help window. Main
 // thread only; the countdown is also counted down by the 500 ms timer.
 #ifndef QV_CLIENT_RULES_H
 #define QV_CLIENT_RULES_H
@@ -25,5 +26,11 @@ int create_rules_root_window(int width, int height, int next_window, int seconds
 
 // Shutdown: frees the rules.
 void free_rules();
+
+// Whole run: the rules tab window of the help window, -1 while not
+// created.
+extern int rules_tab_window_id;
+// Fills the rules tab (rules_tab_window_id) once it exists.
+void fill_rules_tab();
 
 #endif

@@ -1,6 +1,20 @@
 #include "hud/gamewin.h"
 
+#include <vector>
+
 #include "gui/qvwindows.h"
+
+namespace
+{
+
+// The game windows hidden by the last hide_or_restore_all_windows.
+std::vector<int> &hidden_game_windows()
+{
+	static std::vector<int> windows;
+	return windows;
+}
+
+} // namespace
 
 // Whole run.
 int game_window_id = -1;
@@ -22,4 +36,22 @@ void create_game_root_window(int width, int height)
 {
 	if (game_window_id < 0)
 		game_window_id = create_window("Game", -1, 0, 0, 0, width, height, QVW_BEHIND);
+}
+
+void hide_or_restore_all_windows()
+{
+	std::vector<int> &hidden = hidden_game_windows();
+	if (!hidden.empty()) {
+		for (int id : hidden)
+			show_window(id);
+		hidden.clear();
+		return;
+	}
+	for (int i = 0; i < windows_list.used_slots; i++) {
+		const window_record *win = get_window_record(i);
+		if (win && win->parent_id == game_window_id && game_window_id >= 0 && win->shown && i != game_window_id)
+			hidden.push_back(i);
+	}
+	for (int id : hidden)
+		hide_window(id);
 }

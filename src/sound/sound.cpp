@@ -62,3 +62,20 @@ void free_sound_lists()
 void update_sound(int)
 {
 }
+
+// The sound definitions and the OpenAL device come with the sound
+// system; until then no type is known and nothing plays.
+int get_sound_index(const char *name)
+{
+	(void)name;
+	return -1;
+}
+
+unsigned int add_sound_object(int type, int x, int y, int own)
+{
+	(void)type;
+	(void)x;
+	(void)y;
+	(void)own;
+	return 0;
+}

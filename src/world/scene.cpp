@@ -4,6 +4,7 @@
 #include <SDL/SDL.h>
 
 #include "gui/qvwindows.h"
+#include "hud/interface.h"
 
 // Per frame.
 float camera_x = 0.0f;
@@ -35,6 +36,8 @@ void draw_scene()
 {
 	glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
 	glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+	Enter2DMode();
 	display_windows(1);
+	Leave2DMode();
 	SDL_GL_SwapBuffers();
 }
