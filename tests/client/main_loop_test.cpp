@@ -7,6 +7,7 @@
 #include "base/queue.h"
 #include "client/events.h"
 #include "client/main.h"
+#include "gui/qvwindows.h"
 #include "platform/clock.h"
 #include "render/gl_init.h"
 #include "support/gl_window.h"
@@ -16,6 +17,27 @@ namespace
 {
 
 uint32_t fake_now = 0;
+
+// What the test window's handlers were given.
+struct handled_event {
+	int calls;
+	int x, y;
+	uint32_t flags_or_key;
+	uint32_t unicode;
+};
+handled_event clicks, keys;
+
+int record_click(window_record *, int mx, int my, uint32_t flags)
+{
+	clicks = {clicks.calls + 1, mx, my, flags, 0};
+	return 1;
+}
+
+int record_key(window_record *, int mx, int my, uint32_t key, uint32_t unicode)
+{
+	keys = {keys.calls + 1, mx, my, key, unicode};
+	return 1;
+}
 uint32_t fake_ticks()
 {
 	return fake_now;
@@ -115,6 +137,59 @@ TEST_F(MainLoop, ActorCommandsStartAtMostEvery60MsWhileAMapIsLoaded)
 	fake_now += 1;
 	main_loop_pass();
 	EXPECT_EQ(fake_now, last_actor_update);
+}
+
+// The SDL path: synthetic events, polled by a pass of the main loop, reach
+// the handlers of the window under the mouse with body coordinates, the
+// mouse flags and the key code.
+TEST_F(MainLoop, SyntheticEventsReachTheHandlersOfTheWindowUnderTheMouse)
+{
+	int win = create_window("target", -1, 0, 10, 10, 40, 30, 0);
+	ASSERT_GE(win, 0);
+	set_window_handler(win, QVW_ON_CLICK, record_click);
+	set_window_handler(win, QVW_ON_KEY, record_key);
+	show_window(win);
+	main_loop_pass(); // a frame: the windows are drawn, and hit from now on
+
+	SDL_Event e;
+	e.type = SDL_MOUSEBUTTONDOWN;
+	e.button.type = SDL_MOUSEBUTTONDOWN;
+	e.button.button = SDL_BUTTON_LEFT;
+	e.button.state = SDL_PRESSED;
+	e.button.x = 20;
+	e.button.y = 25;
+	SDL_PushEvent(&e);
+	e.type = SDL_KEYDOWN;
+	e.key.type = SDL_KEYDOWN;
+	e.key.state = SDL_PRESSED;
+	e.key.keysym.sym = SDLK_a;
+	e.key.keysym.mod = KMOD_NONE;
+	e.key.keysym.unicode = 'a';
+	SDL_PushEvent(&e);
+	main_loop_pass();
+
+	EXPECT_EQ(1, clicks.calls);
+	EXPECT_EQ(10, clicks.x);
+	EXPECT_EQ(15, clicks.y);
+	EXPECT_EQ(QV_LEFT_BUTTON, clicks.flags_or_key);
+	EXPECT_EQ(1, keys.calls);
+	EXPECT_EQ(static_cast<uint32_t>(SDLK_a), keys.flags_or_key);
+	EXPECT_EQ(static_cast<uint32_t>('a'), keys.unicode);
+
+	// A press outside it reaches nothing.
+	e.type = SDL_MOUSEBUTTONUP;
+	e.button.type = SDL_MOUSEBUTTONUP;
+	e.button.state = SDL_RELEASED;
+	SDL_PushEvent(&e);
+	e.type = SDL_MOUSEBUTTONDOWN;
+	e.button.type = SDL_MOUSEBUTTONDOWN;
+	e.button.state = SDL_PRESSED;
+	e.button.x = 60;
+	e.button.y = 60;
+	SDL_PushEvent(&e);
+	main_loop_pass();
+	EXPECT_EQ(1, clicks.calls);
+	destroy_window(win);
 }
 
 } // namespace
