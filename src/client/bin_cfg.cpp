@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <utility>
 
 #include "base/asc.h"
 #include "base/qvloggingwrapper.h"
@@ -11,6 +12,7 @@
 #include "client/rules.h"
 #include "config/translate.h"
 #include "gui/qvwindows.h"
+#include "gui/tabs.h"
 #include "hud/minimap.h"
 #include "hud/quickbar.h"
 #include "io/qvpathwrapper.h"
@@ -231,6 +233,13 @@ bin_cfg current_bin_cfg()
 	}
 	if (!get_window_record(minimap_win))
 		cfg.minimap = {minimap_win_x, minimap_win_y};
+	const std::pair<const tabbed_window *, bin_cfg_position bin_cfg::*> tabbed[] = {
+		{&tab_stats, &bin_cfg::tab_stats}, {&tab_help, &bin_cfg::tab_help}, {&tab_info, &bin_cfg::tab_info}};
+	for (const auto &[window, field] : tabbed) {
+		const window_record *w = get_window_record(window->window_id);
+		cfg.*field = w ? bin_cfg_position{w->screen_x, w->screen_y} : bin_cfg_position{window->x, window->y};
+	}
+	cfg.selected_tabs = pack_selected_tabs();
 	cfg.has_accepted_rules = has_accepted_rules;
 	cfg.camera_rx = rx;
 	cfg.camera_ry = ry;
@@ -245,6 +254,13 @@ void apply_bin_cfg(const bin_cfg &cfg)
 	has_accepted_rules = cfg.has_accepted_rules;
 	minimap_win_x = cfg.minimap.x;
 	minimap_win_y = cfg.minimap.y;
+	tab_stats.x = cfg.tab_stats.x;
+	tab_stats.y = cfg.tab_stats.y;
+	tab_help.x = cfg.tab_help.x;
+	tab_help.y = cfg.tab_help.y;
+	tab_info.x = cfg.tab_info.x;
+	tab_info.y = cfg.tab_info.y;
+	tab_selected = cfg.selected_tabs;
 	rx = cfg.camera_rx;
 	ry = cfg.camera_ry;
 	rz = cfg.camera_rz;

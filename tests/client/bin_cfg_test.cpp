@@ -10,6 +10,7 @@
 #include "client/rules.h"
 #include "client/servers.h"
 #include "gui/qvwindows.h"
+#include "gui/tabs.h"
 #include "hud/minimap.h"
 #include "io/qvpathwrapper.h"
 #include "items/storage.h"
@@ -283,6 +284,20 @@ TEST_F(BinCfgFile, ALiveWindowIsSavedWhereItIsNow)
 	EXPECT_EQ(80, saved_bin_cfg.storage.y);
 	EXPECT_EQ(300, saved_bin_cfg.storage.width);
 	EXPECT_EQ(250, saved_bin_cfg.storage.height);
+}
+
+TEST_F(BinCfgFile, TheTabbedWindowsKeepTheirPlacesAndSelectedTabs)
+{
+	tab_help.x = 321;
+	tab_help.y = 45;
+	tab_selected = 0x213;
+	ASSERT_EQ(1, save_bin_cfg());
+	tab_help.x = tab_help.y = 0;
+	tab_selected = 0;
+	read_bin_cfg();
+	EXPECT_EQ(321, tab_help.x);
+	EXPECT_EQ(45, tab_help.y);
+	EXPECT_EQ(0x213u, tab_selected);
 }
 
 TEST_F(BinCfgFile, ShortAndForeignFilesChangeNothing)
