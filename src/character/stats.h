@@ -6,6 +6,8 @@
 #ifndef QV_CHARACTER_STATS_H
 #define QV_CHARACTER_STATS_H
 
+#include <cstdint>
+
 #include "config/translate.h"
 
 #define STAT_TITLE_SIZE 30
@@ -37,8 +39,13 @@ extern attribute_names attributes;
 // Whole run: the statistics window's id, -1 while not created.
 extern int stats_win;
 
-// Start-up: the skills' experience pointers.
-void init_skill_exp_pointers();
+// Server messages of the stats: the whole record (payload with its real
+// length; at least YOUR_STATS_SIZE bytes), one changed value.
+const int YOUR_STATS_SIZE = 262;
+void get_your_stats(const uint8_t *payload, int length);
+void get_partial_stat(uint8_t stat, int32_t value);
+// Recomputes the research rate shown in the HUD after a stats change.
+void update_research_rate();
 
 // Whole run: the skills tab window of the help window, -1 while not
 // created.
@@ -47,5 +54,8 @@ extern int skills_win;
 // the tabbed windows, once they exist.
 void fill_stats_window();
 void fill_skills_window();
+
+// Start-up: the skills' experience pointers.
+void init_skill_exp_pointers();
 
 #endif

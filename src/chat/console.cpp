@@ -1,9 +1,10 @@
 #include "chat/console.h"
 
+#include "client/multiplayer.h"
+#include "client/protocol.h"
+
 #include <cstddef>
-
 #include <GL/gl.h>
-
 #include "base/asc.h"
 #include "client/bin_cfg.h"
 #include "config/qvconfig.h"
@@ -21,6 +22,23 @@ int time_warning_hour = -1;
 int time_warning_sun = -1;
 int time_warning_day = -1;
 int write_ini_on_exit = 1;
+
+// The time warnings arrive with the console commands.
+void announce_time_warnings() {}
+
+int cmd_date(char *, int)
+{
+	uint8_t message = GET_DATE;
+	my_tcp_send(server_socket, &message, 1);
+	return 1;
+}
+
+int cmd_time(char *, int)
+{
+	uint8_t message = GET_TIME;
+	my_tcp_send(server_socket, &message, 1);
+	return 1;
+}
 
 void create_console_window(int width, int height)
 {

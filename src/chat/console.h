@@ -29,6 +29,13 @@ extern int time_warning_sun;
 extern int time_warning_day;
 extern int write_ini_on_exit;
 
+// Prints the configured time warnings; once per game minute.
+void announce_time_warnings();
+// The console commands "date" and "time": ask the server for the game date
+// (GET_DATE) and time (GET_TIME). Return 1.
+int cmd_date(char *text, int len);
+int cmd_time(char *text, int len);
+
 // Creates the console root window (hidden) at that size.
 void create_console_window(int width, int height);
 // Console commands: the command table read from `file` ("commands.lst");

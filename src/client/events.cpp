@@ -2,6 +2,7 @@
 
 #include "chat/afk.h"
 #include "client/main.h"
+#include "client/multiplayer.h"
 #include "gui/context_menu.h"
 #include "gui/qvwindows.h"
 #include "hud/gamewin.h"
@@ -214,7 +215,8 @@ void handle_user_event(const SDL_UserEvent &user)
 	case EVENT_UPDATE_PARTICLES: update_particles(); break;
 	case EVENT_UPDATE_DOWNLOAD: handle_update_download(user.data1); break;
 	case EVENT_FILE_DOWNLOAD: handle_file_download(user.data1); break;
-	default: break;
+	// The receive thread's report of a lost connection.
+	default: handle_network_event(&user); break;
 	}
 }
 

@@ -37,6 +37,7 @@ enum {
 	EVENT_UPDATE_PARTICLES = 1,
 	EVENT_UPDATE_DOWNLOAD = 2,
 	EVENT_FILE_DOWNLOAD = 3,
+	// 16: the connection's own (client/multiplayer.h).
 };
 
 // Whole run: the last mouse position in window pixels (the window centre in

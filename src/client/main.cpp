@@ -55,6 +55,7 @@
 #include "world/reflection.h"
 #include "world/scene.h"
 #include "world/skybox.h"
+#include "world/map.h"
 #include "world/tiles.h"
 #include "world/weather.h"
 
@@ -67,6 +68,8 @@ std::atomic<int> polling_events(0);
 uint32_t cur_time = 0;
 uint32_t last_time = 0;
 uint32_t last_actor_update = 0;
+// Per connection.
+int game_minute = 0;
 int16_t game_second = 0;
 uint32_t next_second_time = 0;
 queue_record *message_queue = NULL;

@@ -42,8 +42,11 @@ extern uint32_t cur_time;
 // start of the actors' queued commands.
 extern uint32_t last_time;
 extern uint32_t last_actor_update;
-// Whole run: the game clock's second (0..59) within the minute, and the
-// tick at which the next one is due; the server's NEW_MINUTE resets both.
+// The game clock from the server's NEW_MINUTE (per connection): the minute
+// of the game day (0..359), the second of that minute (0..59, advanced by
+// the main loop, never past 59) and the tick at which the next second is
+// due.
+extern int game_minute;
 extern int16_t game_second;
 extern uint32_t next_second_time;
 // Whole run of the main loop: the frames the receive thread queued.

@@ -44,3 +44,9 @@ void free_rules()
 void fill_rules_tab()
 {
 }
+
+// The rules window's content arrives with the screens before the game;
+// until then the server's request shows nothing.
+void handle_display_client_window(uint8_t, const uint8_t *, int)
+{
+}

@@ -1,13 +1,14 @@
 // The game's rules: the rules file of the language folder, which the player
-// must accept before playing, and the windows that show it. So far the
-// acceptance kept in vd.cfg, the countdown before the accept button shows,
-// the file check of the start-up, the full-screen rules window and the rules
-// tab of the help window. Main
-// thread only; the countdown is also counted down by the 500 ms timer.
+// must accept before playing, the full-screen rules window before the game
+// with its accept countdown, the rules tab of the help window, and the
+// server's requests to show windows. So far the acceptance kept in vd.cfg,
+// the countdown, the file check of the start-up and empty windows. Main
+// thread; the 500 ms timer counts the countdown down.
 #ifndef QV_CLIENT_RULES_H
 #define QV_CLIENT_RULES_H
 
 #include <atomic>
+#include <cstdint>
 
 // Whole run: the player accepted the rules (saved in vd.cfg).
 extern int has_accepted_rules;
@@ -32,5 +33,10 @@ void free_rules();
 extern int rules_tab_window_id;
 // Fills the rules tab (rules_tab_window_id) once it exists.
 void fill_rules_tab();
+
+// DISPLAY_CLIENT_WINDOW kinds 1 (the rules tab, then rule numbers) and 2
+// (u16 countdown seconds, the next window, then rule numbers); data holds
+// the bytes after the kind, length their real count.
+void handle_display_client_window(uint8_t kind, const uint8_t *data, int length);
 
 #endif

@@ -7,12 +7,14 @@
 #include "client/events.h"
 #include "client/main.h"
 #include "client/multiplayer.h"
+#include "client/protocol.h"
 #include "client/rules.h"
 #include "items/items.h"
 #include "platform/clock.h"
 #include "sound/sound.h"
 #include "updater/update.h"
 #include "world/reflection.h"
+#include "world/map.h"
 #include "world/tiles.h"
 
 int particle_tick_count = 0;
@@ -29,7 +31,6 @@ const uint32_t main_timer_rhythm_ms = 20;
 const int64_t main_timer_min_ms = 10;
 const uint32_t misc_timer_ms = 500;
 const int min_particle_threshold = 2;
-const uint8_t RAW_TEXT = 0;
 
 SDL_TimerID main_timer_id = NULL;
 SDL_TimerID misc_timer_id = NULL;

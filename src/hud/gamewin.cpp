@@ -2,6 +2,9 @@
 
 #include <vector>
 
+#include "chat/console.h"
+#include "client/login.h"
+#include "client/opening.h"
 #include "gui/qvwindows.h"
 
 namespace
@@ -30,12 +33,18 @@ int cm_banner_disabled = 0;
 int no_adjust_shadows = 0;
 int show_fps = 1;
 
-int mouse_grab_mode = 0;
+// Per connection.
+int you_sit = 0;
+// Whole run.
+char username_str[20] = "";
+char password_str[20] = "";
 
-void create_game_root_window(int width, int height)
+void hide_all_root_windows()
 {
-	if (game_window_id < 0)
-		game_window_id = create_window("Game", -1, 0, 0, 0, width, height, QVW_BEHIND);
+	hide_window(game_window_id);
+	hide_window(console_root_win);
+	hide_window(opening_root_win);
+	hide_window(login_root_win);
 }
 
 void hide_or_restore_all_windows()
@@ -54,4 +63,12 @@ void hide_or_restore_all_windows()
 	}
 	for (int id : hidden)
 		hide_window(id);
+}
+
+int mouse_grab_mode = 0;
+
+void create_game_root_window(int width, int height)
+{
+	if (game_window_id < 0)
+		game_window_id = create_window("Game", -1, 0, 0, 0, width, height, QVW_BEHIND);
 }

@@ -68,17 +68,9 @@ void setup_hud_for_mode(int mode)
 	set_projection_matrix();
 }
 
-void compute_exp_level_table()
-{
-}
-
-void destroy_hud_windows()
-{
-}
-
-void destroy_all_root_windows()
-{
-}
+// The food bar and the HUD windows arrive with the HUD.
+void set_food_level_max(int) {}
+void hide_hud_windows() {}
 
 void load_hud_texture()
 {
@@ -128,4 +120,16 @@ void draw_tooltip(const char *text, int x, int y)
 	glColor3f(1.0f, 1.0f, 1.0f);
 	draw_string_small(x + tooltip_margin, y + tooltip_margin, reinterpret_cast<const unsigned char *>(text),
 			  lines);
+}
+
+void compute_exp_level_table()
+{
+}
+
+void destroy_hud_windows()
+{
+}
+
+void destroy_all_root_windows()
+{
 }

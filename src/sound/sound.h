@@ -34,6 +34,17 @@ void toggle_no_sound(int *var);
 void toggle_sounds(int *var);
 void toggle_music(int *var);
 
+typedef unsigned int sound_cookie;
+
+// A sound of the server's sound table at walk cell (x, y) with that gain.
+sound_cookie add_server_sound(int server_sound, int x, int y, int gain);
+void stop_all_sounds();
+void turn_music_on();
+// Makes song n of the music list (MUSIC_LIST_SIZE entries) the playlist;
+// other numbers are refused.
+const int MUSIC_LIST_SIZE = 50;
+void play_music_list_song(int n);
+
 // Start-up and shutdown. There is no device yet: the sound definitions are
 // not read (load_sound_config returns 0, so the start-up switches sound
 // off) and the rest has nothing to open, tick or free.

@@ -1,10 +1,13 @@
-// Path finding: the walk of the own actor along a path of cells, one step
-// per tick of the path timer. Main thread only.
+// Path finding over the walk cells of the current map: a far walk is split
+// into steps that the path walker sends one by one. Main thread only.
 #ifndef QV_WORLD_PATHFINDER_H
 #define QV_WORLD_PATHFINDER_H
 
-// Whole run: the next step of a path walk, posted by the path timer as user
-// event 0. No path is walked yet.
+// Starts walking to walk cell (x, y) along a found path; 1 when a path was
+// found (the steps are then sent by the walker), else 0.
+int find_path(int x, int y);
+// The next step of a path walk, posted by the path timer as user event 0.
+// No path is walked yet.
 void path_walk_step();
 
 #endif

@@ -13,6 +13,27 @@ float camera_y = 0.0f;
 // Whole run.
 float zoom_level = 3.0f;
 float camera_distance = 2.5f;
+
+// Option.
+int use_ray_picking = 0;
+// Per frame.
+picking_ray mouse_ray;
+
+// The world passes arrive with their subsystems; for now a frame is the
+// cleared window with every window on it.
+void draw_scene()
+{
+	SDL_Surface *screen = SDL_GetVideoSurface();
+	if (!screen || !(screen->flags & SDL_OPENGL))
+		return;
+	glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
+	glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+	Enter2DMode();
+	display_windows(1);
+	Leave2DMode();
+	SDL_GL_SwapBuffers();
+}
+
 float new_zoom_level = 3.0f;
 float rx = -60.0f;
 float ry = 0.0f;
@@ -26,18 +47,3 @@ int camera_tilt_frames = 0;
 float follow_target_angle = 0.0f;
 float follow_angle = 0.0f;
 float follow_relative_rz = 0.0f;
-
-// Option.
-int use_ray_picking = 0;
-// Per frame.
-picking_ray mouse_ray;
-
-void draw_scene()
-{
-	glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
-	glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-	Enter2DMode();
-	display_windows(1);
-	Leave2DMode();
-	SDL_GL_SwapBuffers();
-}

@@ -35,9 +35,6 @@ extern float follow_target_angle;
 extern float follow_angle;
 extern float follow_relative_rz;
 
-// Draws one frame: clears it and shows every window, then swaps buffers.
-void draw_scene();
-
 // The picking ray: the mouse position unprojected at the near plane, the
 // unit direction towards the far plane, and the distance between the two.
 struct picking_ray {
@@ -51,5 +48,9 @@ struct picking_ray {
 extern int use_ray_picking;
 // Per frame, while use_ray_picking is set.
 extern picking_ray mouse_ray;
+
+// Draws one frame of the scene with every window on it and swaps the
+// buffers; nothing without a GL window.
+void draw_scene();
 
 #endif

@@ -7,17 +7,10 @@ int tile_map_size_y = 0;
 // Whole run.
 float water_tiles_extension = 200.0f;
 
-int map_loaded = 0;
-
 void load_map_tiles()
 {
 }
 
 void free_map_tile_lists()
 {
-}
-
-void unload_map()
-{
-	map_loaded = 0;
 }

@@ -12,13 +12,8 @@ extern int tile_map_size_y;
 // outwards, so that the water reaches the horizon.
 extern float water_tiles_extension;
 
-// Whole run: 1 while a map is loaded.
-extern int map_loaded;
-// Start-up: the tile textures; shutdown: the map's tile lists. No map is
-// loaded yet.
+// Start-up: the tile textures; shutdown: the map's tile lists.
 void load_map_tiles();
 void free_map_tile_lists();
-// Unloads the current map.
-void unload_map();
 
 #endif

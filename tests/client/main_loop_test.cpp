@@ -11,6 +11,7 @@
 #include "platform/clock.h"
 #include "render/gl_init.h"
 #include "support/gl_window.h"
+#include "world/map.h"
 #include "world/tiles.h"
 
 namespace

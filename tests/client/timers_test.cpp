@@ -13,6 +13,7 @@
 #include "support/sdl_video.h"
 #include "updater/update.h"
 #include "world/reflection.h"
+#include "world/map.h"
 #include "world/tiles.h"
 
 namespace
@@ -113,7 +114,7 @@ TEST_F(Timers, ThePeriodicSaveIsAskedForOnceEverySaveIntervalWhileConnected)
 {
 	auto_save_interval = 30 * 60000;
 	last_save_time = 0;
-	last_heart_beat = static_cast<uint32_t>(time(nullptr));
+	last_heart_beat = fake_now / 1000;
 	disconnected = 1;
 	fake_now = 2 * 30 * 60000;
 	EXPECT_EQ(500u, misc_timer(500, nullptr));
@@ -138,15 +139,17 @@ TEST_F(Timers, ThePeriodicSaveIsAskedForOnceEverySaveIntervalWhileConnected)
 
 TEST_F(Timers, AQuietConnectionGetsAHeartBeat)
 {
+	// The connection counts in seconds of the same clock.
+	fake_now = 100000;
 	disconnected = 0;
-	last_heart_beat = static_cast<uint32_t>(time(nullptr) - 30);
+	last_heart_beat = 100 - 30;
 	last_save_time = fake_now;
 	misc_timer(500, nullptr);
-	EXPECT_GE(last_heart_beat.load(), time(nullptr) - 1);
+	EXPECT_EQ(100u, last_heart_beat.load());
 	disconnected = 1;
-	last_heart_beat = static_cast<uint32_t>(time(nullptr) - 30);
+	last_heart_beat = 100 - 30;
 	misc_timer(500, nullptr);
-	EXPECT_LT(last_heart_beat.load(), time(nullptr) - 25);
+	EXPECT_EQ(70u, last_heart_beat.load());
 }
 
 TEST_F(Timers, CountdownsStopAtZero)
