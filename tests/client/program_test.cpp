@@ -16,6 +16,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "client/bin_cfg.h"
 #include "support/test_support.h"
 
 namespace
@@ -134,6 +135,25 @@ TEST_F(Program, WhenTheNetworkCannotStartItEndsWithCode2)
 {
 	EXPECT_EQ(2, run({}, "init"));
 	EXPECT_NE(std::string::npos, child_stderr().find("Couldn't initialize net"));
+}
+
+// Rules accepted before: the start-up connects at once, and a socket set
+// that cannot be made ends the program with code 4.
+TEST_F(Program, WhenTheConnectionCannotMakeItsSocketSetItEndsWithCode4)
+{
+	bin_cfg cfg = saved_bin_cfg;
+	cfg.has_accepted_rules = 1;
+	uint8_t bytes[BIN_CFG_SIZE];
+	pack_bin_cfg(cfg, bytes);
+	qvtest::make_dirs(home_.path() + "/Valdrune/main");
+	qvtest::write_file(profile_file("vd.cfg"), std::string(reinterpret_cast<char *>(bytes), sizeof(bytes)));
+	EXPECT_EQ(4, run({}, "socketset"));
+	// Without the accepted rules no connection is tried: the run goes on.
+	fs::remove(profile_file("vd.cfg"));
+	pid_t pid = start({"-ll=d"}, "socketset");
+	ASSERT_TRUE(started_up(pid)) << child_stderr();
+	kill(pid, SIGTERM);
+	EXPECT_EQ(0, wait_for(pid));
 }
 
 TEST_F(Program, WithoutRulesItEndsWithCode3)
