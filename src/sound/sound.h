@@ -58,4 +58,9 @@ void free_sound_lists();
 // Ticks every sound object by `interval` ms; the 20 ms timer's thread.
 void update_sound(int interval);
 
+// Plays the warning sound of the first configured sound warning whose text
+// occurs in the line (case ignored). No warnings are configured until the
+// sound definitions are loaded, so for now it plays nothing.
+void check_sound_warnings(const char *text, int len);
+
 #endif
