@@ -62,4 +62,10 @@ extern float global_light_position[4];
 // Option: how many local lights are lit at night (-1 none).
 extern int show_lights;
 
+// Start-up tables of the global light and the sun's positions, and the
+// hook of each new game second.
+void build_global_light_table();
+void build_sun_pos_table();
+void new_second();
+
 #endif

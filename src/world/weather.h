@@ -84,4 +84,9 @@ extern int show_weather;
 // and its thunder (world/precipitation.cpp).
 void weather_add_lightning(int variant, float x, float y);
 
+// Start-up, and the per-pass and per-frame weather work; no weather yet.
+void weather_init();
+void weather_sound_control();
+void weather_update();
+
 #endif
