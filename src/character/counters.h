@@ -8,4 +8,8 @@
 // floating_counter_mask also float over the player.
 extern int floating_session_counters;
 
+// Counts a kill or a death when an actor's health reaches 0.
+struct actor;
+void count_actor_death(actor *a);
+
 #endif

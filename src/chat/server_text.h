@@ -8,4 +8,9 @@
 extern int summoning_filter;
 extern int use_harvesting_eye_candy;
 
+// Per connection: the harvesting effect running on the own actor, null
+// when none; forgotten when the actors are removed.
+struct ec_internal_reference;
+extern ec_internal_reference *harvesting_effect;
+
 #endif

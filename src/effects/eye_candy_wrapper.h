@@ -18,4 +18,24 @@ extern int use_lamp_halo;
 extern int light_columns_threshold;
 extern int max_idle_cycles_per_second;
 
+// Effects bound to actors. The effect engine is not there yet: an effect
+// is a bare record of its kind and actor, kept until it is recalled or its
+// actor is deleted, so callers can hold and drop references as they will.
+struct actor;
+struct ec_internal_reference;
+typedef ec_internal_reference *ec_reference;
+enum ec_effect_kind { EC_SHIELD2 = 1, EC_MAGIC_PROTECTION2 = 2 };
+void ec_add_actor_obstruction(actor *a, float force);
+// Recalls every effect bound to the actor and forgets its obstruction.
+void ec_actor_delete(actor *a);
+void ec_recall_effect(ec_reference reference);
+// The kind of a running effect (0 for null).
+int ec_effect_kind_of(ec_reference reference);
+// How many effects run.
+int ec_effect_count();
+float ec_get_z(actor *a);
+ec_reference ec_create_ongoing_shield2(actor *a, float hue, float saturation, int lod, float scale);
+ec_reference ec_create_ongoing_magic_protection2(actor *a, float hue, float saturation, int lod, float scale);
+ec_reference ec_create_impact_blood(float x, float y, float z, float dx, float dy, float dz, int lod, float strength);
+
 #endif

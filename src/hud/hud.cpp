@@ -38,3 +38,6 @@ void setup_hud_for_mode(int mode)
 		hud_width = game_hud_width;
 	set_projection_matrix();
 }
+
+void set_last_heal(int) {}
+void set_last_damage(int) {}

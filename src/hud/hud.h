@@ -40,4 +40,9 @@ extern int rot_boussole;
 // as if ctrl or alt were held.
 extern int always_enlarge_text;
 
+// The own actor's last heal and damage (value and tick), shown by the
+// stats bar.
+void set_last_heal(int amount);
+void set_last_damage(int amount);
+
 #endif

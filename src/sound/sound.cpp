@@ -29,3 +29,26 @@ void toggle_music(int *var)
 {
 	*var = !*var;
 }
+
+int sound_definitions_loaded = 0;
+
+int get_sound_index(const char *)
+{
+	return -1;
+}
+
+sound_cookie add_sound_object_gain(int, int, int, int, float)
+{
+	return 0;
+}
+
+void stop_sound(sound_cookie) {}
+
+int sound_loops_forever(sound_cookie)
+{
+	return 0;
+}
+
+void handle_walking_sound(actor *, int) {}
+void add_battlecry_sound(actor *) {}
+void add_death_sound(actor *) {}

@@ -2,3 +2,5 @@
 
 // Option.
 int use_new_selection = 1;
+
+actor *selected_actor = nullptr;

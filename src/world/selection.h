@@ -6,4 +6,9 @@
 // (needs texture combiners, two texture units and a 32-bit colour depth).
 extern int use_new_selection;
 
+// Per frame: the actor under the mouse, null when none; cleared whenever
+// actors are removed.
+struct actor;
+extern actor *selected_actor;
+
 #endif

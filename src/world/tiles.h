@@ -12,4 +12,8 @@ extern int tile_map_size_y;
 // outwards, so that the water reaches the horizon.
 extern float water_tiles_extension;
 
+// Ground height of a walk cell (its height level * 0.2 - 2.2); 0 while
+// no height map is loaded.
+float get_tile_height(float x, float y);
+
 #endif
