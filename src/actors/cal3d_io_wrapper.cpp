@@ -4,10 +4,231 @@
 #include <vector>
 
 #include <cal3d/cal3d_wrapper.h>
+#include <cal3d/coretrack.h>
 
 #include "io/qvfilewrapper.h"
 
+namespace
+{
+
+// Cal3D's loader trusts the counts and ids of the files it reads; each file
+// is walked here first, with every count bounded by the bytes left and
+// every id checked, and refused unless it holds exactly what the loader
+// will read.
+class byte_walker
+{
+public:
+	byte_walker(const unsigned char *begin, const unsigned char *end) : at_(begin), end_(end) {}
+	bool ok() const { return ok_; }
+	size_t left() const { return ok_ ? static_cast<size_t>(end_ - at_) : 0; }
+	int32_t integer()
+	{
+		int32_t value = 0;
+		if (!need(4))
+			return 0;
+		value = static_cast<int32_t>(at_[0] | (at_[1] << 8) | (at_[2] << 16) | (static_cast<uint32_t>(at_[3]) << 24));
+		at_ += 4;
+		return value;
+	}
+	void skip(size_t bytes)
+	{
+		if (need(bytes))
+			at_ += bytes;
+	}
+	void floats(size_t count) { skip(count * 4); }
+	void string()
+	{
+		int32_t length = integer();
+		if (length < 0)
+			ok_ = false;
+		else
+			skip(static_cast<size_t>(length));
+	}
+	// A count of records of at least `record` bytes each that must fit.
+	int32_t count(size_t record)
+	{
+		int32_t n = integer();
+		if (n < 0 || static_cast<size_t>(n) > left() / record)
+			ok_ = false;
+		return ok_ ? n : 0;
+	}
+	bool header(const char magic[4])
+	{
+		if (!need(4) || memcmp(at_, magic, 4) != 0)
+			return ok_ = false;
+		at_ += 4;
+		if (integer() != Cal::CURRENT_FILE_VERSION)
+			ok_ = false;
+		return ok_;
+	}
+	void fail() { ok_ = false; }
+
+private:
+	bool need(size_t bytes)
+	{
+		if (!ok_ || static_cast<size_t>(end_ - at_) < bytes)
+			ok_ = false;
+		return ok_;
+	}
+	const unsigned char *at_;
+	const unsigned char *end_;
+	bool ok_ = true;
+};
+
+const size_t BONE_MIN_BYTES = 4 + 14 * 4 + 4 + 4;
+const size_t SUBMESH_MIN_BYTES = 6 * 4;
+const size_t VERTEX_MIN_BYTES = 6 * 4 + 4 + 4 + 4;
+const size_t TRACK_MIN_BYTES = 8;
+const size_t KEYFRAME_BYTES = 8 * 4;
+const int MAX_TEXTURE_MAPS = 8;
+
+bool skeleton_bytes_are_sound(const unsigned char *begin, const unsigned char *end)
+{
+	byte_walker in(begin, end);
+	if (!in.header(Cal::SKELETON_FILE_MAGIC))
+		return false;
+	int32_t bones = in.count(BONE_MIN_BYTES);
+	std::vector<int32_t> parents(bones);
+	std::vector<std::vector<int32_t>> children(bones);
+	for (int32_t b = 0; b < bones && in.ok(); b++) {
+		in.string();
+		in.floats(14);
+		parents[b] = in.integer();
+		int32_t n = in.count(4);
+		for (int32_t c = 0; c < n && in.ok(); c++)
+			children[b].push_back(in.integer());
+	}
+	if (!in.ok() || in.left() != 0)
+		return false;
+	// A forest: parents in range, children naming their own parent, and
+	// every chain of parents reaching a root.
+	for (int32_t b = 0; b < bones; b++) {
+		if (parents[b] < -1 || parents[b] >= bones)
+			return false;
+		for (int32_t c : children[b])
+			if (c < 0 || c >= bones || parents[c] != b)
+				return false;
+		int32_t at = b;
+		for (int32_t steps = 0; at != -1; steps++) {
+			if (steps > bones)
+				return false;
+			at = parents[at];
+		}
+	}
+	return true;
+}
+
+bool mesh_bytes_are_sound(const unsigned char *begin, const unsigned char *end)
+{
+	byte_walker in(begin, end);
+	if (!in.header(Cal::MESH_FILE_MAGIC))
+		return false;
+	int32_t submeshes = in.count(SUBMESH_MIN_BYTES);
+	for (int32_t s = 0; s < submeshes && in.ok(); s++) {
+		in.integer(); // material thread
+		int32_t vertices = in.integer();
+		int32_t faces = in.integer();
+		int32_t lods = in.integer();
+		int32_t springs = in.integer();
+		int32_t maps = in.integer();
+		if (vertices < 0 || faces < 0 || lods < 0 || springs < 0 || maps < 0 || maps > MAX_TEXTURE_MAPS ||
+		    static_cast<size_t>(vertices) > in.left() / VERTEX_MIN_BYTES ||
+		    static_cast<size_t>(faces) > in.left() / 12 || static_cast<size_t>(springs) > in.left() / 16) {
+			in.fail();
+			break;
+		}
+		for (int32_t v = 0; v < vertices && in.ok(); v++) {
+			in.floats(6);
+			int32_t collapse = in.integer();
+			int32_t face_collapses = in.integer();
+			if (collapse < -1 || collapse >= vertices || face_collapses < 0)
+				in.fail();
+			in.floats(2 * static_cast<size_t>(maps));
+			int32_t influences = in.count(8);
+			in.skip(8 * static_cast<size_t>(influences));
+			if (springs > 0)
+				in.floats(1);
+		}
+		for (int32_t k = 0; k < springs && in.ok(); k++) {
+			int32_t a = in.integer(), b = in.integer();
+			if (a < 0 || a >= vertices || b < 0 || b >= vertices)
+				in.fail();
+			in.floats(2);
+		}
+		for (int32_t f = 0; f < faces * 3 && in.ok(); f++) {
+			int32_t id = in.integer();
+			if (id < 0 || id >= vertices)
+				in.fail();
+		}
+	}
+	return in.ok() && in.left() == 0;
+}
+
+bool animation_bytes_are_sound(const unsigned char *begin, const unsigned char *end)
+{
+	byte_walker in(begin, end);
+	if (!in.header(Cal::ANIMATION_FILE_MAGIC))
+		return false;
+	in.floats(1); // duration
+	int32_t tracks = in.count(TRACK_MIN_BYTES);
+	for (int32_t t = 0; t < tracks && in.ok(); t++) {
+		if (in.integer() < 0)
+			in.fail();
+		int32_t keyframes = in.count(KEYFRAME_BYTES);
+		in.skip(KEYFRAME_BYTES * static_cast<size_t>(keyframes));
+	}
+	return in.ok() && in.left() == 0;
+}
+
+void refuse(const std::string &file_name)
+{
+	CalError::setLastError(CalError::INVALID_FILE_FORMAT, __FILE__, __LINE__, file_name);
+}
+
+int bone_count(CalCoreModel *core_model)
+{
+	CalCoreSkeleton *skeleton = core_model->getCoreSkeleton();
+	return skeleton ? static_cast<int>(skeleton->getVectorCoreBone().size()) : 0;
+}
+
+// Influences must name bones of the model's skeleton.
+bool mesh_fits_skeleton(CalCoreMesh *mesh, int bones)
+{
+	for (CalCoreSubmesh *submesh : mesh->getVectorCoreSubmesh())
+		for (const CalCoreSubmesh::Vertex &vertex : submesh->getVectorVertex())
+			for (const CalCoreSubmesh::Influence &influence : vertex.vectorInfluence)
+				if (influence.boneId < 0 || influence.boneId >= bones)
+					return false;
+	return true;
+}
+
+bool animation_fits_skeleton(CalCoreAnimation *animation, int bones)
+{
+	for (CalCoreTrack *track : animation->getListCoreTrack())
+		if (track->getCoreBoneId() < 0 || track->getCoreBoneId() >= bones)
+			return false;
+	return true;
+}
+
+} // namespace
+
 QvDataSource::QvDataSource(const std::string &file_name) : file_(qv_open(file_name.c_str())) {}
+
+bool QvDataSource::holds_sound(model_file_kind kind) const
+{
+	if (!file_)
+		return false;
+	const unsigned char *begin = file_->current, *end = file_->end;
+	switch (kind) {
+	case MODEL_SKELETON:
+		return skeleton_bytes_are_sound(begin, end);
+	case MODEL_MESH:
+		return mesh_bytes_are_sound(begin, end);
+	case MODEL_ANIMATION:
+		return animation_bytes_are_sound(begin, end);
+	}
+	return false;
+}
 
 QvDataSource::~QvDataSource()
 {
@@ -75,7 +296,11 @@ CalCoreAnimationPtr CalAnimationCache::loadAnimation(const std::string &file_nam
 	if (found != cache_.end())
 		return found->second;
 	QvDataSource source(file_name);
-	CalCoreAnimationPtr animation = CalLoader::loadCoreAnimation(source, nullptr);
+	CalCoreAnimationPtr animation;
+	if (source.holds_sound(MODEL_ANIMATION))
+		animation = CalLoader::loadCoreAnimation(source, nullptr);
+	else if (source.ok())
+		refuse(file_name);
 	if (animation) {
 		CalCoreAnimation_Scale(animation.get(), scale);
 		animation->setFilename(file_name);
@@ -92,6 +317,10 @@ void set_invert_v_coord()
 bool CalCoreModel_QVLoadCoreSkeleton(CalCoreModel *core_model, const char *file_name)
 {
 	QvDataSource source(file_name ? file_name : "");
+	if (source.ok() && !source.holds_sound(MODEL_SKELETON)) {
+		refuse(file_name);
+		return false;
+	}
 	CalCoreSkeletonPtr skeleton = CalLoader::loadCoreSkeleton(source);
 	if (!skeleton)
 		return false;
@@ -102,9 +331,17 @@ bool CalCoreModel_QVLoadCoreSkeleton(CalCoreModel *core_model, const char *file_
 int CalCoreModel_QVLoadCoreMesh(CalCoreModel *core_model, const char *file_name)
 {
 	QvDataSource source(file_name ? file_name : "");
+	if (source.ok() && !source.holds_sound(MODEL_MESH)) {
+		refuse(file_name);
+		return -1;
+	}
 	CalCoreMeshPtr mesh = CalLoader::loadCoreMesh(source);
 	if (!mesh)
 		return -1;
+	if (!mesh_fits_skeleton(mesh.get(), bone_count(core_model))) {
+		refuse(file_name);
+		return -1;
+	}
 	mesh->setFilename(file_name);
 	return core_model->addCoreMesh(mesh.get());
 }
@@ -114,5 +351,9 @@ int CalCoreModel_QVLoadCoreAnimation(CalCoreModel *core_model, const char *file_
 	CalCoreAnimationPtr animation = CalAnimationCache::instance().loadAnimation(file_name ? file_name : "", scale);
 	if (!animation)
 		return -1;
+	if (!animation_fits_skeleton(animation.get(), bone_count(core_model))) {
+		refuse(file_name);
+		return -1;
+	}
 	return core_model->addCoreAnimation(animation.get());
 }

@@ -4,7 +4,10 @@
 // folders, compressed files and archives like every other data file.
 // Numbers are taken as stored (little-endian); a string's announced length
 // is capped by the bytes that remain, so a damaged file cannot ask for a
-// huge buffer. Animations go through one process-wide cache keyed by
+// huge buffer. Cal3D's loader trusts counts and ids, so every file is first
+// walked here and refused unless well formed (the library's own file
+// version only), and a mesh or an animation naming bones its model's
+// skeleton lacks is refused; the refusal is Cal3D's last error. Animations go through one process-wide cache keyed by
 // (file name, scale): each file is parsed and scaled once per scale, a file
 // that failed is not tried again, and every core model that names it shares
 // the one object. Nothing here prints: callers report failures with
@@ -21,10 +24,16 @@
 
 struct qv_file;
 
+enum model_file_kind { MODEL_SKELETON, MODEL_MESH, MODEL_ANIMATION };
+
 class QvDataSource : public CalDataSource
 {
 public:
 	explicit QvDataSource(const std::string &file_name);
+	// Whether the unread bytes are a well-formed file of that kind (counts
+	// within the file, ids in range, bones a forest): Cal3D's loader
+	// trusts them.
+	bool holds_sound(model_file_kind kind) const;
 	~QvDataSource() override;
 	QvDataSource(const QvDataSource &) = delete;
 	QvDataSource &operator=(const QvDataSource &) = delete;
