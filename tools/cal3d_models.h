@@ -385,6 +385,19 @@ inline bool write_skin(const std::string &path, const unsigned char tint[3])
 	return fclose(file) == 0;
 }
 
+// Saves an animation and frees its tracks and keyframes, which Cal3D's
+// animation does not free itself.
+inline bool save_animation(const std::string &path, CalCoreAnimationPtr animation)
+{
+	bool ok = CalSaver::saveCoreAnimation(path, animation.get());
+	for (CalCoreTrack *track : animation->getListCoreTrack()) {
+		track->destroy();
+		delete track;
+	}
+	animation->getListCoreTrack().clear();
+	return ok;
+}
+
 // Writes one model's files into <data>/<folder>/: the skeleton, body.cmf,
 // walk.caf, idle.caf, attack.caf, death.caf and skin.png.
 inline bool write_model(const std::string &data, const model_spec &m)
@@ -393,10 +406,10 @@ inline bool write_model(const std::string &data, const model_spec &m)
 	CalCoreSkeletonPtr skeleton = make_skeleton(m);
 	bool ok = CalSaver::saveCoreSkeleton(dir + m.skeleton, skeleton.get());
 	ok = ok && CalSaver::saveCoreMesh(dir + "body.cmf", make_mesh(m).get());
-	ok = ok && CalSaver::saveCoreAnimation(dir + "walk.caf", make_walk(m).get());
-	ok = ok && CalSaver::saveCoreAnimation(dir + "idle.caf", make_idle(m).get());
-	ok = ok && CalSaver::saveCoreAnimation(dir + "attack.caf", make_attack(m).get());
-	ok = ok && CalSaver::saveCoreAnimation(dir + "death.caf", make_death(m).get());
+	ok = ok && save_animation(dir + "walk.caf", make_walk(m));
+	ok = ok && save_animation(dir + "idle.caf", make_idle(m));
+	ok = ok && save_animation(dir + "attack.caf", make_attack(m));
+	ok = ok && save_animation(dir + "death.caf", make_death(m));
 	return ok && write_skin(dir + "skin.png", m.tint);
 }
 

@@ -289,24 +289,50 @@ CalAnimationCache &CalAnimationCache::instance()
 	return cache;
 }
 
+CalAnimationCache::~CalAnimationCache()
+{
+	for (auto &entry : cache_)
+		if (entry.second)
+			release_core_animation_tracks(entry.second.get());
+}
+
 CalCoreAnimationPtr CalAnimationCache::loadAnimation(const std::string &file_name, float scale)
 {
 	std::pair<std::string, float> key(file_name, scale);
 	auto found = cache_.find(key);
 	if (found != cache_.end())
 		return found->second;
-	QvDataSource source(file_name);
-	CalCoreAnimationPtr animation;
-	if (source.holds_sound(MODEL_ANIMATION))
-		animation = CalLoader::loadCoreAnimation(source, nullptr);
-	else if (source.ok())
-		refuse(file_name);
+	CalCoreAnimationPtr animation = load_checked_animation(file_name);
 	if (animation) {
 		CalCoreAnimation_Scale(animation.get(), scale);
 		animation->setFilename(file_name);
 	}
 	cache_.emplace(key, animation);
 	return animation;
+}
+
+CalCoreAnimationPtr load_checked_animation(const std::string &file_name)
+{
+	QvDataSource source(file_name);
+	if (source.ok() && !source.holds_sound(MODEL_ANIMATION)) {
+		refuse(file_name);
+		return nullptr;
+	}
+	return CalLoader::loadCoreAnimation(source, nullptr);
+}
+
+void release_core_animation_tracks(CalCoreAnimation *animation)
+{
+	for (CalCoreTrack *track : animation->getListCoreTrack()) {
+		track->destroy();
+		delete track;
+	}
+	animation->getListCoreTrack().clear();
+}
+
+bool animation_fits_model(CalCoreModel *core_model, CalCoreAnimation *animation)
+{
+	return animation_fits_skeleton(animation, bone_count(core_model));
 }
 
 void set_invert_v_coord()
@@ -351,7 +377,7 @@ int CalCoreModel_QVLoadCoreAnimation(CalCoreModel *core_model, const char *file_
 	CalCoreAnimationPtr animation = CalAnimationCache::instance().loadAnimation(file_name ? file_name : "", scale);
 	if (!animation)
 		return -1;
-	if (!animation_fits_skeleton(animation.get(), bone_count(core_model))) {
+	if (!animation_fits_model(core_model, animation.get())) {
 		refuse(file_name);
 		return -1;
 	}

@@ -61,8 +61,19 @@ public:
 
 private:
 	CalAnimationCache() = default;
+	~CalAnimationCache();
 	std::map<std::pair<std::string, float>, CalCoreAnimationPtr> cache_;
 };
+
+// One animation file, checked and read (not scaled, not cached); null when
+// missing or refused.
+CalCoreAnimationPtr load_checked_animation(const std::string &file_name);
+// Frees the tracks and keyframes of an animation that nothing will play
+// again: Cal3D's animation leaves them behind when it is destroyed.
+void release_core_animation_tracks(CalCoreAnimation *animation);
+// Whether every track of the animation names a bone of the model's
+// skeleton.
+bool animation_fits_model(CalCoreModel *core_model, CalCoreAnimation *animation);
 
 // The loader's flag that inverts the V texture coordinate of every mesh
 // loaded afterwards.

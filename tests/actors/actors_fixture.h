@@ -117,7 +117,11 @@ protected:
 			ASSERT_TRUE(qvmodels::write_model(models_dir()->path(), model));
 		}
 		ASSERT_TRUE(qvmodels::write_humanoid_parts(models_dir()->path()));
+		my_strcp(datadir, (models_dir()->path() + "/").c_str());
 	}
+
+	// The demo types of demo_defs_xml, read as the client does.
+	static void load_demo_defs();
 
 	static void TearDownTestSuite()
 	{
@@ -181,6 +185,7 @@ inline const char *demo_defs_xml()
 	       "<actor type=\"Humain\" id=\"1\"><skin>actors/humanoid/skin.png</skin>"
 	       "<mesh>actors/humanoid/body.cmf</mesh><skeleton>actors/humanoid/medium.csf</skeleton>"
 	       "<frames><CAL_walk>actors/humanoid/walk.caf 0</CAL_walk><CAL_idle>actors/humanoid/idle.caf 0</CAL_idle>"
+	       "<CAL_idle_sit>actors/humanoid/idle.caf 0</CAL_idle_sit><CAL_combat_idle>actors/humanoid/idle.caf 0</CAL_combat_idle>"
 	       "<CAL_attack_up_1>actors/humanoid/attack.caf 1</CAL_attack_up_1>"
 	       "<CAL_die1>actors/humanoid/death.caf 1</CAL_die1></frames></actor>\n"
 	       "<actor type=\"Loup\" id=\"2\"><skin>actors/creature/skin.png</skin>"
@@ -192,6 +197,15 @@ inline const char *demo_defs_xml()
 	       "<frames><CAL_walk>actors/bird/walk.caf 0</CAL_walk><CAL_idle>actors/bird/idle.caf 0</CAL_idle>"
 	       "</frames></actor>\n"
 	       "</actors>\n";
+}
+
+inline void ActorTest::load_demo_defs()
+{
+	std::string folder = models_dir()->path() + "/actor_defs";
+	qvtest::make_dirs(folder);
+	qvtest::write_file(folder + "/actor_defs.xml", demo_defs_xml());
+	init_zip_archives();
+	load_actor_defs();
 }
 
 } // namespace actortest
