@@ -125,7 +125,7 @@ void make_fixtures()
 	data_dir = work_dir + "/data/";
 	if (system(("mkdir -p '" + data_dir + "bench' '" + work_dir + "/home'").c_str()) != 0)
 		exit(1);
-	my_strcp(datadir, data_dir.c_str());
+	set_datadir(data_dir.c_str());
 
 	archive_path = work_dir + "/members.zip";
 	zipFile zip = zipOpen64(archive_path.c_str(), APPEND_STATUS_CREATE);

@@ -49,7 +49,7 @@ inline const std::string &private_folders()
 		mkdir(home.c_str(), 0700);
 		mkdir(data.c_str(), 0700);
 		setenv("VALDRUNE_HOME", home.c_str(), 1);
-		my_strcp(datadir, data.c_str());
+		set_datadir(data.c_str());
 		init_crc_tables();
 		init_zip_archives();
 		return data;

@@ -7,7 +7,9 @@
 //   qv_data_textures alphaborder <out.dds>
 //     the alpha texture of the window shadow, as DXT3 blocks: the client
 //     loads it as a picture, which the GL would compress to one-bit alpha
-//     from an uncompressed file.
+//     from an uncompressed file;
+//   qv_data_textures hud <out.png>
+//     the HUD texture with the windows' title strip (window_textures.cpp).
 //
 // Same inputs, same bytes: no hinting, no time stamps in the files.
 #include <cmath>
@@ -255,10 +257,14 @@ int make_alpha_border(const char *out_path)
 void usage()
 {
 	fprintf(stderr, "usage: qv_data_textures font <font file> <pixel size> <out.png>\n"
-			"       qv_data_textures alphaborder <out.dds>\n");
+			"       qv_data_textures alphaborder <out.dds>\n"
+			"       qv_data_textures hud <out.png>\n");
 }
 
 } // namespace
+
+// window_textures.cpp
+int make_hud_texture(const char *out_path);
 
 int main(int argc, char **argv)
 {
@@ -272,6 +278,8 @@ int main(int argc, char **argv)
 	}
 	if (argc == 3 && strcmp(argv[1], "alphaborder") == 0)
 		return make_alpha_border(argv[2]);
+	if (argc == 3 && strcmp(argv[1], "hud") == 0)
+		return make_hud_texture(argv[2]);
 	usage();
 	return 2;
 }

@@ -19,4 +19,7 @@ extern int notepad_win;
 extern note_tab note_tabs[MAX_NOTES];
 extern int note_tab_count;
 
+// Fills the notepad tab (notepad_win) of the information window.
+void show_notepad_window();
+
 #endif

@@ -3,4 +3,14 @@
 // Option.
 int floating_session_counters = 0;
 
+<<<<<<< HEAD
 void count_actor_death(actor *) {}
+=======
+// Whole run.
+int counters_win = -1;
+
+// The tab stays empty until the window's own content exists.
+void init_counters_window()
+{
+}
+>>>>>>> main

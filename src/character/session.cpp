@@ -2,3 +2,11 @@
 
 // Option.
 int exp_log_threshold = 5000;
+
+// Whole run.
+int session_win = -1;
+
+// The tab stays empty until the window's own content exists.
+void fill_session_window()
+{
+}

@@ -37,4 +37,12 @@ extern attribute_names attributes;
 // Whole run: the statistics window's id, -1 while not created.
 extern int stats_win;
 
+// Whole run: the skills tab window of the help window, -1 while not
+// created.
+extern int skills_win;
+// Fill the statistics tab (stats_win) and the skills tab (skills_win) of
+// the tabbed windows, once they exist.
+void fill_stats_window();
+void fill_skills_window();
+
 #endif

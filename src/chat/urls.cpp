@@ -2,3 +2,11 @@
 
 // Option.
 char browser[71] = "";
+
+// Whole run.
+int url_win = -1;
+
+// The tab stays empty until the window's own content exists.
+void init_url_window()
+{
+}

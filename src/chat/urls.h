@@ -6,4 +6,9 @@
 // Option (whole run): the command that opens a link; empty: the shell's.
 extern char browser[71];
 
+// Whole run: the URL list tab window, -1 while not created.
+extern int url_win;
+// Fills the URL list tab (url_win) of the information window.
+void init_url_window();
+
 #endif

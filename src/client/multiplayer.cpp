@@ -1,8 +1,11 @@
 #include "client/multiplayer.h"
 
+#include <cstddef>
+
 // Option.
 int always_pathfinding = 0;
 
+<<<<<<< HEAD
 TCPsocket server_socket = nullptr;
 
 // The connection arrives with the network code: until then nothing is
@@ -11,3 +14,19 @@ int my_tcp_send(TCPsocket, const uint8_t *, int)
 {
 	return 0;
 }
+=======
+// Per connection.
+TCPsocket server_socket = NULL;
+
+int my_tcp_send(TCPsocket socket, const uint8_t *message, int length)
+{
+	if (!socket || !message || length < 1)
+		return 0;
+	// The framing and the send buffer come with the connection; until then
+	// nothing is connected.
+	return 0;
+}
+
+// Per connection.
+int help_window_extra_tabs = 0;
+>>>>>>> main

@@ -1,13 +1,32 @@
 // Sending to the server: the client's messages, framed and queued for the
-// connection. So far only the walking option that decides whether a far
-// walk goes through the path finder. Main thread only.
+// connection. So far the walking option that decides whether a far walk
+// goes through the path finder, and the one send function, which drops
+// every message while there is no connection. Main thread only.
 #ifndef QV_CLIENT_MULTIPLAYER_H
 #define QV_CLIENT_MULTIPLAYER_H
+
+#include <cstdint>
+
+#include <SDL/SDL_net.h>
+
+// Client-to-server message types.
+enum client_message_type : uint8_t {
+	CLOSE_BAG = 26,
+	SERVER_PING = 60
+};
+
+// Per connection: the socket of the game server, null while not connected.
+extern TCPsocket server_socket;
+
+// Sends one message (type byte first, length counting it): 0 when it is
+// dropped, as every message is while there is no connection.
+int my_tcp_send(TCPsocket socket, const uint8_t *message, int length);
 
 // Option (whole run): a walk to a cell more than 2 cells away goes through
 // the path finder instead of a plain MOVE_TO.
 extern int always_pathfinding;
 
+<<<<<<< HEAD
 // Per connection: the socket to the game server, null while disconnected.
 // my_tcp_send queues one client message (type byte first); returns the
 // bytes queued, 0 when there is no connection.
@@ -15,5 +34,10 @@ extern int always_pathfinding;
 #include <cstdint>
 extern TCPsocket server_socket;
 int my_tcp_send(TCPsocket socket, const uint8_t *message, int length);
+=======
+// Per connection: the server's feature flags offer the Skills and
+// Encyclopedia tabs of the help window.
+extern int help_window_extra_tabs;
+>>>>>>> main
 
 #endif

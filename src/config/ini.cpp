@@ -61,14 +61,6 @@ namespace
 
 enum old_file_state { old_file_read, old_file_missing, old_file_unreadable };
 
-// Passwords never reach the file, whatever the option's type.
-bool is_secret(const option_record *opt)
-{
-	if (opt->type == OPT_PASSWORD)
-		return true;
-	return (opt->type == OPT_STRING || opt->type == OPT_STRING_INI) && strcmp(opt->name, "password") == 0;
-}
-
 bool all_saved()
 {
 	for (int i = 0; i < our_vars.no; i++)
@@ -167,7 +159,7 @@ void write_old_lines(FILE *f, const std::vector<std::string> &lines, std::vector
 			fputs(line.c_str(), f);
 			continue;
 		}
-		if (our_vars.var[i]->saved && !is_secret(our_vars.var[i]))
+		if (our_vars.var[i]->saved && !is_secret_option(our_vars.var[i]))
 			fputs(line.c_str(), f);
 		else
 			write_var(f, i);
@@ -238,7 +230,7 @@ bool try_replace_file(const std::string &path, const std::vector<std::string> &l
 	return false;
 }
 
-// A new file goes where open_file_config would create it: the per-server
+// A new file goes where open_file_config looks first: the per-server
 // folder, else the working folder.
 bool create_file(const std::vector<std::string> &lines)
 {
@@ -249,6 +241,17 @@ bool create_file(const std::vector<std::string> &lines)
 			return true;
 	}
 	return false;
+}
+
+// The quoted value, cut before anything that would end the quote or the
+// line: a value set around check_var could otherwise break the file.
+void write_string_value(FILE *file, const option_record *opt)
+{
+	const char *value = static_cast<const char *>(opt->var);
+	size_t kept = strcspn(value, ini_value_breakers);
+	if (value[kept] != '\0')
+		LOG_WARNING("Option '%s' holds a quote or a line break: written up to it", opt->name);
+	fprintf(file, "#%s= \"%.*s\"\n", opt->name, static_cast<int>(kept), value);
 }
 
 } // namespace
@@ -262,10 +265,10 @@ void write_var(FILE *file, int index)
 		fprintf(file, "#%s= %d\n", opt->name, *static_cast<int *>(opt->var));
 	else if (is_float_type(opt->type))
 		fprintf(file, "#%s= %g\n", opt->name, static_cast<double>(*static_cast<float *>(opt->var)));
-	else if (is_string_type(opt->type) && is_secret(opt))
+	else if (is_string_type(opt->type) && is_secret_option(opt))
 		fprintf(file, "#%s= \"\"\n", opt->name);
 	else if (is_string_type(opt->type))
-		fprintf(file, "#%s= \"%s\"\n", opt->name, static_cast<char *>(opt->var));
+		write_string_value(file, opt);
 	opt->saved = 1;
 }
 
@@ -280,9 +283,12 @@ int write_qv_ini()
 	std::vector<std::string> lines;
 	old_file_state state = read_old_file(path, lines);
 	bool ok = false;
-	if (state == old_file_read)
+	// A file found in the working folder (an install folder, perhaps read
+	// only) is left alone: the new one goes to the per-server folder, which
+	// the next start reads first.
+	if (state == old_file_read && path != ini_name)
 		ok = replace_file(path, lines);
-	else if (state == old_file_missing)
+	else if (state != old_file_unreadable)
 		ok = create_file(lines);
 	if (!ok) {
 		restore_saved_flags(flags);

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <string>
 
 #include <SDL/SDL.h>
 
@@ -26,12 +27,14 @@
 #include "effects/special_effects.h"
 #include "fsaa/fsaa.h"
 #include "gui/qvwindows.h"
+#include "gui/text_field.h"
 #include "gui/widgets.h"
 #include "hud/gamewin.h"
 #include "hud/hud.h"
 #include "hud/interface.h"
 #include "hud/minimap.h"
 #include "hud/quickbar.h"
+#include "io/qvpathwrapper.h"
 #include "items/bags.h"
 #include "items/items.h"
 #include "items/manufacture.h"
@@ -255,7 +258,7 @@ void move_to_top_level(int id)
 	const window_record *win = get_window_record(id);
 	if (!win)
 		return;
-	move_window(id, -1, 0, win->cur_x, win->cur_y);
+	move_window(id, -1, 0, win->screen_x, win->screen_y);
 	if (win->shown)
 		show_window(id);
 }
@@ -265,7 +268,7 @@ void move_under_game_window(int id)
 	const window_record *win = get_window_record(id);
 	if (!win)
 		return;
-	move_window(id, game_window_id, 0, win->cur_x, win->cur_y);
+	move_window(id, game_window_id, 0, win->screen_x, win->screen_y);
 }
 
 int input_line_height(float size)
@@ -278,7 +281,7 @@ void resize_console_text(float size)
 	if (!get_window_record(console_root_win))
 		return;
 	const window_record *console = get_window_record(console_root_win);
-	int input_height = input_widget ? input_widget->len_y : 0;
+	int input_height = input_widget ? input_widget->height : 0;
 	int lines = static_cast<int>((console->height - input_height) / (DEFAULT_FONT_Y_LEN * size));
 	nr_console_lines = lines > 0 ? lines : 0;
 	widget_set_size(console_root_win, console_out_id, size);
@@ -288,9 +291,9 @@ void resize_input_line(float size)
 {
 	if (!input_widget)
 		return;
-	widget_set_size(input_widget->window_id, input_widget->id, size);
+	widget_set_size(input_widget->owner_window, input_widget->id, size);
 	if (windowed_chat != 2)
-		widget_resize(input_widget->window_id, input_widget->id, input_widget->len_x, input_line_height(size));
+		widget_resize(input_widget->owner_window, input_widget->id, input_widget->width, input_line_height(size));
 }
 
 bool clamp_text_size(float *value)
@@ -341,13 +344,19 @@ void change_string(char *var, const char *value, int len)
 
 void change_dir_name(char *var, const char *value, int len)
 {
-	change_string(var, value, len);
-	size_t n = strlen(var);
+	if (len < 0)
+		len = 0;
+	std::string name(value, strnlen(value, static_cast<size_t>(len)));
 	// An empty name stays empty rather than becoming the root folder.
-	if (n == 0 || var[n - 1] == '/')
+	if (!name.empty() && name.back() != '/')
+		name += '/';
+	// The file system's threads read the data folder: it changes under its
+	// lock only.
+	if (var == datadir) {
+		set_datadir(name.c_str());
 		return;
-	var[n] = '/';
-	var[n + 1] = '\0';
+	}
+	memcpy(var, name.c_str(), name.size() + 1);
 }
 
 void change_program_string(char *var, const char *value, int len)
@@ -478,12 +487,9 @@ void change_chat_font(int *var, int value)
 		return;
 	*var = value;
 	if (input_widget)
-		input_widget->font = value;
-	if (get_window_record(console_root_win)) {
-		widget_record *console_text = widget_find(console_root_win, console_out_id);
-		if (console_text)
-			console_text->font = value;
-	}
+		text_field_set_font(input_widget->owner_window, input_widget->id, value);
+	if (get_window_record(console_root_win))
+		text_field_set_font(console_root_win, console_out_id, value);
 }
 
 void change_dark_channeltext(int *var, int value)
@@ -502,8 +508,8 @@ void change_minimap_scale(float *var, float *value)
 	if (!win)
 		return;
 	bool was_shown = win->shown != 0;
-	minimap_win_x = win->cur_x;
-	minimap_win_y = win->cur_y;
+	minimap_win_x = win->screen_x;
+	minimap_win_y = win->screen_y;
 	destroy_window(minimap_win);
 	minimap_win = -1;
 	if (was_shown)
@@ -607,7 +613,11 @@ void change_small_actor_texture_cache(int *var)
 
 void change_poor_man(int *var)
 {
-	*var = !*var;
+	// The skin loader threads read the option: it changes under their lock.
+	if (var == &poor_man)
+		set_poor_man(!poor_man);
+	else
+		*var = !*var;
 	unload_texture_cache();
 	update_cached_actor_texture_slots();
 	if (!*var)

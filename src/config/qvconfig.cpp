@@ -29,6 +29,7 @@ const int masked_text_size = 512;
 
 #ifndef MAP_EDITOR
 const int newline_message_size = 200;
+const int refusal_message_size = 200;
 const uint8_t console_channel = 3;
 const uint8_t colour_red2 = 7;
 #endif
@@ -259,6 +260,27 @@ bool is_string_type(option_type type)
 	return type == OPT_STRING || type == OPT_PASSWORD || type == OPT_STRING_INI;
 }
 
+bool is_secret_option(const option_record *opt)
+{
+	if (opt->type == OPT_PASSWORD)
+		return true;
+	return (opt->type == OPT_STRING || opt->type == OPT_STRING_INI) && strcmp(opt->name, "password") == 0;
+}
+
+#ifndef MAP_EDITOR
+int check_ini_value(const option_record *opt, const char *value)
+{
+	if (!is_string_type(opt->type) || is_secret_option(opt) || !value[strcspn(value, ini_value_breakers)])
+		return 1;
+	char message[refusal_message_size];
+	safe_snprintf(message, sizeof(message), "The option %s cannot hold a \" or a line break: its value stays as it was",
+		      opt->name);
+	append_chat_text_colored(colour_red2, console_channel, message, -1);
+	LOG_WARNING("%s", message);
+	return 0;
+}
+#endif
+
 // ---- registration ----
 
 option_record *add_var(option_type type, const char *name, const char *short_name, int *var, bool_option_func func,
@@ -361,6 +383,10 @@ int check_var(char *text, int mode)
 		return -1;
 	}
 
+#ifndef MAP_EDITOR
+	if (!check_ini_value(opt, value))
+		return -1;
+#endif
 	if (mode == INI_FILE_VAR)
 		opt->saved = 1;
 	else if (mode == IN_GAME_VAR)

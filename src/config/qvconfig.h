@@ -144,6 +144,19 @@ option_record *add_var(option_type type, const char *name, const char *short_nam
 // Appends a choice known only at run time; the label is not copied.
 void add_multi_option(const char *name, const char *label);
 
+// Passwords never reach the ini file, whatever the option's type.
+bool is_secret_option(const option_record *opt);
+// What the value of a string option written to the ini file cannot hold: it
+// stands between quotes on a line of its own, and the format has no escape.
+inline constexpr char ini_value_breakers[] = "\"\r\n";
+#ifndef MAP_EDITOR
+// 1 when the text may become the option's value; 0 when the option is saved
+// to the ini file and the text holds one of ini_value_breakers, after a
+// console message. check_var refuses such a value, leaving the option as it
+// was; every other setter of a saved string asks the same.
+int check_ini_value(const option_record *opt, const char *value);
+#endif
+
 // Index of the option named by the beginning of `text` (up to its first
 // blank or "="), or -1: short names for CMD_LINE_SHORT_VAR, long names for
 // the other modes; exact and case-sensitive; the first match wins.
@@ -151,7 +164,8 @@ int find_var(const char *text, int mode);
 // Parses a name followed by blanks or "=" and a value (quoted to keep
 // blanks, else every blank is dropped) and hands the value to the option's
 // callback. A quoted value is cut in `text` itself. 1 when applied, -1 for
-// an unknown name, a missing or over-long value, or OPT_NONE.
+// an unknown name, a missing, over-long or refused value (check_ini_value),
+// or OPT_NONE.
 int check_var(char *text, int mode);
 // Re-applies the option's current value through its callback.
 void check_option_var(const char *name);
@@ -181,8 +195,11 @@ int read_qv_ini();
 #ifndef MAP_EDITOR
 // Rewrites the ini file in place of the old one (through a temporary file
 // in the same folder): changed options replace their line, new ones are
-// appended. 1 when written or when nothing had changed, 0 on failure (the
-// old file is left as it was and the options stay unsaved).
+// appended. An old file found only in the working folder is read but left
+// alone: the new one goes to the per-server folder, where the next start
+// looks first (the working folder only when that cannot be written). 1 when
+// written or when nothing had changed, 0 on failure (the old file is left
+// as it was and the options stay unsaved).
 int write_qv_ini();
 // Writes the line of one option and marks it saved; a null file writes
 // nothing. Passwords are always written empty.

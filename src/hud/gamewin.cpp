@@ -1,5 +1,21 @@
 #include "hud/gamewin.h"
 
+#include <vector>
+
+#include "gui/qvwindows.h"
+
+namespace
+{
+
+// The game windows hidden by the last hide_or_restore_all_windows.
+std::vector<int> &hidden_game_windows()
+{
+	static std::vector<int> windows;
+	return windows;
+}
+
+} // namespace
+
 // Whole run.
 int game_window_id = -1;
 int first_person = 0;
@@ -13,3 +29,21 @@ float chat_alpha_background = 0.5f;
 int cm_banner_disabled = 0;
 int no_adjust_shadows = 0;
 int show_fps = 1;
+
+void hide_or_restore_all_windows()
+{
+	std::vector<int> &hidden = hidden_game_windows();
+	if (!hidden.empty()) {
+		for (int id : hidden)
+			show_window(id);
+		hidden.clear();
+		return;
+	}
+	for (int i = 0; i < windows_list.used_slots; i++) {
+		const window_record *win = get_window_record(i);
+		if (win && win->parent_id == game_window_id && game_window_id >= 0 && win->shown && i != game_window_id)
+			hidden.push_back(i);
+	}
+	for (int id : hidden)
+		hide_window(id);
+}

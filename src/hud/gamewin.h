@@ -9,6 +9,10 @@ extern int game_window_id;
 // key; the projection then adds no camera translation.
 extern int first_person;
 
+// Hides every shown game window (the children of the game window),
+// remembering them, or, when some are remembered, shows them again.
+void hide_or_restore_all_windows();
+
 // Options (whole run, set through the option table).
 // A seated player stays seated: walk, attack and pick clicks only mark the
 // ground, unless ctrl is held.

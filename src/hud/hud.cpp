@@ -1,16 +1,45 @@
 #include "hud/hud.h"
 
+#include <cstring>
+
+#include <GL/gl.h>
+
+#include "render/font.h"
 #include "render/gl_init.h"
+#include "render/textures.h"
 
 namespace
 {
 
 const int game_hud_width = 64;
 const int new_character_hud_width = 270;
+const char hud_texture_file[] = "textures/gamebuttons2.dds";
+// Tooltip metrics.
+const int tooltip_char_width = 8;
+const int tooltip_line_height = 15;
+const int tooltip_margin = 2;
+
+// Characters of the longest line and the number of lines of a text.
+void measure_lines(const char *text, int *longest, int *lines)
+{
+	*longest = 0;
+	*lines = 1;
+	int current = 0;
+	for (const char *p = text; *p; p++) {
+		if (*p == '\n') {
+			++*lines;
+			current = 0;
+			continue;
+		}
+		if (++current > *longest)
+			*longest = current;
+	}
+}
 
 } // namespace
 
 // Whole run.
+int hud_texture = -1;
 int hud_width = game_hud_width;
 int hud_bottom_height = 49;
 int affichage_barres = 1;
@@ -39,5 +68,57 @@ void setup_hud_for_mode(int mode)
 	set_projection_matrix();
 }
 
+<<<<<<< HEAD
 void set_last_heal(int) {}
 void set_last_damage(int) {}
+=======
+void load_hud_texture()
+{
+	hud_texture = load_texture_cached(hud_texture_file, TEXTURE_INTERFACE);
+}
+
+void draw_tooltip(const char *text, int x, int y)
+{
+	if (!text || !*text)
+		return;
+	int longest = 0;
+	int lines = 0;
+	measure_lines(text, &longest, &lines);
+	int width = longest * tooltip_char_width + 2 * tooltip_margin;
+	int height = lines * tooltip_line_height + 2 * tooltip_margin;
+
+	// Where the current matrix puts (x, y) on the screen, kept inside.
+	GLfloat matrix[16];
+	glGetFloatv(GL_MODELVIEW_MATRIX, matrix);
+	int screen_x = x + static_cast<int>(matrix[12]);
+	int screen_y = y + static_cast<int>(matrix[13]);
+	if (screen_x + width > window_width)
+		x -= screen_x + width - window_width;
+	if (screen_x < 0)
+		x -= screen_x;
+	if (screen_y + height > window_height)
+		y -= screen_y + height - window_height;
+	if (screen_y < 0)
+		y -= screen_y;
+
+	glDisable(GL_TEXTURE_2D);
+	glColor3f(0.0f, 0.0f, 0.0f);
+	glBegin(GL_QUADS);
+	glVertex2i(x, y);
+	glVertex2i(x + width, y);
+	glVertex2i(x + width, y + height);
+	glVertex2i(x, y + height);
+	glEnd();
+	glColor3f(0.77f, 0.57f, 0.39f);
+	glBegin(GL_LINE_LOOP);
+	glVertex2i(x, y);
+	glVertex2i(x + width, y);
+	glVertex2i(x + width, y + height);
+	glVertex2i(x, y + height);
+	glEnd();
+	glEnable(GL_TEXTURE_2D);
+	glColor3f(1.0f, 1.0f, 1.0f);
+	draw_string_small(x + tooltip_margin, y + tooltip_margin, reinterpret_cast<const unsigned char *>(text),
+			  lines);
+}
+>>>>>>> main

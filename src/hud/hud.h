@@ -19,6 +19,17 @@ extern int hud_bottom_height;
 // one): sets hud_width for it and calls set_projection_matrix.
 void setup_hud_for_mode(int mode);
 
+// Whole run: the HUD texture ("textures/gamebuttons2.dds"), which also
+// holds the windows' title strip; -1 until load_hud_texture.
+extern int hud_texture;
+// Registers the HUD texture with the texture cache (at start-up).
+void load_hud_texture();
+
+// Draws a help text (lines split at '\n') on a framed black box, 8 pixels
+// per character and 15 per line, at (x, y) of the current GL matrix, moved
+// so that it stays inside the client window. Nothing for an empty text.
+void draw_tooltip(const char *text, int x, int y);
+
 // Option: the HUD bars are shown (their sizes above are then not 0).
 extern int affichage_barres;
 

@@ -6,8 +6,13 @@
 
 #include <SDL/SDL.h>
 
+#include <GL/gl.h>
+
 #include "base/asc.h"
+#include "hud/hud.h"
 #include "render/gl_init.h"
+#include "render/textures.h"
+#include "world/weather.h"
 
 namespace
 {
@@ -75,4 +80,62 @@ void resize_root_windows(int width, int height)
 {
 	(void)width;
 	(void)height;
+}
+
+void Enter2DModeWithSize(int width, int height)
+{
+	if (use_fog)
+		glDisable(GL_FOG);
+	glPushAttrib(GL_LIGHTING_BIT | GL_DEPTH_BUFFER_BIT);
+	glDisable(GL_LIGHTING);
+	glDisable(GL_DEPTH_TEST);
+	glViewport(0, 0, width, height);
+	glMatrixMode(GL_PROJECTION);
+	glPushMatrix();
+	glLoadIdentity();
+	glOrtho(0.0, static_cast<double>(width), static_cast<double>(height), 0.0, -1.0, 1.0);
+	glMatrixMode(GL_MODELVIEW);
+	glPushMatrix();
+	glLoadIdentity();
+}
+
+void Enter2DMode()
+{
+	Enter2DModeWithSize(window_width, window_height);
+}
+
+void Leave2DMode()
+{
+	glMatrixMode(GL_MODELVIEW);
+	glPopMatrix();
+	glMatrixMode(GL_PROJECTION);
+	glPopMatrix();
+	glMatrixMode(GL_MODELVIEW);
+	glPopAttrib();
+	glViewport(0, hud_bottom_height, window_width - hud_width, window_height - hud_bottom_height);
+	if (use_fog)
+		glEnable(GL_FOG);
+	else
+		glDisable(GL_FOG);
+}
+
+void emit_textured_quad(float s1, float t1, float s2, float t2, int x1, int y1, int x2, int y2)
+{
+	glTexCoord2f(s1, t2);
+	glVertex3i(x1, y2, 0);
+	glTexCoord2f(s1, t1);
+	glVertex3i(x1, y1, 0);
+	glTexCoord2f(s2, t1);
+	glVertex3i(x2, y1, 0);
+	glTexCoord2f(s2, t2);
+	glVertex3i(x2, y2, 0);
+}
+
+void draw_fullscreen_texture(int texture)
+{
+	bind_texture(texture);
+	glColor3f(1.0f, 1.0f, 1.0f);
+	glBegin(GL_QUADS);
+	emit_textured_quad(0.0f, 0.0f, 1.0f, 1.0f, 0, 0, window_width, window_height);
+	glEnd();
 }

@@ -32,6 +32,20 @@ const char *make_video_mode_name(int index);
 // Frees every row's name; at shutdown.
 void free_video_mode_names();
 
+// 2D drawing over the 3D view: a pixel projection with the origin at the
+// top-left corner and y downwards, lighting and depth test off (and fog,
+// when render_fog is on). Every window is drawn between Enter2DMode and
+// Leave2DMode, which restores the projection, the attributes and the 3D
+// viewport beside the HUD bars.
+void Enter2DModeWithSize(int width, int height);
+void Enter2DMode();
+void Leave2DMode();
+// Inside an open GL_QUADS block: the texture rectangle (s1, t1)-(s2, t2)
+// onto the screen rectangle (x1, y1)-(x2, y2), corner to corner.
+void emit_textured_quad(float s1, float t1, float s2, float t2, int x1, int y1, int x2, int y2);
+// The texture over the whole client window, white, (0, 0) at the top-left.
+void draw_fullscreen_texture(int texture);
+
 // Resizes every full-screen root window that exists to width x height.
 void resize_root_windows(int width, int height);
 

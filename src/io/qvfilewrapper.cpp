@@ -111,6 +111,14 @@ bool do_file_exists(const char *name, const char *folder, char *path)
 	return false;
 }
 
+// do_file_exists in the data folder as it stands (another thread may change it).
+bool do_file_exists_in_datadir(const char *name, char *path)
+{
+	char folder[QV_MAX_PATH];
+	copy_datadir(folder, sizeof(folder));
+	return do_file_exists(name, folder, path);
+}
+
 // Reads the whole stream (plain files pass through the gzip reader
 // unchanged). The buffer starts at the size on disk, all of a plain file,
 // and doubles while a compressed one fills it.
@@ -337,7 +345,7 @@ qv_file *file_open(const char *name, const char *extra_folder)
 			return file;
 	}
 
-	if (do_file_exists(name, datadir, path))
+	if (do_file_exists_in_datadir(name, path))
 		return xz_gz_file_open(path);
 	LOG_ERROR("Can't open file '%s'.", name);
 	return nullptr;
@@ -369,7 +377,7 @@ int file_exists_path(const char *name, const char *extra_folder)
 			return 1;
 	}
 
-	return do_file_exists(name, datadir, path) ? 1 : 0;
+	return do_file_exists_in_datadir(name, path) ? 1 : 0;
 }
 
 qv_file *open_marked(const char *name, const char *extra_folder)

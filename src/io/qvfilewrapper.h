@@ -12,8 +12,9 @@
 // ends the search. Names that are absolute or hold a ".." component are
 // refused and logged: they come from maps and from the server.
 //
-// Any thread (main and the skin loaders): disk probing takes no lock, an
-// archive's lock is held while its index is searched and its member read.
+// Any thread (main and the skin loaders): disk probing takes no lock but the
+// brief one of the data folder's name (io/qvpathwrapper.h), an archive's lock
+// is held while its index is searched and its member read.
 // A qv_file belongs to one thread at a time and its calls take no lock.
 #ifndef QV_IO_QVFILEWRAPPER_H
 #define QV_IO_QVFILEWRAPPER_H

@@ -1,8 +1,11 @@
 #include "io/qvpathwrapper.h"
 
+#include <atomic>
 #include <cctype>
 #include <cerrno>
 #include <cstring>
+#include <deque>
+#include <mutex>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -32,13 +35,26 @@ const size_t path_limit = QV_MAX_PATH - 1;
 // Paths into the data and updates folders keep one byte more in reserve.
 const size_t data_path_limit = QV_MAX_PATH - 2;
 
-// Whole run: computed on first use, never changed afterwards.
+// Whole run: each computed once, by the first caller of any thread, and
+// never changed afterwards.
+std::once_flag base_once;
+std::once_flag updates_once;
+std::once_flag custom_once;
 char base_dir[QV_MAX_PATH];
 char updates_dir[QV_MAX_PATH];
 char custom_dir[QV_MAX_PATH];
+
+// Whole run: guards every write of datadir and the reads of other threads.
+std::mutex datadir_lock;
+
 #ifndef MAP_EDITOR
-// Rewritten by every get_path_config call, so it follows the server profile.
-char server_dir_path[QV_MAX_PATH];
+// Whole run: every per-server folder computed so far, each written once
+// before it is published and never changed, so that a string handed out
+// stays whole whatever profile comes next (there are only a few). The list
+// is guarded by its lock; the published one is read without it.
+std::mutex server_paths_lock;
+std::deque<std::string> server_paths;
+std::atomic<const char *> server_path{nullptr};
 #endif
 
 bool is_separator(char c)
@@ -84,10 +100,9 @@ bool compose_updates(char *buf, size_t limit, const char *name, int custom)
 
 // When the documents folder is out of reach the folder stays relative to the
 // working folder.
-const char *use_relative_base()
+void use_relative_base()
 {
 	safe_snprintf(base_dir, sizeof(base_dir), "%s/", cfgdirname);
-	return base_dir;
 }
 
 // Removes the last component of out (which ends with "/") back to the
@@ -105,13 +120,9 @@ bool ends_with_parent(const std::string &out)
 	return n >= 3 && out.compare(n - 3, 3, "../") == 0 && (n == 3 || out[n - 4] == '/');
 }
 
-} // namespace
-
-const char *get_path_config_base()
+// First call only: finds (and creates) the base folder.
+void compute_config_base()
 {
-	if (base_dir[0] != '\0')
-		return base_dir;
-
 	// Kept for the messages only: the folder is created by its full path.
 	char pwd[QV_MAX_PATH];
 	if (!getcwd(pwd, sizeof(pwd)))
@@ -121,16 +132,49 @@ const char *get_path_config_base()
 	if (get_documents_folder(documents, sizeof(documents)) != 0
 	    || strlen(documents) + strlen(cfgdirname) + 2 > path_limit) {
 		LOG_ERROR("getpath() failed.\tcfgdirname: \"%s\"\tlocbuffer: \"%s\"\tpwd: \"%s\"\n", cfgdirname, documents, pwd);
-		return use_relative_base();
+		use_relative_base();
+		return;
 	}
 
 	char folder[QV_MAX_PATH];
 	safe_snprintf(folder, sizeof(folder), "%s/%s", documents, cfgdirname);
 	if (mkdir(folder, new_dir_mode) != 0 && errno != EEXIST) {
 		LOG_ERROR("mkdir() failed.\tcfgdirname: \"%s\"\tlocbuffer: \"%s\"\tpwd: \"%s\"\n", cfgdirname, documents, pwd);
-		return use_relative_base();
+		use_relative_base();
+		return;
 	}
 	safe_snprintf(base_dir, sizeof(base_dir), "%s/", folder);
+}
+
+#ifndef MAP_EDITOR
+// With server_paths_lock held: the kept copy of path, added when new.
+const char *kept_server_path(const std::string &path)
+{
+	for (const std::string &known : server_paths)
+		if (known == path)
+			return known.c_str();
+	server_paths.push_back(path);
+	return server_paths.back().c_str();
+}
+#endif
+
+} // namespace
+
+void set_datadir(const char *dir)
+{
+	std::lock_guard<std::mutex> hold(datadir_lock);
+	safe_strncpy(datadir, dir, sizeof(datadir));
+}
+
+void copy_datadir(char *dst, size_t size)
+{
+	std::lock_guard<std::mutex> hold(datadir_lock);
+	safe_strncpy(dst, datadir, size);
+}
+
+const char *get_path_config_base()
+{
+	std::call_once(base_once, compute_config_base);
 	return base_dir;
 }
 
@@ -139,22 +183,42 @@ const char *get_path_config()
 #ifdef MAP_EDITOR
 	return get_path_config_base();
 #else
-	safe_snprintf(server_dir_path, sizeof(server_dir_path), "%s%s/", get_path_config_base(), get_server_dir());
-	return server_dir_path;
+	const char *path = server_path.load(std::memory_order_acquire);
+	if (path)
+		return path;
+	update_path_config();
+	return server_path.load(std::memory_order_acquire);
+#endif
+}
+
+void update_path_config()
+{
+#ifndef MAP_EDITOR
+	std::string path = std::string(get_path_config_base()) + get_server_dir() + "/";
+	if (path.size() > path_limit) {
+		LOG_ERROR("The folder of server profile \"%s\" would be longer than %d characters: the base folder is used",
+			  get_server_dir(), static_cast<int>(path_limit));
+		path = get_path_config_base();
+	}
+	std::lock_guard<std::mutex> hold(server_paths_lock);
+	server_path.store(kept_server_path(path), std::memory_order_release);
 #endif
 }
 
 const char *get_path_updates()
 {
-	if (updates_dir[0] == '\0')
-		safe_snprintf(updates_dir, sizeof(updates_dir), "%supdates/%d_%d_%d_%d/", get_path_config_base(), QV_VERSION_NUMBERS);
+	std::call_once(updates_once, [] {
+		safe_snprintf(updates_dir, sizeof(updates_dir), "%supdates/%d_%d_%d_%d/", get_path_config_base(),
+			      QV_VERSION_NUMBERS);
+	});
 	return updates_dir;
 }
 
 const char *get_path_custom()
 {
-	if (custom_dir[0] == '\0')
+	std::call_once(custom_once, [] {
 		safe_snprintf(custom_dir, sizeof(custom_dir), "%s%s", get_path_config_base(), custom_prefix);
+	});
 	return custom_dir;
 }
 
@@ -165,17 +229,20 @@ int check_configdir()
 
 void file_check_datadir()
 {
-	size_t len = strlen(datadir);
-	if (len > 0 && is_separator(datadir[len - 1]))
-		datadir[len - 1] = '\0';
-	if (!is_directory(datadir)) {
+	char dir[QV_MAX_PATH];
+	copy_datadir(dir, sizeof(dir));
+	size_t len = strlen(dir);
+	if (len > 0 && is_separator(dir[len - 1]))
+		dir[len - 1] = '\0';
+	if (!is_directory(dir)) {
 		LOG_WARNING("Attention : impossible de trouver ton \"data_dir\", utilisation du r\xe9pertoire actuel.. "
 		            "V\xe9rifies le \"data_dir\" dans le fichier vd.ini. \"data_dir\" actuel : \"%s\"\n",
-		            datadir);
-		my_strcp(datadir, "./");
+		            dir);
+		set_datadir("./");
 		return;
 	}
-	my_strcat(datadir, "/");
+	safe_strcat(dir, "/", sizeof(dir));
+	set_datadir(dir);
 }
 
 FILE *open_file_config(const char *name, const char *mode)
@@ -213,8 +280,10 @@ FILE *open_file_data(const char *name, const char *mode)
 
 FILE *open_file_data_datadir(const char *name, const char *mode)
 {
+	char dir[QV_MAX_PATH];
+	copy_datadir(dir, sizeof(dir));
 	char path[QV_MAX_PATH];
-	if (!compose(path, data_path_limit, datadir, "/", name))
+	if (!compose(path, data_path_limit, dir, "/", name))
 		return NULL;
 	if (strcmp(mode, "r") != 0 && strcmp(mode, "rb") != 0 && !mkdir_tree(path, 0))
 		return NULL;

@@ -1,33 +1,51 @@
 // Where the writable per-user files live, and opening files there.
 //
 // Folders: the configuration base "<documents>/Valdrune/" (created on first
-// use), the per-server folder "<base><server dir>/" (rebuilt on every call, so
-// it follows the chosen server profile; the editor has no profiles and uses
-// the base itself), the updates folder "<base>updates/1_9_5_0/" (the editor:
-// 1_8_0_0) that the file system searches before the data, and the custom
-// folder "<base>custom/". Every path is bounded by 260 characters and composed
-// with "/"; a longer one is refused, never cut.
+// use), the per-server folder "<base><server dir>/" (the editor has no
+// profiles and uses the base itself), the updates folder
+// "<base>updates/1_9_5_0/" (the editor: 1_8_0_0) that the file system
+// searches before the data, and the custom folder "<base>custom/". Every path
+// is bounded by 260 characters and composed with "/"; a longer one is
+// refused, never cut.
 //
 // Opening order: configuration files in the per-server folder, then as given;
 // data files for reading in the updates folder, then the data folder, then
 // the updates folder again; language files in the chosen language, then in
 // "languages/en/".
 //
-// Main thread and updater only; the folder strings live in static buffers
-// (the per-server one is overwritten by the next call).
+// Threads: the file system calls these from the skin loader threads, and the
+// updater from its own. The base, updates and custom folders are computed
+// once, by whichever thread asks first, and never change. The per-server
+// folder is computed on the main thread when the server profile is chosen
+// (update_path_config) and handed out read-only: a string returned once
+// stays whole and valid for the run, even when the profile changes. datadir
+// changes only on the main thread and under its lock (set_datadir); other
+// threads read it through copy_datadir.
 #ifndef QV_IO_QVPATHWRAPPER_H
 #define QV_IO_QVPATHWRAPPER_H
 
+#include <cstddef>
 #include <cstdio>
 
 #define QV_MAX_PATH 260
 
 // Option data_dir ("./" unless configured); ends with "/" once
-// file_check_datadir has run at start-up.
+// file_check_datadir has run at start-up. Written through set_datadir only;
+// read directly on the main thread alone.
 extern char datadir[QV_MAX_PATH];
+// Main thread: replaces datadir (cut to its buffer) under its lock.
+void set_datadir(const char *dir);
+// Any thread: datadir as it stands, into dst of `size` bytes.
+void copy_datadir(char *dst, size_t size);
 
 const char *get_path_config_base();
+// The per-server folder last computed (computed on the first call when no
+// update came before). Any thread.
 const char *get_path_config();
+// Main thread: computes the per-server folder of the chosen profile
+// (get_server_dir) and hands it out from then on. The server profile code
+// calls it once the profile is chosen.
+void update_path_config();
 const char *get_path_updates();
 const char *get_path_custom();
 // 1 when the per-server folder exists as a directory, else 0.

@@ -18,8 +18,8 @@ namespace
 const int64_t central_record_min_size = 46;
 
 // Whole run, between init_zip_archives and clear_zip_archives. num_zip_files
-// and the choice of a slot are guarded by registry_lock; each slot's fields
-// by its own lock.
+// is guarded by registry_lock, each slot's fields by its own lock; a slot's
+// file_name, which tells whether it is taken, changes only with both held.
 zip_archive zip_files[ZIP_ARCHIVE_SLOTS];
 int num_zip_files = 0;
 SDL_mutex *registry_lock = nullptr;
@@ -156,6 +156,8 @@ void load_zip_archive(const char *path)
 		return;
 	}
 
+	// The slot is filled before the registry lock goes, so that no other
+	// registration can choose it meanwhile.
 	CHECKED_LOCK(registry_lock);
 	int slot = choose_slot();
 	if (slot < 0) {
@@ -168,18 +170,17 @@ void load_zip_archive(const char *path)
 		LEAVE_DEBUG_MARK("load zip");
 		return;
 	}
-	num_zip_files = std::max(num_zip_files, slot + 1);
 	zip_archive *archive = &zip_files[slot];
 	CHECKED_LOCK(archive->lock);
-	CHECKED_UNLOCK(registry_lock);
-
 	LOG_DEBUG("Adding zip file '%s' at position %d.", path, slot);
 	archive->file_name = name;
 	archive->handle = handle;
 	archive->entries = entries;
 	archive->count = static_cast<int>(count);
 	archive->file_size = size;
+	num_zip_files = std::max(num_zip_files, slot + 1);
 	CHECKED_UNLOCK(archive->lock);
+	CHECKED_UNLOCK(registry_lock);
 
 	LEAVE_DEBUG_MARK("load zip");
 	LOG_DEBUG("Loaded zip file '%s' with %d files", path, static_cast<int>(count));
@@ -193,18 +194,21 @@ void unload_zip_archive(const char *path)
 	}
 	ENTER_DEBUG_MARK("unload zip");
 	LOG_DEBUG("Unloading zip '%s'.", path);
-	int count = get_num_zip_files();
-	LOG_DEBUG("Checking %d zip files", count);
-	for (int i = 0; i < count; i++) {
-		zip_archive *archive = &zip_files[i];
-		CHECKED_LOCK(archive->lock);
-		LOG_DEBUG("Checking zip file '%s'", archive->file_name ? archive->file_name : "");
-		bool match = archive->file_name && strcmp(archive->file_name, path) == 0;
-		if (match)
-			clear_zip(archive);
-		CHECKED_UNLOCK(archive->lock);
-		if (match)
-			break;
+	if (registry_lock) {
+		CHECKED_LOCK(registry_lock);
+		LOG_DEBUG("Checking %d zip files", num_zip_files);
+		for (int i = 0; i < num_zip_files; i++) {
+			zip_archive *archive = &zip_files[i];
+			CHECKED_LOCK(archive->lock);
+			LOG_DEBUG("Checking zip file '%s'", archive->file_name ? archive->file_name : "");
+			bool match = archive->file_name && strcmp(archive->file_name, path) == 0;
+			if (match)
+				clear_zip(archive);
+			CHECKED_UNLOCK(archive->lock);
+			if (match)
+				break;
+		}
+		CHECKED_UNLOCK(registry_lock);
 	}
 	LEAVE_DEBUG_MARK("unload zip");
 }
@@ -215,6 +219,9 @@ void clear_zip(zip_archive *archive)
 		LOG_ERROR("Invalid zip");
 		return;
 	}
+	// Whether a slot is taken is the registry's to know: its lock first.
+	if (registry_lock)
+		CHECKED_LOCK(registry_lock);
 	CHECKED_LOCK(archive->lock);
 	LOG_DEBUG("Clearing zip file '%s'", archive->file_name ? archive->file_name : "");
 	free_entries(archive->entries, archive->count);
@@ -227,6 +234,8 @@ void clear_zip(zip_archive *archive)
 	archive->count = 0;
 	archive->file_size = 0;
 	CHECKED_UNLOCK(archive->lock);
+	if (registry_lock)
+		CHECKED_UNLOCK(registry_lock);
 }
 
 void clear_zip_archives()

@@ -10,6 +10,8 @@
 //
 // Locks: one registry lock for num_zip_files and the choice of a slot, and a
 // recursive lock per slot for its index and its archive handle (one cursor).
+// A slot is taken and freed (its file_name set or cleared) with both held, so
+// a new archive is in its slot before another registration can choose one.
 // The registry lock is always taken before a slot's lock, never while one is
 // held. A failed lock is written to the standard error stream and the routine
 // goes on. Any thread may search while another registers or unregisters;

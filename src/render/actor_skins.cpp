@@ -185,18 +185,22 @@ void drop_requests()
 
 // ---- the loader threads ----
 
-// The next slot to assemble, or null once the stop flag is set. The flag is
-// tested under the queue's lock right before each wait, and the stop sets
-// it and broadcasts under the same lock, so no wake-up falls in between.
-actor_texture_slot *next_request(const int *stop)
+// The next slot to assemble, or null once the stop flag is set, with the
+// poor_man option as it stands (set_poor_man changes it under the same lock).
+// The flag is tested under the queue's lock right before each wait, and the
+// stop sets it and broadcasts under the same lock, so no wake-up falls in
+// between.
+actor_texture_slot *next_request(const int *stop, int *poor)
 {
 	queue_record *queue = actor_texture_queue;
 	CHECKED_LOCK(queue->mutex);
 	actor_texture_slot *slot = nullptr;
 	while (!*stop) {
 		slot = static_cast<actor_texture_slot *>(queue_pop(queue));
-		if (slot)
+		if (slot) {
+			*poor = poor_man;
 			break;
+		}
 		// Counted like a consumer of queue_pop_blocking, or the push
 		// would not signal.
 		queue->waiting++;
@@ -572,14 +576,14 @@ bool new_picture(uint32_t scale, uint32_t format, image_record *picture)
 	return true;
 }
 
-// Phase 1 checks every part and keeps it open, choosing scale and format;
-// phase 2 copies the open parts into the picture. Parts that fail are left
+// Phase 1 checks every part and keeps it open, choosing scale and format
+// (small plain skins when poor); phase 2 copies the open parts into the picture. Parts that fail are left
 // out. False (nothing allocated) when the picture cannot be had.
-bool assemble_skin(const part_name_table &names, uint8_t *scratch, image_record *picture)
+bool assemble_skin(const part_name_table &names, int poor, uint8_t *scratch, image_record *picture)
 {
 	uint32_t scales = all_scales;
 	uint32_t format = have_extension(ext_texture_compression_s3tc) ? IMAGE_DXT1 : IMAGE_RGBA8;
-	if (poor_man) {
+	if (poor) {
 		scales = poor_scales;
 		format = IMAGE_RGBA8;
 	}
@@ -624,7 +628,7 @@ bool assemble_skin(const part_name_table &names, uint8_t *scratch, image_record 
 
 // Assembles the popped slot unless another request got there first, and
 // again while its parts change under the assembly.
-void assemble_request(actor_texture_slot *slot, uint8_t *scratch)
+void assemble_request(actor_texture_slot *slot, int poor, uint8_t *scratch)
 {
 	part_set set;
 	lock_slot(slot);
@@ -638,7 +642,7 @@ void assemble_request(actor_texture_slot *slot, uint8_t *scratch)
 
 	for (;;) {
 		image_record picture;
-		bool assembled = assemble_skin(set.names, scratch, &picture);
+		bool assembled = assemble_skin(set.names, poor, scratch, &picture);
 		lock_slot(slot);
 		if (slot->state != ACTOR_SKIN_REQUESTED && slot->state != ACTOR_SKIN_ASSEMBLING) {
 			LOG_ERROR("Wrong actor state %d", slot->state);
@@ -912,8 +916,9 @@ int load_enhanced_actor_thread(void *done)
 	uint8_t *scratch = static_cast<uint8_t *>(malloc_aligned(scratch_size, picture_alignment));
 	if (!scratch)
 		LOG_ERROR("Can't allocate %d bytes for blending actor skins.", static_cast<int>(scratch_size));
-	while (actor_texture_slot *slot = next_request(stop))
-		assemble_request(slot, scratch);
+	int poor = 0;
+	while (actor_texture_slot *slot = next_request(stop, &poor))
+		assemble_request(slot, poor, scratch);
 	free_aligned(scratch);
 	return 0;
 }

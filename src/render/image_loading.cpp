@@ -59,7 +59,9 @@ bool find_image_file(const char *file_name, const char *suffix, int room, int (*
 void searched_name_of(const qv_file *file, char *dest, size_t size)
 {
 	const char *name = qv_file_name(file);
-	const char *folders[] = {get_path_config(), get_path_updates(), get_path_config_base(), datadir};
+	char data_folder[QV_MAX_PATH];
+	copy_datadir(data_folder, sizeof(data_folder));
+	const char *folders[] = {get_path_config(), get_path_updates(), get_path_config_base(), data_folder};
 	for (const char *folder : folders) {
 		size_t len = strlen(folder);
 		if (len > 0 && strncmp(name, folder, len) == 0) {

@@ -8,6 +8,7 @@
 #include <GL/glext.h>
 
 #include "base/asc.h"
+#include "base/checked_lock.h"
 #include "base/hash.h"
 #include "base/qvloggingwrapper.h"
 #include "client/main.h"
@@ -341,6 +342,19 @@ int index_position(uint32_t hash, const char *name, bool *found)
 
 } // namespace
 
+void set_poor_man(int value)
+{
+#ifndef MAP_EDITOR
+	if (actor_texture_queue) {
+		CHECKED_LOCK(actor_texture_queue->mutex);
+		poor_man = value;
+		CHECKED_UNLOCK(actor_texture_queue->mutex);
+		return;
+	}
+#endif
+	poor_man = value;
+}
+
 void delete_texture(uint32_t *id)
 {
 	if (*id == 0)
@@ -467,7 +481,13 @@ void bind_texture_unbuffered(int handle)
 {
 	if (!valid_handle(handle))
 		return;
-	glBindTexture(GL_TEXTURE_2D, texture_id_of(handle));
+	// A first use loads the texture, which binds it and records it in
+	// last_texture; the binding that last_texture describes is not this
+	// unit's, and the load deletes no texture, so it is put back.
+	int kept = last_texture;
+	uint32_t id = texture_id_of(handle);
+	last_texture = kept;
+	glBindTexture(GL_TEXTURE_2D, id);
 }
 
 void bind_texture_id(uint32_t id)

@@ -90,7 +90,12 @@ extern int last_texture;
 
 // Options read here (whole run, set through the option table): poor_man
 // loads world textures from their second level on and builds small skins.
+// The skin loader threads read it when they take a request: it changes
+// through set_poor_man only.
 extern int poor_man;
+// Main thread: sets poor_man, under the skin requests' lock while the loader
+// threads run.
+void set_poor_man(int value);
 
 // Also starts the skin slots and their loader threads (client).
 void init_texture_cache();
@@ -109,7 +114,7 @@ uint32_t get_texture_id(int handle);
 int get_texture_alpha(int handle);
 void bind_texture(int handle);
 // Binds without consulting or changing last_texture (for use while another
-// texture unit is active).
+// texture unit is active), also when the bind first loads the texture.
 void bind_texture_unbuffered(int handle);
 void bind_texture_id(uint32_t id);
 

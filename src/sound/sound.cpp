@@ -30,6 +30,7 @@ void toggle_music(int *var)
 	*var = !*var;
 }
 
+<<<<<<< HEAD
 int sound_definitions_loaded = 0;
 
 int get_sound_index(const char *)
@@ -52,3 +53,21 @@ int sound_loops_forever(sound_cookie)
 void handle_walking_sound(actor *, int) {}
 void add_battlecry_sound(actor *) {}
 void add_death_sound(actor *) {}
+=======
+// The sound definitions and the OpenAL device come with the sound
+// system; until then no type is known and nothing plays.
+int get_sound_index(const char *name)
+{
+	(void)name;
+	return -1;
+}
+
+unsigned int add_sound_object(int type, int x, int y, int own)
+{
+	(void)type;
+	(void)x;
+	(void)y;
+	(void)own;
+	return 0;
+}
+>>>>>>> main

@@ -22,6 +22,13 @@ extern float client_gain;
 extern float warn_gain;
 extern float music_gain;
 
+// The index of a sound type by name, compared without regard to case; -1
+// when there is none (no sound definitions are read yet).
+int get_sound_index(const char *name);
+// Plays sound type `type` at (x, y) (own: bound to the own actor); its
+// cookie, 0 when nothing plays (no device, or type -1).
+unsigned int add_sound_object(int type, int x, int y, int own);
+
 // The change callbacks of disable_sound, enable_sound and enable_music.
 void toggle_no_sound(int *var);
 void toggle_sounds(int *var);

@@ -125,7 +125,9 @@ TEST(List, DestroyFreesNodesAndData)
 	list_node *list = NULL;
 	for (int i = 0; i < 5; i++)
 		list_push_data(&list, malloc(32));
-	// The sanitizer build's leak checker fails the run on anything left.
+	// Only the sanitizer build can fail this test: its leak checker fails
+	// the run on any node or datum left behind (nothing else can see a
+	// free).
 	list_destroy(list);
 	list_destroy(NULL);
 }

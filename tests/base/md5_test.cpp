@@ -171,7 +171,7 @@ protected:
 	void SetUp() override
 	{
 		qvtest::use_temporary_home();
-		safe_snprintf(datadir, sizeof(datadir), "%s/", data_dir.path().c_str());
+		set_datadir((data_dir.path() + "/").c_str());
 		digest_of("right\n", right);
 	}
 

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <malloc.h>
+
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -38,14 +40,16 @@ TEST(MallocAligned, BlocksStartOnTheRequestedAlignment)
 TEST(MallocAligned, SizesBeyond32BitsAreNotCut)
 {
 	// 4 GiB + 16 must not turn into a 16-byte block; either the whole
-	// block or nothing.
+	// block or nothing. The allocator tells how much it really gave; the
+	// write at the far end is what the sanitizer build checks on top.
 	uint64_t size = (uint64_t(1) << 32) + 16;
 	unsigned char *p = static_cast<unsigned char *>(malloc_aligned(size, 16));
-	if (p) {
-		p[size - 1] = 1;
-		free_aligned(p);
-	}
-	SUCCEED();
+	if (!p)
+		GTEST_SKIP() << "no 4 GiB block to be had here: nothing to check";
+	EXPECT_GE(malloc_usable_size(p), size);
+	EXPECT_EQ(0u, reinterpret_cast<uintptr_t>(p) % 16);
+	p[size - 1] = 1;
+	free_aligned(p);
 }
 
 TEST(MallocAligned, LogsEachCallOnlyAtDebugVerbose)

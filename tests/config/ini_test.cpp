@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <sys/resource.h>
@@ -301,7 +302,51 @@ TEST_F(IniFile, UnreadableOldFileIsNotReplaced)
 	EXPECT_EQ(0, record("sit_lock")->saved);
 }
 
-TEST_F(IniFile, FileInTheWorkingFolderIsRewrittenWhereItIs)
+// The working folder may be a read-only install folder: the save goes to
+// the per-server folder, which the next start reads first, and the old file
+// is left as it was. Read only for an ordinary user; for root, whom
+// permissions do not stop, the temporary file's name is taken by a folder.
+TEST_F(IniFile, FileInAReadOnlyWorkingFolderIsSavedToTheServerFolder)
+{
+	qvtest::TempDir cwd;
+	std::string saved_cwd = std::filesystem::current_path();
+	std::filesystem::current_path(cwd.path());
+	const std::string old_content = "; shipped with the game\n#zoom= 0.7\n#sit_lock= 1\n";
+	qvtest::write_file("vd.ini", old_content);
+	qvtest::make_dirs("vd.ini.tmp");
+	ino_t old_inode = inode_of("vd.ini");
+	chmod(cwd.path().c_str(), 0555);
+	ASSERT_FALSE(qvtest::path_exists(ini_path()));
+
+	EXPECT_EQ(1, read_qv_ini());
+	options_loaded();
+	settle_ini_only_options();
+	change("zoom 1.5");
+	int saved = write_qv_ini();
+	std::string working_copy = qvtest::read_file("vd.ini");
+	ino_t working_inode = inode_of("vd.ini");
+	chmod(cwd.path().c_str(), 0755);
+	std::filesystem::current_path(saved_cwd);
+
+	EXPECT_EQ(1, saved);
+	EXPECT_EQ(1, record("zoom")->saved);
+	EXPECT_EQ(old_content, working_copy);
+	EXPECT_EQ(old_inode, working_inode);
+	EXPECT_EQ("; shipped with the game\n#zoom= 1.5\n#sit_lock= 1\n", qvtest::read_file(ini_path()));
+
+	// The next start finds the per-server copy first.
+	free_vars();
+	register_all();
+	std::filesystem::current_path(cwd.path());
+	int read = read_qv_ini();
+	std::filesystem::current_path(saved_cwd);
+	EXPECT_EQ(1, read);
+	EXPECT_FLOAT_EQ(1.5f, zoom);
+}
+
+// Without a per-server folder to write in, the working folder's file is
+// rewritten where it is rather than the save being lost.
+TEST_F(IniFile, WorkingFolderFileIsRewrittenWhenTheServerFolderCannotBe)
 {
 	qvtest::TempDir cwd;
 	std::string saved_cwd = std::filesystem::current_path();
@@ -311,11 +356,82 @@ TEST_F(IniFile, FileInTheWorkingFolderIsRewrittenWhereItIs)
 	options_loaded();
 	settle_ini_only_options();
 	change("zoom 1.5");
+	qvtest::make_dirs(ini_path() + ".tmp");
 	EXPECT_EQ(1, write_qv_ini());
 	std::string content = qvtest::read_file("vd.ini");
 	std::filesystem::current_path(saved_cwd);
+	std::filesystem::remove(ini_path() + ".tmp");
 	EXPECT_EQ("#zoom= 1.5\n", content);
 	EXPECT_FALSE(qvtest::path_exists(ini_path()));
+}
+
+// The file has no escape: a quote would end the value early, a line break
+// would start a line of its own (even an option line). Such a value is
+// refused wherever it comes from, the option left as it was; a password,
+// never written, may hold anything.
+TEST_F(IniFile, QuotesAndLineBreaksAreRefusedInSavedStrings)
+{
+	load("#username= \"bob\"\n#afk_message= \"away\"\n");
+	settle_ini_only_options();
+	struct refusal {
+		const char *line;
+		int mode;
+	};
+	const refusal refused[] = {
+		{"username say\"hi\"", IN_GAME_VAR},
+		{"afk_message gone\"", IN_GAME_VAR},
+		{"username=a\"b", CMD_LINE_LONG_VAR},
+		{"string_ini x\"y", INI_FILE_VAR},
+	};
+	for (const refusal &r : refused) {
+		SCOPED_TRACE(r.line);
+		std::vector<char> buf(r.line, r.line + strlen(r.line) + 1);
+		EXPECT_EQ(-1, check_var(buf.data(), r.mode));
+	}
+	EXPECT_STREQ("bob", username);
+	EXPECT_STREQ("away", afk_message);
+	EXPECT_STREQ("", string_ini);
+	for (const char *name : {"username", "afk_message"})
+		EXPECT_EQ(1, record(name)->saved) << name;
+
+	for (const char *value : {"a\"b", "a\rb", "a\nb", "\n#password= stolen"})
+		EXPECT_EQ(0, check_ini_value(record("username"), value)) << value;
+	EXPECT_EQ(1, check_ini_value(record("username"), "plain words"));
+	EXPECT_EQ(1, check_ini_value(record("password"), "pa\"ss"));
+	EXPECT_EQ(1, check_ini_value(record("zoom"), "1\"5"));
+
+	change("password pa\"ss");
+	EXPECT_STREQ("pa\"ss", password);
+	EXPECT_EQ(1, write_qv_ini());
+	EXPECT_EQ("#username= \"bob\"\n#afk_message= \"away\"\n\n#password= \"\"\n", qvtest::read_file(ini_path()));
+}
+
+// A value set around check_var is written only up to the first character
+// that would break its line.
+TEST_F(IniFile, WriteVarCutsAValueBeforeAQuoteOrALineBreak)
+{
+	struct cut_case {
+		const char *value;
+		const char *line;
+	};
+	const cut_case cases[] = {
+		{"say \"hi\" to all", "#afk_message= \"say \"\n"},
+		{"first\n#sit_lock= 1", "#afk_message= \"first\"\n"},
+		{"back\rspace", "#afk_message= \"back\"\n"},
+	};
+	for (const cut_case &c : cases) {
+		SCOPED_TRACE(c.value);
+		strcpy(afk_message, c.value);
+		FILE *f = tmpfile();
+		ASSERT_NE(nullptr, f);
+		write_var(f, find_var("afk_message", INI_FILE_VAR));
+		rewind(f);
+		std::string text;
+		for (int ch; (ch = fgetc(f)) != EOF;)
+			text += static_cast<char>(ch);
+		fclose(f);
+		EXPECT_EQ(c.line, text);
+	}
 }
 
 } // namespace

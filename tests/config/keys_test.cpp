@@ -75,7 +75,7 @@ protected:
 			*key_bindings[i].key = initial_bindings[i];
 		data = work.file("data") + "/";
 		qvtest::make_dirs(data);
-		my_strcp(datadir, data.c_str());
+		set_datadir(data.c_str());
 	}
 
 	void TearDown() override { remove((std::string(get_path_config_base()) + "key.ini").c_str()); }

@@ -794,17 +794,17 @@ TEST_F(OptionCallbacks, WindowsOnTopLeaveAndRejoinTheGameWindow)
 	change_windows_on_top(&on_top);
 	EXPECT_EQ(1, on_top);
 	const window_record *storage = get_window_record(storage_win);
-	EXPECT_EQ(-1, storage->parent);
-	EXPECT_EQ(100, storage->cur_x);
-	EXPECT_EQ(50, storage->cur_y);
+	EXPECT_EQ(-1, storage->parent_id);
+	EXPECT_EQ(100, storage->screen_x);
+	EXPECT_EQ(50, storage->screen_y);
 	EXPECT_EQ(1, storage->shown);
 
 	hide_window(game_window_id);
 	EXPECT_EQ(1, get_show_window(storage_win)) << "a top-level window stays with the game window hidden";
 	change_windows_on_top(&on_top);
 	EXPECT_EQ(0, on_top);
-	EXPECT_EQ(game_window_id, storage->parent);
-	EXPECT_EQ(100, storage->cur_x);
+	EXPECT_EQ(game_window_id, storage->parent_id);
+	EXPECT_EQ(100, storage->screen_x);
 	EXPECT_EQ(0, get_show_window(storage_win)) << "hidden with the game window";
 
 	destroy_window(storage_win);

@@ -34,7 +34,7 @@ protected:
 	void SetUp() override
 	{
 		data_path = data.path() + "/";
-		my_strcp(datadir, data_path.c_str());
+		set_datadir(data_path.c_str());
 		my_strcp(lang, "fr");
 		init_zip_archives();
 	}

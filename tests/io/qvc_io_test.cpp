@@ -72,7 +72,7 @@ protected:
 
 	void SetUp() override
 	{
-		my_strcp(datadir, (data.path() + "/").c_str());
+		set_datadir((data.path() + "/").c_str());
 	}
 
 	static std::string logged()

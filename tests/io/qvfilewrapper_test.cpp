@@ -1,12 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdint>
 #include <cstring>
 #include <functional>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "config/option_callbacks.h"
 #include "io/vfs_fixture.h"
 
 using namespace vfstest;
@@ -341,7 +344,7 @@ TEST_F(FileSystem, NamesLeavingTheFoldersAreRefusedByEveryCall)
 	put(data_path, "secret.txt", "secret");
 	put(data_path, "inner/vfs/ok..name", "fine");
 	std::string inner = data_path + "inner/";
-	my_strcp(datadir, inner.c_str());
+	set_datadir(inner.c_str());
 	std::string absolute = data_path + "secret.txt";
 
 	const std::string refused[] = {"../secret.txt", "vfs/../../secret.txt", "./../secret.txt",
@@ -382,4 +385,34 @@ TEST_F(FileSystem, DebugLevelsLogTheSearchAndTheCrc)
 	ASSERT_NE(std::string::npos, enter);
 	EXPECT_LT(enter, log.find(opened));
 	EXPECT_GT(leave, log.find(opened));
+}
+
+// The data folder changes (through the option's callback) while another
+// thread searches it: each search sees one whole folder name, the old or
+// the new, and both hold the file, so it is always found. A name read while
+// being rewritten would point nowhere; that window is too narrow to hit
+// reliably, so the ThreadSanitizer run is what fails on it.
+TEST_F(FileSystem, DataFolderChangedWhileAnotherThreadSearchesIt)
+{
+	const std::string short_folder = data_path + "a";
+	const std::string long_folder = data_path + "a much longer folder name/b";
+	put(short_folder + "/", "vfs/both.txt", "short");
+	put(long_folder + "/", "vfs/both.txt", "long");
+	set_datadir((short_folder + "/").c_str());
+
+	const int searches = 2000;
+	std::atomic<bool> searching{true};
+	int found = 0;
+	std::thread searcher([&] {
+		for (int i = 0; i < searches; i++)
+			found += qv_file_exists("vfs/both.txt");
+		searching = false;
+	});
+	for (int change = 0; searching && change < 100000; change++) {
+		const std::string &next = change % 2 ? short_folder : long_folder;
+		change_dir_name(datadir, next.c_str(), static_cast<int>(next.size()));
+	}
+	searcher.join();
+	EXPECT_EQ(searches, found);
+	EXPECT_TRUE(std::string(datadir) == short_folder + "/" || std::string(datadir) == long_folder + "/") << datadir;
 }

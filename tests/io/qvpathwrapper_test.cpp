@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <thread>
 #include <unistd.h>
 
 #include "base/asc.h"
@@ -43,7 +45,7 @@ protected:
 		ASSERT_EQ(0, chdir(work.path().c_str()));
 		data = work.file("data") + "/";
 		qvtest::make_dirs(data);
-		my_strcp(datadir, data.c_str());
+		set_datadir(data.c_str());
 		my_strcp(lang, "en");
 	}
 
@@ -66,6 +68,53 @@ protected:
 };
 
 std::string Paths::home;
+
+// The folders are computed once per program, so this test (each runs alone
+// under ctest) is the first to ask, from two threads at once, while the main
+// thread computes the per-server folder again and again. Both threads see
+// whole paths, the same ones; overlapping writes of a folder's buffer show
+// under ThreadSanitizer only, since every writer writes the same bytes.
+TEST(PathsFromThreads, FoldersFirstAskedFromTwoThreadsAtOnceAreWholeAndShared)
+{
+	const std::string base = qvtest::use_temporary_home() + "/Valdrune/";
+	struct folders {
+		const char *updates, *custom, *config, *config_base;
+	};
+	folders seen[2] = {};
+	std::atomic<int> ready{0};
+	std::atomic<int> done{0};
+	auto ask = [&](int i) {
+		ready++;
+		while (ready.load() < 3) {
+		}
+		seen[i] = {get_path_updates(), get_path_custom(), get_path_config(), get_path_config_base()};
+		for (int n = 0; n < 1000; n++)
+			EXPECT_EQ(base + "/", get_path_config());
+		done++;
+	};
+	std::thread first(ask, 0);
+	std::thread second(ask, 1);
+	ready++;
+	while (ready.load() < 3) {
+	}
+	for (int n = 0; done.load() < 2 && n < 100000; n++)
+		update_path_config();
+	first.join();
+	second.join();
+
+	for (const folders &f : seen) {
+		EXPECT_EQ(base + "updates/1_9_5_0/", f.updates);
+		EXPECT_EQ(base + "custom/", f.custom);
+		// No server profile is chosen in the tests.
+		EXPECT_EQ(base + "/", f.config);
+		EXPECT_EQ(base, f.config_base);
+	}
+	EXPECT_EQ(seen[0].config_base, seen[1].config_base);
+	EXPECT_EQ(seen[0].updates, seen[1].updates);
+	// A string handed out is never rewritten: the same one comes back.
+	EXPECT_EQ(seen[0].config, seen[1].config);
+	EXPECT_EQ(seen[0].config, get_path_config());
+}
 
 TEST_F(Paths, FoldersStandInTheBaseUnderTheDocumentsFolder)
 {
@@ -334,13 +383,13 @@ TEST_F(Paths, CheckDatadirEndsWithASlashOrFallsBackToTheWorkingFolder)
 	const std::string bare = work.file("data");
 	const std::string inputs[] = {bare, bare + "/", bare + "\\"};
 	for (const std::string &in : inputs) {
-		my_strcp(datadir, in.c_str());
+		set_datadir(in.c_str());
 		file_check_datadir();
 		EXPECT_EQ(bare + "/", datadir) << in;
 	}
 
 	const std::string missing = work.file("missing");
-	my_strcp(datadir, (missing + "/").c_str());
+	set_datadir((missing + "/").c_str());
 	file_check_datadir();
 	EXPECT_STREQ("./", datadir);
 	EXPECT_NE(std::string::npos,

@@ -101,7 +101,7 @@ protected:
 	void SetUp() override
 	{
 		data_path = data.path() + "/";
-		my_strcp(datadir, data_path.c_str());
+		set_datadir(data_path.c_str());
 		init_zip_archives();
 	}
 

@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cstdint>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -312,4 +315,45 @@ TEST_F(ZipArchives, TwoThreadsReadDifferentMembersOfOneArchiveAtOnce)
 	b.join();
 	EXPECT_EQ(rounds, good[0]);
 	EXPECT_EQ(rounds, good[1]);
+}
+
+// Two registrations and an unregistration at once, many times over: each
+// new archive gets a slot of its own and is found afterwards, the freed one
+// is gone. A shared slot would leave one archive out of the search.
+TEST_F(ZipArchives, ArchivesRegisteredByTwoThreadsAtOnceAreBothFound)
+{
+	const std::string left = make_zip(archive_path("left.zip"), {{"vfs/left.txt", "left"}});
+	const std::string right = make_zip(archive_path("right.zip"), {{"vfs/right.txt", "right"}});
+	const std::string gone = make_zip(archive_path("gone.zip"), {{"vfs/gone.txt", "gone"}});
+	const int rounds = 50;
+	for (int round = 0; round < rounds; round++) {
+		SCOPED_TRACE(round);
+		clear_zip_archives();
+		init_zip_archives();
+		load_zip_archive(gone.c_str());
+
+		std::atomic<int> ready{0};
+		auto together = [&ready](const std::function<void()> &work) {
+			ready++;
+			while (ready.load() < 3) {
+			}
+			work();
+		};
+		std::thread a(together, [&] { load_zip_archive(left.c_str()); });
+		std::thread b(together, [&] { load_zip_archive(right.c_str()); });
+		std::thread c(together, [&] { unload_zip_archive(gone.c_str()); });
+		a.join();
+		b.join();
+		c.join();
+
+		ASSERT_TRUE(found("left"));
+		ASSERT_TRUE(found("right"));
+		ASSERT_FALSE(found("gone"));
+		std::vector<std::string> taken;
+		for (int i = 0; i < get_num_zip_files(); i++)
+			if (get_zip_archive(i)->file_name)
+				taken.push_back(get_zip_archive(i)->file_name);
+		std::sort(taken.begin(), taken.end());
+		ASSERT_EQ((std::vector<std::string>{left, right}), taken);
+	}
 }

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -16,6 +18,7 @@
 
 #include "actors/actors.h"
 #include "client/main.h"
+#include "io/qvfilewrapper.h"
 #include "render/image.h"
 #include "render/load_gl_extensions.h"
 #include "render/textures.h"
@@ -70,6 +73,7 @@ const region neck_region = {neck_tex, 40, 48, 10, 26, {10, 20, 30}};
 
 const rgb white = {255, 255, 255};
 const uint32_t wait_limit_ms = 20000;
+const int loader_threads = 2;
 const uint32_t cycle_limit_ms = 5000;
 
 std::string part_file(const region &r)
@@ -104,6 +108,31 @@ protected:
 	{
 		for (uint32_t waited = 0; waited < wait_limit_ms; waited++) {
 			if (state_of(n) == ACTOR_SKIN_ASSEMBLED)
+				return true;
+			SDL_Delay(1);
+		}
+		return false;
+	}
+
+	// Waits (bounded) until no request is queued and both loader threads
+	// sleep on the queue: every request made before has been handled.
+	static bool wait_loaders_idle()
+	{
+		for (uint32_t waited = 0; waited < wait_limit_ms; waited++) {
+			SDL_mutexP(actor_texture_queue->mutex);
+			bool idle = queue_isempty(actor_texture_queue) && actor_texture_queue->waiting == loader_threads;
+			SDL_mutexV(actor_texture_queue->mutex);
+			if (idle)
+				return true;
+			SDL_Delay(1);
+		}
+		return false;
+	}
+
+	static bool wait_state(int n, int state)
+	{
+		for (uint32_t waited = 0; waited < wait_limit_ms; waited++) {
+			if (state_of(n) == state)
 				return true;
 			SDL_Delay(1);
 		}
@@ -211,7 +240,7 @@ TEST_F(ActorSkins, DxtPartsAreCopiedBlockByBlock)
 	for (const block_case &c : cases) {
 		SCOPED_TRACE(c.label);
 		// As the option's callback does.
-		poor_man = c.poor;
+		set_poor_man(c.poor);
 		unload_texture_cache();
 		int n = load_enhanced_actor(&parts, c.label);
 		ASSERT_LT(n, ACTOR_TEXTURE_SLOTS);
@@ -349,8 +378,10 @@ TEST_F(ActorSkins, IdenticalPartsReuseAReleasedSlot)
 	EXPECT_EQ(first, third);
 	EXPECT_EQ(id, slot(third).id);
 	// The request the reuse queued is a no-op.
-	SDL_Delay(50);
+	ASSERT_TRUE(wait_loaders_idle());
 	EXPECT_EQ(ACTOR_SKIN_COMPLETE, state_of(third));
+	EXPECT_EQ(id, slot(third).id);
+	EXPECT_EQ(nullptr, slot(third).picture.data);
 	EXPECT_EQ(1, bind_actor_texture(third, nullptr));
 }
 
@@ -408,7 +439,7 @@ TEST_F(ActorSkins, RebuiltSkinIsSwappedInOnlyWhenReady)
 
 TEST_F(ActorSkins, FullSlotTableAnswersTheFullHandle)
 {
-	poor_man = 1; // small empty skins
+	set_poor_man(1); // small empty skins
 	for (int i = 0; i < ACTOR_TEXTURE_SLOTS; i++) {
 		std::string name = "actor" + std::to_string(i);
 		ASSERT_EQ(i, load_enhanced_actor(&parts, name.c_str()));
@@ -441,6 +472,218 @@ TEST_F(ActorSkins, UnloadRequestsTheHeldSkinsAgain)
 	EXPECT_EQ(0u, slot(n).id);
 	uploaded_skin(n);
 	EXPECT_NE(0u, slot(n).id);
+}
+
+// A loader thread finds PNG parts (their masks are searched under the
+// folder names of the file system) while the main thread opens files of the
+// per-server folder. The skin must come out whole; a folder name rewritten
+// under the loader's feet shows under ThreadSanitizer.
+TEST_F(ActorSkins, PngPartsAssembledWhileTheMainThreadOpensFiles)
+{
+	for (const region &r : plain_regions) {
+		solid(part_file(r) + ".png", r.width, r.height, r.colour);
+		name_part(r.part, part_file(r) + ".png");
+	}
+	qvtest::write_file(std::string(get_path_config()) + "settings_probe.txt", "x");
+	int failed_opens = 0;
+	const int rounds = 20;
+	for (int round = 0; round < rounds; round++) {
+		unload_texture_cache();
+		int n = load_enhanced_actor(&parts, "Ana");
+		ASSERT_LT(n, ACTOR_TEXTURE_SLOTS);
+		for (uint32_t waited = 0; state_of(n) != ACTOR_SKIN_ASSEMBLED && waited < wait_limit_ms; waited++) {
+			qv_file *file = qv_open_anywhere("settings_probe.txt");
+			failed_opens += file == nullptr;
+			qv_close(file);
+			failed_opens += qv_file_exists_anywhere("settings_probe.txt") != 1;
+		}
+		ASSERT_TRUE(wait_assembled(n));
+		ASSERT_EQ(128u, slot(n).picture.width);
+		for (const region &r : plain_regions) {
+			rgb got = picture_pixel(n, r.x, r.y);
+			ASSERT_EQ(r.colour.r, got.r) << r.part;
+			ASSERT_EQ(r.colour.g, got.g) << r.part;
+			ASSERT_EQ(r.colour.b, got.b) << r.part;
+		}
+		free_actor_texture(n);
+	}
+	EXPECT_EQ(0, failed_opens);
+}
+
+// The option changes while the loaders work: a request takes the value it
+// finds, so a skin requested after the change is small and plain.
+TEST_F(ActorSkins, PoorManTakesEffectForRequestsAfterTheChange)
+{
+	std::vector<region> used;
+	for (const region &r : plain_regions) {
+		if (r.part == hair_tex || r.part == cape_tex)
+			used.push_back(r);
+	}
+	for (const region &r : used) {
+		solid_dxt(part_file(r) + ".dds", r.width * 8, r.height * 8, 4, r.colour);
+		name_part(r.part, part_file(r));
+	}
+	for (int round = 0; round < 10; round++) {
+		int n = load_enhanced_actor(&parts, "Ana");
+		set_poor_man(1);
+		set_poor_man(0);
+		free_actor_texture(n);
+	}
+	ASSERT_TRUE(wait_loaders_idle());
+	set_poor_man(1);
+	unload_texture_cache();
+	int n = load_enhanced_actor(&parts, "Bob");
+	ASSERT_TRUE(wait_assembled(n));
+	EXPECT_EQ(IMAGE_RGBA8, slot(n).picture.format);
+	EXPECT_EQ(256u, slot(n).picture.width);
+}
+
+// A part file that is a named pipe: the loader that reads it waits until
+// the test writes it, so the test knows that assembly is under way.
+class BlockingPart
+{
+public:
+	explicit BlockingPart(const std::string &path) : path_(path) { created_ = mkfifo(path.c_str(), 0600) == 0; }
+	~BlockingPart() { release(""); }
+	bool created() const { return created_; }
+
+	// Hands the waiting reader these bytes and the end of the file; false
+	// when no reader came within the wait limit.
+	bool release(const std::string &content)
+	{
+		if (released_)
+			return true;
+		int fd = -1;
+		for (uint32_t waited = 0; fd < 0 && waited < wait_limit_ms; waited++) {
+			fd = open(path_.c_str(), O_WRONLY | O_NONBLOCK);
+			if (fd < 0)
+				SDL_Delay(1);
+		}
+		if (fd < 0)
+			return false;
+		released_ = true;
+		fcntl(fd, F_SETFL, 0);
+		bool written = write(fd, content.data(), content.size()) == static_cast<ssize_t>(content.size());
+		close(fd);
+		return written;
+	}
+
+private:
+	std::string path_;
+	bool created_ = false;
+	bool released_ = false;
+};
+
+TEST_F(ActorSkins, PartsChangedTwiceDuringARebuildGiveOneSkinWithTheLastParts)
+{
+	const rgb old_colour = {250, 0, 0};
+	const rgb last_colour = {0, 0, 250};
+	solid("skins/old.png", 34, 48, old_colour);
+	solid("skins/slow_source.png", 34, 48, {0, 250, 0});
+	solid("skins/middle.png", 34, 48, {250, 250, 0});
+	solid("skins/last.png", 34, 48, last_colour);
+	name_part(hair_tex, "skins/old");
+	int n = load_enhanced_actor(&parts, "Ana");
+	ASSERT_TRUE(wait_assembled(n));
+	uploaded_skin(n);
+	const uint32_t old_id = slot(n).id;
+
+	BlockingPart slow(data_file("skins/slow.png"));
+	ASSERT_TRUE(slow.created());
+	name_part(hair_tex, "skins/slow");
+	change_enhanced_actor(n, &parts);
+	ASSERT_TRUE(wait_state(n, ACTOR_SKIN_ASSEMBLING));
+	name_part(hair_tex, "skins/middle");
+	change_enhanced_actor(n, &parts);
+	name_part(hair_tex, "skins/last");
+	change_enhanced_actor(n, &parts);
+	ASSERT_TRUE(slow.release(qvtest::read_file(data_file("skins/slow_source.png"))));
+
+	ASSERT_TRUE(wait_loaders_idle());
+	ASSERT_EQ(ACTOR_SKIN_ASSEMBLED, state_of(n));
+	EXPECT_STREQ("skins/last", slot(n).part_names[hair_tex]);
+	rgb got = picture_pixel(n, 10, 10);
+	EXPECT_EQ(last_colour.r, got.r);
+	EXPECT_EQ(last_colour.g, got.g);
+	EXPECT_EQ(last_colour.b, got.b);
+
+	// One rebuild waits to be swapped in; the old skin is drawn meanwhile.
+	EXPECT_EQ(1, bind_actor_texture(n, nullptr));
+	EXPECT_EQ(1, get_actor_texture_ready(n));
+	EXPECT_EQ(old_id, slot(n).id);
+	EXPECT_EQ(0, logged_count("New texture id in use"));
+	use_ready_actor_texture(n);
+	EXPECT_EQ(1, bind_actor_texture(n, nullptr));
+	std::vector<uint8_t> skin = bound_pixels();
+	ASSERT_FALSE(skin.empty());
+	EXPECT_NEAR(last_colour.r, skin[0], 8);
+	EXPECT_NEAR(last_colour.b, skin[2], 8);
+}
+
+// Among the free slots that keep their skins, the one the same actor used
+// last is taken even when another was used longer ago; an actor of a new
+// name takes the least recently used one.
+TEST_F(ActorSkins, AFreeSlotLastUsedByTheSameActorIsPreferred)
+{
+	struct use {
+		const char *actor;
+		const char *hair;
+		uint32_t time;
+	};
+	const use first_uses[] = {{"Ana", "skins/a", 10}, {"Bob", "skins/b", 20}};
+	int slots[2];
+	for (int i = 0; i < 2; i++) {
+		cur_time = first_uses[i].time;
+		name_part(hair_tex, first_uses[i].hair);
+		slots[i] = load_enhanced_actor(&parts, first_uses[i].actor);
+	}
+	ASSERT_EQ(0, slots[0]);
+	ASSERT_EQ(1, slots[1]);
+	free_actor_texture(slots[0]);
+	free_actor_texture(slots[1]);
+
+	cur_time = 30;
+	struct later_use {
+		const char *actor;
+		const char *hair;
+		int expected;
+	};
+	const later_use later[] = {
+		{"Ana", "skins/c", 0}, // not slot 2, which was never used
+		{"Dan", "skins/d", 2}, // free slots 2 and up were used longest ago
+	};
+	for (const later_use &u : later) {
+		SCOPED_TRACE(u.actor);
+		name_part(hair_tex, u.hair);
+		EXPECT_EQ(u.expected, load_enhanced_actor(&parts, u.actor));
+	}
+	EXPECT_STREQ("skins/c", slot(0).part_names[hair_tex]);
+	EXPECT_STREQ("skins/b", slot(1).part_names[hair_tex]);
+}
+
+// Three DXT parts offer the scales 1 to 8; a fourth offers 2 alone. The skin
+// takes the one scale all offer, and below 4 it is plain RGBA.
+TEST_F(ActorSkins, OnePartOfferedOnlyAtScaleTwoMakesA256RgbaSkin)
+{
+	std::vector<region> used;
+	for (const region &r : plain_regions) {
+		if (r.part == pants_tex || r.part == weapon_tex || r.part == cape_tex) {
+			solid_dxt(part_file(r) + ".dds", r.width * 8, r.height * 8, 4, r.colour);
+			name_part(r.part, part_file(r));
+			used.push_back(r);
+		}
+		if (r.part == hair_tex) {
+			solid_dxt(part_file(r) + ".dds", r.width * 2, r.height * 2, 1, r.colour);
+			name_part(r.part, part_file(r));
+			used.push_back(r);
+		}
+	}
+	int n = load_enhanced_actor(&parts, nullptr);
+	ASSERT_TRUE(wait_assembled(n));
+	EXPECT_EQ(IMAGE_RGBA8, slot(n).picture.format);
+	ASSERT_EQ(256u, slot(n).picture.width);
+	std::vector<uint8_t> picture(slot(n).picture.data, slot(n).picture.data + slot(n).picture.sizes[0]);
+	expect_regions(picture, 256, used, 8);
 }
 
 // Fails the program rather than hanging when a cycle takes too long.

@@ -62,7 +62,7 @@ protected:
 	}
 	void TearDown() override { EXPECT_EQ(static_cast<GLenum>(GL_NO_ERROR), glGetError()); }
 
-	void use_data(const std::string &folder) { safe_strncpy(datadir, (folder + "/").c_str(), sizeof(datadir)); }
+	void use_data(const std::string &folder) { set_datadir((folder + "/").c_str()); }
 
 	// Window pixels, top row first, relative to the window's corner.
 	struct frame {

@@ -513,7 +513,7 @@ protected:
 		init_opengl_extensions();
 		init_texture_cache();
 		fonttest::start_file_system();
-		safe_strncpy(datadir, QV_DATA_DIR "/", sizeof(datadir));
+		set_datadir(QV_DATA_DIR "/");
 		add_var(OPT_MULTI_LIST, "chat_font", "cfont", &chat_font, store_choice, 0, "Chat Font", "Font of the chat", 0,
 			static_cast<const char *>(nullptr));
 		ASSERT_EQ(1, init_fonts());

@@ -67,7 +67,7 @@ public:
 	{
 		start_file_system();
 		path_ = data_.path() + "/";
-		safe_strncpy(datadir, path_.c_str(), sizeof(datadir));
+		set_datadir(path_.c_str());
 		if (xml)
 			qvtest::write_file(path_ + "fontes.xml", xml);
 	}

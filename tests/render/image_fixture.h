@@ -91,7 +91,7 @@ protected:
 	void SetUp() override
 	{
 		ASSERT_EQ(0, chdir(data.path().c_str()));
-		my_strcp(datadir, "./");
+		set_datadir("./");
 		log_mark = logged().size();
 	}
 

@@ -354,7 +354,7 @@ TEST_F(ImageLoading, MaskIsFoundWhereverThePictureWasRead)
 
 	char cwd[QV_MAX_PATH];
 	ASSERT_NE(nullptr, getcwd(cwd, sizeof(cwd)));
-	safe_snprintf(datadir, sizeof(datadir), "%s/", cwd);
+	set_datadir((std::string(cwd) + "/").c_str());
 	ASSERT_EQ(1, load("pic.png"));
 	EXPECT_EQ(mask_alpha, alpha_of(pixels()));
 
@@ -368,5 +368,5 @@ TEST_F(ImageLoading, MaskIsFoundWhereverThePictureWasRead)
 	ASSERT_EQ(1, load("pic.png"));
 	EXPECT_EQ(mask_alpha, alpha_of(pixels()));
 	qvtest::run("rm -f " + shell_quoted(updates + "pic.png.gz"));
-	my_strcp(datadir, "./");
+	set_datadir("./");
 }

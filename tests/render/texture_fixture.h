@@ -107,9 +107,9 @@ protected:
 	void SetUp() override
 	{
 		ASSERT_TRUE(qvtest::open_gl_window());
-		my_strcp(datadir, (data.path() + "/").c_str());
+		set_datadir((data.path() + "/").c_str());
 		init_zip_archives();
-		poor_man = 0;
+		set_poor_man(0);
 		cur_time = 1;
 		last_texture = -1;
 		init_texture_cache();
@@ -119,7 +119,7 @@ protected:
 	{
 		free_texture_cache();
 		clear_zip_archives();
-		poor_man = 0;
+		set_poor_man(0);
 	}
 
 	static std::string logged()

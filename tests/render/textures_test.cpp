@@ -199,6 +199,38 @@ TEST_F(TextureCache, RepeatedBindReachesTheGlOnlyAfterReset)
 	EXPECT_EQ(id, last_texture);
 }
 
+// An unbuffered bind on another unit that first loads its texture: the load
+// binds the new name there, which must not enter last_texture, or the next
+// bind of that texture on unit 0 would be skipped.
+TEST_F(TextureCache, UnbufferedFirstBindLeavesLastTextureAsItWas)
+{
+	ASSERT_NE(nullptr, QVglActiveTexture);
+	solid("textures/a.png", 4, 4, {255, 0, 0});
+	solid("textures/b.png", 4, 4, {0, 255, 0});
+	int a = load_texture_cached("textures/a", TEXTURE_INTERFACE);
+	int b = load_texture_cached("textures/b", TEXTURE_INTERFACE);
+	bind_texture(a);
+	const GLint a_id = static_cast<GLint>(texture_handles[a].id);
+	ASSERT_EQ(a_id, last_texture);
+
+	QVglActiveTexture(GL_TEXTURE1);
+	bind_texture_unbuffered(b);
+	const GLint b_id = static_cast<GLint>(texture_handles[b].id);
+	ASSERT_NE(0, b_id);
+	EXPECT_EQ(b_id, current_binding());
+	EXPECT_EQ(a_id, last_texture);
+	QVglActiveTexture(GL_TEXTURE0);
+
+	EXPECT_EQ(a_id, current_binding());
+	bind_texture(b);
+	EXPECT_EQ(b_id, current_binding());
+	EXPECT_EQ(b_id, last_texture);
+	std::vector<uint8_t> pixels = bound_pixels();
+	ASSERT_FALSE(pixels.empty());
+	EXPECT_EQ(0, pixels[0]);
+	EXPECT_EQ(255, pixels[1]);
+}
+
 TEST_F(TextureCache, DeletedTextureIsNotTakenForTheNextOne)
 {
 	solid("textures/a.png", 4, 4, {255, 0, 0});
@@ -254,7 +286,7 @@ TEST_F(TextureCache, TypeDecidesHowTheTextureIsLoaded)
 		SCOPED_TRACE(c.label);
 		free_texture_cache();
 		init_texture_cache();
-		poor_man = c.poor;
+		set_poor_man(c.poor);
 		int handle = load_texture_cached(c.file, c.type);
 		bind_texture(handle);
 		ASSERT_NE(0u, texture_handles[handle].id);
@@ -279,7 +311,7 @@ TEST_F(TextureCache, PoorManTakesEffectAfterUnload)
 	EXPECT_EQ(64, bound_level_value(GL_TEXTURE_WIDTH));
 	int size = texture_handles[handle].size;
 
-	poor_man = 1;
+	set_poor_man(1);
 	unload_texture_cache();
 	EXPECT_EQ(0u, texture_handles[handle].id);
 	EXPECT_EQ(0, texture_cache->total_size);

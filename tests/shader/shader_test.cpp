@@ -68,7 +68,7 @@ protected:
 
 	static void use_data_dir(const std::string &dir)
 	{
-		safe_snprintf(datadir, sizeof(datadir), "%s/", dir.c_str());
+		set_datadir((dir + "/").c_str());
 	}
 
 	// A data folder with the real water shader and the reflective one given.

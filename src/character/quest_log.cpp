@@ -1,0 +1,9 @@
+#include "character/quest_log.h"
+
+// Whole run.
+int questlog_win = -1;
+
+// The tab stays empty until the window's own content exists.
+void fill_quest_log_window()
+{
+}

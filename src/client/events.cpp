@@ -1,0 +1,4 @@
+#include "client/events.h"
+
+// Whole run.
+int left_click_count = 0;
