@@ -3,9 +3,6 @@
 // Option.
 int floating_session_counters = 0;
 
-<<<<<<< HEAD
-void count_actor_death(actor *) {}
-=======
 // Whole run.
 int counters_win = -1;
 
@@ -13,4 +10,5 @@ int counters_win = -1;
 void init_counters_window()
 {
 }
->>>>>>> main
+
+void count_actor_death(actor *) {}

@@ -8,15 +8,12 @@
 // floating_counter_mask also float over the player.
 extern int floating_session_counters;
 
-<<<<<<< HEAD
-// Counts a kill or a death when an actor's health reaches 0.
-struct actor;
-void count_actor_death(actor *a);
-=======
 // Whole run: the counters tab window, -1 while not created.
 extern int counters_win;
 // Fills the counters tab (counters_win) once it exists.
 void init_counters_window();
->>>>>>> main
+// Counts a kill or a death when an actor's health reaches 0.
+struct actor;
+void count_actor_death(actor *a);
 
 #endif

@@ -5,16 +5,6 @@
 // Option.
 int always_pathfinding = 0;
 
-<<<<<<< HEAD
-TCPsocket server_socket = nullptr;
-
-// The connection arrives with the network code: until then nothing is
-// sent.
-int my_tcp_send(TCPsocket, const uint8_t *, int)
-{
-	return 0;
-}
-=======
 // Per connection.
 TCPsocket server_socket = NULL;
 
@@ -29,4 +19,3 @@ int my_tcp_send(TCPsocket socket, const uint8_t *message, int length)
 
 // Per connection.
 int help_window_extra_tabs = 0;
->>>>>>> main

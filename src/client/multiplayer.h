@@ -26,18 +26,8 @@ int my_tcp_send(TCPsocket socket, const uint8_t *message, int length);
 // the path finder instead of a plain MOVE_TO.
 extern int always_pathfinding;
 
-<<<<<<< HEAD
-// Per connection: the socket to the game server, null while disconnected.
-// my_tcp_send queues one client message (type byte first); returns the
-// bytes queued, 0 when there is no connection.
-#include <SDL/SDL_net.h>
-#include <cstdint>
-extern TCPsocket server_socket;
-int my_tcp_send(TCPsocket socket, const uint8_t *message, int length);
-=======
 // Per connection: the server's feature flags offer the Skills and
 // Encyclopedia tabs of the help window.
 extern int help_window_extra_tabs;
->>>>>>> main
 
 #endif

@@ -68,10 +68,6 @@ void setup_hud_for_mode(int mode)
 	set_projection_matrix();
 }
 
-<<<<<<< HEAD
-void set_last_heal(int) {}
-void set_last_damage(int) {}
-=======
 void load_hud_texture()
 {
 	hud_texture = load_texture_cached(hud_texture_file, TEXTURE_INTERFACE);
@@ -121,4 +117,6 @@ void draw_tooltip(const char *text, int x, int y)
 	draw_string_small(x + tooltip_margin, y + tooltip_margin, reinterpret_cast<const unsigned char *>(text),
 			  lines);
 }
->>>>>>> main
+
+void set_last_heal(int) {}
+void set_last_damage(int) {}

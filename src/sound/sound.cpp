@@ -30,30 +30,6 @@ void toggle_music(int *var)
 	*var = !*var;
 }
 
-<<<<<<< HEAD
-int sound_definitions_loaded = 0;
-
-int get_sound_index(const char *)
-{
-	return -1;
-}
-
-sound_cookie add_sound_object_gain(int, int, int, int, float)
-{
-	return 0;
-}
-
-void stop_sound(sound_cookie) {}
-
-int sound_loops_forever(sound_cookie)
-{
-	return 0;
-}
-
-void handle_walking_sound(actor *, int) {}
-void add_battlecry_sound(actor *) {}
-void add_death_sound(actor *) {}
-=======
 // The sound definitions and the OpenAL device come with the sound
 // system; until then no type is known and nothing plays.
 int get_sound_index(const char *name)
@@ -70,4 +46,21 @@ unsigned int add_sound_object(int type, int x, int y, int own)
 	(void)own;
 	return 0;
 }
->>>>>>> main
+
+int sound_definitions_loaded = 0;
+
+sound_cookie add_sound_object_gain(int, int, int, int, float)
+{
+	return 0;
+}
+
+void stop_sound(sound_cookie) {}
+
+int sound_loops_forever(sound_cookie)
+{
+	return 0;
+}
+
+void handle_walking_sound(actor *, int) {}
+void add_battlecry_sound(actor *) {}
+void add_death_sound(actor *) {}

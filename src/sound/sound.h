@@ -40,7 +40,6 @@ typedef unsigned int sound_cookie;
 struct actor;
 // Whole run: set once the sound definitions are read.
 extern int sound_definitions_loaded;
-int get_sound_index(const char *name);
 sound_cookie add_sound_object_gain(int type, int x, int y, int own_actor, float gain);
 void stop_sound(sound_cookie cookie);
 int sound_loops_forever(sound_cookie cookie);
