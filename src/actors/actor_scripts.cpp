@@ -553,7 +553,9 @@ void update_actors_state()
 			else
 				set_frame(i, cal_actor_idle1_frame);
 		}
-		if (a->cur_anim == -1)
+		// Without an animation nothing else ends the command; a step or a
+		// turn ends by itself (clearing busy mid-step would lose its cell).
+		if (a->cur_anim == -1 && !a->moving && !a->rotating)
 			a->busy = 0;
 		if (a->damage_ms) {
 			a->damage_ms -= DAMAGE_MS_PER_PASS;
