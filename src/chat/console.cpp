@@ -14,3 +14,7 @@ int time_warning_hour = -1;
 int time_warning_sun = -1;
 int time_warning_day = -1;
 int write_ini_on_exit = 1;
+
+// The tab completion arrives with the input line's key handling; until then
+// there is nothing to offer names to.
+void add_completion_name(const char *) {}

@@ -29,4 +29,7 @@ extern int time_warning_sun;
 extern int time_warning_day;
 extern int write_ini_on_exit;
 
+// Offers an actor's name to the input line's tab completion.
+void add_completion_name(const char *name);
+
 #endif

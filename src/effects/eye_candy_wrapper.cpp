@@ -92,3 +92,23 @@ ec_reference ec_create_impact_blood(float, float, float, float, float, float, in
 {
 	return nullptr;
 }
+
+#define QV_EC_DEFINE_WEAPON(name)                                                                          \
+	ec_reference ec_create_##name(actor *a, int)                                                        \
+	{                                                                                                   \
+		return start_effect(EC_WEAPON, a);                                                          \
+	}
+QV_EC_WEAPON_CREATORS(QV_EC_DEFINE_WEAPON)
+#undef QV_EC_DEFINE_WEAPON
+
+void ec_remove_weapon(actor *a)
+{
+	for (auto it = running_effects.begin(); it != running_effects.end();) {
+		if ((*it)->target == a && (*it)->kind == EC_WEAPON) {
+			delete *it;
+			it = running_effects.erase(it);
+		} else {
+			++it;
+		}
+	}
+}
