@@ -6,6 +6,7 @@
 #include "engine/logging.h"
 
 uint32_t cur_time = 0;
+uint32_t last_time = 0;
 int mouse_x = 0;
 int mouse_y = 0;
 int video_mode_set = 0;

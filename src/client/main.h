@@ -8,6 +8,8 @@
 // Millisecond tick read once at the start of each pass of the main loop
 // (0 before the first); caches compare their time stamps with it.
 extern uint32_t cur_time;
+// Per frame: the tick of the last drawn frame.
+extern uint32_t last_time;
 // Whole run: the mouse position in window pixels (x from the left, y from
 // the top), updated on every mouse motion.
 extern int mouse_x;

@@ -11,4 +11,16 @@ extern int use_new_selection;
 struct actor;
 extern actor *selected_actor;
 
+// Per frame: this frame reads the picking colours; what was drawn is
+// registered for picking with its index and kind (0..2 actor classes, 4
+// opens the ground entry, 5 closes the list).
+extern int read_mouse_now;
+void add_selection(int index, int kind);
+
+// Per frame: the id and kind of what lies under the mouse (kinds 0 talk,
+// 1 protected, 2 attackable actor, 3 object, 4 nothing).
+enum { SELECT_ACTOR_TALK = 0, SELECT_ACTOR_PROTECTED = 1, SELECT_ACTOR_ATTACKABLE = 2 };
+extern int selected_id;
+extern int selected_kind;
+
 #endif
