@@ -16,6 +16,7 @@
 #include "platform/random.h"
 #include "render/textures.h"
 #include "sound/sound.h"
+#include "world/pathfinder.h"
 #include "world/selection.h"
 #include "world/tiles.h"
 
@@ -397,8 +398,13 @@ void queue_actor_command(int actor_id, uint8_t command)
 		a->in_combat = 1;
 		state_recorded = true;
 	}
-	if (!state_recorded)
+	if (!state_recorded) {
 		record_queued_state(a, command);
+		// A walk along a path that keeps coming back near its goal stops.
+		if (is_any_step(command) && own_actor && a->actor_id == own_actor->actor_id && pf_follow_path &&
+		    path_check_stuck(a->queued_tile_x, a->queued_tile_y))
+			stop_path_walking();
+	}
 	SDL_mutexV(actors_list_mutex);
 
 	if (n != m) {
@@ -432,6 +438,22 @@ void resync_all_actors()
 	SDL_mutexV(actors_list_mutex);
 	uint8_t request = REQUEST_ACTORS_RESYNC;
 	my_tcp_send(server_socket, &request, 1);
+}
+
+void step_own_actor_forward()
+{
+	if (!own_actor)
+		return;
+	int k = static_cast<int>(lroundf(own_actor->rot_z / 45.0f));
+	if (k < 0)
+		k += 8;
+	const step_direction &d = STEP_DIRECTIONS[k % 8];
+	int x = own_actor->tile_x + d.dx, y = own_actor->tile_y + d.dy;
+	if (x < 0 || y < 0 || x >= tile_map_size_x * 6 || y >= tile_map_size_y * 6)
+		return;
+	if (pf_follow_path)
+		stop_path_walking();
+	move_to(static_cast<short>(x), static_cast<short>(y), 0);
 }
 
 void start_queued_actor_commands()

@@ -42,6 +42,8 @@ void advance_actor_motion();
 // Starts the idle animation of the actor in that slot (lock held).
 void set_actor_idle_anim(int slot);
 void start_idle_group_anims(int slot);
+// Asks the server to move the own actor one cell the way it faces.
+void step_own_actor_forward();
 // The milliseconds of a step, by how many steps follow it in the queue.
 int actor_step_duration(const int *queue_after, bool diagonal);
 // The turn from facing f to t in (-180, 180], exactly 180 giving -180.

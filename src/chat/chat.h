@@ -39,4 +39,21 @@ extern float chat_text_size;
 // the server channel now in its slot.
 int skip_message(const text_entry *msg, uint8_t filter);
 
+// Prints a line in the channel's default colour (len < 0: up to the zero).
+void append_chat_text(uint8_t channel, const char *text, int len);
+// Writes into destination (at most size bytes, always terminated) the colour
+// code 127 + color_index unless the text starts with a colour code, then
+// the first len bytes of text broken every width / 8 characters at the last
+// blank (or at the text's own line ends), ending with a line end. Returns
+// the length written.
+int wrap_text_for_box(uint8_t color_index, const char *text, int len, int width, char *destination, int size);
+int wrap_text_default_color(const char *text, int len, int width, char *destination, int size);
+// GET_ACTIVE_CHANNELS: the active slot and count little-endian channel
+// numbers (at most MAX_ACTIVE_CHANNELS are kept).
+void handle_active_channels(uint8_t active, const uint8_t *channels, int count);
+// Per player: reads the channel colour file.
+void load_channel_colors();
+// Closes the chat log files; they reopen under the next player's name.
+void close_chat_log();
+
 #endif

@@ -1,5 +1,8 @@
 #include "chat/console.h"
 
+#include "client/multiplayer.h"
+#include "client/protocol.h"
+
 #include <cstddef>
 
 // Whole run.
@@ -14,6 +17,23 @@ int time_warning_hour = -1;
 int time_warning_sun = -1;
 int time_warning_day = -1;
 int write_ini_on_exit = 1;
+
+// The time warnings arrive with the console commands.
+void announce_time_warnings() {}
+
+int cmd_date(char *, int)
+{
+	uint8_t message = GET_DATE;
+	my_tcp_send(server_socket, &message, 1);
+	return 1;
+}
+
+int cmd_time(char *, int)
+{
+	uint8_t message = GET_TIME;
+	my_tcp_send(server_socket, &message, 1);
+	return 1;
+}
 
 // The tab completion arrives with the input line's key handling; until then
 // there is nothing to offer names to.

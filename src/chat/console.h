@@ -29,6 +29,12 @@ extern int time_warning_sun;
 extern int time_warning_day;
 extern int write_ini_on_exit;
 
+// Prints the configured time warnings; once per game minute.
+void announce_time_warnings();
+// The console commands "date" and "time": ask the server for the game date
+// (GET_DATE) and time (GET_TIME). Return 1.
+int cmd_date(char *text, int len);
+int cmd_time(char *text, int len);
 // Offers an actor's name to the input line's tab completion.
 void add_completion_name(const char *name);
 

@@ -3,11 +3,16 @@
 #ifndef QV_CHAT_SERVER_TEXT_H
 #define QV_CHAT_SERVER_TEXT_H
 
+#include <cstdint>
+
 // Options (whole run): summoning lines are counted but not shown; the
 // harvesting effect plays on the own actor while harvesting.
 extern int summoning_filter;
 extern int use_harvesting_eye_candy;
 
+// Filters one server text line of channel in place (size: its buffer) and
+// reacts to it; returns the new length, 0 or below to drop the line.
+int filter_server_text(char *text, int len, int size, uint8_t channel);
 // Per connection: the harvesting effect running on the own actor, null
 // when none; forgotten when the actors are removed.
 struct ec_internal_reference;

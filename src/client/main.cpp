@@ -6,6 +6,11 @@
 #include "engine/logging.h"
 
 uint32_t cur_time = 0;
+// Per connection.
+int game_minute = 0;
+int16_t game_second = 0;
+uint32_t next_second_time = 0;
+
 uint32_t last_time = 0;
 int mouse_x = 0;
 int mouse_y = 0;

@@ -31,4 +31,11 @@ extern uint32_t auto_save_interval;
 extern int limit_fps;
 extern int delai_sauve;
 
+// The game clock from the server's NEW_MINUTE (per connection): the minute
+// of the game day (0..359), the second of that minute (0..59) and the tick
+// at which the next second is due.
+extern int game_minute;
+extern int16_t game_second;
+extern uint32_t next_second_time;
+
 #endif

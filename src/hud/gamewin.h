@@ -3,6 +3,8 @@
 #ifndef QV_HUD_GAMEWIN_H
 #define QV_HUD_GAMEWIN_H
 
+#include <cstdint>
+
 // Whole run: the window id of the game root window, -1 until it is created.
 extern int game_window_id;
 // Whole run: the camera's first-person view, toggled by the game window's
@@ -31,5 +33,14 @@ extern int cm_banner_disabled;
 // The low-frame-rate guard leaves shadows and eye candy alone.
 extern int no_adjust_shadows;
 extern int show_fps;
+
+// Per connection: the player's character sits.
+extern int you_sit;
+// Whole run: the typed login name and password (at most 15 characters
+// each, terminated); the password is never logged or stored.
+extern char username_str[20];
+extern char password_str[20];
+// Hides every root window (game, console, map, login, opening, ...).
+void hide_all_root_windows();
 
 #endif

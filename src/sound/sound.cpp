@@ -30,20 +30,20 @@ void toggle_music(int *var)
 	*var = !*var;
 }
 
-// The sound definitions and the OpenAL device come with the sound
-// system; until then no type is known and nothing plays.
-int get_sound_index(const char *name)
+// No sound definitions are loaded yet: every name is unknown and nothing
+// plays, so nothing needs stopping.
+int get_sound_index(const char *)
 {
-	(void)name;
 	return -1;
 }
 
-unsigned int add_sound_object(int type, int x, int y, int own)
+unsigned int add_sound_object(int, int, int, int)
 {
-	(void)type;
-	(void)x;
-	(void)y;
-	(void)own;
+	return 0;
+}
+
+sound_cookie add_server_sound(int, int, int, int)
+{
 	return 0;
 }
 
@@ -53,6 +53,14 @@ sound_cookie add_sound_object_gain(int, int, int, int, float)
 {
 	return 0;
 }
+
+void stop_all_sounds() {}
+
+void turn_music_on() {}
+
+// The music list is read with the sound configuration; without it there is
+// no song to start.
+void play_music_list_song(int) {}
 
 void stop_sound(sound_cookie) {}
 

@@ -34,9 +34,19 @@ void toggle_no_sound(int *var);
 void toggle_sounds(int *var);
 void toggle_music(int *var);
 
+typedef unsigned int sound_cookie;
+
+// A sound of the server's sound table at walk cell (x, y) with that gain.
+sound_cookie add_server_sound(int server_sound, int x, int y, int gain);
+void stop_all_sounds();
+void turn_music_on();
+// Makes song n of the music list (MUSIC_LIST_SIZE entries) the playlist;
+// other numbers are refused.
+const int MUSIC_LIST_SIZE = 50;
+void play_music_list_song(int n);
+
 // Sound objects (no device yet: nothing plays, every start gives the
 // cookie 0, no sound definitions are loaded, so no name has an index).
-typedef unsigned int sound_cookie;
 struct actor;
 // Whole run: set once the sound definitions are read.
 extern int sound_definitions_loaded;
