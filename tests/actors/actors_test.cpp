@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "actors/cal3d_wrapper.h"
 #include "actors/skeletons.h"
 #include "effects/eye_candy_wrapper.h"
 #include "world/selection.h"
@@ -370,6 +371,34 @@ TEST_F(Actors, RemovingAMainActorWhosePartnerIsLast)
 	remove_all_actors();
 	EXPECT_EQ(0, actors_count);
 	EXPECT_EQ(nullptr, selected_actor);
+}
+
+} // namespace
+
+namespace
+{
+
+TEST_F(Actors, BloodIsRefusedForSkeletonsAboveTheBonePoints)
+{
+	qvmodels::model_spec huge;
+	for (int i = 0; i < 1100; i++)
+		huge.bones.push_back({"b", i ? 0 : -1, 0, 0, 0, 0, 0, 0, 0, 0, 0});
+	CalCoreSkeletonPtr skeleton = qvmodels::make_skeleton(huge);
+	CalCoreModel core("Model");
+	core.setCoreSkeleton(skeleton.get());
+	add_actor(add_new_actor_payload(34, 4, 4, 0, 0, 1, 0, 100, 100, 0, "Hydre"));
+	actor *a = find_actor_by_id(34);
+	free_calmodel(a->calmodel);
+	a->calmodel = new_calmodel(&core);
+	use_eye_candy = 1;
+	enable_blood = 1;
+	scripted_random() = {5, 100, 200, 300};
+	add_actor_damage(34, 10, HEALTH_STATE_NUMBER);
+	EXPECT_EQ(4u, scripted_random().size()); // no bone drawn
+	EXPECT_NE(std::string::npos, logged().find("Actor 34 has 1100 bones, more than the 1024"));
+	enable_blood = 0;
+	free_calmodel(a->calmodel);
+	a->calmodel = nullptr;
 }
 
 } // namespace
