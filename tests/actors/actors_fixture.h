@@ -105,12 +105,17 @@ class ActorTest : public ::testing::Test
 protected:
 	static void SetUpTestSuite()
 	{
-		qvtest::use_temporary_home();
-		init_logging("log");
-		init_crc_tables();
-		xml_register_qv_input_callbacks();
-		init_translatables();
-		init_actors_list();
+		// Once per program, whatever the number of suites.
+		static bool started = false;
+		if (!started) {
+			started = true;
+			qvtest::use_temporary_home();
+			init_logging("log");
+			init_crc_tables();
+			xml_register_qv_input_callbacks();
+			init_translatables();
+			init_actors_list();
+		}
 		models_dir() = new qvtest::TempDir();
 		for (const qvmodels::model_spec &model : {qvmodels::humanoid(), qvmodels::creature(), qvmodels::bird()}) {
 			qvtest::make_dirs(models_dir()->path() + "/" + model.folder);
