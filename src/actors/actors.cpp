@@ -217,7 +217,9 @@ int handle_add_new_actor(const uint8_t *payload, int length)
 	for (int i = 0; i < actors_count;) {
 		actor *old = actors_list[i];
 		if (old && old->actor_id == actor_id) {
-			LOG_ERROR(dup_id_str, actor_id, old->actor_name, name_text);
+			// The translated text is the format (the translations keep the
+			// default's conversions); before they are read it is empty.
+			LOG_ERROR(dup_id_str[0] ? dup_id_str : "Duplicate actor ID", actor_id, old->actor_name, name_text);
 			remove_actor(actor_id);
 			continue; // another actor moved into this slot
 		}

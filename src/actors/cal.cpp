@@ -71,7 +71,7 @@ actor_anim cal_load_anim(actor_def *def, const char *text, const char *sound_nam
 	}
 	CalCoreAnimation *core = def->core_model->getCoreAnimation(anim.anim_index);
 	if (!core) {
-		LOG_ERROR(noanimation_str, file);
+		LOG_ERROR(noanimation_str[0] ? noanimation_str : "No animation: %s!\n", file);
 		return anim;
 	}
 	anim.duration = core->getDuration();

@@ -305,6 +305,27 @@ TEST_F(ActorDrawing, HealthBarAndBubbleOverTheActor)
 	show_actor_names = 1;
 }
 
+TEST_F(ActorDrawing, TheThreeDemoActorsStandSideBySide)
+{
+	actor *human = add_humanoid(90, 11, 10);
+	int wolf = add_actor(add_new_actor_payload(91, 13, 10, 0, 90, 2, 0, 0, 0, 0, "Loup"));
+	int bird = add_actor(add_new_actor_payload(92, 15, 10, 0, 270, 3, 0, 0, 0, 0, "Pie"));
+	ASSERT_GE(wolf, 0);
+	ASSERT_GE(bird, 0);
+	own_actor = human;
+	frame f = draw();
+	save_screen(f, "actors_demo_set");
+	EXPECT_EQ(3, near_actors_count);
+	struct Spot {
+		double x, z;
+	} spots[] = {{5.75, 1.2}, {6.75, 0.55}, {7.75, 0.32}};
+	for (const Spot &s : spots) {
+		double wx, wy;
+		project(s.x, 5.25, s.z, &wx, &wy);
+		EXPECT_FALSE(f.is_background(static_cast<int>(wx), static_cast<int>(wy))) << s.x;
+	}
+}
+
 // ------------------------------------------------ banner rules, no drawing
 
 TEST(Banner, HealthLevelsByRatio)
