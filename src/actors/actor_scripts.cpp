@@ -401,7 +401,7 @@ void queue_actor_command(int actor_id, uint8_t command)
 	if (!state_recorded) {
 		record_queued_state(a, command);
 		// A walk along a path that keeps coming back near its goal stops.
-		if (is_any_step(command) && own_actor && a->actor_id == own_actor->actor_id && pf_follow_path &&
+		if (is_any_step(command) && own_actor && a->actor_id == own_actor->actor_id && path_walking &&
 		    path_check_stuck(a->queued_tile_x, a->queued_tile_y))
 			stop_path_walking();
 	}
@@ -451,7 +451,7 @@ void step_own_actor_forward()
 	int x = own_actor->tile_x + d.dx, y = own_actor->tile_y + d.dy;
 	if (x < 0 || y < 0 || x >= tile_map_size_x * 6 || y >= tile_map_size_y * 6)
 		return;
-	if (pf_follow_path)
+	if (path_walking)
 		stop_path_walking();
 	move_to(static_cast<short>(x), static_cast<short>(y), 0);
 }

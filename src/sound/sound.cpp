@@ -68,6 +68,11 @@ void turn_music_on() {}
 // no song to start.
 void play_music_list_song(int) {}
 
+// The playlists and map sound definitions are read with the sound
+// configuration, which arrives with the sound system.
+void load_map_playlist() {}
+void select_map_sound_def(int) {}
+
 void stop_sound(sound_cookie) {}
 
 int sound_loops_forever(sound_cookie)

@@ -3,13 +3,18 @@
 // Option.
 int use_new_selection = 1;
 
-actor *selected_actor = nullptr;
-
+// Per frame.
 int read_mouse_now = 0;
 
-// The colour picking arrives with the scene's selection pass; until then
-// nothing is registered.
-void add_selection(int, int) {}
+// Picking reads back the frame that the scene drawing marks; until picking
+// runs no frame is marked and nothing becomes the pick.
+int add_selection(int index, int type)
+{
+	(void)index, (void)type;
+	return 0;
+}
+
+actor *selected_actor = nullptr;
 
 int selected_id = -1;
 int selected_kind = 4;

@@ -6,16 +6,16 @@
 // (needs texture combiners, two texture units and a 32-bit colour depth).
 extern int use_new_selection;
 
+// Registers what was just drawn as a pick candidate (index, type: 0-2
+// actors, 3 a 3D object, 4 the ground, 5 none); 1 when it became the pick.
+int add_selection(int index, int type);
+// Per frame: 1 on frames that read the pick under the mouse.
+extern int read_mouse_now;
+
 // Per frame: the actor under the mouse, null when none; cleared whenever
 // actors are removed.
 struct actor;
 extern actor *selected_actor;
-
-// Per frame: this frame reads the picking colours; what was drawn is
-// registered for picking with its index and kind (0..2 actor classes, 4
-// opens the ground entry, 5 closes the list).
-extern int read_mouse_now;
-void add_selection(int index, int kind);
 
 // Per frame: the id and kind of what lies under the mouse (kinds 0 talk,
 // 1 protected, 2 attackable actor, 3 object, 4 nothing).
