@@ -11,6 +11,8 @@ struct actor
 	// Cluster of the walk cell under the actor; actors of another non-zero
 	// cluster than the player's are not drawn.
 	int16_t map_cluster;
+	// Position in walk cells.
+	int32_t x_tile_pos, y_tile_pos;
 };
 
 const int ENHANCED_ACTOR_TEXTURES = 24;

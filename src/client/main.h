@@ -13,6 +13,11 @@ extern uint32_t cur_time;
 extern int mouse_x;
 extern int mouse_y;
 
+// Per connection: the game clock as the server sets it, minutes of the game
+// day (0 to 359) and the second.
+extern int game_minute;
+extern int16_t game_second;
+
 // Sets the log level from the program arguments argv[1..argc-1]: whole
 // arguments "--log_level=<word>", "-ll=<short word>" and "--debug"; the last
 // matching one wins, an unknown word is ignored.

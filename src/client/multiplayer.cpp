@@ -19,3 +19,10 @@ int my_tcp_send(TCPsocket socket, const uint8_t *message, int length)
 
 // Per connection.
 int help_window_extra_tabs = 0;
+
+// No server to ask yet: no date.
+const char *request_date_text(date_text_callback callback)
+{
+	(void)callback;
+	return nullptr;
+}

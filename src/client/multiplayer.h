@@ -22,6 +22,13 @@ extern TCPsocket server_socket;
 // dropped, as every message is while there is no connection.
 int my_tcp_send(TCPsocket socket, const uint8_t *message, int length);
 
+// The game date as the server last told it. The current text (the callback
+// called with it), or null when it must be asked for; the callback is then
+// called once when it arrives. Until the connection exists there is no
+// date to give and nothing is asked.
+typedef void (*date_text_callback)(const char *text);
+const char *request_date_text(date_text_callback callback);
+
 // Option (whole run): a walk to a cell more than 2 cells away goes through
 // the path finder instead of a plain MOVE_TO.
 extern int always_pathfinding;

@@ -2,6 +2,8 @@
 
 #include <vector>
 
+#include <SDL/SDL_keysym.h>
+
 #include "gui/qvwindows.h"
 
 namespace
@@ -46,4 +48,29 @@ void hide_or_restore_all_windows()
 	}
 	for (int id : hidden)
 		hide_window(id);
+}
+
+uint32_t keypad_key_to_char(uint32_t key)
+{
+	if (key >= SDLK_KP0 && key <= SDLK_KP9)
+		return '0' + (key - SDLK_KP0);
+	switch (key) {
+	case SDLK_KP_PERIOD:
+		return '.';
+	case SDLK_KP_DIVIDE:
+		return '/';
+	case SDLK_KP_MULTIPLY:
+		return '*';
+	case SDLK_KP_MINUS:
+		return '-';
+	case SDLK_KP_PLUS:
+		return '+';
+	case SDLK_KP_EQUALS:
+		return '=';
+	case SDLK_KP_ENTER:
+	case 10:
+		return '\r';
+	default:
+		return key;
+	}
 }

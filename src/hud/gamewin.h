@@ -3,6 +3,8 @@
 #ifndef QV_HUD_GAMEWIN_H
 #define QV_HUD_GAMEWIN_H
 
+#include <cstdint>
+
 // Whole run: the window id of the game root window, -1 until it is created.
 extern int game_window_id;
 // Whole run: the camera's first-person view, toggled by the game window's
@@ -12,6 +14,11 @@ extern int first_person;
 // Hides every shown game window (the children of the game window),
 // remembering them, or, when some are remembered, shows them again.
 void hide_or_restore_all_windows();
+
+// The character a key gives when typed: the keypad's digits, point,
+// operators and equals their characters, its Enter and the line feed (10) a
+// carriage return; any other value unchanged.
+uint32_t keypad_key_to_char(uint32_t key);
 
 // Options (whole run, set through the option table).
 // A seated player stays seated: walk, attack and pick clicks only mark the
