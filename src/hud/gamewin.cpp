@@ -21,6 +21,9 @@ std::vector<int> &hidden_game_windows()
 // Whole run.
 int game_window_id = -1;
 int first_person = 0;
+// Per connection.
+int you_sit = 0;
+int action_mode = 0;
 // Options.
 int sit_lock = 0;
 int walk_after_spell = 0;
@@ -73,4 +76,17 @@ uint32_t keypad_key_to_char(uint32_t key)
 	default:
 		return key;
 	}
+}
+
+void select_action_mode(const int *mode)
+{
+	if (mode)
+		action_mode = *mode;
+}
+
+int handle_game_window_keys(uint32_t key)
+{
+	if (game_window_id < 0)
+		return 0;
+	return keypress_in_window(game_window_id, 0, 0, key, 0) > 0 ? 1 : 0;
 }

@@ -39,4 +39,13 @@ extern int cm_banner_disabled;
 extern int no_adjust_shadows;
 extern int show_fps;
 
+// Per connection: the player's character sits.
+extern int you_sit;
+// Per connection: what a click in the world does: 0 walk, 1 look, 2 use,
+// 3 use with an item, 4 trade, 5 attack.
+extern int action_mode;
+void select_action_mode(const int *mode);
+// A key code handled as if pressed in the game window; non-zero when taken.
+int handle_game_window_keys(uint32_t key);
+
 #endif
