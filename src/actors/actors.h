@@ -6,13 +6,19 @@
 
 #include <cstdint>
 
+#include <SDL_mutex.h>
+
 struct actor
 {
 	// Cluster of the walk cell under the actor; actors of another non-zero
 	// cluster than the player's are not drawn.
 	int16_t map_cluster;
-	// Position in walk cells.
-	int32_t x_tile_pos, y_tile_pos;
+	// Server id and walk cell.
+	int actor_id;
+	int x_tile_pos;
+	int y_tile_pos;
+	// Set while a walk is under way.
+	uint8_t moving;
 };
 
 const int ENHANCED_ACTOR_TEXTURES = 24;
@@ -47,5 +53,40 @@ extern int use_alpha_banner;
 extern int view_mp;
 extern int view_mana_bar;
 extern int enable_blood;
+
+const int MAX_ACTORS = 1000;
+
+// Per connection: the actors the server has shown, by slot, and how many
+// slots are in use; the player's actor id (-1 until YOU_ARE).
+extern actor *actors_list[MAX_ACTORS];
+extern int actors_count;
+extern int own_actor_id;
+// Whole run: the actor-table lock, created by init_actors_list.
+extern SDL_mutex *actors_list_mutex;
+
+void init_actors_list();
+void destroy_actors_mutex();
+// The actor with that server id, or null.
+actor *find_actor_by_id(int actor_id);
+// Removes every actor and clears the own actor, under the lock.
+void remove_all_actors();
+void remove_actor(int actor_id);
+// Non-zero while the actor walks (0 for no actor).
+int actor_is_moving(const actor *a);
+
+// Server message handlers: each gets the payload with its real length, or
+// the fields the dispatcher decoded, and bounds its own reads.
+void handle_add_new_actor(const uint8_t *payload, int length);
+void handle_add_enhanced_actor(const uint8_t *payload, int length);
+void queue_actor_command(int actor_id, uint8_t command);
+void handle_actor_wear_item(int actor_id, uint8_t slot, uint8_t item);
+void handle_actor_unwear_item(int actor_id, uint8_t slot);
+void add_actor_damage(int actor_id, int damage, int health);
+void add_actor_heal(int actor_id, int amount, int health);
+void set_actor_health(int actor_id, int max_health, int health);
+void set_actor_buffs(int actor_id, uint32_t buffs);
+void set_actor_title(const uint8_t *payload, int length);
+// text: terminated.
+void set_actor_overhead_text(actor *a, const char *text);
 
 #endif

@@ -11,3 +11,14 @@ int book_reload = 0;
 void free_books()
 {
 }
+
+// The book windows' pages arrive with the books; until then the server's
+// book messages open nothing.
+void open_book(int) {}
+void handle_read_book(const uint8_t *, int) {}
+int close_book(int)
+{
+	return 0;
+}
+void turn_book_pages(int, int16_t, int16_t) {}
+void show_image_window(const char *) {}

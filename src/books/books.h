@@ -6,6 +6,8 @@
 #ifndef QV_BOOKS_BOOKS_H
 #define QV_BOOKS_BOOKS_H
 
+#include <cstdint>
+
 // Whole run: ids of the one-page and the two-page book window, -1 until
 // first created and again after a change of video mode.
 extern int book_paper_win;
@@ -19,5 +21,14 @@ extern float book_text_size;
 // Set to 1 to have the next opened book drop the stored books and lay them
 // out again.
 extern int book_reload;
+
+// Server messages of the books (payload with its real length).
+void open_book(int id);
+void handle_read_book(const uint8_t *payload, int length);
+// Hides the windows showing the book and tells the server; 1 when found.
+int close_book(int id);
+void turn_book_pages(int id, int16_t first_page, int16_t second_page);
+// A picture shown in its own window (name: terminated).
+void show_image_window(const char *name);
 
 #endif

@@ -4,9 +4,22 @@
 #ifndef QV_CHARACTER_COUNTERS_H
 #define QV_CHARACTER_COUNTERS_H
 
+#include <cstdint>
+
 // Option (whole run): counter increments of the categories chosen in
 // floating_counter_mask also float over the player.
 extern int floating_session_counters;
+
+// The product being made (name: terminated; quantity) until the next item
+// text; a critical failure and a broken tool, by item name.
+void set_pending_product(const char *name, int quantity);
+// Per connection: the product set last (empty for none) and its quantity.
+extern char pending_product_name[128];
+extern int pending_product_quantity;
+void count_critical_failure(const char *name);
+void count_break(const char *name);
+// Per player: the counters file.
+void load_counters();
 
 // Whole run: the counters tab window, -1 while not created.
 extern int counters_win;

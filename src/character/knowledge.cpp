@@ -7,3 +7,11 @@ int knowledge_win = -1;
 void fill_knowledge_window()
 {
 }
+
+// Per connection.
+char knowledge_string[400] = "";
+
+// The knowledge list arrives with its window; until then these messages
+// change nothing.
+void get_knowledge_list(int, const uint8_t *) {}
+void add_knowledge(int) {}

@@ -1,11 +1,21 @@
-// Knowledge: what the character has learnt and is researching. So far only
-// its tab of the statistics window. Main thread only.
+// Knowledge: what the character has learnt and is researching, its tab of
+// the statistics window and the server's knowledge messages. Main thread
+// only.
 #ifndef QV_CHARACTER_KNOWLEDGE_H
 #define QV_CHARACTER_KNOWLEDGE_H
+
+#include <cstdint>
 
 // Whole run: the knowledge tab window, -1 while not created.
 extern int knowledge_win;
 // Fills the knowledge tab (knowledge_win) once it exists.
 void fill_knowledge_window();
+
+// Server messages: the known-bits list (payload with its real length), one
+// newly known entry, and the text of the last entry looked at (wrapped into
+// knowledge_string, per connection).
+void get_knowledge_list(int length, const uint8_t *payload);
+void add_knowledge(int id);
+extern char knowledge_string[400];
 
 #endif

@@ -7,3 +7,7 @@ int questlog_win = -1;
 void fill_quest_log_window()
 {
 }
+
+// The entries and their file arrive with the quest log window.
+void add_quest_entry(const char *, int) {}
+void load_quest_log() {}

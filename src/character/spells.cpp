@@ -16,3 +16,17 @@ void resize_quickspell_window(int slot)
 	win->width = QUICKSPELL_SLOT_SIZE;
 	win->height = QUICKSPELL_SLOT_SIZE * quickspells_size;
 }
+
+// Per connection.
+char spell_text[500] = "";
+int spell_text_changed = 0;
+
+// The sigils, active spells and quick spells arrive with the magic windows;
+// until then these messages change nothing.
+void get_your_sigils(uint32_t, uint32_t) {}
+void get_active_spell(uint8_t, uint8_t, uint16_t) {}
+void get_active_spell_list(const uint8_t *, int) {}
+void remove_active_spell(uint8_t) {}
+void get_spell_cast(const uint8_t *, int) {}
+void count_spell_cast(uint8_t) {}
+void load_quickspells() {}

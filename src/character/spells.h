@@ -3,6 +3,8 @@
 #ifndef QV_CHARACTER_SPELLS_H
 #define QV_CHARACTER_SPELLS_H
 
+#include <cstdint>
+
 // Edge of one slot of the quick-spell bar, in pixels.
 #define QUICKSPELL_SLOT_SIZE 30
 
@@ -15,5 +17,21 @@ extern int quickspells_size;
 // Sets the number of shown quick-spell slots from quickspells_size and
 // resizes the bar; `slot` is unused (callers pass 0).
 void resize_quickspell_window(int slot);
+
+// Server messages of the magic: the known sigils (two bit masks), one
+// active spell (slot, spell, seconds), the whole list, its end, a cast
+// (payload with its real length) and the count of casts of a spell.
+void get_your_sigils(uint32_t sigils, uint32_t more_sigils);
+void get_active_spell(uint8_t slot, uint8_t spell, uint16_t seconds);
+void get_active_spell_list(const uint8_t *payload, int length);
+void remove_active_spell(uint8_t slot);
+void get_spell_cast(const uint8_t *payload, int length);
+void count_spell_cast(uint8_t spell);
+// Per player: the quick-spell bar.
+void load_quickspells();
+// Per connection: the last spell text (wrapped) and whether it changed
+// since the spells window drew it.
+extern char spell_text[500];
+extern int spell_text_changed;
 
 #endif

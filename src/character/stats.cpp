@@ -3,6 +3,12 @@
 attribute_names attributes;
 int stats_win = -1;
 
+// The stats and research records arrive with the character windows; until
+// then these messages change nothing.
+void get_your_stats(const uint8_t *, int) {}
+void get_partial_stat(uint8_t, int32_t) {}
+void update_research_rate() {}
+
 // Whole run.
 int skills_win = -1;
 

@@ -6,6 +6,8 @@
 #ifndef QV_CHARACTER_STATS_H
 #define QV_CHARACTER_STATS_H
 
+#include <cstdint>
+
 #include "config/translate.h"
 
 #define STAT_TITLE_SIZE 30
@@ -36,6 +38,14 @@ extern attribute_names attributes;
 
 // Whole run: the statistics window's id, -1 while not created.
 extern int stats_win;
+
+// Server messages of the stats: the whole record (payload with its real
+// length; at least YOUR_STATS_SIZE bytes), one changed value.
+const int YOUR_STATS_SIZE = 262;
+void get_your_stats(const uint8_t *payload, int length);
+void get_partial_stat(uint8_t stat, int32_t value);
+// Recomputes the research rate shown in the HUD after a stats change.
+void update_research_rate();
 
 // Whole run: the skills tab window of the help window, -1 while not
 // created.

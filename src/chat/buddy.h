@@ -2,10 +2,18 @@
 #ifndef QV_CHAT_BUDDY_H
 #define QV_CHAT_BUDDY_H
 
+#include <cstdint>
+
 // Whole run: the buddy list window's id, -1 while not created.
 extern int buddy_win;
 
 // Option (whole run): buddies logging on and off are announced.
 extern int buddy_log_notice;
+
+// Per connection: the buddy list. name: terminated, len its length; type
+// the buddy's colour kind.
+void clear_buddy_list();
+void add_or_update_buddy(const char *name, int len, uint8_t type);
+void remove_buddy(const char *name, int len);
 
 #endif

@@ -11,6 +11,13 @@ channel_color channel_colors[MAX_CHANNEL_COLORS];
 // Option.
 float chat_text_size = 1.0f;
 
+uint32_t get_channel_number(uint8_t channel)
+{
+	if (channel < CHAT_CHANNEL1 || channel > CHAT_CHANNEL5)
+		return 0;
+	return static_cast<uint32_t>(active_channels[channel - CHAT_CHANNEL1]);
+}
+
 namespace
 {
 
@@ -63,3 +70,18 @@ int skip_message(const text_entry *msg, uint8_t filter)
 		return msg->channel_number != filter_channel_number(filter);
 	return 0;
 }
+
+void handle_active_channels(uint8_t active, const uint8_t *channels, int count)
+{
+	if (count > MAX_ACTIVE_CHANNELS)
+		count = MAX_ACTIVE_CHANNELS;
+	for (int i = 0; i < MAX_ACTIVE_CHANNELS; i++)
+		active_channels[i] = i < count ? (int32_t)(channels[4 * i] | (channels[4 * i + 1] << 8) |
+							  (channels[4 * i + 2] << 16) |
+							  ((uint32_t)channels[4 * i + 3] << 24))
+					       : 0;
+	active_channel_slot = active;
+}
+
+// The colour file arrives with the chat channels.
+void load_channel_colors() {}

@@ -6,10 +6,12 @@
 #include "engine/logging.h"
 
 uint32_t cur_time = 0;
-int mouse_x = 0;
-int mouse_y = 0;
+// Per connection.
 int game_minute = 0;
 int16_t game_second = 0;
+uint32_t next_second_time = 0;
+int mouse_x = 0;
+int mouse_y = 0;
 int video_mode_set = 0;
 uint32_t auto_save_interval = 30 * 60000;
 // Options.

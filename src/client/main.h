@@ -13,11 +13,6 @@ extern uint32_t cur_time;
 extern int mouse_x;
 extern int mouse_y;
 
-// Per connection: the game clock as the server sets it, minutes of the game
-// day (0 to 359) and the second.
-extern int game_minute;
-extern int16_t game_second;
-
 // Sets the log level from the program arguments argv[1..argc-1]: whole
 // arguments "--log_level=<word>", "-ll=<short word>" and "--debug"; the last
 // matching one wins, an unknown word is ignored.
@@ -33,5 +28,12 @@ extern uint32_t auto_save_interval;
 // two periodic saves, kept in milliseconds in auto_save_interval.
 extern int limit_fps;
 extern int delai_sauve;
+
+// The game clock from the server's NEW_MINUTE (per connection): the minute
+// of the game day (0..359), the second of that minute (0..59) and the tick
+// at which the next second is due.
+extern int game_minute;
+extern int16_t game_second;
+extern uint32_t next_second_time;
 
 #endif

@@ -1,28 +1,610 @@
 #include "client/multiplayer.h"
 
-#include <cstddef>
+#include <cstdlib>
+#include <cstring>
+
+#include "actors/actors.h"
+#include "base/asc.h"
+#include "base/errors.h"
+#include "base/queue.h"
+#include "base/qvloggingwrapper.h"
+#include "character/harvesting.h"
+#include "chat/buddy.h"
+#include "chat/chat_history.h"
+#include "chat/filter.h"
+#include "client/login.h"
+#include "client/main.h"
+#include "client/protocol.h"
+#include "config/translate.h"
+#include "gui/qvwindows.h"
+#include "hud/gamewin.h"
+#include "items/trade.h"
+#include "platform/clock.h"
+#include "sound/sound.h"
+#include "world/pathfinder.h"
+#include "world/scene.h"
+
+// ---- Connection ----
+TCPsocket server_socket = nullptr;
+SDLNet_SocketSet server_socket_set = nullptr;
+std::atomic<int> disconnected{1};
+char server_address[60] = "";
+uint16_t server_port = 2000;
+uint8_t receive_buffer[32768];
+int receive_length = 0;
+std::atomic<int> connection_log_enabled{0};
+std::atomic<uint32_t> disconnect_time{0};
+int version_refused = 0;
+int logged_in_once = 0;
+
+// ---- Sending ----
+SDL_mutex *tcp_out_mutex = nullptr;
+uint8_t tcp_out_data[32768];
+int tcp_out_length = 0;
+std::atomic<uint32_t> last_heart_beat{0};
+uint8_t last_sent_message[256];
+int last_sent_length = 0;
+uint32_t last_sent_time = 0;
+uint32_t last_sit_request = 0;
+uint32_t last_turn_request = 0;
+
+// ---- Date text ----
+char date_text[40] = "<vide>";
+int date_text_outdated = 1;
+int date_request_pending = 0;
 
 // Option.
 int always_pathfinding = 0;
 
-// Per connection.
-TCPsocket server_socket = NULL;
-
-int my_tcp_send(TCPsocket socket, const uint8_t *message, int length)
+namespace
 {
-	if (!socket || !message || length < 1)
+
+// The console channel and the colours of its connection lines.
+const uint8_t CONSOLE_CHANNEL = 3;
+const uint8_t COLOR_NORMAL = 0;
+const uint8_t COLOR_ALERT = 7;
+const int SOCKET_WAIT_MS = 100;
+// How long a re-connection waits for the receive thread to park.
+const int PARK_WAIT_MS = 5000;
+
+date_text_callback pending_date_callback = nullptr;
+// Set by the receive thread: it runs, and it has stopped using the socket.
+std::atomic<int> receive_thread_running{0};
+std::atomic<int> receive_thread_parked{0};
+
+uint32_t now_seconds()
+{
+	return qv_get_ticks() / 1000;
+}
+
+void console_line(uint8_t color, const char *text)
+{
+	append_chat_text_colored(color, CONSOLE_CHANNEL, text, -1);
+}
+
+void play_interface_sound(const char *name)
+{
+	int type = get_sound_index(name);
+	if (type >= 0)
+		add_sound_object(type, 0, 0, 1);
+}
+
+void lock_out()
+{
+	if (tcp_out_mutex && SDL_mutexP(tcp_out_mutex) != 0)
+		fprintf(stderr, "Lock error '%s' at file '%s' in funcion '%s' line %d\n", SDL_GetError(), __FILE__,
+			__func__, __LINE__);
+}
+
+void unlock_out()
+{
+	if (tcp_out_mutex && SDL_mutexV(tcp_out_mutex) != 0)
+		fprintf(stderr, "Unlock error '%s' at file '%s' in funcion '%s' line %d\n", SDL_GetError(), __FILE__,
+			__func__, __LINE__);
+}
+
+int socket_send(TCPsocket socket, const void *bytes, int length)
+{
+	if (!socket || length <= 0)
 		return 0;
-	// The framing and the send buffer come with the connection; until then
-	// nothing is connected.
+	return SDLNet_TCP_Send(socket, bytes, length);
+}
+
+// Under the lock: sends what the buffer holds and empties it.
+int send_out_buffer(TCPsocket socket)
+{
+	int result = socket_send(socket, tcp_out_data, tcp_out_length);
+	tcp_out_length = 0;
+	last_sent_message[0] = 0;
+	return result;
+}
+
+uint32_t repeat_interval(uint8_t type)
+{
+	switch (type) {
+	case RAW_TEXT:
+	case SEND_PM:
+		return 1500;
+	case MOVE_TO:
+	case 6:
+	case SIT_DOWN:
+	case TURN_LEFT:
+	case TURN_RIGHT:
+	case HARVEST:
+	case RESPOND_TO_NPC:
+	case MANUFACTURE_THIS:
+	case CAST_SPELL:
+	case ATTACK_ACTOR:
+		return 600;
+	default:
+		return 0;
+	}
+}
+
+// Under the lock: 0 when the repeat filter drops the message, else 1 (and
+// the message is remembered as the last one sent).
+int passes_repeat_filter(const uint8_t *message, int length)
+{
+	uint8_t type = message[0];
+	uint32_t interval = repeat_interval(type);
+	if (length > 255 || interval == 0)
+		return 1;
+	uint32_t now = qv_get_ticks();
+	bool turn = type == TURN_LEFT || type == TURN_RIGHT;
+	if (type == SIT_DOWN && now - last_sit_request < 1500u)
+		return 0;
+	if (turn && now - last_turn_request < 600u)
+		return 0;
+	if (length == last_sent_length && memcmp(message, last_sent_message, length) == 0 &&
+	    now - last_sent_time < interval)
+		return 0;
+	// A turn right after a walk that is still in the buffer would undo it.
+	if (turn && last_sent_message[0] == MOVE_TO)
+		return 0;
+	// Only a request that goes out starts its interval.
+	if (type == SIT_DOWN)
+		last_sit_request = now;
+	if (turn)
+		last_turn_request = now;
+	memcpy(last_sent_message, message, length);
+	last_sent_length = length;
+	last_sent_time = now;
+	return 1;
+}
+
+void post_connection_lost(net_lost_reason reason, const char *error)
+{
+	SDL_Event event;
+	memset(&event, 0, sizeof(event));
+	event.type = SDL_USEREVENT;
+	event.user.code = NET_EVENT_CONNECTION_LOST;
+	event.user.data1 = reinterpret_cast<void *>(static_cast<intptr_t>(reason));
+	event.user.data2 = error ? strdup(error) : nullptr;
+	if (SDL_PushEvent(&event) != 0) {
+		LOG_ERROR("Can't post the lost connection: %s", SDL_GetError());
+		free(event.user.data2);
+	}
+}
+
+// Receive thread: the connection is gone; the socket stays open until the
+// next connect_to_server closes it.
+void lose_connection(net_lost_reason reason, const char *error)
+{
+	receive_length = 0;
+	disconnect_time = qv_get_ticks();
+	disconnected = 1;
+	post_connection_lost(reason, error);
+}
+
+// Main thread: makes the receive thread leave the socket alone.
+void park_receive_thread()
+{
+	disconnected = 1;
+	if (!receive_thread_running)
+		return;
+	for (int waited = 0; !receive_thread_parked; waited++) {
+		if (waited >= PARK_WAIT_MS) {
+			LOG_ERROR("The network thread did not stop using the socket");
+			return;
+		}
+		SDL_Delay(1);
+	}
+}
+
+void close_socket()
+{
+	if (server_socket_set) {
+		SDLNet_FreeSocketSet(server_socket_set);
+		server_socket_set = nullptr;
+	}
+	if (server_socket) {
+		SDLNet_TCP_Close(server_socket);
+		server_socket = nullptr;
+	}
+}
+
+// One receive round of the thread while connected.
+void receive_round(queue_record *queue)
+{
+	if (SDLNet_CheckSockets(server_socket_set, SOCKET_WAIT_MS) <= 0 || !server_socket ||
+	    !SDLNet_SocketReady(server_socket))
+		return;
+	int received = SDLNet_TCP_Recv(server_socket, receive_buffer + receive_length,
+				       (int)sizeof(receive_buffer) - receive_length);
+	if (received <= 0) {
+		lose_connection(received == 0 ? NET_LOST_CLOSED : NET_LOST_ERROR,
+				received == 0 ? nullptr : SDLNet_GetError());
+		return;
+	}
+	receive_length += received;
+	int bad_type = 0;
+	uint32_t bad_size = 0;
+	if (cut_frames(receive_buffer, &receive_length, queue, &bad_type, &bad_size) != 0) {
+		LOG_ERROR("Packet overrun, protocol = %d, size = %u\n", bad_type, bad_size);
+		lose_connection(NET_LOST_OVERRUN, nullptr);
+	}
+}
+
+} // namespace
+
+void free_queued_message(queued_message *message)
+{
+	free(message);
+}
+
+int cut_frames(uint8_t *buffer, int *length, queue_record *queue, int *bad_type, uint32_t *bad_size)
+{
+	int start = 0;
+	while (*length - start >= FRAME_HEADER_SIZE) {
+		const uint8_t *frame = buffer + start;
+		uint32_t length_field = read_u16_le(frame + 1);
+		uint32_t size = length_field + 2;
+		if (length_field == 0 || size > (uint32_t)MAX_FRAME_SIZE) {
+			*bad_type = frame[0];
+			*bad_size = size;
+			*length = 0;
+			return -1;
+		}
+		if (size > (uint32_t)(*length - start))
+			break;
+		queued_message *message = static_cast<queued_message *>(malloc(sizeof(queued_message) + size));
+		if (!message) {
+			LOG_ERROR("Out of memory for a frame of %u bytes", size);
+		} else {
+			message->size = size;
+			message->bytes = reinterpret_cast<uint8_t *>(message + 1);
+			memcpy(message->bytes, frame, size);
+			if (!queue_push(queue, message))
+				free(message);
+		}
+		if (connection_log_enabled)
+			log_conn(frame, (uint16_t)size);
+		start += size;
+	}
+	if (start > 0) {
+		*length -= start;
+		if (*length > 0)
+			memmove(buffer, buffer + start, *length);
+	}
 	return 0;
 }
 
-// Per connection.
-int help_window_extra_tabs = 0;
+int network_receive_thread(void *args)
+{
+	network_thread_args *thread_args = static_cast<network_thread_args *>(args);
+	init_thread_log("server_message");
+	receive_thread_running = 1;
+	while (!*thread_args->done) {
+		if (disconnected) {
+			receive_thread_parked = 1;
+			SDL_Delay(SOCKET_WAIT_MS);
+			continue;
+		}
+		if (receive_thread_parked) {
+			// Un-park first, then look again: connect_to_server sets the flag
+			// first and then reads ours, so one of us sees the other.
+			receive_thread_parked = 0;
+			if (disconnected)
+				continue;
+			receive_length = 0;
+		}
+		receive_round(thread_args->queue);
+	}
+	receive_thread_parked = 1;
+	receive_thread_running = 0;
+	return 1;
+}
 
-// No server to ask yet: no date.
+int handle_network_event(const SDL_UserEvent *event)
+{
+	if (event->code != NET_EVENT_CONNECTION_LOST)
+		return 0;
+	net_lost_reason reason = static_cast<net_lost_reason>(reinterpret_cast<intptr_t>(event->data1));
+	char *error = static_cast<char *>(event->data2);
+	char line[256];
+	if (reason == NET_LOST_OVERRUN)
+		console_line(COLOR_ALERT, packets_str);
+	if (reason == NET_LOST_ERROR)
+		safe_snprintf(line, sizeof(line), "<%1d:%02d>: %s: [%s]", game_minute / 60, game_minute % 60,
+			      disconnect_str, error ? error : "");
+	else
+		safe_snprintf(line, sizeof(line), "<%1d:%02d>: %s", game_minute / 60, game_minute % 60,
+			      disconnect_str);
+	console_line(COLOR_ALERT, line);
+	console_line(COLOR_ALERT, x_quit_str);
+	stop_all_sounds();
+	play_interface_sound("Disconnected");
+	free(error);
+	return 1;
+}
+
+void connect_to_server()
+{
+	clear_tcp_out();
+	if (version_refused)
+		return;
+	park_receive_thread();
+	close_socket();
+	clear_buddy_list();
+	console_line(COLOR_NORMAL, help_connect_str);
+	draw_scene();
+
+	server_socket_set = SDLNet_AllocSocketSet(1);
+	if (!server_socket_set) {
+		LOG_ERROR("SDLNet_AllocSocketSet: %s\n", SDLNet_GetError());
+		play_interface_sound("Error");
+		SDLNet_Quit();
+		SDL_Quit();
+		exit(4);
+	}
+	IPaddress address;
+	if (SDLNet_ResolveHost(&address, server_address, server_port) == -1) {
+		console_line(COLOR_ALERT, resolve_str);
+		play_interface_sound("Disconnected");
+		return;
+	}
+	server_socket = SDLNet_TCP_Open(&address);
+	if (!server_socket) {
+		console_line(COLOR_NORMAL, errors_connect_str);
+		console_line(COLOR_NORMAL, reconnect_str);
+		console_line(COLOR_NORMAL, x_quit_str);
+		play_interface_sound("Disconnected");
+		return;
+	}
+	if (SDLNet_TCP_AddSocket(server_socket_set, server_socket) == -1) {
+		LOG_ERROR("SDLNet_TCP_AddSocket: %s\n", SDLNet_GetError());
+		SDLNet_Quit();
+		SDL_Quit();
+		exit(2);
+	}
+	disconnected = 0;
+
+	send_version(&address);
+	if (logged_in_once) {
+		own_actor_id = -1;
+		you_sit = 0;
+		remove_all_actors();
+		send_login();
+	} else {
+		uint8_t request = REQUEST_OPENING_SCREEN;
+		my_tcp_send(server_socket, &request, 1);
+	}
+	clear_harvesting();
+	send_heart_beat();
+	hide_window(trade_win);
+	play_interface_sound("Connected");
+	my_tcp_flush(server_socket);
+}
+
+void drop_server_connection()
+{
+	park_receive_thread();
+	disconnect_time = qv_get_ticks();
+	clear_tcp_out();
+}
+
+void create_tcp_out_mutex()
+{
+	if (!tcp_out_mutex)
+		tcp_out_mutex = SDL_CreateMutex();
+}
+
+void clear_tcp_out()
+{
+	lock_out();
+	tcp_out_length = 0;
+	last_sent_message[0] = 0;
+	unlock_out();
+}
+
+int my_tcp_send(TCPsocket socket, const uint8_t *message, int length)
+{
+	if (length <= 0 || length > 0xFFFF)
+		return 0;
+	lock_out();
+	if (disconnected) {
+		unlock_out();
+		return 0;
+	}
+	uint8_t type = message[0];
+	// Only the main thread sends these, so only it reads the own actor.
+	if ((type == TURN_LEFT || type == TURN_RIGHT || type == DROP_ITEM) && actor_is_moving(own_actor)) {
+		if (type == TURN_LEFT || type == TURN_RIGHT) {
+			unlock_out();
+			return 0;
+		}
+		if (type == DROP_ITEM) {
+			unlock_out();
+			return 1;
+		}
+	}
+	if (!passes_repeat_filter(message, length)) {
+		unlock_out();
+		return 0;
+	}
+	last_heart_beat = now_seconds();
+	uint8_t header[FRAME_HEADER_SIZE] = {type, (uint8_t)(length & 0xFF), (uint8_t)(length >> 8)};
+	if (length > MAX_FRAME_SIZE) {
+		// Too big for the buffer: goes out at once, after what is waiting.
+		if (tcp_out_length > 0)
+			send_out_buffer(socket);
+		socket_send(socket, header, FRAME_HEADER_SIZE);
+		int result = socket_send(socket, message + 1, length - 1);
+		unlock_out();
+		return result;
+	}
+	if (tcp_out_length > 0 && tcp_out_length + length > MAX_FRAME_SIZE) {
+		if (last_heart_beat + HEART_BEAT_SEND_SECONDS < now_seconds())
+			send_heart_beat();
+		send_out_buffer(socket);
+	}
+	memcpy(tcp_out_data + tcp_out_length, header, FRAME_HEADER_SIZE);
+	memcpy(tcp_out_data + tcp_out_length + FRAME_HEADER_SIZE, message + 1, length - 1);
+	tcp_out_length += length + 2;
+	unlock_out();
+	return length + 2;
+}
+
+int my_tcp_flush(TCPsocket socket)
+{
+	int result = 0;
+	lock_out();
+	if (!disconnected && tcp_out_length > 0) {
+		if (last_heart_beat + HEART_BEAT_SEND_SECONDS < now_seconds())
+			send_heart_beat();
+		result = send_out_buffer(socket);
+	}
+	unlock_out();
+	return result;
+}
+
+void close_connection()
+{
+	if (tcp_out_mutex) {
+		SDL_DestroyMutex(tcp_out_mutex);
+		tcp_out_mutex = nullptr;
+	}
+	close_socket();
+	SDLNet_Quit();
+}
+
+void send_heart_beat()
+{
+	uint8_t message = HEART_BEAT;
+	lock_out();
+	last_heart_beat = now_seconds();
+	my_tcp_send(server_socket, &message, 1);
+	unlock_out();
+}
+
+void check_heart_beat()
+{
+	lock_out();
+	if (!disconnected && last_heart_beat + HEART_BEAT_TIMER_SECONDS < now_seconds())
+		send_heart_beat();
+	unlock_out();
+}
+
+void send_version(const IPaddress *address)
+{
+	uint8_t message[15];
+	message[0] = SEND_VERSION;
+	message[1] = PROTOCOL_VERSION_FIRST & 0xFF;
+	message[2] = PROTOCOL_VERSION_FIRST >> 8;
+	message[3] = PROTOCOL_VERSION_SECOND & 0xFF;
+	message[4] = PROTOCOL_VERSION_SECOND >> 8;
+	message[5] = CLIENT_VERSION_MAJOR;
+	message[6] = CLIENT_VERSION_MINOR;
+	message[7] = CLIENT_VERSION_RELEASE;
+	message[8] = CLIENT_VERSION_PATCH;
+	// SDL_net keeps host and port in network order already.
+	memcpy(message + 9, &address->host, 4);
+	memcpy(message + 13, &address->port, 2);
+	my_tcp_send(server_socket, message, sizeof(message));
+}
+
+void send_login()
+{
+	int name_length = (int)strlen(username_str);
+	if (name_length < 3) {
+		set_login_error(userlen_str, (int)strlen(userlen_str), 1);
+		return;
+	}
+	if (caps_filter && my_isupper(username_str, name_length))
+		my_tolower(username_str);
+	int password_length = (int)strlen(password_str);
+	uint8_t message[1 + sizeof(username_str) + 1 + sizeof(password_str) + 1];
+	int at = 0;
+	message[at++] = LOG_IN;
+	memcpy(message + at, username_str, name_length);
+	at += name_length;
+	message[at++] = ' ';
+	memcpy(message + at, password_str, password_length);
+	at += password_length;
+	message[at++] = 0;
+	my_tcp_send(server_socket, message, at);
+	my_tcp_flush(server_socket);
+}
+
+void send_create_character(const char *name, const char *password, uint8_t c1, uint8_t c2, uint8_t c3,
+			   uint8_t c4, uint8_t c5, uint8_t c6, uint8_t c7, uint8_t c8)
+{
+	int name_length = (int)strnlen(name, 64);
+	int password_length = (int)strnlen(password, 64);
+	uint8_t message[1 + 64 + 1 + 64 + 1 + 8];
+	int at = 0;
+	message[at++] = CREATE_CHAR;
+	memcpy(message + at, name, name_length);
+	at += name_length;
+	message[at++] = ' ';
+	memcpy(message + at, password, password_length);
+	at += password_length;
+	message[at++] = 0;
+	const uint8_t looks[8] = {c1, c2, c3, c4, c5, c7, c6, c8};
+	memcpy(message + at, looks, sizeof(looks));
+	at += sizeof(looks);
+	my_tcp_send(server_socket, message, at);
+	my_tcp_flush(server_socket);
+}
+
+void move_to(short x, short y, int use_pathfinder)
+{
+	if (use_pathfinder && always_pathfinding && own_actor &&
+	    abs(own_actor->x_tile_pos - x) + abs(own_actor->y_tile_pos - y) > 2 && find_path(x, y))
+		return;
+	uint8_t message[5] = {MOVE_TO, (uint8_t)(x & 0xFF), (uint8_t)((x >> 8) & 0xFF), (uint8_t)(y & 0xFF),
+			      (uint8_t)((y >> 8) & 0xFF)};
+	my_tcp_send(server_socket, message, sizeof(message));
+}
+
 const char *request_date_text(date_text_callback callback)
 {
-	(void)callback;
-	return nullptr;
+	if (date_text_outdated) {
+		if (callback)
+			pending_date_callback = callback;
+		if (!date_request_pending) {
+			uint8_t message = GET_DATE_TEXT;
+			my_tcp_send(server_socket, &message, 1);
+			date_request_pending = 1;
+		}
+		return nullptr;
+	}
+	if (callback)
+		callback(date_text);
+	return date_text;
+}
+
+int store_date_text(const char *text)
+{
+	safe_strncpy(date_text, text, sizeof(date_text));
+	if (pending_date_callback) {
+		date_text_callback callback = pending_date_callback;
+		pending_date_callback = nullptr;
+		callback(date_text);
+	}
+	if (!date_text_outdated)
+		return 0;
+	date_text_outdated = 0;
+	date_request_pending = 0;
+	return 1;
 }

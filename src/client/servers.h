@@ -6,4 +6,7 @@
 // The chosen profile's folder name, or "" while none is chosen.
 const char *get_server_dir();
 
+// The chosen profile's name as the player knows it, or "<unset>".
+const char *get_server_name();
+
 #endif

@@ -7,4 +7,7 @@
 // Option (whole run, kept in the ini file): set once a report was sent.
 extern int video_info_sent;
 
+// Sends the report once per installation, after a login.
+void send_video_info();
+
 #endif

@@ -11,6 +11,7 @@
 #include "character/session.h"
 #include "character/stats.h"
 #include "chat/urls.h"
+#include "client/dispatch.h"
 #include "client/multiplayer.h"
 #include "client/rules.h"
 #include "config/translate.h"

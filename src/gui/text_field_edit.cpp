@@ -16,7 +16,7 @@
 #include "client/main.h"
 #include "config/keys.h"
 #include "gui/text_field.h"
-#include "gui/text_field_pending.h"
+#include "platform/clipboard.h"
 #include "hud/gamewin.h"
 #include "render/font.h"
 

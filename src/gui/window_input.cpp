@@ -8,6 +8,7 @@
 
 #include "client/events.h"
 #include "client/main.h"
+#include "client/protocol.h"
 #include "client/multiplayer.h"
 #include "gui/context_menu.h"
 #include "gui/cursors.h"

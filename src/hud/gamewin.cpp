@@ -4,6 +4,9 @@
 
 #include <SDL/SDL_keysym.h>
 
+#include "chat/console.h"
+#include "client/login.h"
+#include "client/opening.h"
 #include "gui/qvwindows.h"
 
 namespace
@@ -22,7 +25,6 @@ std::vector<int> &hidden_game_windows()
 int game_window_id = -1;
 int first_person = 0;
 // Per connection.
-int you_sit = 0;
 int action_mode = 0;
 // Options.
 int sit_lock = 0;
@@ -34,6 +36,20 @@ float chat_alpha_background = 0.5f;
 int cm_banner_disabled = 0;
 int no_adjust_shadows = 0;
 int show_fps = 1;
+
+// Per connection.
+int you_sit = 0;
+// Whole run.
+char username_str[20] = "";
+char password_str[20] = "";
+
+void hide_all_root_windows()
+{
+	hide_window(game_window_id);
+	hide_window(console_root_win);
+	hide_window(opening_root_win);
+	hide_window(login_root_win);
+}
 
 void hide_or_restore_all_windows()
 {

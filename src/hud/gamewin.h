@@ -41,6 +41,12 @@ extern int show_fps;
 
 // Per connection: the player's character sits.
 extern int you_sit;
+// Whole run: the typed login name and password (at most 15 characters
+// each, terminated); the password is never logged or stored.
+extern char username_str[20];
+extern char password_str[20];
+// Hides every root window (game, console, map, login, opening, ...).
+void hide_all_root_windows();
 // Per connection: what a click in the world does: 0 walk, 1 look, 2 use,
 // 3 use with an item, 4 trade, 5 attack.
 extern int action_mode;

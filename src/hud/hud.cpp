@@ -79,6 +79,10 @@ void setup_hud_for_mode(int mode)
 	set_projection_matrix();
 }
 
+// The food bar and the HUD windows arrive with the HUD.
+void set_food_level_max(int) {}
+void hide_hud_windows() {}
+
 void load_hud_texture()
 {
 	hud_texture = load_texture_cached(hud_texture_file, TEXTURE_INTERFACE);

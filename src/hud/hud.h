@@ -5,6 +5,8 @@
 #ifndef QV_HUD_HUD_H
 #define QV_HUD_HUD_H
 
+#include <cstdint>
+
 #define HUD_MODE_NEW_CHARACTER 0
 #define HUD_MODE_GAME 1
 #define HUD_MODE_KEEP 2
@@ -55,6 +57,10 @@ extern int rot_boussole;
 // as if ctrl or alt were held.
 extern int always_enlarge_text;
 
+// MAX_NUTRI: the most food the player can hold.
+void set_food_level_max(int value);
+// Hides the icon bar, stats bar, misc window and the two quick bars.
+void hide_hud_windows();
 // The variable holding the id of a window the HUD opens by name ("invent",
 // "spell", "manu", "quest", "info", "buddy", "stats", "console", "help",
 // "opts", "minimap"); null for any other name and for windows that do not

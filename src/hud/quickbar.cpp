@@ -14,3 +14,6 @@ void resize_quickbar_window()
 	win->width = QUICKBAR_SLOT_SIZE;
 	win->height = QUICKBAR_SLOT_SIZE * quickitems_size;
 }
+
+// The quick-item bar's file arrives with the bar.
+void load_quickbar() {}

@@ -3,6 +3,8 @@
 #ifndef QV_HUD_QUICKBAR_H
 #define QV_HUD_QUICKBAR_H
 
+#include <cstdint>
+
 // Edge of one slot of the bar, in pixels.
 #define QUICKBAR_SLOT_SIZE 30
 
@@ -13,5 +15,8 @@ extern int quickitems_size;
 
 // Sizes the bar's window from its slot count.
 void resize_quickbar_window();
+
+// Per player: the quick-item bar file.
+void load_quickbar();
 
 #endif

@@ -3,7 +3,14 @@
 #ifndef QV_ITEMS_MANUFACTURE_H
 #define QV_ITEMS_MANUFACTURE_H
 
+#include <cstdint>
+
 // Whole run: the manufacture window's id, -1 while not created.
 extern int manufacture_win;
+
+// Remembers the recipe that made the product (name: terminated); per
+// player: the recipe names file.
+void set_recipe_name_from_result(const char *name);
+void load_recipe_names();
 
 #endif

@@ -2,3 +2,8 @@
 
 // Whole run.
 int storage_win = -1;
+
+// The storage window's lists arrive with it.
+void get_storage_categories(const uint8_t *, int) {}
+void get_storage_items(const uint8_t *, int) {}
+void get_storage_text(const char *, int) {}

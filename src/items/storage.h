@@ -3,7 +3,15 @@
 #ifndef QV_ITEMS_STORAGE_H
 #define QV_ITEMS_STORAGE_H
 
+#include <cstdint>
+
 // Whole run: the storage window's id, -1 while not created.
 extern int storage_win;
+
+// Server messages of the storage (payloads with their real length; the
+// text terminated).
+void get_storage_categories(const uint8_t *payload, int length);
+void get_storage_items(const uint8_t *payload, int length);
+void get_storage_text(const char *text, int length);
 
 #endif

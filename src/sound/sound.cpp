@@ -30,19 +30,33 @@ void toggle_music(int *var)
 	*var = !*var;
 }
 
-// The sound definitions and the OpenAL device come with the sound
-// system; until then no type is known and nothing plays.
-int get_sound_index(const char *name)
+void check_sound_warnings(const char *text, int len)
 {
-	(void)name;
+	(void)text;
+	(void)len;
+}
+
+// No sound definitions are loaded yet: every name is unknown and nothing
+// plays, so nothing needs stopping.
+int get_sound_index(const char *)
+{
 	return -1;
 }
 
-unsigned int add_sound_object(int type, int x, int y, int own)
+unsigned int add_sound_object(int, int, int, int)
 {
-	(void)type;
-	(void)x;
-	(void)y;
-	(void)own;
 	return 0;
 }
+
+sound_cookie add_server_sound(int, int, int, int)
+{
+	return 0;
+}
+
+void stop_all_sounds() {}
+
+void turn_music_on() {}
+
+// The music list is read with the sound configuration; without it there is
+// no song to start.
+void play_music_list_song(int) {}

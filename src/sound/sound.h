@@ -34,4 +34,20 @@ void toggle_no_sound(int *var);
 void toggle_sounds(int *var);
 void toggle_music(int *var);
 
+typedef unsigned int sound_cookie;
+
+// A sound of the server's sound table at walk cell (x, y) with that gain.
+sound_cookie add_server_sound(int server_sound, int x, int y, int gain);
+void stop_all_sounds();
+void turn_music_on();
+// Makes song n of the music list (MUSIC_LIST_SIZE entries) the playlist;
+// other numbers are refused.
+const int MUSIC_LIST_SIZE = 50;
+void play_music_list_song(int n);
+
+// Plays the warning sound of the first configured sound warning whose text
+// occurs in the line (case ignored). No warnings are configured until the
+// sound definitions are loaded, so for now it plays nothing.
+void check_sound_warnings(const char *text, int len);
+
 #endif

@@ -15,3 +15,13 @@ char part_part_str[20];
 int use_point_particles = 1;
 int particles_percentage = 100;
 int use_fancy_smoke = 0;
+
+// The particle systems arrive with the world scene; until then the
+// server's teleporters and fires are not shown.
+void add_teleporters_from_list(const uint8_t *, int) {}
+int add_particle_sys_at_tile(const char *, int, int, int)
+{
+	return -1;
+}
+void add_fire_at_tile(int, uint16_t, uint16_t) {}
+void remove_fire_at_tile(uint16_t, uint16_t) {}

@@ -5,6 +5,8 @@
 #ifndef QV_WORLD_PARTICLES_H
 #define QV_WORLD_PARTICLES_H
 
+#include <cstdint>
+
 // Whole run.
 extern char particles_filever_wrong[100];
 extern char particle_system_overrun[100];
@@ -24,5 +26,12 @@ extern int particles_percentage;
 
 // Option: smoke systems are drawn in more detail.
 extern int use_fancy_smoke;
+
+// Server messages: the teleporter list (payload with its real length), a
+// particle system placed on a walk cell, fires on and off a walk cell.
+void add_teleporters_from_list(const uint8_t *payload, int length);
+int add_particle_sys_at_tile(const char *file_name, int x_tile, int y_tile, int use_lights);
+void add_fire_at_tile(int kind, uint16_t x_tile, uint16_t y_tile);
+void remove_fire_at_tile(uint16_t x_tile, uint16_t y_tile);
 
 #endif

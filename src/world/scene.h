@@ -27,4 +27,7 @@ extern int use_ray_picking;
 // Per frame, while use_ray_picking is set.
 extern picking_ray mouse_ray;
 
+// Draws one frame of the scene and swaps the buffers.
+void draw_scene();
+
 #endif

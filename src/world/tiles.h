@@ -12,4 +12,5 @@ extern int tile_map_size_y;
 // outwards, so that the water reaches the horizon.
 extern float water_tiles_extension;
 
+
 #endif

@@ -3,3 +3,24 @@
 // Options.
 int use_fog = 1;
 int show_weather = 1;
+
+// Per map.
+weather_area weather_areas[MAX_WEATHER_AREAS];
+
+void weather_set_area(int area, float x, float y, float radius, int type, float intensity, int transition)
+{
+	if (area < 0 || area >= MAX_WEATHER_AREAS)
+		return;
+	weather_area &w = weather_areas[area];
+	w.in_use = 1;
+	w.x = x;
+	w.y = y;
+	w.radius = radius;
+	w.type = type;
+	w.intensity = intensity;
+	w.transition_seconds = transition;
+}
+
+// The precipitation and lightning drawing arrive with the weather; until
+// then a strike is not shown.
+void weather_add_lightning(int, float, float) {}

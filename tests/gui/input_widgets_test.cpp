@@ -6,12 +6,23 @@
 
 #include "config/keys.h"
 #include "gui/input_widgets.h"
-#include "gui/text_field_pending.h"
+#include "platform/clipboard.h"
 
 namespace
 {
 
 using wintest::Gui;
+
+// Fields use the X clipboard of the test window.
+class Fields : public Gui
+{
+protected:
+	static void SetUpTestSuite()
+	{
+		Gui::SetUpTestSuite();
+		ASSERT_EQ(1, clipboard_init());
+	}
+};
 
 int window()
 {
@@ -55,7 +66,7 @@ bool has_colour(const wintest::frame &f, int x, int y, int width, int height, in
 
 // ---- entry and password field ----
 
-TEST_F(Gui, AMaskedFieldDrawsOneStarPerCharacter)
+TEST_F(Fields, AMaskedFieldDrawsOneStarPerCharacter)
 {
 	int win = window();
 	char secret[16] = "abc";
@@ -69,7 +80,7 @@ TEST_F(Gui, AMaskedFieldDrawsOneStarPerCharacter)
 	EXPECT_FALSE(same_pixels(f, 10, 10, 10, 90, 201, 25)) << "and not like abc";
 }
 
-TEST_F(Gui, TextWiderThanTheFieldShowsItsEndAndTheNotch)
+TEST_F(Fields, TextWiderThanTheFieldShowsItsEndAndTheNotch)
 {
 	int win = window();
 	char long_text[64] = "a text far too long for this field";
@@ -83,7 +94,7 @@ TEST_F(Gui, TextWiderThanTheFieldShowsItsEndAndTheNotch)
 	EXPECT_TRUE(has_colour(f, 9, 50 + 10, 3, 5, 0, 255, 0)) << "a short text keeps the plain edge";
 }
 
-TEST_F(Gui, TheFieldTakesCharactersUpToItsCapacity)
+TEST_F(Fields, TheFieldTakesCharactersUpToItsCapacity)
 {
 	int win = window();
 	char buffer[4] = "";
@@ -104,7 +115,7 @@ TEST_F(Gui, TheFieldTakesCharactersUpToItsCapacity)
 	}
 }
 
-TEST_F(Gui, ADisabledFieldSwallowsClicksAndKeys)
+TEST_F(Fields, ADisabledFieldSwallowsClicksAndKeys)
 {
 	int win = window();
 	char buffer[16] = "name";
@@ -125,7 +136,7 @@ TEST_F(Gui, ADisabledFieldSwallowsClicksAndKeys)
 	EXPECT_EQ(0, password_field_set_status(nullptr, 0));
 }
 
-TEST_F(Gui, AMaskedFieldNeverHandsItsTextToTheClipboard)
+TEST_F(Fields, AMaskedFieldNeverHandsItsTextToTheClipboard)
 {
 	int win = window();
 	char secret[16] = "hunter2";
@@ -143,7 +154,7 @@ TEST_F(Gui, AMaskedFieldNeverHandsItsTextToTheClipboard)
 
 // ---- spin button ----
 
-TEST_F(Gui, AFloatSpinButtonStopsAtItsMaximum)
+TEST_F(Fields, AFloatSpinButtonStopsAtItsMaximum)
 {
 	int win = window();
 	float value = 0.95f;
@@ -161,7 +172,7 @@ TEST_F(Gui, AFloatSpinButtonStopsAtItsMaximum)
 	EXPECT_NEAR(0.9f, value, 1e-6);
 }
 
-TEST_F(Gui, TypingPastTheMaximumOfAnIntSpinButtonGivesTheMaximum)
+TEST_F(Fields, TypingPastTheMaximumOfAnIntSpinButtonGivesTheMaximum)
 {
 	int win = window();
 	int value = 7;
@@ -180,7 +191,7 @@ TEST_F(Gui, TypingPastTheMaximumOfAnIntSpinButtonGivesTheMaximum)
 	EXPECT_EQ(10, value);
 }
 
-TEST_F(Gui, TypingAFloatSetsTheTargetOnceItIsInRange)
+TEST_F(Fields, TypingAFloatSetsTheTargetOnceItIsInRange)
 {
 	int win = window();
 	float value = 0.5f;
@@ -203,7 +214,7 @@ TEST_F(Gui, TypingAFloatSetsTheTargetOnceItIsInRange)
 	EXPECT_FLOAT_EQ(1.0f, value);
 }
 
-TEST_F(Gui, DraggingOverTheLowerArrowKeepsDecreasing)
+TEST_F(Fields, DraggingOverTheLowerArrowKeepsDecreasing)
 {
 	int win = window();
 	int value = 5;
@@ -218,7 +229,7 @@ TEST_F(Gui, DraggingOverTheLowerArrowKeepsDecreasing)
 
 // ---- multiselect list ----
 
-TEST_F(Gui, ButtonsGrowTheListAndCarryValues)
+TEST_F(Fields, ButtonsGrowTheListAndCarryValues)
 {
 	int win = window();
 	uint32_t id = multiselect_add(win, NULL, 10, 10, 200);
@@ -239,7 +250,7 @@ TEST_F(Gui, ButtonsGrowTheListAndCarryValues)
 	EXPECT_EQ(0, widget_dispatch_click(w, 250, 30, QV_MOUSE_LEFT)) << "right of the buttons";
 }
 
-TEST_F(Gui, AHeightLimitBringsAScrollBarOncePassed)
+TEST_F(Fields, AHeightLimitBringsAScrollBarOncePassed)
 {
 	int win = window();
 	uint32_t id = multiselect_add_full(win, 5, NULL, 10, 10, 200, 44, 1.0f, -1, -1, -1, -1, -1, -1, 0);
@@ -267,7 +278,7 @@ TEST_F(Gui, AHeightLimitBringsAScrollBarOncePassed)
 
 // ---- a screen ----
 
-TEST_F(Gui, AScreenOfEntryFieldsSpinButtonsAndAList)
+TEST_F(Fields, AScreenOfEntryFieldsSpinButtonsAndAList)
 {
 	int win = create_window("Connexion", -1, 0, 100, 80, 420, 260,
 				QVW_VISIBLE_AT_START | QVW_HAS_TITLE | QVW_SHOW_NAME | QVW_FILL_BACKGROUND |

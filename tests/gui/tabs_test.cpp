@@ -6,6 +6,7 @@
 #include "character/quest_log.h"
 #include "character/session.h"
 #include "character/stats.h"
+#include "client/dispatch.h"
 #include "client/multiplayer.h"
 #include "client/rules.h"
 #include "gui/window_fixture.h"

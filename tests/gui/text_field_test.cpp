@@ -3,6 +3,8 @@
 // menu, and the field drawn for real.
 #include "gui/window_fixture.h"
 
+#include <cstdlib>
+
 #include <SDL/SDL_keysym.h>
 
 #include "chat/chat.h"
@@ -12,12 +14,23 @@
 #include "config/keys.h"
 #include "gui/cursors.h"
 #include "gui/text_field.h"
-#include "gui/text_field_pending.h"
+#include "platform/clipboard.h"
 
 namespace
 {
 
 using wintest::Gui;
+
+// Fields use the X clipboard of the test window.
+class Fields : public Gui
+{
+protected:
+	static void SetUpTestSuite()
+	{
+		Gui::SetUpTestSuite();
+		ASSERT_EQ(1, clipboard_init());
+	}
+};
 
 // A text entry with a buffer of its own, as the owners of fields keep them.
 struct owned_entry {
@@ -121,7 +134,7 @@ TEST(ChannelFilter, WhichLinesEachViewShows)
 
 // ---- creation and layout ----
 
-TEST_F(Gui, AFieldWithoutEntriesDrawsNothingAndHasNoLineStarts)
+TEST_F(Fields, AFieldWithoutEntriesDrawsNothingAndHasNoLineStarts)
 {
 	int win = window();
 	uint32_t id = text_field_add(win, NULL, 10, 10, 200, 100, NULL, 0, 2, 2);
@@ -132,7 +145,7 @@ TEST_F(Gui, AFieldWithoutEntriesDrawsNothingAndHasNoLineStarts)
 	EXPECT_EQ(-1, text_field_of(w)->cursor) << "read-only by default";
 }
 
-TEST_F(Gui, CreationCountsLinesAndFillsTheScrollBar)
+TEST_F(Fields, CreationCountsLinesAndFillsTheScrollBar)
 {
 	int win = window();
 	owned_entry e("one\ntwo\nthree\nfour\nfive\nsix");
@@ -151,7 +164,7 @@ TEST_F(Gui, CreationCountsLinesAndFillsTheScrollBar)
 	EXPECT_GE(textedit_menu_id, 0);
 }
 
-TEST_F(Gui, ResizingBelowTheMarginsLeavesNoVisibleLines)
+TEST_F(Fields, ResizingBelowTheMarginsLeavesNoVisibleLines)
 {
 	int win = window();
 	owned_entry e("some text");
@@ -163,7 +176,7 @@ TEST_F(Gui, ResizingBelowTheMarginsLeavesNoVisibleLines)
 	wintest::draw_all(); // nothing to draw into, nothing breaks
 }
 
-TEST_F(Gui, SetOffsetClampsTheEntryAndTheCharacter)
+TEST_F(Fields, SetOffsetClampsTheEntryAndTheCharacter)
 {
 	int win = window();
 	owned_entry e("hello");
@@ -180,7 +193,7 @@ TEST_F(Gui, SetOffsetClampsTheEntryAndTheCharacter)
 	EXPECT_EQ(0, text_field_set_offset(win, 999, 0, 0));
 }
 
-TEST_F(Gui, ClearEmptiesOnlyEditableFields)
+TEST_F(Fields, ClearEmptiesOnlyEditableFields)
 {
 	int win = window();
 	owned_entry shown("read me"), edited("edit me");
@@ -198,7 +211,7 @@ TEST_F(Gui, ClearEmptiesOnlyEditableFields)
 
 // ---- the mouse ----
 
-TEST_F(Gui, AClickIntoASelectionOnlyClearsItTheNextMovesTheCursor)
+TEST_F(Fields, AClickIntoASelectionOnlyClearsItTheNextMovesTheCursor)
 {
 	int win = window();
 	owned_entry e("abcdef");
@@ -217,7 +230,7 @@ TEST_F(Gui, AClickIntoASelectionOnlyClearsItTheNextMovesTheCursor)
 	EXPECT_EQ(0, tf->cursor);
 }
 
-TEST_F(Gui, AClickBelowTheTextPutsTheCursorAtTheEnd)
+TEST_F(Fields, AClickBelowTheTextPutsTheCursorAtTheEnd)
 {
 	int win = window();
 	owned_entry e("one\ntwo");
@@ -232,7 +245,7 @@ TEST_F(Gui, AClickBelowTheTextPutsTheCursorAtTheEnd)
 	EXPECT_EQ(1, tf->cursor_line);
 }
 
-TEST_F(Gui, TheCursorBlinksOnlyWhileTheMouseIsOverTheField)
+TEST_F(Fields, TheCursorBlinksOnlyWhileTheMouseIsOverTheField)
 {
 	int win = window();
 	owned_entry e("");
@@ -254,7 +267,7 @@ TEST_F(Gui, TheCursorBlinksOnlyWhileTheMouseIsOverTheField)
 
 // ---- keys ----
 
-TEST_F(Gui, ShiftArrowsSelectAndAPlainArrowDropsTheSelection)
+TEST_F(Fields, ShiftArrowsSelectAndAPlainArrowDropsTheSelection)
 {
 	int win = window();
 	owned_entry e("abc");
@@ -278,7 +291,7 @@ TEST_F(Gui, ShiftArrowsSelectAndAPlainArrowDropsTheSelection)
 	EXPECT_EQ(1, tf->cursor);
 }
 
-TEST_F(Gui, CopyWorksOnReadOnlyFieldsAndNeedsASelection)
+TEST_F(Fields, CopyWorksOnReadOnlyFieldsAndNeedsASelection)
 {
 	int win = window();
 	owned_entry e("\x85read only");
@@ -296,7 +309,7 @@ TEST_F(Gui, CopyWorksOnReadOnlyFieldsAndNeedsASelection)
 	EXPECT_EQ(0, key(w, 'x', 'x')) << "a read-only field takes no typing";
 }
 
-TEST_F(Gui, KeysAFieldRefuses)
+TEST_F(Fields, KeysAFieldRefuses)
 {
 	int win = window();
 	owned_entry single("", 64), multi("", 64);
@@ -318,7 +331,7 @@ TEST_F(Gui, KeysAFieldRefuses)
 	EXPECT_EQ("5", single.text());
 }
 
-TEST_F(Gui, TypingIntoAFullEntryDropsTheLastCharacterUnlessItMayGrow)
+TEST_F(Fields, TypingIntoAFullEntryDropsTheLastCharacterUnlessItMayGrow)
 {
 	int win = window();
 	owned_entry fixed("abcdefg", 8), growing("abcdefg", 8);
@@ -335,7 +348,7 @@ TEST_F(Gui, TypingIntoAFullEntryDropsTheLastCharacterUnlessItMayGrow)
 	EXPECT_EQ(16, growing.entry.size);
 }
 
-TEST_F(Gui, BackspaceAtASoftBreakTakesTheCharacterBeforeIt)
+TEST_F(Fields, BackspaceAtASoftBreakTakesTheCharacterBeforeIt)
 {
 	int win = window();
 	owned_entry e("hello world again");
@@ -354,7 +367,7 @@ TEST_F(Gui, BackspaceAtASoftBreakTakesTheCharacterBeforeIt)
 	EXPECT_EQ(static_cast<int>(soft) - 1, tf->cursor - (tf->cursor > 0 && e.text()[tf->cursor - 1] == '\r'));
 }
 
-TEST_F(Gui, DeleteTakesTheCharacterAfterASoftBreak)
+TEST_F(Fields, DeleteTakesTheCharacterAfterASoftBreak)
 {
 	int win = window();
 	owned_entry e("hello world again");
@@ -369,7 +382,7 @@ TEST_F(Gui, DeleteTakesTheCharacterAfterASoftBreak)
 	EXPECT_EQ(expected, e.plain());
 }
 
-TEST_F(Gui, PageDownNearTheEndGoesToTheEndOnTheLastLine)
+TEST_F(Fields, PageDownNearTheEndGoesToTheEndOnTheLastLine)
 {
 	int win = window();
 	owned_entry e("1\n2\n3\n4\n5\n6\n7\n8");
@@ -392,7 +405,7 @@ TEST_F(Gui, PageDownNearTheEndGoesToTheEndOnTheLastLine)
 	EXPECT_EQ(5, tf->cursor_line);
 }
 
-TEST_F(Gui, CursorMovesByLineAndWord)
+TEST_F(Fields, CursorMovesByLineAndWord)
 {
 	int win = window();
 	owned_entry e("first line\nab\nthird one");
@@ -417,7 +430,7 @@ TEST_F(Gui, CursorMovesByLineAndWord)
 
 // ---- insertion and paste ----
 
-TEST_F(Gui, APasteIsBoundedByTheCapacityOfAFixedEntry)
+TEST_F(Fields, APasteIsBoundedByTheCapacityOfAFixedEntry)
 {
 	int win = window();
 	owned_entry e("12345", 16);
@@ -430,7 +443,19 @@ TEST_F(Gui, APasteIsBoundedByTheCapacityOfAFixedEntry)
 	EXPECT_EQ(16, e.entry.size);
 }
 
-TEST_F(Gui, APasteGrowsAGrowableEntry)
+TEST_F(Fields, TextPastedFromAnotherProgramIsFilteredAndBounded)
+{
+	int win = window();
+	owned_entry e("12345", 16);
+	widget_record *w = field(win, e, TF_EDITABLE | TF_NO_NEWLINE);
+	key(w, SDLK_END);
+	// xclip owns the clipboard for one request, then leaves.
+	ASSERT_EQ(0, system("printf 'Bonjour `tout\\nle monde' | xclip -i -selection clipboard -loops 1"));
+	EXPECT_EQ(1, key(w, K_PASTE, 22));
+	EXPECT_EQ("12345Bonjour to", e.text()) << "no backquote, no line break, ten characters";
+}
+
+TEST_F(Fields, APasteGrowsAGrowableEntry)
 {
 	int win = window();
 	owned_entry e("12345", 16);
@@ -441,7 +466,7 @@ TEST_F(Gui, APasteGrowsAGrowableEntry)
 	EXPECT_EQ("12345abcdefghijklmnopqrst", e.text());
 }
 
-TEST_F(Gui, PastedTextPassesTheFieldsOwnRules)
+TEST_F(Fields, PastedTextPassesTheFieldsOwnRules)
 {
 	int win = window();
 	owned_entry single("", 64), multi("", 64);
@@ -456,7 +481,7 @@ TEST_F(Gui, PastedTextPassesTheFieldsOwnRules)
 	EXPECT_EQ("abc\nde\nf", multi.plain()) << "line ends become one hard break each";
 }
 
-TEST_F(Gui, NothingIsInsertedIntoReadOnlyFieldsOrFromAnEmptyClipboard)
+TEST_F(Fields, NothingIsInsertedIntoReadOnlyFieldsOrFromAnEmptyClipboard)
 {
 	int win = window();
 	owned_entry shown("fixed"), edited("x");
@@ -471,7 +496,7 @@ TEST_F(Gui, NothingIsInsertedIntoReadOnlyFieldsOrFromAnEmptyClipboard)
 	EXPECT_EQ("x", edited.text());
 }
 
-TEST_F(Gui, CutCopiesThenDeletes)
+TEST_F(Fields, CutCopiesThenDeletes)
 {
 	int win = window();
 	owned_entry e("cut this");
@@ -486,7 +511,7 @@ TEST_F(Gui, CutCopiesThenDeletes)
 
 // ---- the text-edit menu ----
 
-TEST_F(Gui, TheMenuOfAReadOnlyFieldOffersOnlyCopyAndOnlyWithASelection)
+TEST_F(Fields, TheMenuOfAReadOnlyFieldOffersOnlyCopyAndOnlyWithASelection)
 {
 	int win = window();
 	owned_entry e("read only text");
@@ -512,7 +537,7 @@ TEST_F(Gui, TheMenuOfAReadOnlyFieldOffersOnlyCopyAndOnlyWithASelection)
 	EXPECT_EQ("read only text", e.text());
 }
 
-TEST_F(Gui, TheMenuInsertsTheGameTime)
+TEST_F(Fields, TheMenuInsertsTheGameTime)
 {
 	int win = window();
 	owned_entry e("", 64);
@@ -537,7 +562,7 @@ TEST_F(Gui, TheMenuInsertsTheGameTime)
 
 // ---- drawing ----
 
-TEST_F(Gui, AFieldIsDrawnWithItsFrameSelectionAndCursor)
+TEST_F(Fields, AFieldIsDrawnWithItsFrameSelectionAndCursor)
 {
 	int win = create_window("Notes", -1, 0, 100, 100, 420, 140,
 				QVW_VISIBLE_AT_START | QVW_HAS_TITLE | QVW_SHOW_NAME | QVW_FILL_BACKGROUND |

@@ -1,0 +1,9 @@
+#include "character/harvesting.h"
+
+// Per connection.
+int now_harvesting = 0;
+
+void clear_harvesting()
+{
+	now_harvesting = 0;
+}

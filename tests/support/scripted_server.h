@@ -1,0 +1,114 @@
+// Runs tools/scripted_server.py for a test: writes the scenario into a
+// temporary folder, starts the server on a free port of 127.0.0.1 and waits
+// (bounded) until it has written that port. finish() waits (bounded) for
+// the server to end and returns its verdict: "scenario passed", or the first
+// difference it found. Frames are built with frame() and written as hex.
+#ifndef QV_TESTS_SCRIPTED_SERVER_H
+#define QV_TESTS_SCRIPTED_SERVER_H
+
+#include <csignal>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include <sys/types.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "test_support.h"
+
+namespace qvtest
+{
+
+inline std::string hex(const std::vector<uint8_t> &bytes)
+{
+	static const char digits[] = "0123456789abcdef";
+	std::string out;
+	for (uint8_t b : bytes) {
+		out += digits[b >> 4];
+		out += digits[b & 15];
+	}
+	return out;
+}
+
+// One frame: type, u16 length (payload + 1), payload.
+inline std::vector<uint8_t> frame(uint8_t type, const std::vector<uint8_t> &payload = {})
+{
+	std::vector<uint8_t> out = {type, (uint8_t)((payload.size() + 1) & 0xFF), (uint8_t)((payload.size() + 1) >> 8)};
+	for (uint8_t b : payload)
+		out.push_back(b);
+	return out;
+}
+
+class ScriptedServer
+{
+public:
+	// steps: the JSON array's items, e.g. R"({"expect": "0e0100"})".
+	explicit ScriptedServer(const std::vector<std::string> &steps, double step_timeout_seconds = 10)
+	{
+		std::string json = "{\"steps\": [";
+		for (size_t i = 0; i < steps.size(); i++)
+			json += (i ? ",\n" : "\n") + steps[i];
+		json += "\n]}\n";
+		write_file(dir_.file("scenario.json"), json);
+		std::string script = std::string(QV_SOURCE_DIR) + "/tools/scripted_server.py";
+		std::string scenario = dir_.file("scenario.json"), port_file = dir_.file("port"),
+			    report = dir_.file("report"), timeout = std::to_string(step_timeout_seconds);
+		pid_ = fork();
+		if (pid_ == 0) {
+			execlp("python3", "python3", script.c_str(), "--scenario", scenario.c_str(), "--port-file",
+			       port_file.c_str(), "--report", report.c_str(), "--timeout", timeout.c_str(),
+			       (char *)nullptr);
+			_exit(127);
+		}
+		for (int waited = 0; waited < 1000 && port_ == 0; waited++) {
+			if (path_exists(port_file))
+				port_ = (uint16_t)std::stoi(read_file(port_file));
+			else
+				usleep(10000);
+		}
+	}
+	~ScriptedServer()
+	{
+		if (pid_ > 0 && !finished_) {
+			kill(pid_, SIGKILL);
+			waitpid(pid_, nullptr, 0);
+		}
+	}
+	ScriptedServer(const ScriptedServer &) = delete;
+	ScriptedServer &operator=(const ScriptedServer &) = delete;
+
+	// 0 when the server did not start.
+	uint16_t port() const { return port_; }
+
+	// The verdict, after at most max_seconds (then the server is killed).
+	std::string finish(double max_seconds = 30)
+	{
+		if (pid_ <= 0)
+			return "the server could not start";
+		int status = 0;
+		for (int waited = 0; waited < max_seconds * 100; waited++) {
+			if (waitpid(pid_, &status, WNOHANG) == pid_) {
+				finished_ = true;
+				break;
+			}
+			usleep(10000);
+		}
+		if (!finished_)
+			return "the server did not finish in time";
+		std::string report = path_exists(dir_.file("report")) ? read_file(dir_.file("report")) : "";
+		while (!report.empty() && report.back() == '\n')
+			report.pop_back();
+		return report.empty() ? "the server wrote no report" : report;
+	}
+
+private:
+	TempDir dir_;
+	pid_t pid_ = -1;
+	uint16_t port_ = 0;
+	bool finished_ = false;
+};
+
+} // namespace qvtest
+
+#endif

@@ -1,0 +1,233 @@
+#!/usr/bin/env python3
+"""A scripted game server for tests and the demo.
+
+Listens on 127.0.0.1 (port 0: any free port), writes the port it got to
+--port-file (and a servers.lst line to --servers-lst), then plays the
+scenario: a JSON file holding {"steps": [...]}, each step one of
+
+  {"accept": true}                      wait for the client to connect
+  {"send": {"type": 5, "payload": "6801"}}  send one frame
+  {"send_raw": "05 03 00 68 01"}        send bytes as they are
+  {"pause_ms": 200}
+  {"expect": "0e 01 00"}                the next frame, byte for byte
+  {"expect": {"type": 10, "payload": "...", "payload_prefix": "...",
+              "payload_length": 14}}    the next frame's type and predicates
+  {"expect_none_ms": 500}               no frame for that long
+  {"ignore": [14]}                      from now on skip frames of these types
+  {"close": true}                       close the client's connection
+  {"expect_closed": true}               the client closes its side
+
+In hex strings "{port_be}" stands for the server's port, high byte first.
+Every wait is bounded (--timeout, or "timeout_ms" on the step). The first
+difference is reported on standard error (and in --report) with the step
+number and both sides' bytes; the exit status is 0 when the scenario passed,
+1 when it did not, 2 for a bad scenario. Frames are one type byte, a
+little-endian u16 length counting the payload and the type byte, then the
+payload. It plays what the scenario says and nothing else: no game rules.
+"""
+
+import argparse
+import json
+import os
+import socket
+import sys
+import time
+
+
+class ScenarioFailed(Exception):
+    pass
+
+
+# Set once the server listens: "{port_be}" in a hex string stands for its
+# port, high byte first (as the client announces it).
+PORT = [0]
+
+
+def hex_bytes(text):
+    text = text.replace("{port_be}", PORT[0].to_bytes(2, "big").hex())
+    return bytes.fromhex(text.replace(" ", ""))
+
+
+def frame(frame_type, payload):
+    return bytes([frame_type]) + (len(payload) + 1).to_bytes(2, "little") + payload
+
+
+def show(data):
+    return data.hex(" ") if data else "(nothing)"
+
+
+class Connection:
+    def __init__(self, sock):
+        self.sock = sock
+        self.pending = b""
+        self.ignored = set()
+
+    def read_frame(self, deadline):
+        """The next whole frame not ignored, or None when the deadline passes.
+        Raises EOFError when the client closed."""
+        while True:
+            while len(self.pending) >= 3:
+                size = int.from_bytes(self.pending[1:3], "little") + 2
+                if len(self.pending) < size:
+                    break
+                data, self.pending = self.pending[:size], self.pending[size:]
+                if data[0] not in self.ignored:
+                    return data
+            left = deadline - time.monotonic()
+            if left <= 0:
+                return None
+            self.sock.settimeout(left)
+            try:
+                chunk = self.sock.recv(65536)
+            except socket.timeout:
+                return None
+            if not chunk:
+                raise EOFError(self.pending)
+            self.pending += chunk
+
+
+def check_frame(expected, got):
+    """None when got matches the expectation, else what differs."""
+    if isinstance(expected, str):
+        want = hex_bytes(expected)
+        if got != want:
+            return "expected %s, got %s" % (show(want), show(got))
+        return None
+    payload = got[3:]
+    if "type" in expected and got[0] != expected["type"]:
+        return "expected type %d, got type %d (%s)" % (expected["type"], got[0], show(got))
+    if "payload" in expected and payload != hex_bytes(expected["payload"]):
+        return "expected payload %s, got %s" % (show(hex_bytes(expected["payload"])), show(payload))
+    if "payload_prefix" in expected and not payload.startswith(hex_bytes(expected["payload_prefix"])):
+        return "expected a payload starting %s, got %s" % (show(hex_bytes(expected["payload_prefix"])),
+                                                            show(payload))
+    if "payload_length" in expected and len(payload) != expected["payload_length"]:
+        return "expected %d payload bytes, got %d (%s)" % (expected["payload_length"], len(payload),
+                                                           show(payload))
+    return None
+
+
+def write_atomically(path, text):
+    temporary = path + ".tmp"
+    with open(temporary, "w") as f:
+        f.write(text)
+    os.replace(temporary, path)
+
+
+def play(listener, steps, timeout):
+    conn = None
+    if not steps or "accept" not in steps[0]:
+        steps = [{"accept": True}] + steps
+    for number, step in enumerate(steps, 1):
+        limit = step.get("timeout_ms", timeout * 1000) / 1000.0
+        deadline = time.monotonic() + limit
+        where = "step %d %s" % (number, json.dumps(step))
+        if "accept" in step:
+            if conn:
+                conn.sock.close()
+            listener.settimeout(limit)
+            try:
+                sock, _ = listener.accept()
+            except socket.timeout:
+                raise ScenarioFailed("%s: no connection within %.1f s" % (where, limit))
+            sock.setsockopt(socket.IPPROTO_TCP, socket.TCP_NODELAY, 1)
+            ignored = conn.ignored if conn else set()
+            conn = Connection(sock)
+            conn.ignored = ignored
+            continue
+        if "pause_ms" in step:
+            time.sleep(step["pause_ms"] / 1000.0)
+            continue
+        if "ignore" in step:
+            conn.ignored = set(step["ignore"])
+            continue
+        if "send" in step:
+            data = step["send"]
+            conn.sock.sendall(frame(data["type"], hex_bytes(data.get("payload", ""))))
+            continue
+        if "send_raw" in step:
+            conn.sock.sendall(hex_bytes(step["send_raw"]))
+            continue
+        if "close" in step:
+            conn.sock.close()
+            conn = None
+            continue
+        try:
+            if "expect" in step:
+                got = conn.read_frame(deadline)
+                if got is None:
+                    raise ScenarioFailed("%s: no frame within %.1f s (kept %s)" % (where, limit,
+                                                                                show(conn.pending)))
+                difference = check_frame(step["expect"], got)
+                if difference:
+                    raise ScenarioFailed("%s: %s" % (where, difference))
+                continue
+            if "expect_none_ms" in step:
+                got = conn.read_frame(time.monotonic() + step["expect_none_ms"] / 1000.0)
+                if got is not None:
+                    raise ScenarioFailed("%s: expected no frame, got %s" % (where, show(got)))
+                continue
+            if "expect_closed" in step:
+                got = conn.read_frame(deadline)
+                raise ScenarioFailed("%s: expected the client to close, got %s" % (where, show(got)))
+        except EOFError as closed:
+            if "expect_closed" in step:
+                conn.sock.close()
+                conn = None
+                continue
+            raise ScenarioFailed("%s: the client closed the connection (kept %s)" % (where,
+                                                                                  show(closed.args[0])))
+        raise ScenarioFailed("%s: unknown step" % where)
+    if conn:
+        conn.sock.close()
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
+    parser.add_argument("--scenario", required=True)
+    parser.add_argument("--port", type=int, default=0)
+    parser.add_argument("--port-file")
+    parser.add_argument("--servers-lst", help="write a servers.lst line for this server here")
+    parser.add_argument("--profile", default="test", help="profile name (and folder) of that line")
+    parser.add_argument("--report")
+    parser.add_argument("--timeout", type=float, default=10.0, help="seconds each step may wait")
+    args = parser.parse_args()
+
+    try:
+        with open(args.scenario) as f:
+            steps = json.load(f)["steps"]
+    except (OSError, ValueError, KeyError) as error:
+        print("bad scenario %s: %s" % (args.scenario, error), file=sys.stderr)
+        return 2
+
+    listener = socket.socket(socket.AF_INET, socket.SOCK_STREAM)
+    listener.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)
+    listener.bind(("127.0.0.1", args.port))
+    listener.listen(1)
+    port = listener.getsockname()[1]
+    PORT[0] = port
+    if args.servers_lst:
+        write_atomically(args.servers_lst, "%s %s 127.0.0.1 %d Scripted test server\n"
+                         % (args.profile, args.profile, port))
+    if args.port_file:
+        write_atomically(args.port_file, "%d\n" % port)
+    else:
+        print(port, flush=True)
+
+    result, message = 0, "scenario passed"
+    try:
+        play(listener, steps, args.timeout)
+    except ScenarioFailed as failure:
+        result, message = 1, "scenario failed: %s" % failure
+    except (OSError, KeyError, ValueError, TypeError) as error:
+        result, message = 1, "scenario failed: %s: %s" % (type(error).__name__, error)
+    finally:
+        listener.close()
+    print(message, file=sys.stderr)
+    if args.report:
+        write_atomically(args.report, message + "\n")
+    return result
+
+
+if __name__ == "__main__":
+    sys.exit(main())
