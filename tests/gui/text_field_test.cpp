@@ -449,8 +449,16 @@ TEST_F(Fields, TextPastedFromAnotherProgramIsFilteredAndBounded)
 	owned_entry e("12345", 16);
 	widget_record *w = field(win, e, TF_EDITABLE | TF_NO_NEWLINE);
 	key(w, SDLK_END);
-	// xclip owns the clipboard for one request, then leaves.
-	ASSERT_EQ(0, system("printf 'Bonjour `tout\\nle monde' | xclip -i -selection clipboard -loops 1"));
+	clipboard_copy_text("ours");
+	// xclip takes the clipboard for two requests, then leaves: the first
+	// shows that it owns it, the second is the paste.
+	ASSERT_EQ(0, system("printf 'Bonjour `tout\\nle monde' | xclip -i -selection clipboard -loops 2"));
+	std::string seen = "ours";
+	for (int i = 0; i < 200 && seen == "ours"; i++) {
+		SDL_Delay(10);
+		clipboard_get_text(CLIPBOARD_MAIN, &seen);
+	}
+	ASSERT_NE("ours", seen) << "xclip took the clipboard";
 	EXPECT_EQ(1, key(w, K_PASTE, 22));
 	EXPECT_EQ("12345Bonjour to", e.text()) << "no backquote, no line break, ten characters";
 }
