@@ -40,6 +40,9 @@ const uint32_t flash_interval = 250;
 const int tooltip_y = 10;
 
 bool rebuild_requested = false;
+// Set once the program ends: the context menus may already be gone (they
+// are built after the icon container and so destroyed before it).
+bool program_ending = false;
 
 struct name_value {
 	const char *name;
@@ -267,7 +270,7 @@ Basic_Icon::Basic_Icon(int image_id, int alt_image_id, const char *help, const s
 Basic_Icon::~Basic_Icon()
 {
 	delete icon_queue;
-	if (menu_id >= 0 && cm_is_valid(menu_id))
+	if (menu_id >= 0 && !program_ending && cm_is_valid(menu_id))
 		cm_destroy(menu_id);
 }
 
@@ -410,6 +413,13 @@ Virtual_Icon *Multi_Icon::shown() const
 	if (control_var && *control_var >= 0 && static_cast<size_t>(*control_var) < the_icons.size())
 		return the_icons[*control_var];
 	return the_icons[0];
+}
+
+Container::~Container()
+{
+	program_ending = true;
+	icon_action_running = false;
+	free_icons();
 }
 
 void Container::free_icons()

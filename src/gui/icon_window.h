@@ -165,7 +165,8 @@ private:
 class Container
 {
 public:
-	~Container() { free_icons(); }
+	// At program exit: the icons are freed, their menus go with the program.
+	~Container();
 	void free_icons();
 	bool read_xml(icon_window_mode mode);
 	void default_icons(icon_window_mode mode);
