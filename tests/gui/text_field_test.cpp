@@ -519,30 +519,50 @@ TEST_F(Fields, CutCopiesThenDeletes)
 
 // ---- the text-edit menu ----
 
+// The rows of one line of the open text-edit menu, drawn with the mouse
+// away from it (lines of 17.4 pixels below a border of 8).
+std::vector<unsigned char> menu_line_pixels(int line)
+{
+	window_record *m = get_window_record(cm_window_id());
+	mouse_x = mouse_y = 0;
+	wintest::draw_all();
+	wintest::frame f = wintest::read_frame();
+	std::vector<unsigned char> rows;
+	const int top = m->screen_y + 8 + static_cast<int>(line * 17.4f) + 2;
+	for (int y = top; y < top + 13; y++)
+		rows.insert(rows.end(), f.at(m->screen_x + 8, y), f.at(m->screen_x + 8, y) + 3 * (m->width - 16));
+	return rows;
+}
+
 TEST_F(Fields, TheMenuOfAReadOnlyFieldOffersOnlyCopyAndOnlyWithASelection)
 {
 	int win = window();
 	owned_entry e("read only text");
 	widget_record *w = field(win, e, 0);
+	opaque_window_backgrounds = 1; // the field must not show through the menu
 	wintest::draw_all();
 	window_record *rec = get_window_record(win);
 	const int x = rec->screen_x + w->x + 5, y = rec->screen_y + w->y + 5;
 	EXPECT_EQ(0, right_click_at(x, y)) << "the menu opened";
 	EXPECT_EQ(textedit_menu_id, cm_shown_menu());
-	// Greyed lines are what the pre-open handler set; open it again with a
-	// selection.
+	const std::vector<unsigned char> cut = menu_line_pixels(0), copy = menu_line_pixels(1),
+					 paste = menu_line_pixels(2);
 	cm_check_close(1);
 	text_field *tf = text_field_of(w);
 	tf->select.start_msg = tf->select.end_msg = 0;
 	tf->select.start_chr = 0;
 	tf->select.end_chr = 4;
 	EXPECT_EQ(0, right_click_at(x, y));
+	EXPECT_NE(copy, menu_line_pixels(1)) << "Copy is offered once there is a selection";
+	EXPECT_EQ(cut, menu_line_pixels(0)) << "Cut stays greyed on a read-only field";
+	EXPECT_EQ(paste, menu_line_pixels(2)) << "and Paste";
 	cm_check_close(1);
-	// Choosing Paste on a read-only field leaves it alone.
-	clipboard_copy_text("pasted");
-	EXPECT_EQ(1, cm_open_menu(textedit_menu_id, win, static_cast<int>(w->id)));
+	w->widget_flags |= TF_EDITABLE;
+	EXPECT_EQ(0, right_click_at(x, y));
+	EXPECT_NE(cut, menu_line_pixels(0)) << "an editable field offers Cut";
+	EXPECT_NE(paste, menu_line_pixels(2)) << "and Paste";
 	cm_check_close(1);
-	EXPECT_EQ("read only text", e.text());
+	opaque_window_backgrounds = 0;
 }
 
 TEST_F(Fields, TheMenuInsertsTheGameTime)
