@@ -4,6 +4,7 @@
 #include "gui/window_fixture.h"
 
 #include "base/qvloggingwrapper.h"
+#include "io/qvpathwrapper.h"
 #include "config/translate.h"
 #include "gui/icon_window.h"
 #include "gui/tabs.h"
@@ -47,6 +48,8 @@ protected:
 		if (loaded)
 			return;
 		loaded = true;
+		init_logging("log");
+		set_log_level(2);
 		load_translatables();
 		// Textures load when first bound: the fonts' while the data folder
 		// is still the demo tree's.
@@ -111,6 +114,11 @@ protected:
 	{
 		setup_icon_bar(mode);
 		show_window(icons_win);
+	}
+
+	static std::string logged()
+	{
+		return qvtest::run_output("cat " + std::string(get_path_config()) + "log/*.log 2>/dev/null");
 	}
 
 	static std::vector<std::string> help_texts()
@@ -190,16 +198,23 @@ TEST_F(Icons, UnreadableFilesFallBackToTheBuiltInSet)
 		const char *content;
 		const char *logged;
 	} cases[] = {
+		// First: the built-in set's own line comes again with every case.
+		{"<?xml version=\"1.0\"?><icon_window></icon_window>", "Using default main icons"},
 		{"<?xml version=\"1.0\"?><icons/>", "Not icon_window file"},
 		{"<icon_window", "Can't open file [main_icon_window.xml]"},
-		{"<?xml version=\"1.0\"?><icon_window></icon_window>", "Using default main icons"},
+		{"<?xml version=\"1.0\"?><icon_window><multi_icon control_name=\"\"/></icon_window>",
+		 "invalid multi icon control_name"},
+		{"<?xml version=\"1.0\"?><icon_window><multi_icon control_name=\"you_sit\"/></icon_window>",
+		 "multi icon without icons"},
 	};
 	for (const auto &c : cases) {
 		icon_container.free_icons();
 		icon_bar_mode = 0;
 		put("main_icon_window.xml", c.content);
+		const size_t before = logged().size();
 		setup_icon_bar(MAIN_ICONS);
 		EXPECT_EQ(19u, icon_container.size()) << c.content;
+		EXPECT_NE(std::string::npos, logged().find(c.logged, before)) << c.content;
 	}
 }
 
