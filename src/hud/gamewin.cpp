@@ -69,6 +69,14 @@ void hide_or_restore_all_windows()
 		hide_window(id);
 }
 
+int mouse_grab_mode = 0;
+
+void create_game_root_window(int width, int height)
+{
+	if (game_window_id < 0)
+		game_window_id = create_window("Game", -1, 0, 0, 0, width, height, QVW_BEHIND);
+}
+
 uint32_t keypad_key_to_char(uint32_t key)
 {
 	if (key >= SDLK_KP0 && key <= SDLK_KP9)

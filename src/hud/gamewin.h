@@ -54,4 +54,9 @@ void select_action_mode(const int *mode);
 // A key code handled as if pressed in the game window; non-zero when taken.
 int handle_game_window_keys(uint32_t key);
 
+// Creates the game root window (hidden) at that size.
+void create_game_root_window(int width, int height);
+// Whole run: the mouse is held in the window centre (alt+g).
+extern int mouse_grab_mode;
+
 #endif

@@ -138,6 +138,18 @@ void draw_tooltip(const char *text, int x, int y)
 			  lines);
 }
 
+void compute_exp_level_table()
+{
+}
+
+void destroy_hud_windows()
+{
+}
+
+void destroy_all_root_windows()
+{
+}
+
 namespace
 {
 

@@ -70,4 +70,10 @@ int *find_hud_window_by_name(const char *name);
 // shown; the tabbed windows are built on their first opening. flag: 0.
 void open_or_toggle_window(int *window_id, int flag);
 
+// Start-up: the experience needed for each level.
+void compute_exp_level_table();
+// Shutdown: the HUD windows, then every root window.
+void destroy_hud_windows();
+void destroy_all_root_windows();
+
 #endif
