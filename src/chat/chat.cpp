@@ -1,6 +1,7 @@
 #include "chat/chat.h"
 
 #include "chat/chat_history.h"
+#include "chat/chat_window.h"
 
 // Per connection.
 int32_t active_channels[MAX_ACTIVE_CHANNELS];
@@ -17,14 +18,56 @@ uint32_t get_channel_number(uint8_t channel)
 	return static_cast<uint32_t>(active_channels[channel - CHAT_CHANNEL1]);
 }
 
+namespace
+{
+
+// The channel number a view's filter stands for: that of the joined channel
+// in its slot for the filters 6 to 10; no channel (0) for the others.
+int32_t filter_channel_number(uint8_t filter)
+{
+	if (filter >= CHAT_CHANNEL1 && filter <= CHAT_CHANNEL5)
+		return active_channels[filter - CHAT_CHANNEL1];
+	return 0;
+}
+
+// Lines of another channel than the view's: those whose channel has a tab of
+// its own (an option) stay there; personal and moderator messages show
+// everywhere.
+int skip_other_channel(const text_entry *msg, uint8_t filter)
+{
+	switch (msg->channel) {
+	case 0:
+		return local_chat_separate;
+	case 1:
+	case 5:
+		return 0;
+	case 2:
+		return guild_chat_separate;
+	case 3:
+		return server_chat_separate;
+	case 4:
+		return mod_chat_separate;
+	case 11:
+		return dev_chat_separate;
+	case 12:
+		return coord_chat_separate;
+	default:
+		if (msg->channel >= CHAT_CHANNEL1 && msg->channel <= CHAT_CHANNEL5)
+			return msg->channel_number != filter_channel_number(filter);
+		return 1;
+	}
+}
+
+} // namespace
+
 int skip_message(const text_entry *msg, uint8_t filter)
 {
 	if (filter == CHANNEL_FILTER_ALL)
 		return msg->channel == CHAT_COMBAT;
 	if (msg->channel != filter)
-		return 1;
+		return skip_other_channel(msg, filter) ? 1 : 0;
 	if (filter >= CHAT_CHANNEL1 && filter <= CHAT_CHANNEL5)
-		return msg->channel_number != active_channels[filter - CHAT_CHANNEL1];
+		return msg->channel_number != filter_channel_number(filter);
 	return 0;
 }
 

@@ -48,8 +48,12 @@ extern float chat_text_size;
 
 // Non-zero when the line must not be shown in a view with that channel
 // filter: a filter of 255 hides the combat lines only; another filter shows
-// the lines of its own channel byte, and for a joined channel only those of
-// the server channel now in its slot.
+// the lines of its own channel byte (for a joined channel only those of the
+// server channel now in its slot), personal and moderator messages, the
+// local, guild, server, moderator, developer and coordinator lines unless
+// their *_chat_separate option gives them a tab of their own, and the lines
+// of joined channels only in the view of their slot's channel; no line of
+// a channel above 12.
 int skip_message(const text_entry *msg, uint8_t filter);
 
 // The server channel number a line of that channel byte belongs to: the

@@ -2,6 +2,8 @@
 
 #include <vector>
 
+#include <SDL/SDL_keysym.h>
+
 #include "chat/console.h"
 #include "client/login.h"
 #include "client/opening.h"
@@ -22,6 +24,8 @@ std::vector<int> &hidden_game_windows()
 // Whole run.
 int game_window_id = -1;
 int first_person = 0;
+// Per connection.
+int action_mode = 0;
 // Options.
 int sit_lock = 0;
 int walk_after_spell = 0;
@@ -71,4 +75,42 @@ void create_game_root_window(int width, int height)
 {
 	if (game_window_id < 0)
 		game_window_id = create_window("Game", -1, 0, 0, 0, width, height, QVW_BEHIND);
+}
+
+uint32_t keypad_key_to_char(uint32_t key)
+{
+	if (key >= SDLK_KP0 && key <= SDLK_KP9)
+		return '0' + (key - SDLK_KP0);
+	switch (key) {
+	case SDLK_KP_PERIOD:
+		return '.';
+	case SDLK_KP_DIVIDE:
+		return '/';
+	case SDLK_KP_MULTIPLY:
+		return '*';
+	case SDLK_KP_MINUS:
+		return '-';
+	case SDLK_KP_PLUS:
+		return '+';
+	case SDLK_KP_EQUALS:
+		return '=';
+	case SDLK_KP_ENTER:
+	case 10:
+		return '\r';
+	default:
+		return key;
+	}
+}
+
+void select_action_mode(const int *mode)
+{
+	if (mode)
+		action_mode = *mode;
+}
+
+int handle_game_window_keys(uint32_t key)
+{
+	if (game_window_id < 0)
+		return 0;
+	return keypress_in_window(game_window_id, 0, 0, key, 0) > 0 ? 1 : 0;
 }

@@ -15,6 +15,11 @@ extern int first_person;
 // remembering them, or, when some are remembered, shows them again.
 void hide_or_restore_all_windows();
 
+// The character a key gives when typed: the keypad's digits, point,
+// operators and equals their characters, its Enter and the line feed (10) a
+// carriage return; any other value unchanged.
+uint32_t keypad_key_to_char(uint32_t key);
+
 // Options (whole run, set through the option table).
 // A seated player stays seated: walk, attack and pick clicks only mark the
 // ground, unless ctrl is held.
@@ -42,6 +47,12 @@ extern char username_str[20];
 extern char password_str[20];
 // Hides every root window (game, console, map, login, opening, ...).
 void hide_all_root_windows();
+// Per connection: what a click in the world does: 0 walk, 1 look, 2 use,
+// 3 use with an item, 4 trade, 5 attack.
+extern int action_mode;
+void select_action_mode(const int *mode);
+// A key code handled as if pressed in the game window; non-zero when taken.
+int handle_game_window_keys(uint32_t key);
 
 // Creates the game root window (hidden) at that size.
 void create_game_root_window(int width, int height);

@@ -4,6 +4,16 @@
 
 #include <GL/gl.h>
 
+#include "chat/buddy.h"
+#include "chat/console.h"
+#include "character/quest_log.h"
+#include "character/spells.h"
+#include "config/qvconfig.h"
+#include "gui/qvwindows.h"
+#include "gui/tabs.h"
+#include "hud/minimap.h"
+#include "items/items.h"
+#include "items/manufacture.h"
 #include "render/font.h"
 #include "render/gl_init.h"
 #include "render/textures.h"
@@ -41,6 +51,7 @@ void measure_lines(const char *text, int *longest, int *lines)
 // Whole run.
 int hud_texture = -1;
 int hud_width = game_hud_width;
+int icons_texture = -1;
 int hud_bottom_height = 49;
 int affichage_barres = 1;
 // Options.
@@ -75,6 +86,11 @@ void hide_hud_windows() {}
 void load_hud_texture()
 {
 	hud_texture = load_texture_cached(hud_texture_file, TEXTURE_INTERFACE);
+}
+
+void load_icons_texture()
+{
+	icons_texture = load_texture_cached("textures/gamebuttons.dds", TEXTURE_INTERFACE);
 }
 
 void draw_tooltip(const char *text, int x, int y)
@@ -136,3 +152,67 @@ void destroy_all_root_windows()
 
 void set_last_heal(int) {}
 void set_last_damage(int) {}
+
+namespace
+{
+
+struct hud_window_name {
+	const char *name;
+	int *window_id;
+};
+
+// The windows the HUD opens by name; the others come with their owners.
+const hud_window_name hud_windows[] = {
+	{"invent", &items_win},
+	{"spell", &sigil_win},
+	{"manu", &manufacture_win},
+	{"quest", &questlog_win},
+	{"info", &tab_info.window_id},
+	{"buddy", &buddy_win},
+	{"stats", &tab_stats.window_id},
+	{"console", &console_root_win},
+	{"help", &tab_help.window_id},
+	{"opts", &options_win},
+	{"minimap", &minimap_win},
+};
+
+} // namespace
+
+int *find_hud_window_by_name(const char *name)
+{
+	if (!name)
+		return NULL;
+	for (const hud_window_name &entry : hud_windows)
+		if (strcmp(entry.name, name) == 0)
+			return entry.window_id;
+	return NULL;
+}
+
+void open_or_toggle_window(int *window_id, int flag)
+{
+	(void)flag;
+	if (!window_id)
+		return;
+	if (window_id == &tab_stats.window_id || window_id == &tab_help.window_id ||
+	    window_id == &tab_info.window_id) {
+		if (*window_id >= 0 && get_show_window(*window_id)) {
+			hide_window(*window_id);
+			return;
+		}
+		if (window_id == &tab_stats.window_id)
+			display_tab_stats();
+		else if (window_id == &tab_help.window_id)
+			display_tab_help();
+		else
+			display_tab_info();
+		return;
+	}
+	if (*window_id < 0)
+		return; // made by its owner, which is not here yet
+	if (get_show_window(*window_id)) {
+		hide_window(*window_id);
+	} else {
+		show_window(*window_id);
+		select_window(*window_id);
+	}
+}

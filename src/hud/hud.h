@@ -26,6 +26,10 @@ void setup_hud_for_mode(int mode);
 extern int hud_texture;
 // Registers the HUD texture with the texture cache (at start-up).
 void load_hud_texture();
+// Whole run: the icon bar's texture ("textures/gamebuttons.dds", 8 x 8
+// cells of 32 pixels); -1 until load_icons_texture, at start-up.
+extern int icons_texture;
+void load_icons_texture();
 
 // Draws a help text (lines split at '\n') on a framed black box, 8 pixels
 // per character and 15 per line, at (x, y) of the current GL matrix, moved
@@ -61,6 +65,15 @@ void hide_hud_windows();
 // stats bar.
 void set_last_heal(int amount);
 void set_last_damage(int amount);
+
+// The variable holding the id of a window the HUD opens by name ("invent",
+// "spell", "manu", "quest", "info", "buddy", "stats", "console", "help",
+// "opts", "minimap"); null for any other name and for windows that do not
+// exist yet.
+int *find_hud_window_by_name(const char *name);
+// Opens the window whose id the variable holds, or hides it when it is
+// shown; the tabbed windows are built on their first opening. flag: 0.
+void open_or_toggle_window(int *window_id, int flag);
 
 // Start-up: the experience needed for each level.
 void compute_exp_level_table();
