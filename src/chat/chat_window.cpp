@@ -57,3 +57,25 @@ void rebuild_chat_window()
 void set_chat_tabs_zoom()
 {
 }
+
+// Whole run.
+uint8_t current_chat_channel = 255;
+
+// Until the views hold channel tabs, every view shows All and a typed
+// line has no tab to switch to; the joined channels have no tabs to follow.
+uint8_t current_chat_window_channel()
+{
+	return 255;
+}
+
+void tab_bar_focus_own_line(const char *, int)
+{
+}
+
+void chat_window_focus_own_line(const char *, int)
+{
+}
+
+void retag_channel_tabs(const int32_t *)
+{
+}
