@@ -54,3 +54,6 @@ void parse_log_level_args(int argc, char **argv)
 		}
 	}
 }
+
+// Whole run.
+int quit_requested = 0;

@@ -36,4 +36,8 @@ extern int game_minute;
 extern int16_t game_second;
 extern uint32_t next_second_time;
 
+// Set to leave the main loop after the current pass (a map that is not a
+// map, the quit command).
+extern int quit_requested;
+
 #endif
