@@ -17,6 +17,7 @@
 #include "client/protocol.h"
 #include "config/qvconfig.h"
 #include "config/translate.h"
+#include "gui/themes.h"
 #include "io/qvpathwrapper.h"
 #include "platform/clock.h"
 
@@ -100,6 +101,18 @@ int cmd_save_all(char *, int)
 	return 0;
 }
 
+int cmd_list_themes(char *, int)
+{
+	return list_themes();
+}
+
+int cmd_change_theme(char *text, int)
+{
+	while (*text && isspace((unsigned char)*text))
+		text++;
+	return change_theme(text);
+}
+
 void register_builtin_commands()
 {
 	register_console_command("calc", cmd_calc);
@@ -108,6 +121,8 @@ void register_builtin_commands()
 	register_console_command("ping", cmd_ping);
 	register_console_command(time_str, cmd_time);
 	register_console_command(date_str, cmd_date);
+	register_console_command("liste_themes", cmd_list_themes);
+	register_console_command("change_theme", cmd_change_theme);
 	register_console_command("ver", cmd_version);
 	register_console_command("vers", cmd_version);
 	register_console_command(ignores_str, cmd_ignores);
@@ -117,6 +132,7 @@ void register_builtin_commands()
 	register_console_command(unignore_str, cmd_unignore);
 	register_console_command(unfilter_str, cmd_unfilter);
 	register_console_command("jc", cmd_join_leave_channel);
+	register_console_command("couleurs_canaux", cmd_channel_colors);
 	register_console_command("qc", cmd_join_leave_channel);
 	register_console_command("find", cmd_find);
 	register_console_command("sauve", cmd_save_all);
