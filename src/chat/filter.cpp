@@ -130,27 +130,6 @@ bool entry_matches(const word_filter &f, const char *s)
 	}
 }
 
-void print_joined(uint8_t colour, const char *first, const char *second)
-{
-	char line[256];
-	safe_snprintf(line, sizeof(line), "%s %s", first, second);
-	append_chat_text_colored(colour, CHAT_SERVER, line, -1);
-}
-
-void print_with_word(uint8_t colour, const char *format, const char *word)
-{
-	char line[512];
-	safe_snprintf(line, sizeof(line), format, word);
-	append_chat_text_colored(colour, CHAT_SERVER, line, -1);
-}
-
-const char *skip_leading_white(const char *text)
-{
-	while (*text && isspace((unsigned char)*text))
-		text++;
-	return text;
-}
-
 // Lower-cases the whole line when its message (after the sender) shouts.
 void apply_caps_filter(char *p)
 {
@@ -290,18 +269,18 @@ int cmd_filter(char *text, int)
 	const char *argument = skip_leading_white(text);
 	size_t n = strlen(argument);
 	if (n >= 255) {
-		print_joined(chat_color::red1, filter_toolong_str, notadd_str);
+		print_list_refusal(chat_color::red1, filter_toolong_str, notadd_str);
 		return 1;
 	}
 	if (n < 3) {
-		print_joined(chat_color::red1, filter_tooshort_str, notadd_str);
+		print_list_refusal(chat_color::red1, filter_tooshort_str, notadd_str);
 		return 1;
 	}
 	switch (add_word_filter(argument, 1, save_ignores)) {
-	case -1: print_with_word(chat_color::red1, filter_already_str, argument); break;
+	case -1: print_list_message(chat_color::red1, filter_already_str, argument); break;
 	case -2: append_chat_text_colored(chat_color::red1, CHAT_SERVER, flistfull_str, -1); break;
-	case -3: print_joined(chat_color::red1, filter_tooshort_str, notadd_str); break;
-	default: print_with_word(chat_color::green1, filter_add_str, argument); break;
+	case -3: print_list_refusal(chat_color::red1, filter_tooshort_str, notadd_str); break;
+	default: print_list_message(chat_color::green1, filter_add_str, argument); break;
 	}
 	return 1;
 }
@@ -311,17 +290,17 @@ int cmd_unfilter(char *text, int)
 	const char *word = skip_leading_white(text);
 	size_t n = strlen(word);
 	if (n >= 63) {
-		print_joined(chat_color::red1, filter_toolong_str, filter_norem_str);
+		print_list_refusal(chat_color::red1, filter_toolong_str, filter_norem_str);
 		return 1;
 	}
 	if (n < 3) {
-		print_joined(chat_color::red1, filter_tooshort_str, filter_norem_str);
+		print_list_refusal(chat_color::red1, filter_tooshort_str, filter_norem_str);
 		return 1;
 	}
 	if (remove_word_filter(word) != -1)
-		print_with_word(chat_color::green1, filter_rem_str, word);
+		print_list_message(chat_color::green1, filter_rem_str, word);
 	else
-		print_with_word(chat_color::red1, filter_not_str, word);
+		print_list_message(chat_color::red1, filter_not_str, word);
 	return 1;
 }
 

@@ -135,20 +135,6 @@ void find_sender_candidate(const char *text, int len, uint8_t channel, char *nam
 	}
 }
 
-void print_joined(uint8_t colour, const char *first, const char *second)
-{
-	char line[256];
-	safe_snprintf(line, sizeof(line), "%s %s", first, second);
-	append_chat_text_colored(colour, CHAT_SERVER, line, -1);
-}
-
-void print_with_name(uint8_t colour, const char *format, const char *name)
-{
-	char line[256];
-	safe_snprintf(line, sizeof(line), format, name);
-	append_chat_text_colored(colour, CHAT_SERVER, line, -1);
-}
-
 // Up to 15 name characters from text; 1 when the text goes on after them.
 bool take_name(const char *text, char *name)
 {
@@ -161,12 +147,6 @@ bool take_name(const char *text, char *name)
 	return n == MAX_IGNORE_NAME - 1 && text[n] != '\0';
 }
 
-const char *skip_leading_white(const char *text)
-{
-	while (*text && isspace((unsigned char)*text))
-		text++;
-	return text;
-}
 } // namespace
 
 int copy_sender_word(const char *text, int len, int stop_set, int start, char *out)
@@ -300,17 +280,17 @@ int cmd_ignore(char *text, int)
 	}
 	char name[MAX_IGNORE_NAME];
 	if (take_name(rest, name)) {
-		print_joined(chat_color::red1, ignore_toolong_str, noadd_str);
+		print_list_refusal(chat_color::red1, ignore_toolong_str, noadd_str);
 		return 1;
 	}
 	if (strlen(name) < 3) {
-		print_joined(chat_color::red1, ignore_tooshort_str, noadd_str);
+		print_list_refusal(chat_color::red1, ignore_tooshort_str, noadd_str);
 		return 1;
 	}
 	switch (add_ignored_name(name, save_ignores, type)) {
-	case -1: print_with_name(chat_color::red1, ignore_already_str, name); break;
+	case -1: print_list_message(chat_color::red1, ignore_already_str, name); break;
 	case -2: append_chat_text_colored(chat_color::red1, CHAT_SERVER, full_str, -1); break;
-	default: print_with_name(chat_color::green1, ignore_add_str, name); break;
+	default: print_list_message(chat_color::green1, ignore_add_str, name); break;
 	}
 	return 1;
 }
@@ -319,17 +299,17 @@ int cmd_unignore(char *text, int)
 {
 	char name[MAX_IGNORE_NAME];
 	if (take_name(skip_leading_white(text), name)) {
-		print_joined(chat_color::red1, ignore_toolong_str, ignore_norem_str);
+		print_list_refusal(chat_color::red1, ignore_toolong_str, ignore_norem_str);
 		return 1;
 	}
 	if (strlen(name) < 3) {
-		print_joined(chat_color::red1, ignore_tooshort_str, ignore_norem_str);
+		print_list_refusal(chat_color::red1, ignore_tooshort_str, ignore_norem_str);
 		return 1;
 	}
 	if (remove_ignored_name(name) != -1)
-		print_with_name(chat_color::green1, ignore_rem_str, name);
+		print_list_message(chat_color::green1, ignore_rem_str, name);
 	else
-		print_with_name(chat_color::red1, ignore_not_str, name);
+		print_list_message(chat_color::red1, ignore_not_str, name);
 	return 1;
 }
 

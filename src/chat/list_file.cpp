@@ -1,10 +1,13 @@
 #include "chat/list_file.h"
 
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 
+#include "base/asc.h"
 #include "base/qvloggingwrapper.h"
+#include "chat/chat.h"
 #include "config/translate.h"
 #include "io/qvpathwrapper.h"
 
@@ -76,4 +79,25 @@ int append_list_file(const char *name, const std::string &line)
 		fclose(f);
 	}
 	return write_list_file(name, content + line);
+}
+
+void print_list_refusal(uint8_t colour, const char *first, const char *second)
+{
+	char line[256];
+	safe_snprintf(line, sizeof(line), "%s %s", first, second);
+	append_chat_text_colored(colour, CHAT_SERVER, line, -1);
+}
+
+void print_list_message(uint8_t colour, const char *format, const char *text)
+{
+	char line[512];
+	safe_snprintf(line, sizeof(line), format, text);
+	append_chat_text_colored(colour, CHAT_SERVER, line, -1);
+}
+
+const char *skip_leading_white(const char *text)
+{
+	while (*text && isspace((unsigned char)*text))
+		text++;
+	return text;
 }

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include "chat_fixture.h"
+
 #include "base/qvloggingwrapper.h"
 #include "chat/chat.h"
 #include "chat/console.h"
@@ -18,24 +20,9 @@
 namespace
 {
 
-class IgnoreList : public ::testing::Test
+class IgnoreList : public ChatFixture
 {
 protected:
-	static void SetUpTestSuite()
-	{
-		qvtest::use_temporary_home();
-		qvtest::make_dirs(get_path_config());
-		init_logging("log");
-		init_translatables();
-		load_translatables();
-		init_chat_history();
-	}
-	static void TearDownTestSuite()
-	{
-		free_chat_history();
-		free_translations();
-		exit_logging();
-	}
 	void SetUp() override
 	{
 		remove(config_file("local_ignores.txt").c_str());
@@ -45,18 +32,6 @@ protected:
 		ignore_count = 0;
 		load_all_ignores();
 		last_pm_sender[0] = '\0';
-	}
-	static std::string config_file(const char *name)
-	{
-		return std::string(get_path_config()) + name;
-	}
-	// The newest chat line without its colour byte, and that colour index.
-	static std::string last_line(int *colour = nullptr)
-	{
-		const text_entry &e = chat_history[chat_history_last];
-		if (colour)
-			*colour = (uint8_t)e.text[0] - 127;
-		return std::string(e.text + 1, e.len - 1);
 	}
 	static std::string run(int (*command)(char *, int), const char *argument, int *colour = nullptr)
 	{

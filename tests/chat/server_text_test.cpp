@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include "chat_fixture.h"
+
 #include "base/qvloggingwrapper.h"
 #include "chat/chat.h"
 #include "chat/console.h"
@@ -30,25 +32,18 @@ uint32_t fake_clock()
 	return fake_now;
 }
 
-class ServerText : public ::testing::Test
+class ServerText : public ChatFixture
 {
 protected:
 	static void SetUpTestSuite()
 	{
-		qvtest::use_temporary_home();
-		qvtest::make_dirs(get_path_config());
-		init_logging("log");
-		init_translatables();
-		load_translatables();
-		init_chat_history();
+		ChatFixture::SetUpTestSuite();
 		qv_set_tick_source(fake_clock);
 	}
 	static void TearDownTestSuite()
 	{
 		qv_set_tick_source(nullptr);
-		free_chat_history();
-		free_translations();
-		exit_logging();
+		ChatFixture::TearDownTestSuite();
 	}
 	void SetUp() override
 	{
@@ -64,11 +59,6 @@ protected:
 		memcpy(buffer, line.c_str(), line.size() + 1);
 		int n = filter_server_text(buffer, (int)line.size(), sizeof(buffer), channel);
 		return n > 0 ? std::string(buffer, (size_t)n) : std::string();
-	}
-	static std::string last_line()
-	{
-		const text_entry &e = chat_history[chat_history_last];
-		return std::string(e.text + 1, e.len - 1);
 	}
 };
 

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include "chat_fixture.h"
+
 #include "base/qvloggingwrapper.h"
 #include "chat/chat.h"
 #include "chat/filter.h"
@@ -17,24 +19,9 @@
 namespace
 {
 
-class WordFilter : public ::testing::Test
+class WordFilter : public ChatFixture
 {
 protected:
-	static void SetUpTestSuite()
-	{
-		qvtest::use_temporary_home();
-		qvtest::make_dirs(get_path_config());
-		init_logging("log");
-		init_translatables();
-		load_translatables();
-		init_chat_history();
-	}
-	static void TearDownTestSuite()
-	{
-		free_chat_history();
-		free_translations();
-		exit_logging();
-	}
 	void SetUp() override
 	{
 		remove(config_file("local_filters.txt").c_str());
@@ -44,10 +31,6 @@ protected:
 		save_ignores = 1;
 		load_all_filters();
 	}
-	static std::string config_file(const char *name)
-	{
-		return std::string(get_path_config()) + name;
-	}
 	static std::string filtered(const std::string &line, int size = 256)
 	{
 		std::vector<char> buffer(size > (int)line.size() + 1 ? size : line.size() + 1, '\0');
@@ -55,11 +38,6 @@ protected:
 		int len = filter_received_text(buffer.data(), (int)line.size(), size);
 		EXPECT_EQ(strlen(buffer.data()), (size_t)len);
 		return std::string(buffer.data(), (size_t)len);
-	}
-	static std::string last_line()
-	{
-		const text_entry &e = chat_history[chat_history_last];
-		return std::string(e.text + 1, e.len - 1);
 	}
 };
 
