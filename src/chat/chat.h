@@ -41,8 +41,10 @@ namespace chat_color
 const uint8_t red1 = 0;
 const uint8_t orange1 = 1;
 const uint8_t green1 = 3;
+const uint8_t purple1 = 5;
 const uint8_t grey1 = 6;
 const uint8_t red2 = 7;
+const uint8_t green2 = 10;
 } // namespace chat_color
 
 struct channel_color {

@@ -5,8 +5,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "base/asc.h"
+#include "base/cache.h"
+#include "base/md5.h"
 #include "base/qvloggingwrapper.h"
 #include "chat/calc.h"
 #include "chat/chat.h"
@@ -18,7 +21,10 @@
 #include "config/qvconfig.h"
 #include "config/translate.h"
 #include "gui/themes.h"
+#include "io/fileutil.h"
+#include "io/qvfilewrapper.h"
 #include "io/qvpathwrapper.h"
+#include "world/map.h"
 #include "platform/clock.h"
 
 // Whole run.
@@ -101,6 +107,72 @@ int cmd_save_all(char *, int)
 	return 0;
 }
 
+int cmd_mem(char *, int)
+{
+	cache_dump_sizes(cache_system);
+	return 1;
+}
+
+void print_md5sum_usage()
+{
+	append_chat_text_colored(chat_color::red2, CHAT_SERVER, "md5sum : fichier invalide ou erreur de syntaxe.", -1);
+	append_chat_text_colored(chat_color::red1, CHAT_SERVER,
+				 "Voir la somme md5 pour la carte actuelle :     &md5sum", -1);
+	append_chat_text_colored(chat_color::red1, CHAT_SERVER,
+				 "Voir la somme pour un fichier sp\xe9" "cifique :     &md5sum nom_fichier", -1);
+	append_chat_text_colored(chat_color::red1, CHAT_SERVER,
+				 "V\xe9rifier la somme pour un fichier sp\xe9" "cifique : &md5sum somme_md5 nom_fichier",
+				 -1);
+}
+
+// "md5sum [digest] [file]": the digest of a data file (the current map's
+// without a name), or whether it matches the digest given.
+int cmd_md5sum(char *text, int)
+{
+	const char *argument = text;
+	while (*argument == ' ')
+		argument++;
+	std::string expected, file;
+	if (*argument == '\0') {
+		if (map_file_name[0] == '\0') {
+			append_chat_text_colored(chat_color::red1, CHAT_SERVER, "Carte inconnue.", -1);
+			return 1;
+		}
+		file = map_file_name;
+	} else {
+		const char *blank = strchr(argument, ' ');
+		if (blank && blank - argument == 32) {
+			expected.assign(argument, 32);
+			while (*blank == ' ')
+				blank++;
+			file = blank;
+		} else {
+			file = std::string(argument).substr(0, 255);
+		}
+	}
+	unsigned char digest[MD5_DIGEST_SIZE];
+	if (file.empty() || !qv_file_exists(file.c_str()) || !get_file_digest(file.c_str(), digest)) {
+		print_md5sum_usage();
+		return 1;
+	}
+	char hex[2 * MD5_DIGEST_SIZE + 1];
+	for (int i = 0; i < MD5_DIGEST_SIZE; i++)
+		snprintf(hex + 2 * i, 3, "%02x", digest[i]);
+	if (!expected.empty()) {
+		if (my_strcompare(hex, expected.c_str()))
+			append_chat_text_colored(chat_color::green2, CHAT_SERVER,
+						 "md5sum : Le fichier correspond \xe0 la somme donn\xe9" "e", -1);
+		else
+			append_chat_text_colored(chat_color::red2, CHAT_SERVER,
+						 "md5sum : le fichier ne correspond pas \xe0 la somme donn\xe9" "e", -1);
+		return 1;
+	}
+	char line[400];
+	safe_snprintf(line, sizeof(line), "&md5sum %s %s", hex, file.c_str());
+	append_chat_text_colored(chat_color::grey1, CHAT_SERVER, line, -1);
+	return 1;
+}
+
 int cmd_list_themes(char *, int)
 {
 	return list_themes();
@@ -123,6 +195,7 @@ void register_builtin_commands()
 	register_console_command(date_str, cmd_date);
 	register_console_command("liste_themes", cmd_list_themes);
 	register_console_command("change_theme", cmd_change_theme);
+	register_console_command("mem", cmd_mem);
 	register_console_command("ver", cmd_version);
 	register_console_command("vers", cmd_version);
 	register_console_command(ignores_str, cmd_ignores);
@@ -140,6 +213,7 @@ void register_builtin_commands()
 	register_console_command("danse", cmd_dance);
 	register_console_command("salto", cmd_somersault);
 	register_console_command("roue", cmd_cartwheel);
+	register_console_command("md5sum", cmd_md5sum);
 }
 
 // One line of commands.lst: the name before any '#' and the line end.

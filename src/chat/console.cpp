@@ -1,5 +1,6 @@
 #include "chat/console.h"
 
+#include "client/main.h"
 #include "client/multiplayer.h"
 #include "client/protocol.h"
 
@@ -73,8 +74,30 @@ void reset_console_scroll()
 	console_total_lines = 0;
 }
 
-// The time warnings arrive with the console commands.
-void announce_time_warnings() {}
+namespace
+{
+void print_time_warning(const char *format, int minutes)
+{
+	char line[128];
+	safe_snprintf(line, sizeof(line), format, minutes);
+	append_chat_text_colored(chat_color::purple1, CHAT_SERVER, line, -1);
+}
+} // namespace
+
+// The game day has 360 minutes: sunrise at 30, sunset at 210.
+void announce_time_warnings()
+{
+	const int m = game_minute;
+	if (m % 60 == 0)
+		write_chat_log_hour_stamp();
+	if (time_warning_hour >= 0 && (m + time_warning_hour) % 60 == 0)
+		print_time_warning(time_warn_hour_str, time_warning_hour);
+	if (time_warning_sun >= 0 && (m + time_warning_sun) % 180 == 30)
+		print_time_warning((m + time_warning_sun) % 360 == 30 ? time_warn_sunrise_str : time_warn_sunset_str,
+				   time_warning_sun);
+	if (time_warning_day >= 0 && (m + time_warning_day) % 360 == 0)
+		print_time_warning(time_warn_day_str, time_warning_day);
+}
 
 int cmd_date(char *, int)
 {
