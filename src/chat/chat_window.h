@@ -48,6 +48,14 @@ extern int highlight_tab_on_nick;
 extern uint8_t current_chat_channel;
 // The channel byte of the current chat-window tab (255: All).
 uint8_t current_chat_window_channel();
+// A line of that channel byte is shown under its own tab (and All) rather
+// than under every tab; the separate options decide for local, guild,
+// server, mod, dev and coord lines.
+int channel_has_own_tab(uint8_t channel);
+// The channel byte a typed line will go to ("@..." the active channel,
+// "#gm text" the guild, "/name" private, other commands none: -1); -1 too
+// when that channel has no own tab.
+int own_line_channel(const char *text);
 // A typed line is about to be sent: the views switch to the tab of the
 // channel it goes to.
 void tab_bar_focus_own_line(const char *text, int len);

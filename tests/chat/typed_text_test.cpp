@@ -359,3 +359,42 @@ TEST_F(TypedText, ScrollKeysMoveTheConsoleView)
 }
 
 } // namespace
+
+namespace
+{
+
+TEST(OwnLineChannel, TypedLinesPickTheTabOfTheirChannel)
+{
+	guild_chat_separate = 1;
+	local_chat_separate = 0;
+	struct {
+		const char *text;
+		uint8_t slot;
+		int channel;
+	} cases[] = {
+		{"#GM hello", 0, CHAT_GM},
+		{"#gm hello", 0, CHAT_GM},
+		{"#gmtest", 0, -1},
+		{"#gm", 0, -1},
+		{"#cls", 0, -1},
+		{"@trade", 2, CHAT_CHANNEL1 + 2},
+		{"@private", 251, -1}, // private messages have no tab of their own
+		{"@none", 249, -1},
+		{"@dev", 5, CHAT_DEV},
+		{"@new kind", 20, 26},
+		{"/Bob hi", 0, -1},
+		{"hello", 0, -1},
+	};
+	dev_chat_separate = 1;
+	for (const auto &c : cases) {
+		active_channel_slot = c.slot;
+		EXPECT_EQ(c.channel, own_line_channel(c.text)) << c.text;
+	}
+	local_chat_separate = 1;
+	EXPECT_EQ(CHAT_LOCAL, own_line_channel("hello"));
+	local_chat_separate = 0;
+	dev_chat_separate = 0;
+	active_channel_slot = 0;
+}
+
+} // namespace
