@@ -16,6 +16,7 @@
 #include "chat/console.h"
 #include "chat/filter.h"
 #include "chat/ignore.h"
+#include "client/main.h"
 #include "client/multiplayer.h"
 #include "client/protocol.h"
 #include "config/qvconfig.h"
@@ -107,6 +108,12 @@ int cmd_save_all(char *, int)
 	return 0;
 }
 
+int cmd_quit(char *, int)
+{
+	quit_requested = 1;
+	return 1;
+}
+
 int cmd_mem(char *, int)
 {
 	cache_dump_sizes(cache_system);
@@ -195,6 +202,9 @@ void register_builtin_commands()
 	register_console_command(date_str, cmd_date);
 	register_console_command("liste_themes", cmd_list_themes);
 	register_console_command("change_theme", cmd_change_theme);
+	register_console_command("quit", cmd_quit);
+	register_console_command("exit", cmd_quit);
+	register_console_command(exit_str, cmd_quit);
 	register_console_command("mem", cmd_mem);
 	register_console_command("ver", cmd_version);
 	register_console_command("vers", cmd_version);

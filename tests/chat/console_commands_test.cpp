@@ -93,4 +93,14 @@ TEST_F(ConsoleCommands, Md5sumPrintsOrChecksTheDigest)
 	EXPECT_EQ("V\xe9rifier la somme pour un fichier sp\xe9" "cifique : &md5sum somme_md5 nom_fichier", last_line());
 }
 
+TEST_F(ConsoleCommands, QuitLeavesTheMainLoop)
+{
+	for (const char *line : {"#quit", "#EXIT"}) {
+		quit_requested = 0;
+		EXPECT_EQ(1, run(line)) << line;
+		EXPECT_EQ(1, quit_requested) << line;
+	}
+	quit_requested = 0;
+}
+
 } // namespace
