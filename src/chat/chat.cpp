@@ -404,3 +404,13 @@ int cmd_channel_colors(char *, int)
 	}
 	return 1;
 }
+
+// The chat window's slots arrive with the chat window; the aliases with
+// their own list.
+void init_chat_window_channels()
+{
+}
+
+void load_text_aliases()
+{
+}

@@ -127,4 +127,9 @@ void send_active_channel(uint8_t channel);
 // the line always goes on to the server (returns 0).
 int cmd_join_leave_channel(char *text, int len);
 
+// Start-up: the chat window's slots.
+void init_chat_window_channels();
+// Start-up: the player's text aliases.
+void load_text_aliases();
+
 #endif

@@ -98,14 +98,14 @@ int cmd_version(char *, int)
 	return 1;
 }
 
-// Saves the local files the client has so far; the server saves too.
-int cmd_save_all(char *, int)
+int cmd_save_all_typed(char *text, int len)
 {
-	if (write_ini_on_exit)
-		write_qv_ini();
-	save_channel_colors();
-	append_chat_text_colored(chat_color::green1, CHAT_SERVER, localsave_str, -1);
-	return 0;
+	return cmd_save_all(text, len);
+}
+
+int cmd_glinfo_typed(char *text, int len)
+{
+	return cmd_glinfo(text, len);
 }
 
 int cmd_quit(char *, int)
@@ -214,11 +214,12 @@ void register_builtin_commands()
 	register_console_command(filter_str, cmd_filter);
 	register_console_command(unignore_str, cmd_unignore);
 	register_console_command(unfilter_str, cmd_unfilter);
+	register_console_command(glinfo_str, cmd_glinfo_typed);
 	register_console_command("jc", cmd_join_leave_channel);
 	register_console_command("couleurs_canaux", cmd_channel_colors);
 	register_console_command("qc", cmd_join_leave_channel);
 	register_console_command("find", cmd_find);
-	register_console_command("sauve", cmd_save_all);
+	register_console_command("sauve", cmd_save_all_typed);
 	register_console_command("salut", cmd_salute);
 	register_console_command("danse", cmd_dance);
 	register_console_command("salto", cmd_somersault);

@@ -17,6 +17,10 @@
 #include "chat/commands.h"
 #include "chat/filter.h"
 #include "config/translate.h"
+#include <GL/gl.h>
+#include "client/bin_cfg.h"
+#include "config/qvconfig.h"
+#include "gui/qvwindows.h"
 
 #include "chat/chat.h"
 #include "render/font.h"
@@ -396,4 +400,36 @@ int cmd_find(char *text, int)
 		}
 	}
 	return 1;
+}
+
+// ---- The console window and its commands ----
+
+void create_console_window(int width, int height)
+{
+	if (console_root_win < 0)
+		console_root_win = create_window("Console", -1, 0, 0, 0, width, height, QVW_BEHIND);
+}
+
+int cmd_glinfo(const char *, int)
+{
+	const char *vendor = reinterpret_cast<const char *>(glGetString(GL_VENDOR));
+	const char *renderer = reinterpret_cast<const char *>(glGetString(GL_RENDERER));
+	const char *version = reinterpret_cast<const char *>(glGetString(GL_VERSION));
+	char line[300];
+	safe_snprintf(line, sizeof(line), "OpenGL: %s, %s, %s", vendor ? vendor : "?", renderer ? renderer : "?",
+		      version ? version : "?");
+	append_chat_text_colored(0, 3, line, -1);
+	return 1;
+}
+
+// Saves the local files the client has so far; typed, the line then goes
+// to the server, which saves too (returns 0).
+int cmd_save_all(const char *, int)
+{
+	save_bin_cfg();
+	if (write_ini_on_exit)
+		write_qv_ini();
+	save_channel_colors();
+	append_chat_text_colored(chat_color::green1, CHAT_SERVER, localsave_str, -1);
+	return 0;
 }

@@ -7,6 +7,8 @@
 #include <cstdint>
 
 #include "chat/chat_history.h"
+// The command table (init_console_commands, free_console_commands).
+#include "chat/commands.h"
 #include "gui/widgets.h"
 
 // Whole run: the console window's id (-1 while not created), the widget id
@@ -51,6 +53,15 @@ void announce_time_warnings();
 // (GET_DATE) and time (GET_TIME). Return 1.
 int cmd_date(char *text, int len);
 int cmd_time(char *text, int len);
+
+// Creates the console root window (hidden) at that size.
+void create_console_window(int width, int height);
+// Console commands: "glinfo" prints the GL's vendor, renderer and version;
+// "sauve" saves everything the player keeps (the settings file, the ini
+// file when write_ini_on_exit, the channel colours) and lets the line go on
+// to the server (0). Both take the rest of the line.
+int cmd_glinfo(const char *text, int len);
+int cmd_save_all(const char *text, int len);
 
 // Whole run: the lines the console view shows.
 extern int console_visible_lines;

@@ -172,3 +172,5 @@ int filter_server_text(char *text, int len, int size, uint8_t channel)
 	recolour(text, channel);
 	return filter_received_text(text, len, size);
 }
+
+ec_internal_reference *harvesting_effect = nullptr;

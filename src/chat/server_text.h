@@ -26,5 +26,9 @@ void show_chat_as_overhead_text(const char *text, int len, uint8_t channel);
 // Filters one server text line of channel in place (a terminated buffer of
 // size bytes) and reacts to it; returns the length to print, 0 to drop it.
 int filter_server_text(char *text, int len, int size, uint8_t channel);
+// Per connection: the harvesting effect running on the own actor, null
+// when none; forgotten when the actors are removed.
+struct ec_internal_reference;
+extern ec_internal_reference *harvesting_effect;
 
 #endif

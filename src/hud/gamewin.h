@@ -43,4 +43,9 @@ extern char password_str[20];
 // Hides every root window (game, console, map, login, opening, ...).
 void hide_all_root_windows();
 
+// Creates the game root window (hidden) at that size.
+void create_game_root_window(int width, int height);
+// Whole run: the mouse is held in the window centre (alt+g).
+extern int mouse_grab_mode;
+
 #endif

@@ -121,3 +121,14 @@ void draw_tooltip(const char *text, int x, int y)
 	draw_string_small(x + tooltip_margin, y + tooltip_margin, reinterpret_cast<const unsigned char *>(text),
 			  lines);
 }
+
+void destroy_hud_windows()
+{
+}
+
+void destroy_all_root_windows()
+{
+}
+
+void set_last_heal(int) {}
+void set_last_damage(int) {}

@@ -7,6 +7,9 @@
 
 #include <cstdint>
 
+// The experience table (compute_exp_level_table at start-up).
+#include "hud/stats_bar.h"
+
 #define HUD_MODE_NEW_CHARACTER 0
 #define HUD_MODE_GAME 1
 #define HUD_MODE_KEEP 2
@@ -57,5 +60,13 @@ extern int always_enlarge_text;
 void set_food_level_max(int value);
 // Hides the icon bar, stats bar, misc window and the two quick bars.
 void hide_hud_windows();
+// The own actor's last heal and damage (value and tick), shown by the
+// stats bar.
+void set_last_heal(int amount);
+void set_last_damage(int amount);
+
+// Shutdown: the HUD windows, then every root window.
+void destroy_hud_windows();
+void destroy_all_root_windows();
 
 #endif

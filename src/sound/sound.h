@@ -49,9 +49,35 @@ void play_music_list_song(int n);
 // definition of a continent map index (-1 none).
 void load_map_playlist();
 void select_map_sound_def(int map_index);
+
+// Start-up and shutdown. There is no device yet: the sound definitions are
+// not read (load_sound_config returns 0, so the start-up switches sound
+// off) and the rest has nothing to open, tick or free.
+void init_sound_lists();
+int load_sound_config(const char *file);
+void turn_sound_on();
+void turn_sound_off();
+void destroy_sound();
+void clear_sound_data();
+void free_sound_lists();
+// Ticks every sound object by `interval` ms; the 20 ms timer's thread.
+void update_sound(int interval);
+
 // Plays the warning sound of the first configured sound warning whose text
 // occurs in the line (case ignored). No warnings are configured until the
 // sound definitions are loaded, so for now it plays nothing.
 void check_sound_warnings(const char *text, int len);
+
+// Sound objects (no device yet: nothing plays, every start gives the
+// cookie 0, no sound definitions are loaded, so no name has an index).
+struct actor;
+// Whole run: set once the sound definitions are read.
+extern int sound_definitions_loaded;
+sound_cookie add_sound_object_gain(int type, int x, int y, int own_actor, float gain);
+void stop_sound(sound_cookie cookie);
+int sound_loops_forever(sound_cookie cookie);
+void handle_walking_sound(actor *a, int sound);
+void add_battlecry_sound(actor *a);
+void add_death_sound(actor *a);
 
 #endif

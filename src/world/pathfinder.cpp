@@ -48,3 +48,14 @@ int find_path(int x, int y)
 	(void)x, (void)y;
 	return 0;
 }
+
+// No path is walked until the path search exists.
+void path_walk_step()
+{
+}
+
+// Without a path being walked no cell can repeat one of it.
+int path_check_stuck(int, int)
+{
+	return 0;
+}

@@ -28,5 +28,12 @@ void destroy_path_cells();
 void stop_path_walking();
 // Starts walking to cell (x, y) along a found path; 0 when there is none.
 int find_path(int x, int y);
+// The next step of a path walk, posted by the path timer as user event 0.
+// No path is walked yet.
+void path_walk_step();
+
+// Records the own actor's queued cell; non-zero when it repeats a recent
+// cell near the goal (the walk is stuck).
+int path_check_stuck(int x, int y);
 
 #endif
