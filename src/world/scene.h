@@ -49,6 +49,9 @@ extern int use_ray_picking;
 // Per frame, while use_ray_picking is set.
 extern picking_ray mouse_ray;
 
+// Per frame: the height of the camera's look-at point.
+extern float camera_z;
+
 // Draws one frame of the scene with every window on it and swaps the
 // buffers; nothing without a GL window.
 void draw_scene();
