@@ -4,6 +4,8 @@
 #ifndef QV_CHAT_CHAT_WINDOW_H
 #define QV_CHAT_CHAT_WINDOW_H
 
+#include <cstdint>
+
 struct text_entry;
 
 // Option: 0 the console only, 1 tabs, 2 a separate window.
@@ -40,5 +42,26 @@ void reset_chat_window_counts();
 extern int dev_chat_separate;
 extern int coord_chat_separate;
 extern int highlight_tab_on_nick;
+
+// Whole run: the channel byte of the current tab-bar tab (255: All); the
+// console and the overlay show the lines passing it.
+extern uint8_t current_chat_channel;
+// The channel byte of the current chat-window tab (255: All).
+uint8_t current_chat_window_channel();
+// A line of that channel byte is shown under its own tab (and All) rather
+// than under every tab; the separate options decide for local, guild,
+// server, mod, dev and coord lines.
+int channel_has_own_tab(uint8_t channel);
+// The channel byte a typed line will go to ("@..." the active channel,
+// "#gm text" the guild, "/name" private, other commands none: -1); -1 too
+// when that channel has no own tab.
+int own_line_channel(const char *text);
+// A typed line is about to be sent: the views switch to the tab of the
+// channel it goes to.
+void tab_bar_focus_own_line(const char *text, int len);
+void chat_window_focus_own_line(const char *text, int len);
+// The joined channels changed (old: the 12 numbers held before): the tabs
+// of joined channels are closed, re-tagged and opened to match.
+void retag_channel_tabs(const int32_t *old);
 
 #endif

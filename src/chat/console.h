@@ -7,6 +7,8 @@
 #include <cstdint>
 
 #include "chat/chat_history.h"
+// The command table (init_console_commands, free_console_commands).
+#include "chat/commands.h"
 #include "gui/widgets.h"
 
 // Whole run: the console window's id (-1 while not created), the widget id
@@ -51,21 +53,50 @@ void announce_time_warnings();
 // (GET_DATE) and time (GET_TIME). Return 1.
 int cmd_date(char *text, int len);
 int cmd_time(char *text, int len);
-// Offers an actor's name to the input line's tab completion.
-void add_completion_name(const char *name);
 
 // Creates the console root window (hidden) at that size.
 void create_console_window(int width, int height);
-// Console commands: the command table read from `file` ("commands.lst");
-// "glinfo" prints the GL's vendor, renderer and version; "sauve" saves
-// everything the player keeps (the settings file, the ini file when
-// write_ini_on_exit). Both take the rest of the line.
-void init_console_commands(const char *file);
+// Console commands: "glinfo" prints the GL's vendor, renderer and version;
+// "sauve" saves everything the player keeps (the settings file, the ini
+// file when write_ini_on_exit, the channel colours) and lets the line go on
+// to the server (0). Both take the rest of the line.
 int cmd_glinfo(const char *text, int len);
 int cmd_save_all(const char *text, int len);
 
-// Shutdown: the input history and the command table.
+// Whole run: the lines the console view shows.
+extern int console_visible_lines;
+
+// Sends a typed line (writable: a shouting line is lower-cased in place):
+// "/name text" as a private message (SEND_PM, without the '/'), anything
+// else as RAW_TEXT; line breaks are dropped and at most 254 bytes go.
+// Also points the chat views at the channel the line goes to.
+void send_chat_text(char *text, int len);
+
+// The lines typed, newest first. prev_ (older) and next_ (newer) return the
+// text for the input line, or null for no change; the line being typed
+// when browsing began comes back past the newest.
+void add_input_history(const char *text, int len);
+const char *prev_input_history();
+const char *next_input_history();
+void reset_input_history_position();
 void free_input_history();
-void free_console_commands();
+
+// Tab completion: names met in chat (players, buddies), command names and
+// channel names complete the word before the input cursor.
+void add_completion_name(const char *name);
+void free_completion_names();
+// Completes the word before `cursor` in line; a repeated call offers the
+// next match. Returns the new text in *out (unchanged: 0).
+int complete_input_word(const char *line, int cursor, char *out, int out_size, int *new_cursor);
+void reset_input_completion();
+
+// The console's scrolling keys (Up, Down, Page Up, Page Down, the pages
+// with Alt to the ends; key values with the modifier bits): 1 when the key
+// is one of them and moved the view (Up and Down are taken even when not).
+int console_scroll_key(uint32_t key);
+
+// The console command "find": scrolls the console to the newest line that
+// holds the text. Returns 1.
+int cmd_find(char *text, int len);
 
 #endif

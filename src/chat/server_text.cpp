@@ -1,8 +1,143 @@
 #include "chat/server_text.h"
 
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "base/asc.h"
+#include "books/server_popup.h"
+#include "chat/chat.h"
+#include "chat/console.h"
+#include "chat/filter.h"
+#include "chat/ignore.h"
+#include "config/translate.h"
+#include "gui/themes.h"
+#include "items/items.h"
+#include "platform/clipboard.h"
+#include "platform/clock.h"
+
 // Options.
 int summoning_filter = 0;
 int use_harvesting_eye_candy = 0;
+// Whole run.
+int local_help_enabled = 1;
+int location_request = 0;
+
+namespace
+{
+// The "too far" line repeats while the player clicks: one in 5 s is shown.
+int too_far_shown = 0;
+uint32_t too_far_time = 0;
+
+bool is_colour_code(uint8_t c)
+{
+	return c >= 127 && c <= 155;
+}
+
+// Compares the text after the line's colour byte with prefix (A-Z folded).
+bool starts_with(const char *text, int len, const char *prefix)
+{
+	int n = (int)strlen(prefix);
+	return len - 1 >= n && my_strncompare(text + 1, prefix, (size_t)n);
+}
+
+void watch_help_request(const char *text, int len)
+{
+	int i = 0;
+	while (i < len && is_colour_code((uint8_t)text[i]))
+		i++;
+	if (i >= len || text[i] != '#')
+		return;
+	int left = len - i;
+	int n = (int)strlen(help_rq_str);
+	if ((left >= n && my_strncompare(text + i, help_rq_str, (size_t)n)) ||
+	    (left >= 9 && my_strncompare(text + i, "#mod chat", 9)))
+		local_help_enabled = 0;
+}
+
+// The answer to a location request; 1 when the line is used up.
+int take_location_line(const char *text, int len)
+{
+	if (location_request <= 0 || !starts_with(text, len, "Tu es dans "))
+		return 0;
+	if (location_request == 1) {
+		clipboard_copy_text(std::string(text + 1, (size_t)len - 1).c_str());
+	} else {
+		std::string where(text + 12 > text + len ? text + len : text + 12, text + len);
+		int32_t active = active_channel_slot < MAX_ACTIVE_CHANNELS ? active_channels[active_channel_slot] : 0;
+		if ((active >= 11 && active <= 19) || active == 2) {
+			size_t bracket = where.find('[');
+			if (bracket != std::string::npos)
+				where.resize(bracket);
+		}
+		char line[4096 + 32];
+		safe_snprintf(line, sizeof(line), "@Ma position : %.4095s", where.c_str());
+		send_chat_text(line, (int)strlen(line));
+	}
+	location_request = 0;
+	return 1;
+}
+
+// 0 when the line must be dropped.
+int server_hooks(const char *text, int len)
+{
+	if (starts_with(text, len, "Send Item UIDs ") && len > 16) {
+		if (text[16] == '0' || text[16] == '1')
+			item_uid_enabled = text[16] - '0';
+		printf("item_uid_enabled=%d\n", item_uid_enabled);
+	} else if (take_location_line(text, len)) {
+		return 0;
+	} else if (starts_with(text, len, "Tu es trop loin ! Rapproche-toi !")) {
+		uint32_t now = qv_get_ticks();
+		int32_t since = (int32_t)(now - too_far_time);
+		if (too_far_shown && since > -5000 && since < 5000)
+			return 0;
+		too_far_shown = 1;
+		too_far_time = now;
+	}
+	return 1;
+}
+
+// A private line that is the echo of the player's own message names its
+// recipient: a warning when the player ignores them. 1 when it is an echo.
+int warn_if_writing_to_ignored(const char *text, int len, const char *from, char type)
+{
+	if (len < (int)strlen(from) || starts_with(text, len, from))
+		return 0;
+	char name[MAX_IGNORE_NAME];
+	int n = 0;
+	for (int i = 8; i < len && i < 8 + 15 && text[i] != ':'; i++)
+		name[n++] = text[i];
+	name[n] = '\0';
+	if (is_name_ignored(name, type)) {
+		char line[256];
+		safe_snprintf(line, sizeof(line), warn_currently_ignoring_str, name);
+		append_chat_text_colored(chat_color::red2, CHAT_SERVER, line, -1);
+	}
+	return 1;
+}
+
+void recolour(char *text, uint8_t channel)
+{
+	uint8_t first = (uint8_t)text[0];
+	if (!is_colour_code(first))
+		return;
+	int colour = -1;
+	switch (channel) {
+	case CHAT_PERSONAL: colour = theme_palette_mp; break;
+	case CHAT_GM: colour = strncmp(text + 1, "#Mg", 3) == 0 ? theme_palette_mg : theme_palette_ig; break;
+	case CHAT_DEV: colour = theme_palette_dev; break;
+	case CHAT_COORD: colour = theme_palette_coord; break;
+	case CHAT_MOD:
+		if (first == 131)
+			colour = theme_palette_mod;
+		break;
+	default: break;
+	}
+	if (colour >= 0 && colour <= 28)
+		text[0] = (char)(127 + colour);
+}
+} // namespace
 
 void show_chat_as_overhead_text(const char *text, int len, uint8_t channel)
 {
@@ -11,11 +146,31 @@ void show_chat_as_overhead_text(const char *text, int len, uint8_t channel)
 	(void)channel;
 }
 
-// The word filters and the reactions to server lines arrive with the chat
-// filters; until then every line is shown as it came.
-int filter_server_text(char *, int len, int, uint8_t)
+int filter_server_text(char *text, int len, int size, uint8_t channel)
 {
-	return len;
+	if (len < 1)
+		return 0;
+	watch_help_request(text, len);
+	bool ignore_check = true;
+	if (channel == CHAT_SERVER) {
+		if (!server_hooks(text, len))
+			return 0;
+	} else if (channel == CHAT_LOCAL) {
+		if (starts_with(text, len, "(*) ") && summoning_filter)
+			return 0;
+	} else if (channel == CHAT_MODPM) {
+		if (len > 12 && strncmp(text + 1, "[Mod PM from", 12) == 0)
+			show_server_text_popup(text);
+		if (warn_if_writing_to_ignored(text, len, mod_pm_from_str, '2'))
+			ignore_check = false;
+	} else if (channel == CHAT_PERSONAL) {
+		if (warn_if_writing_to_ignored(text, len, pm_from_str, '1'))
+			ignore_check = false;
+	}
+	if (ignore_check && is_line_ignored(text, len, channel) && channel != CHAT_SERVER)
+		return 0;
+	recolour(text, channel);
+	return filter_received_text(text, len, size);
 }
 
 ec_internal_reference *harvesting_effect = nullptr;

@@ -1,5 +1,7 @@
 // The server text filter that every RAW_TEXT line passes before it reaches
-// the chat history. So far only the options it reads. Main thread only.
+// the chat history: it reacts to the server's event lines, drops lines of
+// ignored players, warns when the player writes to one, recolours the line
+// for its channel and runs the word filter. Main thread only.
 #ifndef QV_CHAT_SERVER_TEXT_H
 #define QV_CHAT_SERVER_TEXT_H
 
@@ -10,13 +12,19 @@
 extern int summoning_filter;
 extern int use_harvesting_eye_candy;
 
+// Whole run: the help command opens the help window until the player has
+// used the help request or the mod chat; what the next "Tu es dans " line
+// is for (0 nothing, 1 the clipboard, 2 the active channel).
+extern int local_help_enabled;
+extern int location_request;
+
 // Offers a chat line as a speech bubble over the actor who said it (local
 // lines only; a negative length never makes one). Bubbles need the actor
 // table, so for now no line becomes one.
 void show_chat_as_overhead_text(const char *text, int len, uint8_t channel);
 
-// Filters one server text line of channel in place (size: its buffer) and
-// reacts to it; returns the new length, 0 or below to drop the line.
+// Filters one server text line of channel in place (a terminated buffer of
+// size bytes) and reacts to it; returns the length to print, 0 to drop it.
 int filter_server_text(char *text, int len, int size, uint8_t channel);
 // Per connection: the harvesting effect running on the own actor, null
 // when none; forgotten when the actors are removed.

@@ -138,10 +138,6 @@ void draw_tooltip(const char *text, int x, int y)
 			  lines);
 }
 
-void compute_exp_level_table()
-{
-}
-
 void destroy_hud_windows()
 {
 }

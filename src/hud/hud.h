@@ -7,6 +7,9 @@
 
 #include <cstdint>
 
+// The experience table (compute_exp_level_table at start-up).
+#include "hud/stats_bar.h"
+
 #define HUD_MODE_NEW_CHARACTER 0
 #define HUD_MODE_GAME 1
 #define HUD_MODE_KEEP 2
@@ -74,9 +77,6 @@ int *find_hud_window_by_name(const char *name);
 // Opens the window whose id the variable holds, or hides it when it is
 // shown; the tabbed windows are built on their first opening. flag: 0.
 void open_or_toggle_window(int *window_id, int flag);
-
-// Start-up: the experience needed for each level.
-void compute_exp_level_table();
 // Shutdown: the HUD windows, then every root window.
 void destroy_hud_windows();
 void destroy_all_root_windows();

@@ -1,0 +1,339 @@
+#include "chat/commands.h"
+
+#include <cerrno>
+#include <cctype>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "base/asc.h"
+#include "base/cache.h"
+#include "base/md5.h"
+#include "base/qvloggingwrapper.h"
+#include "chat/calc.h"
+#include "chat/chat.h"
+#include "chat/console.h"
+#include "chat/filter.h"
+#include "chat/ignore.h"
+#include "client/main.h"
+#include "client/multiplayer.h"
+#include "client/protocol.h"
+#include "config/qvconfig.h"
+#include "config/translate.h"
+#include "gui/themes.h"
+#include "io/fileutil.h"
+#include "io/qvfilewrapper.h"
+#include "io/qvpathwrapper.h"
+#include "world/map.h"
+#include "platform/clock.h"
+
+// Whole run.
+console_command *console_commands = NULL;
+uint16_t console_command_count = 0;
+
+namespace
+{
+int console_command_capacity = 0;
+
+bool is_command_prefix(char c)
+{
+	return c == '#' || (char_cmd_str[0] && c == char_cmd_str[0]);
+}
+
+void send_one_byte(uint8_t type)
+{
+	my_tcp_send(server_socket, &type, 1);
+}
+
+int cmd_cls(char *, int)
+{
+	clear_chat_history();
+	return 1;
+}
+
+int cmd_stats(char *, int)
+{
+	send_one_byte(GET_STATS);
+	return 1;
+}
+
+int cmd_ping(char *, int)
+{
+	uint32_t now = qv_get_ticks();
+	uint8_t message[5] = {PING, (uint8_t)now, (uint8_t)(now >> 8), (uint8_t)(now >> 16), (uint8_t)(now >> 24)};
+	my_tcp_send(server_socket, message, sizeof(message));
+	return 1;
+}
+
+int cmd_salute(char *, int)
+{
+	send_one_byte(EMOTE_SALUTE);
+	return 1;
+}
+
+int cmd_dance(char *, int)
+{
+	send_one_byte(EMOTE_DANCE);
+	return 1;
+}
+
+int cmd_somersault(char *, int)
+{
+	send_one_byte(EMOTE_SOMERSAULT);
+	return 1;
+}
+
+int cmd_cartwheel(char *, int)
+{
+	send_one_byte(EMOTE_CARTWHEEL);
+	return 1;
+}
+
+int cmd_version(char *, int)
+{
+	char text[250];
+	format_version_string(text, sizeof(text));
+	append_chat_text_colored(chat_color::green1, CHAT_SERVER, text, -1);
+	return 1;
+}
+
+int cmd_save_all_typed(char *text, int len)
+{
+	return cmd_save_all(text, len);
+}
+
+int cmd_glinfo_typed(char *text, int len)
+{
+	return cmd_glinfo(text, len);
+}
+
+int cmd_quit(char *, int)
+{
+	quit_requested = 1;
+	return 1;
+}
+
+int cmd_mem(char *, int)
+{
+	cache_dump_sizes(cache_system);
+	return 1;
+}
+
+void print_md5sum_usage()
+{
+	append_chat_text_colored(chat_color::red2, CHAT_SERVER, "md5sum : fichier invalide ou erreur de syntaxe.", -1);
+	append_chat_text_colored(chat_color::red1, CHAT_SERVER,
+				 "Voir la somme md5 pour la carte actuelle :     &md5sum", -1);
+	append_chat_text_colored(chat_color::red1, CHAT_SERVER,
+				 "Voir la somme pour un fichier sp\xe9" "cifique :     &md5sum nom_fichier", -1);
+	append_chat_text_colored(chat_color::red1, CHAT_SERVER,
+				 "V\xe9rifier la somme pour un fichier sp\xe9" "cifique : &md5sum somme_md5 nom_fichier",
+				 -1);
+}
+
+// "md5sum [digest] [file]": the digest of a data file (the current map's
+// without a name), or whether it matches the digest given.
+int cmd_md5sum(char *text, int)
+{
+	const char *argument = text;
+	while (*argument == ' ')
+		argument++;
+	std::string expected, file;
+	if (*argument == '\0') {
+		if (map_file_name[0] == '\0') {
+			append_chat_text_colored(chat_color::red1, CHAT_SERVER, "Carte inconnue.", -1);
+			return 1;
+		}
+		file = map_file_name;
+	} else {
+		const char *blank = strchr(argument, ' ');
+		if (blank && blank - argument == 32) {
+			expected.assign(argument, 32);
+			while (*blank == ' ')
+				blank++;
+			file = blank;
+		} else {
+			file = std::string(argument).substr(0, 255);
+		}
+	}
+	unsigned char digest[MD5_DIGEST_SIZE];
+	if (file.empty() || !qv_file_exists(file.c_str()) || !get_file_digest(file.c_str(), digest)) {
+		print_md5sum_usage();
+		return 1;
+	}
+	char hex[2 * MD5_DIGEST_SIZE + 1];
+	for (int i = 0; i < MD5_DIGEST_SIZE; i++)
+		snprintf(hex + 2 * i, 3, "%02x", digest[i]);
+	if (!expected.empty()) {
+		if (my_strcompare(hex, expected.c_str()))
+			append_chat_text_colored(chat_color::green2, CHAT_SERVER,
+						 "md5sum : Le fichier correspond \xe0 la somme donn\xe9" "e", -1);
+		else
+			append_chat_text_colored(chat_color::red2, CHAT_SERVER,
+						 "md5sum : le fichier ne correspond pas \xe0 la somme donn\xe9" "e", -1);
+		return 1;
+	}
+	char line[400];
+	safe_snprintf(line, sizeof(line), "&md5sum %s %s", hex, file.c_str());
+	append_chat_text_colored(chat_color::grey1, CHAT_SERVER, line, -1);
+	return 1;
+}
+
+int cmd_list_themes(char *, int)
+{
+	return list_themes();
+}
+
+int cmd_change_theme(char *text, int)
+{
+	while (*text && isspace((unsigned char)*text))
+		text++;
+	return change_theme(text);
+}
+
+void register_builtin_commands()
+{
+	register_console_command("calc", cmd_calc);
+	register_console_command("cls", cmd_cls);
+	register_console_command(cmd_stats_str, cmd_stats);
+	register_console_command("ping", cmd_ping);
+	register_console_command(time_str, cmd_time);
+	register_console_command(date_str, cmd_date);
+	register_console_command("liste_themes", cmd_list_themes);
+	register_console_command("change_theme", cmd_change_theme);
+	register_console_command("quit", cmd_quit);
+	register_console_command("exit", cmd_quit);
+	register_console_command(exit_str, cmd_quit);
+	register_console_command("mem", cmd_mem);
+	register_console_command("ver", cmd_version);
+	register_console_command("vers", cmd_version);
+	register_console_command(ignores_str, cmd_ignores);
+	register_console_command(ignore_str, cmd_ignore);
+	register_console_command(filters_str, cmd_filters);
+	register_console_command(filter_str, cmd_filter);
+	register_console_command(unignore_str, cmd_unignore);
+	register_console_command(unfilter_str, cmd_unfilter);
+	register_console_command(glinfo_str, cmd_glinfo_typed);
+	register_console_command("jc", cmd_join_leave_channel);
+	register_console_command("couleurs_canaux", cmd_channel_colors);
+	register_console_command("qc", cmd_join_leave_channel);
+	register_console_command("find", cmd_find);
+	register_console_command("sauve", cmd_save_all_typed);
+	register_console_command("salut", cmd_salute);
+	register_console_command("danse", cmd_dance);
+	register_console_command("salto", cmd_somersault);
+	register_console_command("roue", cmd_cartwheel);
+	register_console_command("md5sum", cmd_md5sum);
+}
+
+// One line of commands.lst: the name before any '#' and the line end.
+void register_listed_command(char *line)
+{
+	char *hash = strchr(line, '#');
+	if (hash)
+		*hash = '\0';
+	size_t n = strlen(line);
+	if (n > 0 && line[n - 1] == '\n')
+		line[--n] = '\0';
+	if (n > 0 && line[n - 1] == '\r')
+		line[--n] = '\0';
+	if (n > 0)
+		register_console_command(line, NULL);
+}
+} // namespace
+
+void register_console_command(const char *name, console_handler handler)
+{
+	for (int i = 0; i < console_command_count; i++)
+		if (my_strcompare(console_commands[i].name, name)) {
+			console_commands[i].handler = handler;
+			return;
+		}
+	if (console_command_count >= console_command_capacity) {
+		int capacity = console_command_capacity ? 2 * console_command_capacity : 10;
+		console_command *grown =
+			(console_command *)realloc(console_commands, (size_t)capacity * sizeof(console_command));
+		if (!grown) {
+			LOG_ERROR("No room for the console command \"%s\"\n", name);
+			return;
+		}
+		console_commands = grown;
+		console_command_capacity = capacity;
+	}
+	console_command &c = console_commands[console_command_count++];
+	safe_strncpy(c.name, name, sizeof(c.name));
+	c.handler = handler;
+}
+
+int run_console_command(char *line, int len)
+{
+	char *text = line;
+	int text_len = len;
+	const bool prefixed = len > 0 && is_command_prefix(line[0]);
+	if (prefixed) {
+		text++;
+		text_len--;
+	}
+	while (text_len > 0 && isspace((unsigned char)*text)) {
+		text++;
+		text_len--;
+	}
+	if (text_len <= 0 || (text_len == 1 && text[0] == '@'))
+		return 0;
+	// Numbered text aliases come with the alias list.
+	for (int i = 0; i < console_command_count; i++) {
+		const console_command &c = console_commands[i];
+		int n = (int)strlen(c.name);
+		if (n == 0 || n > text_len || !my_strncompare(text, c.name, n))
+			continue;
+		if (n < text_len && !isspace((unsigned char)text[n]))
+			continue;
+		if (c.handler && c.handler(text + n, text_len - n))
+			return 1;
+		break;
+	}
+	// A handler may have shortened the line in place ("#jc market").
+	len = (int)strnlen(line, (size_t)len);
+	if (prefixed) {
+		char prefix = line[0];
+		line[0] = '#';
+		send_chat_text(line, len);
+		line[0] = prefix;
+	} else {
+		send_chat_text(line, len);
+	}
+	return 0;
+}
+
+void init_console_commands(const char *file_name)
+{
+	FILE *f = open_file_data(file_name, "r");
+	if (!f) {
+		LOG_ERROR("%s: %s \"%s\": %s\n", reg_error_str, cant_open_file, file_name, strerror(errno));
+	} else {
+		char line[256];
+		while (fgets(line, sizeof(line), f))
+			register_listed_command(line);
+		fclose(f);
+	}
+	register_builtin_commands();
+	reset_input_history_position();
+}
+
+void free_console_commands()
+{
+	free(console_commands);
+	console_commands = NULL;
+	console_command_count = 0;
+	console_command_capacity = 0;
+	free_completion_names();
+}
+
+void format_version_string(char *buffer, int size)
+{
+	// The registered text keeps the default's conversions; before
+	// registration it is empty.
+	const char *format = game_version_str[0] ? game_version_str : "Quorvane Version %d.%d.%d%s";
+	safe_snprintf(buffer, (size_t)size, format, 1, 9, 5, " - Ing\xe9nierie");
+}
