@@ -33,4 +33,9 @@ void change_shadow_framebuffer_size();
 // pixels); its callback sets shadow_map_size from it.
 extern int shadow_map_size_index;
 
+// Per game second: the projection that flattens the scene onto the ground
+// along the sun's direction (column-major), and its recomputation.
+extern float shadow_projection_matrix[16];
+void calc_shadow_matrix();
+
 #endif

@@ -34,3 +34,13 @@ void skybox_init_defs(const char *map_file)
 	(void)map_file;
 	skybox_update_colors();
 }
+
+// Until the sky definitions are read the scene has a plain daylight.
+float skybox_fog_color[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+float skybox_light_ambient[4] = {0.35f, 0.35f, 0.35f, 1.0f};
+float skybox_light_diffuse[4] = {0.75f, 0.75f, 0.7f, 0.0f};
+
+// The moons turn with the sky definitions; without them nothing moves.
+void skybox_update_sun_position()
+{
+}

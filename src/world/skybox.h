@@ -18,6 +18,14 @@ extern int skybox_show_stars;
 // Recomputes the sky colours after a sky option changed.
 void skybox_update_colors();
 
+// Results of the last colour update: the fog colour (also the frame's clear
+// colour) and the global light's ambient and diffuse colours.
+extern float skybox_fog_color[4];
+extern float skybox_light_ambient[4];
+extern float skybox_light_diffuse[4];
+// Recomputes the moon positions.
+void skybox_update_sun_position();
+
 // Option: seconds between two updates of the sky colours (0: every frame).
 extern int skybox_update_delay;
 

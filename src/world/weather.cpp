@@ -32,3 +32,9 @@ void clear_weather()
 // The precipitation and lightning drawing arrive with the weather; until
 // then a strike is not shown.
 void weather_add_lightning(int, float, float) {}
+
+// The rain and snow come with the weather effects; until then it is dry.
+float weather_get_precipitation()
+{
+	return 0.0f;
+}

@@ -30,4 +30,7 @@ void weather_set_area(int area, float x, float y, float radius, int type, float 
 // A lightning strike of that kind (0..4) at world point (x, y).
 void weather_add_lightning(int kind, float x, float y);
 
+// The strength of rain or snow at the camera (0 when dry).
+float weather_get_precipitation();
+
 #endif
