@@ -1,5 +1,7 @@
 #include "actors/actors.h"
 
+#include "world/camera.h"
+
 // Per connection.
 actor *own_actor = nullptr;
 
@@ -91,13 +93,17 @@ void handle_add_new_actor(const uint8_t *payload, int length)
 		return;
 	actor *a = new actor();
 	a->actor_id = actor_id;
+	a->scale = 1.0f;
 	a->x_tile_pos = (payload[2] | (payload[3] << 8)) & 0x7FF;
 	a->y_tile_pos = (payload[4] | (payload[5] << 8)) & 0x7FF;
 	if (actors_list_mutex)
 		SDL_mutexP(actors_list_mutex);
 	actors_list[actors_count++] = a;
-	if (actor_id == own_actor_id)
+	if (actor_id == own_actor_id) {
 		own_actor = a;
+		// The camera jumps onto the new own actor instead of gliding.
+		camera_snap_pending = 1;
+	}
 	if (actors_list_mutex)
 		SDL_mutexV(actors_list_mutex);
 }

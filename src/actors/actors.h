@@ -21,6 +21,11 @@ struct actor
 	uint8_t moving;
 	// Position in world units.
 	double x_pos, y_pos, z_pos;
+	// Size factor and facing (degrees about the vertical axis); set while
+	// the actor sits.
+	float scale;
+	float rot_z;
+	uint8_t seated;
 };
 
 const int ENHANCED_ACTOR_TEXTURES = 24;

@@ -22,6 +22,7 @@ std::vector<int> &hidden_game_windows()
 // Whole run.
 int game_window_id = -1;
 int first_person = 0;
+int mouse_grab_mode = 0;
 // Options.
 int sit_lock = 0;
 int walk_after_spell = 0;

@@ -10,6 +10,9 @@ extern int game_window_id;
 // Whole run: the camera's first-person view, toggled by the game window's
 // key; the projection then adds no camera translation.
 extern int first_person;
+// Per session: the mouse turns the camera (alt+g): the camera keys' motion
+// stops and the character turns to face the camera.
+extern int mouse_grab_mode;
 
 // Hides every shown game window (the children of the game window),
 // remembering them, or, when some are remembered, shows them again.
