@@ -37,6 +37,7 @@ void skybox_init_defs(const char *map_file)
 
 // Until the sky definitions are read the scene has a plain daylight.
 float skybox_fog_color[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+float skybox_sky_color[4] = {0.45f, 0.62f, 0.85f, 1.0f};
 float skybox_light_ambient[4] = {0.35f, 0.35f, 0.35f, 1.0f};
 float skybox_light_diffuse[4] = {0.75f, 0.75f, 0.7f, 0.0f};
 

@@ -21,6 +21,8 @@ void skybox_update_colors();
 // Results of the last colour update: the fog colour (also the frame's clear
 // colour) and the global light's ambient and diffuse colours.
 extern float skybox_fog_color[4];
+// The sky's colour behind the water's mirror image.
+extern float skybox_sky_color[4];
 extern float skybox_light_ambient[4];
 extern float skybox_light_diffuse[4];
 // Recomputes the moon positions.
