@@ -288,6 +288,7 @@ void display_3d_reflection()
 	}
 	glPopMatrix();
 	glCullFace(GL_BACK);
+	glDisable(GL_CULL_FACE);
 	glDisable(GL_STENCIL_TEST);
 	give_sun_its_position();
 	glColor3f(1.0f, 1.0f, 1.0f);
