@@ -1,6 +1,9 @@
 #include "world/shadows.h"
 
+#include <cmath>
+
 #include "render/framebuffer.h"
+#include "render/gl_init.h"
 #include "render/bbox_tree.h"
 #include "world/lights.h"
 #include "world/map.h"
@@ -37,8 +40,94 @@ void change_shadow_framebuffer_size()
 // sun's direction (column-major, for glMultMatrixf).
 float shadow_projection_matrix[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
 
+light_frustum_box light_frustum;
+double light_projection_matrix[16];
+double light_view_matrix[16];
+double shadow_texture_matrix[16];
+
+namespace
+{
+
+void identity(double *m)
+{
+	for (int i = 0; i < 16; i++)
+		m[i] = i % 5 == 0 ? 1.0 : 0.0;
+}
+
+// out = a x b, column-major.
+void multiply(const double *a, const double *b, double *out)
+{
+	double r[16];
+	for (int column = 0; column < 4; column++)
+		for (int row = 0; row < 4; row++) {
+			double v = 0.0;
+			for (int k = 0; k < 4; k++)
+				v += a[k * 4 + row] * b[column * 4 + k];
+			r[column * 4 + row] = v;
+		}
+	for (int i = 0; i < 16; i++)
+		out[i] = r[i];
+}
+
+void ortho(double *m, double l, double r, double b, double t, double n, double f)
+{
+	identity(m);
+	m[0] = 2.0 / (r - l);
+	m[5] = 2.0 / (t - b);
+	m[10] = -2.0 / (f - n);
+	m[12] = -(r + l) / (r - l);
+	m[13] = -(t + b) / (t - b);
+	m[14] = -(f + n) / (f - n);
+}
+
+// A rotation by `degrees` about the x axis (axis 0) or the z axis (axis 2).
+void rotation(double *m, double degrees, int axis)
+{
+	identity(m);
+	double a = degrees * M_PI / 180.0, c = cos(a), s = sin(a);
+	int i = axis == 0 ? 1 : 0, j = axis == 0 ? 2 : 1;
+	m[i * 4 + i] = c;
+	m[j * 4 + j] = c;
+	m[i * 4 + j] = s;
+	m[j * 4 + i] = -s;
+}
+
+void calc_light_matrices(const float *l)
+{
+	double length = sqrt(double(l[0]) * l[0] + double(l[1]) * l[1] + double(l[2]) * l[2]);
+	if (length <= 0.0)
+		return;
+	double x = l[0] / length, y = l[1] / length, z = l[2] / length;
+	double t = acos(z), m = atan2(y, x);
+	double aspect = window_height > 0 ? static_cast<double>(window_width) / window_height : 1.0;
+	double st = sin(t), ct = cos(t);
+	light_frustum_box &f = light_frustum;
+	f.half_width = sqrt(aspect * aspect + 900.0);
+	f.top = sqrt(pow(f.half_width * st, 2) + pow(30.0 * ct, 2));
+	f.bottom = -sqrt(pow(f.half_width * ct, 2) + pow(3.75 * st, 2));
+	f.near_plane = -sqrt(pow(30.0 * ct, 2) + pow(100.0 * st, 2));
+	f.far_plane = sqrt(pow(f.half_width * st, 2) + pow(3.75 * ct, 2));
+	ortho(light_projection_matrix, -f.half_width, f.half_width, f.bottom, f.top, f.near_plane, f.far_plane);
+	double tilt[16], turn[16];
+	rotation(tilt, -t * 57.295776, 0);
+	rotation(turn, -m * 180.0 / M_PI - 90.0, 2);
+	multiply(tilt, turn, light_view_matrix);
+	double bias[16];
+	identity(bias);
+	bias[0] = bias[5] = bias[10] = 0.5;
+	bias[12] = bias[13] = bias[14] = 0.5;
+	multiply(bias, light_projection_matrix, shadow_texture_matrix);
+	multiply(shadow_texture_matrix, light_view_matrix, shadow_texture_matrix);
+}
+
+} // namespace
+
 void calc_shadow_matrix()
 {
+	if (use_shadow_mapping)
+		calc_light_matrices(global_light_position);
+	if (main_bbox_tree)
+		main_bbox_tree->lists[SHADOW_LIST].update_needed = 1;
 	const float plane[4] = {0.0f, 0.0f, 1.0f, 0.0f};
 	const float *l = sun_position;
 	float dot = plane[0] * l[0] + plane[1] * l[1] + plane[2] * l[2] + plane[3] * l[3];

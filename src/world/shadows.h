@@ -37,8 +37,21 @@ void change_shadow_framebuffer_size();
 // pixels); its callback sets shadow_map_size from it.
 extern int shadow_map_size_index;
 
+// The sun's orthographic view for the shadow map: half-width, top, bottom,
+// near and far; its projection and view, and the texture matrix that maps
+// eye coordinates at the integer camera origin to shadow-map coordinates
+// (column-major doubles).
+struct light_frustum_box {
+	double half_width, top, bottom, near_plane, far_plane;
+};
+extern light_frustum_box light_frustum;
+extern double light_projection_matrix[16];
+extern double light_view_matrix[16];
+extern double shadow_texture_matrix[16];
+
 // Per game second: the projection that flattens the scene onto the ground
-// along the sun's direction (column-major), and its recomputation.
+// along the sun's direction (column-major), and its recomputation (with
+// the shadow map: the light's matrices above).
 extern float shadow_projection_matrix[16];
 void calc_shadow_matrix();
 // The shadow casters (solid 3D objects) into the depth and stencil buffers,
