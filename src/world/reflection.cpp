@@ -49,13 +49,36 @@ GLuint reflection_framebuffer = 0;
 GLuint reflection_depth_buffer = 0;
 GLuint reflection_texture = 0;
 
+namespace
+{
+
+// 1 when the eight water shader variants (reflective, shadow, fog) exist
+// with that noise setting.
+int all_water_shaders(int noise)
+{
+	static const int variants[8][3] = {{0, 1, 0}, {0, 0, 0}, {0, 1, 1}, {0, 0, 1},
+					   {1, 1, 0}, {1, 0, 0}, {1, 1, 1}, {1, 0, 1}};
+	for (const auto &v : variants)
+		if (get_water_shader(v[0], v[1], v[2], noise) == 0)
+			return 0;
+	return 1;
+}
+
+int next_power_of_two(int n)
+{
+	int p = 1;
+	while (p < n && p < (1 << 30))
+		p <<= 1;
+	return p;
+}
+
+} // namespace
+
 int check_water_shader_quality()
 {
-	if (get_water_shader(0, 1, 0, 0) != 0)
-		return water_quality_shadowed;
-	if (get_water_shader(0, 0, 0, 0) != 0)
-		return water_quality_plain;
-	return water_quality_none;
+	if (!use_frame_buffer || !all_water_shaders(0))
+		return water_quality_none;
+	return all_water_shaders(1) ? water_quality_shadowed : water_quality_plain;
 }
 
 void free_reflection_framebuffer()
@@ -65,6 +88,18 @@ void free_reflection_framebuffer()
 
 void change_reflection_framebuffer_size(int width, int height)
 {
+	GLint largest = 0;
+	glGetIntegerv(GL_MAX_RENDERBUFFER_SIZE_EXT, &largest);
+	if (largest > 0) {
+		width = width < largest ? width : largest;
+		height = height < largest ? height : largest;
+	}
+	if (!have_extension(arb_texture_non_power_of_two) && !supports_gl_version(2, 0)) {
+		width = next_power_of_two(width);
+		height = next_power_of_two(height);
+	}
+	reflection_width = width;
+	reflection_height = height;
 	change_color_framebuffer_size(width, height, &reflection_framebuffer, &reflection_depth_buffer, NULL,
 				      &reflection_texture);
 }
