@@ -1,4 +1,5 @@
 #include "actors/actors.h"
+#include <cstddef>
 
 #include "world/camera.h"
 
@@ -121,3 +122,27 @@ void set_actor_health(int, int, int) {}
 void set_actor_buffs(int, uint32_t) {}
 void set_actor_title(const uint8_t *, int) {}
 void set_actor_overhead_text(actor *, const char *) {}
+
+void init_glow_colours()
+{
+}
+
+void load_actor_defs()
+{
+}
+
+void free_actor_defs()
+{
+}
+
+void start_queued_actor_commands()
+{
+}
+
+void update_actors_state()
+{
+}
+
+void advance_actor_motion()
+{
+}

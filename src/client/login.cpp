@@ -1,5 +1,7 @@
 #include "client/login.h"
 
+#include "gui/qvwindows.h"
+
 #include <cstring>
 
 #include "base/asc.h"
@@ -22,4 +24,10 @@ void set_login_error(const char *text, int length, int raw)
 	int n = length < (int)sizeof(login_error) - 1 ? length : (int)sizeof(login_error) - 1;
 	memcpy(login_error, text, n);
 	login_error[n] = 0;
+}
+
+void create_login_root_window(int width, int height)
+{
+	if (login_root_win < 0)
+		login_root_win = create_window("Login", -1, 0, 0, 0, width, height, QVW_BEHIND);
 }

@@ -12,5 +12,7 @@ extern char login_error[520];
 // set: the first length characters of text up to a zero byte; raw 0: a
 // plain copy of length bytes. At most 519 characters.
 void set_login_error(const char *text, int length, int raw);
+// Creates the window (hidden) at that size; nothing while it exists.
+void create_login_root_window(int width, int height);
 
 #endif

@@ -10,4 +10,7 @@
 extern int opening_root_win;
 extern uint32_t opening_out_id;
 
+// Creates the opening root window (hidden) at that size.
+void create_opening_root_window(int width, int height);
+
 #endif

@@ -22,7 +22,6 @@ std::vector<int> &hidden_game_windows()
 // Whole run.
 int game_window_id = -1;
 int first_person = 0;
-int mouse_grab_mode = 0;
 // Options.
 int sit_lock = 0;
 int walk_after_spell = 0;
@@ -64,4 +63,12 @@ void hide_or_restore_all_windows()
 	}
 	for (int id : hidden)
 		hide_window(id);
+}
+
+int mouse_grab_mode = 0;
+
+void create_game_root_window(int width, int height)
+{
+	if (game_window_id < 0)
+		game_window_id = create_window("Game", -1, 0, 0, 0, width, height, QVW_BEHIND);
 }

@@ -10,9 +10,6 @@ extern int game_window_id;
 // Whole run: the camera's first-person view, toggled by the game window's
 // key; the projection then adds no camera translation.
 extern int first_person;
-// Per session: the mouse turns the camera (alt+g): the camera keys' motion
-// stops and the character turns to face the camera.
-extern int mouse_grab_mode;
 
 // Hides every shown game window (the children of the game window),
 // remembering them, or, when some are remembered, shows them again.
@@ -45,5 +42,10 @@ extern char username_str[20];
 extern char password_str[20];
 // Hides every root window (game, console, map, login, opening, ...).
 void hide_all_root_windows();
+
+// Creates the game root window (hidden) at that size.
+void create_game_root_window(int width, int height);
+// Whole run: the mouse is held in the window centre (alt+g).
+extern int mouse_grab_mode;
 
 #endif

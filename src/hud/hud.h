@@ -58,4 +58,10 @@ void set_food_level_max(int value);
 // Hides the icon bar, stats bar, misc window and the two quick bars.
 void hide_hud_windows();
 
+// Start-up: the experience needed for each level.
+void compute_exp_level_table();
+// Shutdown: the HUD windows, then every root window.
+void destroy_hud_windows();
+void destroy_all_root_windows();
+
 #endif

@@ -1,6 +1,7 @@
 // The camera: one per client, global. It looks at a point above the own
 // actor from zoom_level x camera_distance away, tilted by rx and turned by
-// rz (degrees). Input handlers never move it directly: they set speeds and
+// rz (degrees; those angles, the zoom and the rotation, tilt and follow
+// motion are declared in scene.h). Input handlers never move it directly: they set speeds and
 // durations (in ms) that update_camera integrates over the elapsed time, so
 // the motion does not depend on the frame rate; move_camera glides the
 // look-at point towards the actor and loads the transform. The camera
@@ -10,12 +11,6 @@
 
 #include "world/scene.h"
 
-// The tilt about the x axis: 0 looks straight down, -90 horizontally.
-extern float rx;
-// The tilt about the y axis: kept in the settings, unused by the transform.
-extern float ry;
-// The zoom worked on during the frame, committed by the game window.
-extern float new_zoom_level;
 // The negated height of the look-at point (camera_x and camera_y are in
 // scene.h), and the look-at point when the views were last invalidated.
 extern float camera_z;
@@ -23,12 +18,6 @@ extern float old_camera_x, old_camera_y, old_camera_z;
 // Glides of the look-at coordinates: units per ms and remaining ms.
 extern double camera_x_speed, camera_y_speed, camera_z_speed;
 extern int camera_x_frames, camera_y_frames, camera_z_frames;
-// Rotation and tilt: degrees per ms, their decay per ms and the time slice
-// of the current update.
-extern float camera_rotation_speed, camera_rotation_deceleration;
-extern int camera_rotation_frames;
-extern float camera_tilt_speed, camera_tilt_deceleration;
-extern int camera_tilt_frames;
 // Zoom: +1 zooms out, anything else in; the remaining ms; 1, or 10 with the
 // modifier key.
 extern int camera_zoom_dir;
@@ -40,11 +29,7 @@ extern int camera_moved;
 extern float old_rx, old_rz, old_zoom_level;
 // The next move_camera jumps onto the own actor instead of gliding.
 extern int camera_snap_pending;
-// The follow camera: minus the actor's facing, the smoothed angle, the
-// camera's angle relative to it, and whether the user holds the camera.
-extern float follow_target_angle;
-extern float follow_angle;
-extern float follow_relative_rz;
+// The user is turning the camera, which suspends the follow camera.
 extern int camera_held_by_user;
 // cur_time of the previous update.
 extern unsigned int last_camera_update;

@@ -35,9 +35,6 @@ float *water_tile_list = NULL;
 int reflecting_water_start = 0;
 int water_tile_count = 0;
 GLuint water_tile_buffer = 0;
-// Whole run.
-float water_movement_u = 0.0f;
-float water_movement_v = 0.0f;
 // Per frame.
 float reflection_texture_matrix[16];
 int reflection_width = 0;
@@ -392,3 +389,5 @@ void draw_lake_tiles(int w)
 	glDisable(GL_TEXTURE_GEN_T);
 	glColor3f(1.0f, 1.0f, 1.0f);
 }
+std::atomic<float> water_movement_u(0.0f);
+std::atomic<float> water_movement_v(0.0f);

@@ -10,6 +10,8 @@
 #ifndef QV_WORLD_REFLECTION_H
 #define QV_WORLD_REFLECTION_H
 
+#include <atomic>
+
 #include <GL/gl.h>
 
 // Options: reflections at all, and the water shader quality (0 none, 1
@@ -28,10 +30,8 @@ extern float *water_tile_list;
 extern int reflecting_water_start;
 extern int water_tile_count;
 extern GLuint water_tile_buffer;
-// The water surface's height, and the texture scroll the main timer moves.
+// The water surface's height.
 const float water_deepth_offset = -0.25f;
-extern float water_movement_u;
-extern float water_movement_v;
 // Per frame: eye coordinates to reflection-texture coordinates.
 extern float reflection_texture_matrix[16];
 // The reflection frame buffer's size.
@@ -63,5 +63,10 @@ int check_water_shader_quality();
 void free_reflection_framebuffer();
 // Creates the reflection frame buffer at that size.
 void change_reflection_framebuffer_size(int width, int height);
+
+// Whole run: the two offsets of the water animation, advanced by the 20 ms
+// timer with every particle update.
+extern std::atomic<float> water_movement_u;
+extern std::atomic<float> water_movement_v;
 
 #endif

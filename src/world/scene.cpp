@@ -1,7 +1,7 @@
 #include "world/scene.h"
 
-#include <SDL.h>
 #include <GL/gl.h>
+#include <SDL/SDL.h>
 
 #include "actors/actors.h"
 #include "gui/cursors.h"
@@ -145,3 +145,4 @@ void draw_scene()
 		post_swap_delay = 0;
 	}
 }
+

@@ -33,6 +33,19 @@ namespace
 const int block = 5;
 const float alpha_cut = 0.06f;
 
+// GL's row of the mouse: window rows run downwards, GL's upwards. The map
+// editor has no window_height of ours; its view fills its GL area.
+int mouse_gl_row()
+{
+#ifdef MAP_EDITOR
+	GLint viewport[4];
+	glGetIntegerv(GL_VIEWPORT, viewport);
+	return viewport[1] + viewport[3] - mouse_y;
+#else
+	return window_height - mouse_y;
+#endif
+}
+
 bool is_actor_type(int type) { return type >= 0 && type <= SELECTION_ACTOR_LAST; }
 
 void set_ground_pick()
@@ -64,7 +77,7 @@ int legacy_add_selection(int index, int type)
 	if (!read_mouse_now)
 		return 0;
 	int8_t pixel[3];
-	glReadPixels(mouse_x, window_height - mouse_y, 1, 1, GL_RGB, GL_BYTE, pixel);
+	glReadPixels(mouse_x, mouse_gl_row(), 1, 1, GL_RGB, GL_BYTE, pixel);
 	if (pixel[0] == last_pick_colour[0] && pixel[1] == last_pick_colour[1] && pixel[2] == last_pick_colour[2])
 		return 0;
 	last_pick_colour[0] = pixel[0], last_pick_colour[1] = pixel[1], last_pick_colour[2] = pixel[2];
@@ -179,7 +192,7 @@ int add_selection(int index, int type)
 void read_selection_pick()
 {
 	uint8_t pixels[block * block * 4];
-	glReadPixels(mouse_x - 2, window_height - mouse_y - 2, block, block, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
+	glReadPixels(mouse_x - 2, mouse_gl_row() - 2, block, block, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
 	std::vector<int> scores(selection_candidates.size(), 0);
 	for (int r = 0; r < block; r++)
 		for (int c = 0; c < block; c++) {

@@ -45,3 +45,7 @@ float skybox_light_diffuse[4] = {0.75f, 0.75f, 0.7f, 0.0f};
 void skybox_update_sun_position()
 {
 }
+
+void free_skybox()
+{
+}

@@ -38,3 +38,15 @@ float weather_get_precipitation()
 {
 	return 0.0f;
 }
+
+void weather_init()
+{
+}
+
+void weather_sound_control()
+{
+}
+
+void weather_update()
+{
+}

@@ -33,4 +33,9 @@ void weather_add_lightning(int kind, float x, float y);
 // The strength of rain or snow at the camera (0 when dry).
 float weather_get_precipitation();
 
+// Start-up, and the per-pass and per-frame weather work; no weather yet.
+void weather_init();
+void weather_sound_control();
+void weather_update();
+
 #endif
