@@ -48,7 +48,7 @@ void BM_find_path(benchmark::State &state)
 {
 	make_maze();
 	qv_set_random_source(zero_random);
-	walker.x_tile_pos = 0, walker.y_tile_pos = 0;
+	walker.tile_x = 0, walker.tile_y = 0;
 	own_actor = &walker;
 	for (auto _ : state)
 		benchmark::DoNotOptimize(find_path(maze_cells - 1, maze_cells - 2));

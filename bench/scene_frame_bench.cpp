@@ -74,8 +74,8 @@ bool open_world()
 		use_frame_buffer = use_shadow_mapping = clouds_shadows = 0;
 		shadows_on = 1;
 		stand_in.scale = 1;
-		stand_in.x_pos = 96, stand_in.y_pos = 174;
-		stand_in.x_tile_pos = 192, stand_in.y_tile_pos = 348;
+		stand_in.pos_x = 96, stand_in.pos_y = 174;
+		stand_in.tile_x = 192, stand_in.tile_y = 348;
 		own_actor = &stand_in;
 		rz = 180;
 		game_minute = 100;

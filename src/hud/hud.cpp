@@ -133,3 +133,6 @@ void destroy_hud_windows()
 void destroy_all_root_windows()
 {
 }
+
+void set_last_heal(int) {}
+void set_last_damage(int) {}

@@ -57,6 +57,10 @@ extern int always_enlarge_text;
 void set_food_level_max(int value);
 // Hides the icon bar, stats bar, misc window and the two quick bars.
 void hide_hud_windows();
+// The own actor's last heal and damage (value and tick), shown by the
+// stats bar.
+void set_last_heal(int amount);
+void set_last_damage(int amount);
 
 // Start-up: the experience needed for each level.
 void compute_exp_level_table();

@@ -134,7 +134,7 @@ void avoid_ground()
 	float ex = d * sinf(t) * sinf(r) - camera_x, ey = -d * sinf(t) * cosf(r) - camera_y;
 	int cx = world_to_cell(ex), cy = world_to_cell(ey);
 	float ground = get_tile_walkable(cx, cy) ? get_tile_height(cx, cy)
-						 : get_tile_height(own_actor->x_tile_pos, own_actor->y_tile_pos);
+						 : get_tile_height(own_actor->tile_x, own_actor->tile_y);
 	float eye_height = d * cosf(t);
 	if (ground + ground_margin <= eye_height - camera_z)
 		return;
@@ -277,9 +277,9 @@ void move_camera()
 {
 	if (!own_actor)
 		return;
-	float x = static_cast<float>(own_actor->x_pos) + 0.25f;
-	float y = static_cast<float>(own_actor->y_pos) + 0.25f;
-	float ground = get_tile_height(own_actor->x_tile_pos, own_actor->y_tile_pos);
+	float x = static_cast<float>(own_actor->pos_x) + 0.25f;
+	float y = static_cast<float>(own_actor->pos_y) + 0.25f;
+	float ground = get_tile_height(own_actor->tile_x, own_actor->tile_y);
 	bool close_camera = first_person || extended_cam;
 	float z = ground + 1.0f;
 	if (close_camera)

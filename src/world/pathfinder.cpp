@@ -172,7 +172,7 @@ void send_move_to(const path_cell *target)
 bool actor_stands_on(const path_cell *cell)
 {
 	for (int i = 0; i < MAX_ACTORS; i++)
-		if (actors_list[i] && actors_list[i]->x_tile_pos == cell->x && actors_list[i]->y_tile_pos == cell->y)
+		if (actors_list[i] && actors_list[i]->tile_x == cell->x && actors_list[i]->tile_y == cell->y)
 			return true;
 	return false;
 }
@@ -233,7 +233,7 @@ int find_path(int x, int y)
 	stop_path_walking();
 	if (!own_actor)
 		return -1;
-	path_start = cell_at(own_actor->x_tile_pos, own_actor->y_tile_pos);
+	path_start = cell_at(own_actor->tile_x, own_actor->tile_y);
 	path_goal = cell_at(x, y);
 	if (!path_goal || path_goal->level == 0)
 		return 0;
@@ -286,7 +286,7 @@ void path_walk_step()
 {
 	if (!path_walking || !own_actor || !path_goal)
 		return;
-	int ax = own_actor->x_tile_pos, ay = own_actor->y_tile_pos;
+	int ax = own_actor->tile_x, ay = own_actor->tile_y;
 	if (abs(path_goal->x - ax) <= 1 && abs(path_goal->y - ay) <= 1) {
 		stop_path_walking();
 		return;

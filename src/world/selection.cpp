@@ -2,6 +2,7 @@
 
 #include <GL/gl.h>
 
+#include "actors/actor_draw.h"
 #include "actors/actors.h"
 #include "base/qvloggingwrapper.h"
 #include "client/main.h"
@@ -23,9 +24,9 @@ uint8_t selection_pass_active = 0;
 uint8_t selection_pass_previous = 0;
 int8_t last_pick_colour[3] = {0, 0, 0};
 // The pick.
-int pick_type = SELECTION_GROUND;
-int pick_id = -1;
-actor *pick_actor = NULL;
+int selected_kind = SELECTION_GROUND;
+int selected_id = -1;
+actor *selected_actor = NULL;
 
 namespace
 {
@@ -50,9 +51,9 @@ bool is_actor_type(int type) { return type >= 0 && type <= SELECTION_ACTOR_LAST;
 
 void set_ground_pick()
 {
-	pick_id = -1;
-	pick_type = SELECTION_GROUND;
-	pick_actor = NULL;
+	selected_id = -1;
+	selected_kind = SELECTION_GROUND;
+	selected_actor = NULL;
 }
 
 // The candidate becomes the pick; 1 when it did.
@@ -62,13 +63,13 @@ int take_pick(int type, int index)
 		actor *a = index >= 0 && index < MAX_ACTORS ? actors_list[index] : NULL;
 		if (!a)
 			return 0;
-		pick_actor = a;
-		pick_id = a->actor_id;
+		selected_actor = a;
+		selected_id = a->actor_id;
 	} else {
-		pick_actor = NULL;
-		pick_id = index;
+		selected_actor = NULL;
+		selected_id = index;
 	}
-	pick_type = type;
+	selected_kind = type;
 	return 1;
 }
 
@@ -115,6 +116,21 @@ void draw_object_candidate(int j, object3d *object)
 	unbind_q3d_buffers();
 	glDisableClientState(GL_VERTEX_ARRAY);
 	glDisableClientState(GL_TEXTURE_COORD_ARRAY);
+}
+
+void draw_actor_candidate(int j, actor *a)
+{
+	set_candidate_colour(j);
+	if (a->has_alpha) {
+		glEnable(GL_ALPHA_TEST);
+		glEnable(GL_TEXTURE_2D);
+	} else {
+		glDisable(GL_ALPHA_TEST);
+		glDisable(GL_TEXTURE_2D);
+	}
+	draw_actor_model(a, 0, a->has_alpha, 0);
+	glDisable(GL_ALPHA_TEST);
+	glDisable(GL_TEXTURE_2D);
 }
 
 // Flat colours: the constant colour with the texture's alpha (for the
@@ -251,10 +267,12 @@ void update_selection()
 		if (c.type == SELECTION_OBJECT) {
 			if (c.index >= 0 && c.index < MAX_OBJ_3D && objects_list[c.index])
 				draw_object_candidate(static_cast<int>(j), objects_list[c.index]);
-		} else if (!is_actor_type(c.type))
+		} else if (is_actor_type(c.type)) {
+			actor *a = c.index >= 0 && c.index < MAX_ACTORS ? actors_list[c.index] : NULL;
+			if (a)
+				draw_actor_candidate(static_cast<int>(j), a);
+		} else
 			LOG_ERROR("Invalid selection type (%d)!", c.type);
-		// Actors are drawn in their colour by the actor drawing, which
-		// comes with the actors' models; until then they cannot win.
 	}
 	glColor3f(1.0f, 1.0f, 1.0f);
 	read_selection_pick();

@@ -42,11 +42,14 @@ extern uint8_t selection_pass_active;
 extern uint8_t selection_pass_previous;
 // Legacy method: the colour last read under the mouse.
 extern int8_t last_pick_colour[3];
-// The pick: its type (4 when nothing else), the actor id or object id (-1
-// for the ground), and the picked actor or null.
-extern int pick_type;
-extern int pick_id;
-extern actor *pick_actor;
+// The pick: its kind (the selection type: 0 talk, 1 protected, 2
+// attackable actor, 3 object, 4 nothing else), the actor id or object id
+// (-1 for the ground), and the picked actor or null (cleared whenever
+// actors are removed).
+enum { SELECT_ACTOR_TALK = 0, SELECT_ACTOR_PROTECTED = 1, SELECT_ACTOR_ATTACKABLE = 2 };
+extern int selected_kind;
+extern int selected_id;
+extern actor *selected_actor;
 
 // Registers what was just drawn as a candidate (index, type). Colour-coded:
 // appends it while collecting (not types 4 and 5); 0. Legacy, on picking

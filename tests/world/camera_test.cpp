@@ -121,7 +121,7 @@ TEST_F(CameraTest, GlideCoversTenPercentOfThe300msIn30ms)
 {
 	ASSERT_TRUE(qvtest::open_gl_window());
 	actor me = actor();
-	me.x_pos = 20.75, me.y_pos = 10.75, me.scale = 1;
+	me.pos_x = 20.75, me.pos_y = 10.75, me.scale = 1;
 	own_actor = &me;
 	camera_snap_pending = 0;
 	glMatrixMode(GL_MODELVIEW);

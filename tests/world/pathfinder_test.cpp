@@ -78,7 +78,7 @@ protected:
 		cell(x, y)->level = level;
 	}
 	path_cell *cell(int x, int y) { return &path_cells[y * tile_map_size_x * 6 + x]; }
-	void place_me(int x, int y) { me.x_tile_pos = x, me.y_tile_pos = y; }
+	void place_me(int x, int y) { me.tile_x = x, me.tile_y = y; }
 
 	static int drain_events()
 	{
@@ -230,7 +230,7 @@ TEST_F(PathTest, WalkStepOffThePathFallsBackToAFreeCellInReach)
 	// farthest path cell it could reach.
 	place_me(10, 4);
 	actor other = actor();
-	other.x_tile_pos = 22, other.y_tile_pos = 2;
+	other.tile_x = 22, other.tile_y = 2;
 	actors_list[0] = &other;
 	actors_list[1] = &me;
 	clear_tcp_out();

@@ -162,8 +162,8 @@ TEST_F(SceneDrawTest, BlockIsMirroredInTheWater)
 {
 	make_pond();
 	// The camera looks west over the water at the block on the shore.
-	me.x_pos = 7.5, me.y_pos = 5.75;
-	me.x_tile_pos = 15, me.y_tile_pos = 11;
+	me.pos_x = 7.5, me.pos_y = 5.75;
+	me.tile_x = 15, me.tile_y = 11;
 	// Minute 60: the low sun in the east lights the block's face.
 	draw_frame(60);
 	save_png("pond_reflection.png");
@@ -183,8 +183,8 @@ TEST_F(SceneDrawTest, BlockIsMirroredInTheWater)
 TEST_F(SceneDrawTest, ShadowDarkensTheGroundBehindTheBlock)
 {
 	make_pond();
-	me.x_pos = 4.75, me.y_pos = 2.5;
-	me.x_tile_pos = 9, me.y_tile_pos = 5;
+	me.pos_x = 4.75, me.pos_y = 2.5;
+	me.tile_x = 9, me.tile_y = 5;
 	rz = 0;
 	// Minute 60: the sun stands low in the east, the shadow falls west.
 	draw_frame(60);
@@ -231,8 +231,8 @@ TEST_F(SceneDrawTest, DemoIslandFrame)
 	change_map("./maps/demo");
 	ASSERT_EQ(1, map_loaded);
 	// On the north shore, looking south over the beach to the island.
-	me.x_pos = 96, me.y_pos = 174;
-	me.x_tile_pos = 192, me.y_tile_pos = 348;
+	me.pos_x = 96, me.pos_y = 174;
+	me.tile_x = 192, me.tile_y = 348;
 	rz = 180;
 	zoom_level = new_zoom_level = 4;
 	shadows_on = 1;

@@ -33,7 +33,7 @@ protected:
 		read_mouse_now = 0;
 		selection_pass_active = selection_pass_previous = 0;
 		selection_candidates.clear();
-		pick_type = SELECTION_GROUND, pick_id = -1, pick_actor = NULL;
+		selected_kind = SELECTION_GROUND, selected_id = -1, selected_actor = NULL;
 		glDisable(GL_SCISSOR_TEST);
 		glClearColor(0, 0, 0, 0);
 		glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
@@ -84,14 +84,14 @@ TEST_F(SelectionTest, CornersAloneDoNotPick)
 		for (int dy : {0, 4})
 			fill(bx + dx, by + dy, 1, 1, 0);
 	read_selection_pick();
-	EXPECT_EQ(SELECTION_GROUND, pick_type);
-	EXPECT_EQ(-1, pick_id);
+	EXPECT_EQ(SELECTION_GROUND, selected_kind);
+	EXPECT_EQ(-1, selected_id);
 
 	// One pixel beside a corner does count.
 	fill(bx + 1, by, 1, 1, 0);
 	read_selection_pick();
-	EXPECT_EQ(SELECTION_OBJECT, pick_type);
-	EXPECT_EQ(5, pick_id);
+	EXPECT_EQ(SELECTION_OBJECT, selected_kind);
+	EXPECT_EQ(5, selected_id);
 }
 
 TEST_F(SelectionTest, TiesGoToTheFirstCollected)
@@ -100,11 +100,11 @@ TEST_F(SelectionTest, TiesGoToTheFirstCollected)
 	fill(bx, by, 2, 5, 1);
 	fill(bx + 3, by, 2, 5, 0);
 	read_selection_pick();
-	EXPECT_EQ(11, pick_id);
+	EXPECT_EQ(11, selected_id);
 	// The centre column outweighs the two outer ones.
 	fill(bx + 2, by, 1, 5, 1);
 	read_selection_pick();
-	EXPECT_EQ(22, pick_id);
+	EXPECT_EQ(22, selected_id);
 }
 
 TEST_F(SelectionTest, CodesBeyondTheCandidatesAndOtherColoursAreIgnored)
@@ -112,7 +112,7 @@ TEST_F(SelectionTest, CodesBeyondTheCandidatesAndOtherColoursAreIgnored)
 	selection_candidates = {{SELECTION_OBJECT, 3}};
 	fill(bx, by, 5, 5, 7); // no candidate 7
 	read_selection_pick();
-	EXPECT_EQ(SELECTION_GROUND, pick_type);
+	EXPECT_EQ(SELECTION_GROUND, selected_kind);
 	// Blue 127 but an odd green: not a code.
 	glEnable(GL_SCISSOR_TEST);
 	glScissor(bx, by, 5, 5);
@@ -120,7 +120,7 @@ TEST_F(SelectionTest, CodesBeyondTheCandidatesAndOtherColoursAreIgnored)
 	glClear(GL_COLOR_BUFFER_BIT);
 	glDisable(GL_SCISSOR_TEST);
 	read_selection_pick();
-	EXPECT_EQ(SELECTION_GROUND, pick_type);
+	EXPECT_EQ(SELECTION_GROUND, selected_kind);
 }
 
 TEST_F(SelectionTest, ActorsArePickedByTheirSlot)
@@ -131,15 +131,15 @@ TEST_F(SelectionTest, ActorsArePickedByTheirSlot)
 	selection_candidates = {{1, 4}, {1, 3}};
 	fill(bx, by, 5, 5, 1);
 	read_selection_pick();
-	EXPECT_EQ(1, pick_type);
-	EXPECT_EQ(77, pick_id);
-	EXPECT_EQ(&someone, pick_actor);
+	EXPECT_EQ(1, selected_kind);
+	EXPECT_EQ(77, selected_id);
+	EXPECT_EQ(&someone, selected_actor);
 	// An emptied slot cannot become the pick.
-	pick_type = SELECTION_GROUND, pick_id = -1, pick_actor = NULL;
+	selected_kind = SELECTION_GROUND, selected_id = -1, selected_actor = NULL;
 	fill(bx, by, 5, 5, 0);
 	read_selection_pick();
-	EXPECT_EQ(NULL, pick_actor);
-	EXPECT_EQ(-1, pick_id);
+	EXPECT_EQ(NULL, selected_actor);
+	EXPECT_EQ(-1, selected_id);
 }
 
 TEST_F(SelectionTest, CollectedOneFrameReadBackTheNext)
@@ -155,11 +155,11 @@ TEST_F(SelectionTest, CollectedOneFrameReadBackTheNext)
 	EXPECT_EQ(SELECTION_OBJECT, selection_candidates[0].type);
 
 	read_mouse_now = 0;
-	pick_type = 0, pick_id = 99;
+	selected_kind = 0, selected_id = 99;
 	update_selection();
 	// Neither candidate exists any more: the ground is the pick.
-	EXPECT_EQ(SELECTION_GROUND, pick_type);
-	EXPECT_EQ(-1, pick_id);
+	EXPECT_EQ(SELECTION_GROUND, selected_kind);
+	EXPECT_EQ(-1, selected_id);
 	EXPECT_TRUE(selection_candidates.empty());
 	EXPECT_EQ(0, selection_pass_active);
 	// The state the frame's drawing expects.
@@ -179,17 +179,17 @@ TEST_F(SelectionTest, LegacyTakesTheLastCandidateThatChangedThePixel)
 	use_new_selection = 0;
 	read_mouse_now = 1;
 	update_selection();
-	EXPECT_EQ(SELECTION_GROUND, pick_type);
+	EXPECT_EQ(SELECTION_GROUND, selected_kind);
 	fill(0, 0, size, size, 3);
 	EXPECT_EQ(1, add_selection(8, SELECTION_OBJECT));
-	EXPECT_EQ(8, pick_id);
+	EXPECT_EQ(8, selected_id);
 	EXPECT_EQ(0, add_selection(9, SELECTION_OBJECT)) << "the pixel did not change";
-	EXPECT_EQ(8, pick_id);
+	EXPECT_EQ(8, selected_id);
 	fill(0, 0, size, size, 40);
 	EXPECT_EQ(0, add_selection(0, SELECTION_END)) << "the end marker never picks";
 	fill(0, 0, size, size, 3);
 	EXPECT_EQ(1, add_selection(0, SELECTION_GROUND));
-	EXPECT_EQ(SELECTION_GROUND, pick_type);
+	EXPECT_EQ(SELECTION_GROUND, selected_kind);
 	read_mouse_now = 0;
 	fill(0, 0, size, size, 50);
 	EXPECT_EQ(0, add_selection(9, SELECTION_OBJECT)) << "not a picking frame";
