@@ -11,9 +11,8 @@
 
 #include "world/scene.h"
 
-// The negated height of the look-at point (camera_x and camera_y are in
-// scene.h), and the look-at point when the views were last invalidated.
-extern float camera_z;
+// The look-at point when the views were last invalidated (camera_x,
+// camera_y and camera_z are in scene.h).
 extern float old_camera_x, old_camera_y, old_camera_z;
 // Glides of the look-at coordinates: units per ms and remaining ms.
 extern double camera_x_speed, camera_y_speed, camera_z_speed;

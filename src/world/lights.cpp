@@ -11,6 +11,7 @@
 #include "render/cluster.h"
 #include "world/map.h"
 #include "world/shadows.h"
+#include "world/sky_colours.h"
 #include "world/skybox.h"
 #include "world/tiles.h"
 #include "world/weather.h"

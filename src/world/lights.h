@@ -9,6 +9,8 @@
 #ifndef QV_WORLD_LIGHTS_H
 #define QV_WORLD_LIGHTS_H
 
+#include <cstdint>
+
 const int MAX_LIGHTS = 1000;
 
 #include <cstdint>

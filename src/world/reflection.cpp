@@ -15,6 +15,7 @@
 #include "world/lights.h"
 #include "world/map.h"
 #include "world/objects_3d.h"
+#include "world/sky_colours.h"
 #include "world/skybox.h"
 #include "world/tiles.h"
 

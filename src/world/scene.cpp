@@ -20,6 +20,7 @@
 #include "world/reflection.h"
 #include "world/selection.h"
 #include "world/shadows.h"
+#include "world/sky_colours.h"
 #include "world/skybox.h"
 #include "world/tiles.h"
 

@@ -51,6 +51,9 @@ extern int use_ray_picking;
 // Per frame, while use_ray_picking is set.
 extern picking_ray mouse_ray;
 
+// Per frame: the height of the camera's look-at point.
+extern float camera_z;
+
 // Draws one frame: clears (with the fog colour), draws every window (the
 // game root window draws the world inside), applies the frame's cursor,
 // swaps the buffers and runs the 500 ms periodic pass.

@@ -12,6 +12,7 @@
 #include "support/gl_window.h"
 #include "world/lights.h"
 #include "world/map.h"
+#include "world/sky_colours.h"
 #include "world/skybox.h"
 
 namespace

@@ -20,6 +20,7 @@
 #include "world/reflection.h"
 #include "world/scene.h"
 #include "world/shadows.h"
+#include "world/sky_colours.h"
 #include "world/skybox.h"
 #include "world/tiles.h"
 #include "world_fixture.h"
@@ -108,7 +109,17 @@ protected:
 	{
 		game_minute = minute;
 		game_second = 0;
+		skybox_update_delay = 0;
 		new_minute();
+		// The sky stands in with fixed daylight colours (no sky definitions
+		// are read here).
+		const float sky[4] = {0.45f, 0.62f, 0.85f, 1.0f}, ambient[4] = {0.35f, 0.35f, 0.35f, 1.0f},
+			    diffuse[4] = {0.75f, 0.75f, 0.7f, 0.0f};
+		for (int c = 0; c < 4; c++) {
+			skybox_sky_color[c] = sky[c];
+			skybox_light_ambient[c] = ambient[c];
+			skybox_light_diffuse[c] = diffuse[c];
+		}
 		glViewport(0, 0, WIDTH, HEIGHT);
 		set_projection_matrix();
 		glClearColor(0, 0, 0, 0);
