@@ -323,7 +323,8 @@ bool write_textures(const std::string &data)
 		bool round;
 	};
 	const texture textures[] = {
-		{"3dobjects/tile0.png", {40, 90, 150, 255}, 10, false},
+		// The reflecting water lets the mirrored scene show through.
+		{"3dobjects/tile0.png", {40, 90, 150, 170}, 10, false},
 		{"3dobjects/tile1.png", {70, 140, 50, 255}, 25, false},
 		{"3dobjects/tile2.png", {215, 195, 140, 255}, 20, false},
 		{"3dobjects/tile3.png", {120, 115, 110, 255}, 30, false},

@@ -236,7 +236,7 @@ void draw_banners()
 			glTranslatef(a->attachment_shift[0], a->attachment_shift[1], a->attachment_shift[2]);
 			glRotatef(-(180.0f - a->rot_z), 0, 0, 1);
 		}
-		glRotatef(-camera_rotation, 0, 0, 1);
+		glRotatef(-rz, 0, 0, 1);
 		draw_actor_banner(a, a->banner_height + 0.2f);
 		glPopMatrix();
 	}

@@ -12,6 +12,7 @@
 #include "effects/eye_candy_wrapper.h"
 #include "render/cluster.h"
 #include "render/textures.h"
+#include "world/camera.h"
 #include "world/tiles.h"
 
 // Per connection.
@@ -129,8 +130,11 @@ int create_actor(const char *skin_name, int actor_id, float x, float y, float z,
 		SDL_mutexV(actors_list_mutex);
 		return -1;
 	}
-	if (actor_id == own_actor_id)
+	if (actor_id == own_actor_id) {
 		own_actor = a;
+		// The camera jumps onto the new own actor instead of gliding.
+		camera_snap_pending = 1;
+	}
 	actors_list[slot] = a;
 	if (slot >= actors_count)
 		actors_count = slot + 1;

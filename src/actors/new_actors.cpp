@@ -404,7 +404,7 @@ void handle_add_enhanced_actor(const uint8_t *payload, int length)
 		start_weapon_effect(a, p.weapon, false);
 	}
 	if (own)
-		camera_jump_pending = 1;
+		camera_snap_pending = 1;
 	set_actor_buffs(id, buffs);
 	SDL_mutexV(actors_list_mutex);
 	if (own)

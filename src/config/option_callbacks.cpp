@@ -401,10 +401,10 @@ void change_tilt_angle(float *var, float *value)
 {
 	*var = *value;
 	// The tilt is kept negative: from -max_tilt_angle to -min_tilt_angle.
-	if (camera_tilt < -max_tilt_angle)
-		camera_tilt = -max_tilt_angle;
-	else if (camera_tilt > -min_tilt_angle)
-		camera_tilt = -min_tilt_angle;
+	if (rx < -max_tilt_angle)
+		rx = -max_tilt_angle;
+	else if (rx > -min_tilt_angle)
+		rx = -min_tilt_angle;
 }
 
 void change_save_delay(int *var, int value)
@@ -731,14 +731,14 @@ void toggle_follow_cam(int *var)
 	if (*var)
 		follow_cam_hold_angle += follow_cam_angle;
 	else
-		follow_cam_hold_angle = camera_rotation;
+		follow_cam_hold_angle = rz;
 }
 
 void toggle_follow_cam_behind(int *var)
 {
 	*var = !*var;
 	if (*var) {
-		follow_cam_last_angle = -camera_rotation;
+		follow_cam_last_angle = -rz;
 		return;
 	}
 	follow_cam_last_angle = follow_cam_angle;

@@ -713,7 +713,7 @@ void block_walk_cell(int x, int y)
 	if (!path_cells)
 		return;
 	path_cell &cell = path_cells[static_cast<size_t>(y) * tile_map_size_x * TILE_CELLS + x];
-	cell.z = static_cast<uint8_t>(cell.z & ~LEVEL_BITS);
+	cell.level = static_cast<uint8_t>(cell.level & ~LEVEL_BITS);
 }
 
 } // namespace

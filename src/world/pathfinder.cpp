@@ -2,17 +2,199 @@
 
 #include <cstdlib>
 
+#include "actors/actors.h"
+#include "client/main.h"
+#include "client/multiplayer.h"
+#include "client/protocol.h"
+#include "hud/hud.h"
+#include "platform/random.h"
+#include "render/gl_init.h"
 #include "world/tiles.h"
 
 // Per map.
 path_cell *path_cells = NULL;
 // Per walk.
 int path_walking = 0;
+SDL_TimerID path_timer = 0;
+path_cell *path_start = NULL;
+path_cell *path_goal = NULL;
+path_cell *path_current = NULL;
+int path_recent_positions[PATH_RECENT_POSITIONS] = {-1, -1, -1, -1, -1, -1, -1, -1, -1, -1,
+						    -1, -1, -1, -1, -1, -1, -1, -1, -1, -1};
+
+namespace
+{
+
+const int straight_step_cost = 10;
+const int diagonal_step_cost = 14;
+const int max_level_difference = 2;
+const int heuristic_weight = 10;
+const int walk_lookahead = 10;
+const int fallback_reach = 12;
+const int near_radius = 3;
+const int near_extra_searches = 4;
+
+// Per search: the open heap, one slot per cell.
+path_cell **open_heap = NULL;
+int open_count = 0;
+
+int cells_x() { return tile_map_size_x * 6; }
+int cells_y() { return tile_map_size_y * 6; }
+
+bool inside_map(int x, int y) { return path_cells && x >= 0 && y >= 0 && x < cells_x() && y < cells_y(); }
+
+path_cell *cell_at(int x, int y)
+{
+	return inside_map(x, y) ? &path_cells[static_cast<size_t>(y) * cells_x() + x] : NULL;
+}
+
+void heap_place(int slot, path_cell *cell)
+{
+	open_heap[slot] = cell;
+	cell->heap_index = slot;
+}
+
+void heap_rise(int slot)
+{
+	path_cell *cell = open_heap[slot];
+	while (slot > 0) {
+		int parent = (slot - 1) / 2;
+		if (cell->f >= open_heap[parent]->f)
+			break;
+		heap_place(slot, open_heap[parent]);
+		slot = parent;
+	}
+	heap_place(slot, cell);
+}
+
+path_cell *heap_pop()
+{
+	path_cell *top = open_heap[0];
+	top->state = PATH_CELL_CLOSED;
+	open_count--;
+	if (open_count > 0) {
+		path_cell *moved = open_heap[open_count];
+		int slot = 0;
+		for (;;) {
+			int child = 2 * slot + 1;
+			if (child >= open_count)
+				break;
+			if (child + 1 < open_count && open_heap[child + 1]->f < open_heap[child]->f)
+				child++;
+			if (open_heap[child]->f >= moved->f)
+				break;
+			heap_place(slot, open_heap[child]);
+			slot = child;
+		}
+		heap_place(slot, moved);
+	}
+	return top;
+}
+
+int heuristic(const path_cell *cell)
+{
+	return heuristic_weight * (abs(cell->x - path_goal->x) + abs(cell->y - path_goal->y));
+}
+
+void open_cell(path_cell *cell, path_cell *from)
+{
+	if (cell->state == PATH_CELL_CLOSED || cell->level == 0)
+		return;
+	if (from) {
+		if (abs(static_cast<int>(cell->level) - static_cast<int>(from->level)) > max_level_difference)
+			return;
+		int step = (cell->x == from->x || cell->y == from->y) ? straight_step_cost : diagonal_step_cost;
+		int g = from->g + step + qv_rand() % 3;
+		int f = g + heuristic(cell);
+		if (cell->state == PATH_CELL_OPEN && static_cast<uint16_t>(f) >= cell->f)
+			return;
+		cell->f = static_cast<uint16_t>(f);
+		cell->g = static_cast<uint16_t>(g);
+		cell->parent = from;
+	} else {
+		cell->f = static_cast<uint16_t>(heuristic(cell));
+		cell->g = 0;
+		cell->parent = NULL;
+	}
+	if (cell->state != PATH_CELL_OPEN) {
+		cell->state = PATH_CELL_OPEN;
+		heap_place(open_count++, cell);
+	}
+	heap_rise(cell->heap_index);
+}
+
+void push_walk_event()
+{
+	SDL_Event event;
+	event.type = PATH_WALK_EVENT;
+	event.user.code = 0;
+	event.user.data1 = NULL;
+	event.user.data2 = NULL;
+	SDL_PushEvent(&event);
+}
+
+void start_walking()
+{
+	push_walk_event();
+	path_walking = 1;
+	path_timer = SDL_AddTimer(PATH_WALK_INTERVAL, path_timer_callback, NULL);
+}
+
+// The A* loop; 1 when the goal was popped.
+int search()
+{
+	static const int neighbours[8][2] = {{0, 1}, {1, 1}, {1, 0}, {1, -1}, {0, -1}, {-1, -1}, {-1, 0}, {-1, 1}};
+	for (int pops = 1;; pops++) {
+		if (open_count == 0) {
+			path_current = NULL;
+			return 0;
+		}
+		path_current = heap_pop();
+		if (pops == PATH_MAX_POPS)
+			return 0;
+		if (path_current == path_goal)
+			return 1;
+		for (const auto &n : neighbours) {
+			path_cell *next = cell_at(path_current->x + n[0], path_current->y + n[1]);
+			if (next)
+				open_cell(next, path_current);
+		}
+	}
+}
+
+void send_move_to(const path_cell *target)
+{
+	uint8_t message[5] = {MOVE_TO, static_cast<uint8_t>(target->x & 0xff), static_cast<uint8_t>((target->x >> 8) & 0xff),
+			      static_cast<uint8_t>(target->y & 0xff), static_cast<uint8_t>((target->y >> 8) & 0xff)};
+	my_tcp_send(server_socket, message, sizeof(message));
+}
+
+bool actor_stands_on(const path_cell *cell)
+{
+	for (int i = 0; i < MAX_ACTORS; i++)
+		if (actors_list[i] && actors_list[i]->tile_x == cell->x && actors_list[i]->tile_y == cell->y)
+			return true;
+	return false;
+}
+
+// No target on the path ahead: the first path cell from the goal back that
+// lies within reach of the actor and that no actor stands on.
+void walk_step_fallback(int ax, int ay)
+{
+	for (path_cell *cell = path_goal; cell; cell = cell->parent)
+		if (abs(cell->x - ax) <= fallback_reach && abs(cell->y - ay) <= fallback_reach && !actor_stands_on(cell)) {
+			send_move_to(cell);
+			return;
+		}
+	path_current = NULL;
+}
+
+} // namespace
 
 int create_path_cells()
 {
 	destroy_path_cells();
-	int width = tile_map_size_x * 6, height = tile_map_size_y * 6;
+	int width = cells_x(), height = cells_y();
 	if (width <= 0 || height <= 0)
 		return 0;
 	path_cells = static_cast<path_cell *>(calloc(static_cast<size_t>(width) * height, sizeof(path_cell)));
@@ -21,9 +203,9 @@ int create_path_cells()
 	for (int y = 0; y < height; y++)
 		for (int x = 0; x < width; x++) {
 			path_cell *cell = &path_cells[static_cast<size_t>(y) * width + x];
-			cell->x = static_cast<int16_t>(x);
-			cell->y = static_cast<int16_t>(y);
-			cell->z = height_map ? height_map[static_cast<size_t>(y) * width + x] : 0;
+			cell->x = x;
+			cell->y = y;
+			cell->level = height_map ? height_map[static_cast<size_t>(y) * width + x] : 0;
 		}
 	return 1;
 }
@@ -32,30 +214,147 @@ void destroy_path_cells()
 {
 	free(path_cells);
 	path_cells = NULL;
+	path_start = path_goal = path_current = NULL;
 }
 
-// The walk timer and the recent positions come with the path search; until
-// then stopping only clears the flag.
 void stop_path_walking()
 {
+	if (path_timer) {
+		SDL_RemoveTimer(path_timer);
+		path_timer = 0;
+	}
 	path_walking = 0;
+	for (int &position : path_recent_positions)
+		position = -1;
 }
 
-// The path search comes with the path finder; until then there is never a
-// path, and callers send the plain walk instead.
 int find_path(int x, int y)
 {
-	(void)x, (void)y;
-	return 0;
+	stop_path_walking();
+	if (!own_actor)
+		return -1;
+	path_start = cell_at(own_actor->tile_x, own_actor->tile_y);
+	path_goal = cell_at(x, y);
+	if (!path_goal || path_goal->level == 0)
+		return 0;
+	// An actor off the map has no start cell: there is nothing to search from.
+	if (!path_start)
+		return 0;
+	size_t count = static_cast<size_t>(cells_x()) * cells_y();
+	for (size_t i = 0; i < count; i++) {
+		path_cells[i].state = PATH_CELL_UNVISITED;
+		path_cells[i].parent = NULL;
+	}
+	open_heap = static_cast<path_cell **>(malloc(count * sizeof(path_cell *)));
+	if (!open_heap)
+		return 0;
+	open_count = 0;
+	open_cell(path_start, NULL);
+	if (search())
+		start_walking();
+	free(open_heap);
+	open_heap = NULL;
+	open_count = 0;
+	return path_walking;
 }
 
-// No path is walked until the path search exists.
+int find_path_near(int x, int y)
+{
+	int result = find_path(x, y);
+	if (result != 0)
+		return result;
+	int failures = 0;
+	for (int cx = x - near_radius; cx <= x + near_radius; cx++)
+		for (int cy = y - near_radius; cy <= y + near_radius; cy++) {
+			if ((cx == x && cy == y) || !inside_map(cx, cy) || cell_at(cx, cy)->level == 0)
+				continue;
+			result = find_path(cx, cy);
+			if (result != 0 || ++failures >= near_extra_searches)
+				return result;
+		}
+	return result;
+}
+
+Uint32 path_timer_callback(Uint32 interval, void *parameter)
+{
+	(void)parameter;
+	push_walk_event();
+	return interval;
+}
+
 void path_walk_step()
 {
+	if (!path_walking || !own_actor || !path_goal)
+		return;
+	int ax = own_actor->tile_x, ay = own_actor->tile_y;
+	if (abs(path_goal->x - ax) <= 1 && abs(path_goal->y - ay) <= 1) {
+		stop_path_walking();
+		return;
+	}
+	path_cell *actor_cell = cell_at(ax, ay);
+	int steps = 0;
+	path_cell *cell = path_goal;
+	while (cell && cell != actor_cell) {
+		cell = cell->parent;
+		steps++;
+	}
+	int n;
+	if (cell)
+		n = steps - walk_lookahead;
+	else if (!actor_cell)
+		n = steps - walk_lookahead + 1;
+	else {
+		walk_step_fallback(ax, ay);
+		return;
+	}
+	n -= qv_rand() % 3;
+	path_cell *target = n >= 0 ? path_goal : NULL;
+	for (int i = 0; target && i < n; i++)
+		target = target->parent;
+	if (!target) {
+		walk_step_fallback(ax, ay);
+		return;
+	}
+	send_move_to(target);
 }
 
-// Without a path being walked no cell can repeat one of it.
-int path_check_stuck(int, int)
+int path_check_stuck(unsigned x, unsigned y)
 {
-	return 0;
+	int position = static_cast<int>((y << 16) | (x & 0xffff));
+	bool seen = false;
+	for (int i = PATH_RECENT_POSITIONS - 1; i > 0; i--) {
+		if (path_recent_positions[i] == position)
+			seen = true;
+		path_recent_positions[i] = path_recent_positions[i - 1];
+	}
+	if (path_recent_positions[0] == position)
+		seen = true;
+	path_recent_positions[0] = position;
+	if (!seen || !path_goal)
+		return 0;
+	return abs(path_goal->y - static_cast<int>(y)) < 5 && abs(path_goal->x - static_cast<int>(x)) < 5;
+}
+
+int map_window_pixel_to_cell(int px, int py, int *x, int *y, int width, int height)
+{
+	int left = (window_width - hud_width) / 6;
+	int right = left + static_cast<int>((window_width - hud_width) / 1.5);
+	int bottom = window_height - hud_bottom_height;
+	if (px < left || px > right || py < 0 || py > bottom || right <= left || bottom <= 0)
+		return 0;
+	*x = (px - left) * 6 * width / (right - left);
+	*y = height * 6 - py * 6 * height / bottom;
+	return 1;
+}
+
+int map_window_pixel_to_map_cell(int px, int py, int *x, int *y)
+{
+	return map_window_pixel_to_cell(px, py, x, y, tile_map_size_x, tile_map_size_y);
+}
+
+void walk_to_map_click()
+{
+	int x, y;
+	if (map_window_pixel_to_map_cell(mouse_x, mouse_y, &x, &y))
+		find_path_near(x, y);
 }

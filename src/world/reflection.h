@@ -1,6 +1,11 @@
-// Water reflections: the mirrored scene rendered into a colour frame buffer
-// (when the options and the GL allow) that the water shaders sample. The GL
-// objects belong to the current context. Client only; main thread (the GL
+// Water and its reflections. Water tiles are flat quads a little below
+// height 0; the visible ones are kept in water_tile_list (non-reflecting
+// quads first), rebuilt only when the main tree flags a change of its water
+// items. Reflecting water shows the scene mirrored at the water plane:
+// rendered into a colour frame buffer that the water shaders sample (when
+// the options and the GL allow), or drawn straight into the frame within
+// the water's stencil mask and blended over by the water. The GL objects
+// belong to the current context. Client only; main thread (the GL
 // context's).
 #ifndef QV_WORLD_REFLECTION_H
 #define QV_WORLD_REFLECTION_H
@@ -18,8 +23,36 @@ extern GLuint reflection_framebuffer;
 extern GLuint reflection_depth_buffer;
 extern GLuint reflection_texture;
 
+// Per view: four (x, y) corners per visible water quad, the number of
+// non-reflecting quads (which come first) and of all quads, and its vertex
+// buffer (0: none).
+extern float *water_tile_list;
+extern int reflecting_water_start;
+extern int water_tile_count;
+extern GLuint water_tile_buffer;
+// The water surface's height.
+const float water_deepth_offset = -0.25f;
+// Per frame: eye coordinates to reflection-texture coordinates.
+extern float reflection_texture_matrix[16];
+// The reflection frame buffer's size.
+extern int reflection_width;
+extern int reflection_height;
+
 // Per map: room for the vertices of n water tiles (the map's water count).
 void resize_water_tile_list(int n);
+// 2 when reflecting water is in the main view, 1 when only other water, 0
+// without water.
+int get_water_visibility();
+// Rebuilds the water list from the current view list when its water items
+// changed.
+void update_water_tile_list();
+// The frame's water passes, in this order: the mirror's background, the
+// mirrored scene, the fog correction over it, and the water tiles (w: the
+// water visibility).
+void prepare_reflection_buffer();
+void display_3d_reflection();
+void build_water_tile_list();
+void draw_lake_tiles(int w);
 // Frees the water tile list (shutdown).
 void free_water_tile_list();
 

@@ -4,6 +4,8 @@
 #ifndef QV_WORLD_SCENE_H
 #define QV_WORLD_SCENE_H
 
+#include <cstdint>
+
 // Per frame: the negated ground position of the camera's look-at point.
 extern float camera_x;
 extern float camera_y;
@@ -52,8 +54,19 @@ extern picking_ray mouse_ray;
 // Per frame: the height of the camera's look-at point.
 extern float camera_z;
 
-// Draws one frame of the scene with every window on it and swaps the
-// buffers; nothing without a GL window.
+// Draws one frame: clears (with the fog colour), draws every window (the
+// game root window draws the world inside), applies the frame's cursor,
+// swaps the buffers and runs the 500 ms periodic pass.
 void draw_scene();
+// The world passes of one frame, run by the game root window's display
+// handler in 3D with the modelview pushed: the camera, the frustum and the
+// pick, the lights, the reflection, and the plain or the shadowed scene.
+// Nothing without a map or an own actor.
+void draw_world_passes();
+// Per frame: the game or new-character root window is shown; ms to sleep
+// once after the next swap; ticks of the last periodic pass.
+extern uint8_t scene_root_shown;
+extern int post_swap_delay;
+extern unsigned int last_periodic_tick;
 
 #endif

@@ -1,6 +1,10 @@
-// Shadows of the world scene: the shadow map, rendered from the sun into a
-// depth texture (through a frame buffer when the options and the GL allow),
-// and the cloud shadows. The GL objects belong to the current context.
+// Shadows of the world scene, cast by the sun: with the stencil technique
+// the casters, flattened onto the ground along the sun's direction, mark
+// the stencil buffer and a dark quad around the camera is blended where it
+// is set; the shadow map (a depth texture rendered from the sun, through a
+// frame buffer when the options and the GL allow) has its buffers here.
+// Also the cloud shadows. The world passes run the shadowed scene only
+// outdoors, with shadows_on, by day. The GL objects belong to the current context.
 // Client only; main thread (the GL context's).
 #ifndef QV_WORLD_SHADOWS_H
 #define QV_WORLD_SHADOWS_H
@@ -33,9 +37,29 @@ void change_shadow_framebuffer_size();
 // pixels); its callback sets shadow_map_size from it.
 extern int shadow_map_size_index;
 
-// Recomputes the shadow projection from the current light source (the sun,
-// or a lightning flash while it lasts). Nothing to do while the shadow map
-// is not drawn.
+// The sun's orthographic view for the shadow map: half-width, top, bottom,
+// near and far; its projection and view, and the texture matrix that maps
+// eye coordinates at the integer camera origin to shadow-map coordinates
+// (column-major doubles).
+struct light_frustum_box {
+	double half_width, top, bottom, near_plane, far_plane;
+};
+extern light_frustum_box light_frustum;
+extern double light_projection_matrix[16];
+extern double light_view_matrix[16];
+extern double shadow_texture_matrix[16];
+
+// Per game second: the projection that flattens the scene onto the ground
+// along the sun's direction (column-major), and its recomputation (with
+// the shadow map: the light's matrices above).
+extern float shadow_projection_matrix[16];
 void calc_shadow_matrix();
+// The shadow casters (solid 3D objects) into the depth and stencil buffers,
+// with a polygon offset.
+void render_shadow_casters_depth();
+// The whole solid scene with the sun's shadows (w: the water visibility).
+void draw_sun_shadowed_scene(int w);
+// Texture-coordinate generation S, T, R and Q off on the active unit.
+void disable_texgen();
 
 #endif

@@ -393,14 +393,14 @@ TEST_F(OptionCallbacks, MinutesBecomeMilliseconds)
 TEST_F(OptionCallbacks, TiltOptionsClampTheCurrentTilt)
 {
 	min_tilt_angle = 30;
-	camera_tilt = -140;
+	rx = -140;
 	float value = 100;
 	change_tilt_angle(&max_tilt_angle, &value);
-	EXPECT_FLOAT_EQ(-100, camera_tilt);
+	EXPECT_FLOAT_EQ(-100, rx);
 	value = 45;
-	camera_tilt = -35;
+	rx = -35;
 	change_tilt_angle(&min_tilt_angle, &value);
-	EXPECT_FLOAT_EQ(-45, camera_tilt);
+	EXPECT_FLOAT_EQ(-45, rx);
 }
 
 TEST_F(OptionCallbacks, InputLineShadeFollowsTheChoice)
@@ -767,7 +767,7 @@ TEST_F(OptionCallbacks, FollowCameraKeepsItsAngles)
 	follow_cam_angle = 10;
 	follow_cam_last_angle = 0;
 	follow_cam_hold_angle = 5;
-	camera_rotation = 90;
+	rz = 90;
 	toggle_follow_cam(&follow_cam);
 	EXPECT_EQ(1, follow_cam);
 	EXPECT_FLOAT_EQ(10, follow_cam_last_angle);

@@ -303,8 +303,8 @@ TEST_F(ParticlesTest, TeleporterListIsBoundedByItsLength)
 	EXPECT_EQ(1, systems());
 	EXPECT_FLOAT_EQ(2.25f, particles_list[0]->x);
 	EXPECT_FLOAT_EQ(2.75f, particles_list[0]->y);
-	EXPECT_EQ(0x40, path_cells[5 * 60 + 4].z) << "its cell is no longer walkable";
-	EXPECT_EQ(0x45, path_cells[5 * 60 + 5].z);
+	EXPECT_EQ(0x40, path_cells[5 * 60 + 4].level) << "its cell is no longer walkable";
+	EXPECT_EQ(0x45, path_cells[5 * 60 + 5].level);
 	destroy_path_cells();
 	height_map = nullptr;
 	tile_map_size_x = tile_map_size_y = 0;

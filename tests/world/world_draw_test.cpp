@@ -46,6 +46,8 @@ protected:
 		set_datadir(QV_DATA_DIR "/");
 		clouds_shadows = 0;
 		use_shadow_mapping = 0;
+		// Midday: the map change sets the light cycle from the game clock.
+		game_minute = 100;
 	}
 
 	// Looks straight down on the rectangle [x0, x1] x [y0, y1] of the map.

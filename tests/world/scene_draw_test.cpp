@@ -1,0 +1,265 @@
+// The world passes of a frame, run as the game window runs them, with a
+// stand-in own actor: a block mirrored in reflecting water, the ground
+// darkened by a block's shadow, the GL state the passes leave, and a frame
+// of the demo island saved as build/screens/demo_scene.png.
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include <GL/gl.h>
+#include <GL/glu.h>
+#include <SDL/SDL.h>
+
+#include "actors/actors.h"
+#include "hud/hud.h"
+#include "render/framebuffer.h"
+#include "render/gl_init.h"
+#include "world/camera.h"
+#include "world/lights.h"
+#include "world/map_io.h"
+#include "world/reflection.h"
+#include "world/scene.h"
+#include "world/shadows.h"
+#include "world/sky_colours.h"
+#include "world/skybox.h"
+#include "world/tiles.h"
+#include "world_fixture.h"
+
+using namespace worldtest;
+
+namespace
+{
+
+const int WIDTH = 512, HEIGHT = 384;
+
+struct pixel {
+	int r, g, b;
+	int sum() const { return r + g + b; }
+};
+
+class SceneDrawTest : public WorldTest
+{
+protected:
+	static void SetUpTestSuite()
+	{
+		// The stencil techniques of the water and the shadows need one.
+		ASSERT_EQ(0, SDL_Init(SDL_INIT_VIDEO));
+		SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
+		ASSERT_TRUE(qvtest::open_gl_window(WIDTH, HEIGHT));
+		WorldTest::SetUpTestSuite();
+		build_sun_pos_table();
+		build_global_light_table();
+		// As the start-up does.
+		init_lights();
+		reset_material();
+	}
+
+	void SetUp() override
+	{
+		WorldTest::SetUp();
+		GLint stencil_bits = 0;
+		glGetIntegerv(GL_STENCIL_BITS, &stencil_bits);
+		have_stencil = stencil_bits > 0;
+		window_width = WIDTH, window_height = HEIGHT;
+		hud_width = hud_bottom_height = 0;
+		clouds_shadows = 0;
+		use_shadow_mapping = 0;
+		use_frame_buffer = 0;
+		show_reflection = 1;
+		shadows_on = 0;
+		me = actor();
+		me.scale = 1;
+		own_actor = &me;
+		camera_snap_pending = 1;
+		rx = -60, rz = 270, zoom_level = new_zoom_level = 3;
+	}
+
+	void TearDown() override
+	{
+		own_actor = NULL;
+		WorldTest::TearDown();
+	}
+
+	// The pond: ground on the west half, reflecting water on the east, a
+	// block standing on the ground by the shore; textures from the demo.
+	void make_pond()
+	{
+		const std::string demo = QV_DATA_DIR "/3dobjects/";
+		qvtest::make_dirs(data.file("3dobjects"));
+		for (const char *name : {"tile0.png", "tile1.png"})
+			ASSERT_EQ(0, qvtest::run("cp " + demo + name + " " + data.file(std::string("3dobjects/") + name)));
+		ASSERT_EQ(0, qvtest::run("cp " + demo + "demo/roof.png " + data.file("3dobjects/block.png")));
+		put_mesh("3dobjects/block.q3d", box_mesh(1.5f, "block.png"));
+		qvdata::map_description map;
+		map.width = map.height = 4;
+		map.tiles.assign(16, 1);
+		for (int y = 0; y < 4; y++)
+			map.tiles[y * 4 + 2] = map.tiles[y * 4 + 3] = 0;
+		qvdata::map_object_3d block;
+		block.file_name = "./3dobjects/block.q3d";
+		block.x = 4.75f, block.y = 6.0f;
+		map.objects_3d = {block};
+		put_map("maps/pond.qvm", map);
+		change_map("./maps/pond");
+		ASSERT_EQ(1, map_loaded);
+	}
+
+	// The minute of the game day; draws one frame through the passes.
+	void draw_frame(int minute)
+	{
+		game_minute = minute;
+		game_second = 0;
+		skybox_update_delay = 0;
+		new_minute();
+		// The sky stands in with fixed daylight colours (no sky definitions
+		// are read here).
+		const float sky[4] = {0.45f, 0.62f, 0.85f, 1.0f}, ambient[4] = {0.35f, 0.35f, 0.35f, 1.0f},
+			    diffuse[4] = {0.75f, 0.75f, 0.7f, 0.0f};
+		for (int c = 0; c < 4; c++) {
+			skybox_sky_color[c] = sky[c];
+			skybox_light_ambient[c] = ambient[c];
+			skybox_light_diffuse[c] = diffuse[c];
+		}
+		glViewport(0, 0, WIDTH, HEIGHT);
+		set_projection_matrix();
+		glClearColor(0, 0, 0, 0);
+		glClearStencil(0);
+		glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+		glEnable(GL_DEPTH_TEST);
+		glEnable(GL_TEXTURE_2D);
+		glMatrixMode(GL_MODELVIEW);
+		glLoadIdentity();
+		set_all_intersect_update_needed(main_bbox_tree);
+		cur_time += 20;
+		draw_world_passes();
+		glGetDoublev(GL_MODELVIEW_MATRIX, modelview);
+		glGetDoublev(GL_PROJECTION_MATRIX, projection);
+		glFinish();
+		frame.assign(static_cast<size_t>(WIDTH) * HEIGHT * 4, 0);
+		glPixelStorei(GL_PACK_ALIGNMENT, 1);
+		glReadPixels(0, 0, WIDTH, HEIGHT, GL_RGBA, GL_UNSIGNED_BYTE, frame.data());
+	}
+
+	// The frame's pixel where world point (x, y, z) is seen.
+	pixel seen_at(double x, double y, double z)
+	{
+		GLint viewport[4] = {0, 0, WIDTH, HEIGHT};
+		double wx, wy, wz;
+		gluProject(x, y, z, modelview, projection, viewport, &wx, &wy, &wz);
+		int px = static_cast<int>(wx), py = static_cast<int>(wy);
+		EXPECT_TRUE(px >= 0 && py >= 0 && px < WIDTH && py < HEIGHT) << x << "," << y << "," << z;
+		if (px < 0 || py < 0 || px >= WIDTH || py >= HEIGHT)
+			return pixel{0, 0, 0};
+		const unsigned char *p = &frame[(static_cast<size_t>(py) * WIDTH + px) * 4];
+		return pixel{p[0], p[1], p[2]};
+	}
+
+	void save_png(const std::string &name)
+	{
+		std::string folder = std::string(QV_BUILD_DIR) + "/screens";
+		qvtest::make_dirs(folder);
+		std::string raw = data.file("frame.rgba");
+		qvtest::write_file(raw, std::string(frame.begin(), frame.end()));
+		ASSERT_EQ(0, qvtest::run("convert -size " + std::to_string(WIDTH) + "x" + std::to_string(HEIGHT) +
+			" -depth 8 rgba:" + raw + " -alpha off -flip " + folder + "/" + name));
+	}
+
+	actor me;
+	std::vector<unsigned char> frame;
+	double modelview[16], projection[16];
+};
+
+TEST_F(SceneDrawTest, BlockIsMirroredInTheWater)
+{
+	make_pond();
+	// The camera looks west over the water at the block on the shore.
+	me.pos_x = 7.5, me.pos_y = 5.75;
+	me.tile_x = 15, me.tile_y = 11;
+	// Minute 60: the low sun in the east lights the block's face.
+	draw_frame(60);
+	save_png("pond_reflection.png");
+	// Where the eye's ray meets the water it goes on to the block's mirror
+	// image: the red block replaces the blue sky behind the water.
+	pixel mirrored = seen_at(6.9, 6.0, water_deepth_offset);
+	pixel open_water = seen_at(6.9, 9.5, water_deepth_offset);
+	EXPECT_GT(open_water.b, mirrored.b + 30) << "mirror " << mirrored.b << " water " << open_water.b;
+
+	show_reflection = 0;
+	draw_frame(60);
+	pixel plain = seen_at(6.9, 6.0, water_deepth_offset);
+	EXPECT_GT(plain.b, mirrored.b + 30);
+	EXPECT_EQ(GL_NO_ERROR, glGetError());
+}
+
+TEST_F(SceneDrawTest, ShadowDarkensTheGroundBehindTheBlock)
+{
+	make_pond();
+	me.pos_x = 4.75, me.pos_y = 2.5;
+	me.tile_x = 9, me.tile_y = 5;
+	rz = 0;
+	// Minute 60: the sun stands low in the east, the shadow falls west.
+	draw_frame(60);
+	pixel lit = seen_at(3.2, 6.0, 0.0);
+	pixel beside = seen_at(3.2, 8.5, 0.0);
+	shadows_on = 1;
+	draw_frame(60);
+	save_png("pond_shadow.png");
+	pixel shaded = seen_at(3.2, 6.0, 0.0);
+	pixel still_lit = seen_at(3.2, 8.5, 0.0);
+	EXPECT_LT(shaded.sum(), lit.sum() * 3 / 4) << shaded.sum() << " vs " << lit.sum();
+	EXPECT_NEAR(still_lit.sum(), beside.sum(), 12);
+	// The passes leave the state they found: no stencil, blending or
+	// polygon offset, depth writes and the default cull face.
+	EXPECT_FALSE(glIsEnabled(GL_STENCIL_TEST));
+	EXPECT_FALSE(glIsEnabled(GL_BLEND));
+	EXPECT_FALSE(glIsEnabled(GL_POLYGON_OFFSET_FILL));
+	GLboolean depth_writes = GL_FALSE;
+	glGetBooleanv(GL_DEPTH_WRITEMASK, &depth_writes);
+	EXPECT_TRUE(depth_writes);
+	GLint cull = 0;
+	glGetIntegerv(GL_CULL_FACE_MODE, &cull);
+	EXPECT_EQ(GL_BACK, cull);
+	GLboolean colour_writes[4];
+	glGetBooleanv(GL_COLOR_WRITEMASK, colour_writes);
+	EXPECT_TRUE(colour_writes[0] && colour_writes[3]);
+	EXPECT_EQ(GL_NO_ERROR, glGetError());
+}
+
+TEST_F(SceneDrawTest, NoOwnActorDrawsNothing)
+{
+	make_pond();
+	own_actor = NULL;
+	draw_frame(120);
+	size_t drawn = 0;
+	for (size_t i = 0; i < frame.size(); i += 4)
+		drawn += frame[i] + frame[i + 1] + frame[i + 2] > 0;
+	EXPECT_EQ(0u, drawn);
+}
+
+TEST_F(SceneDrawTest, DemoIslandFrame)
+{
+	set_datadir(QV_DATA_DIR "/");
+	change_map("./maps/demo");
+	ASSERT_EQ(1, map_loaded);
+	// On the north shore, looking south over the beach to the island.
+	me.pos_x = 96, me.pos_y = 174;
+	me.tile_x = 192, me.tile_y = 348;
+	rz = 180;
+	zoom_level = new_zoom_level = 4;
+	shadows_on = 1;
+	draw_frame(100);
+	save_png("demo_scene.png");
+	int drawn = 0, water = 0, land = 0;
+	for (size_t i = 0; i < frame.size(); i += 4) {
+		int r = frame[i], g = frame[i + 1], b = frame[i + 2];
+		drawn += r + g + b > 0;
+		water += b > r + 40 && b > g;
+		land += (g > b && g > r) || (r > b + 40);
+	}
+	EXPECT_GT(drawn, WIDTH * HEIGHT * 9 / 10);
+	EXPECT_GT(water, WIDTH * HEIGHT / 20);
+	EXPECT_GT(land, WIDTH * HEIGHT / 20);
+	EXPECT_EQ(GL_NO_ERROR, glGetError());
+}
+
+} // namespace
