@@ -17,6 +17,9 @@ uint32_t auto_save_interval = 30 * 60000;
 // Options.
 int limit_fps = 0;
 int delai_sauve = 30;
+// Whole run.
+volatile int quit_requested = 0;
+volatile int restart_required = 0;
 
 namespace
 {

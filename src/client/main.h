@@ -13,6 +13,11 @@ extern uint32_t cur_time;
 extern int mouse_x;
 extern int mouse_y;
 
+// Whole run: the main loop ends at the end of the pass once set; a restart
+// of the client follows the shutdown when restart_required is above 0.
+extern volatile int quit_requested;
+extern volatile int restart_required;
+
 // Sets the log level from the program arguments argv[1..argc-1]: whole
 // arguments "--log_level=<word>", "-ll=<short word>" and "--debug"; the last
 // matching one wins, an unknown word is ignored.

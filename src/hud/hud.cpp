@@ -71,6 +71,7 @@ void setup_hud_for_mode(int mode)
 // The food bar and the HUD windows arrive with the HUD.
 void set_food_level_max(int) {}
 void hide_hud_windows() {}
+void show_hud_windows() {}
 
 void load_hud_texture()
 {

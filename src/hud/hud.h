@@ -57,5 +57,7 @@ extern int always_enlarge_text;
 void set_food_level_max(int value);
 // Hides the icon bar, stats bar, misc window and the two quick bars.
 void hide_hud_windows();
+// Shows them again (the game screen after the rules or the login).
+void show_hud_windows();
 
 #endif

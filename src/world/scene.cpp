@@ -15,6 +15,7 @@ float camera_distance = 2.5f;
 int use_ray_picking = 0;
 // Per frame.
 picking_ray mouse_ray;
+int post_swap_delay = 0;
 
 // The world passes and the windows arrive with their subsystems; for now a
 // frame is the cleared window.

@@ -27,6 +27,10 @@ extern int use_ray_picking;
 // Per frame, while use_ray_picking is set.
 extern picking_ray mouse_ray;
 
+// Per frame: milliseconds the scene drawing sleeps after the next buffer
+// swap (the full-screen screens ask for 20); the drawing resets it.
+extern int post_swap_delay;
+
 // Draws one frame of the scene and swaps the buffers.
 void draw_scene();
 
