@@ -261,7 +261,11 @@ void size_panel(window_record *win)
 		for (unsigned char c : langsel_list[widest_index].text)
 			width_sum += get_char_width(c) * zoom * 11.0f / 12.0f + 0.5f;
 	list_width = static_cast<int>(width_sum);
+	// Short names would leave the Save button and the note outside the
+	// panel: it keeps at least its first width.
 	int width = static_cast<int>(width_sum + 30);
+	if (width < panel_width)
+		width = panel_width;
 	button_add_full(win->slot, save_button_id, NULL, 0, 0, 0, 0, 0, 1.0f, 1.0f, 1.0f, 1.0f, "Temp");
 	const int button_height = widget_get_height(win->slot, save_button_id);
 	widget_destroy(win->slot, save_button_id);
