@@ -7,13 +7,26 @@
 
 #include <cstdint>
 
-struct text_entry;
+// The lines, their printing (append_chat_text), box wrapping and the chat
+// logs.
+#include "chat/chat_history.h"
 
 const int MAX_ACTIVE_CHANNELS = 12;
 const int MAX_CHANNEL_COLORS = 64;
 // A channel filter that shows every line but those of CHAT_COMBAT.
 const uint8_t CHANNEL_FILTER_ALL = 255;
+// Channel bytes of chat lines.
+const uint8_t CHAT_LOCAL = 0;
+const uint8_t CHAT_PERSONAL = 1;
+const uint8_t CHAT_GM = 2;
+const uint8_t CHAT_SERVER = 3;
+const uint8_t CHAT_MOD = 4;
+const uint8_t CHAT_MODPM = 5;
+const uint8_t CHAT_DEV = 11;
+const uint8_t CHAT_COORD = 12;
 const uint8_t CHAT_COMBAT = 13;
+// The channel byte of the input line.
+const uint8_t CHAT_INPUT = 255;
 // Lines of joined server channels carry the channel bytes 6 to 10, one per
 // slot of active_channels.
 const uint8_t CHAT_CHANNEL1 = 6;
@@ -39,21 +52,13 @@ extern float chat_text_size;
 // the server channel now in its slot.
 int skip_message(const text_entry *msg, uint8_t filter);
 
-// Prints a line in the channel's default colour (len < 0: up to the zero).
-void append_chat_text(uint8_t channel, const char *text, int len);
-// Writes into destination (at most size bytes, always terminated) the colour
-// code 127 + color_index unless the text starts with a colour code, then
-// the first len bytes of text broken every width / 8 characters at the last
-// blank (or at the text's own line ends), ending with a line end. Returns
-// the length written.
-int wrap_text_for_box(uint8_t color_index, const char *text, int len, int width, char *destination, int size);
-int wrap_text_default_color(const char *text, int len, int width, char *destination, int size);
+// The server channel number a line of that channel byte belongs to: the
+// number in the slot of a joined channel (bytes 6 to 10), else 0.
+uint32_t get_channel_number(uint8_t channel);
 // GET_ACTIVE_CHANNELS: the active slot and count little-endian channel
 // numbers (at most MAX_ACTIVE_CHANNELS are kept).
 void handle_active_channels(uint8_t active, const uint8_t *channels, int count);
 // Per player: reads the channel colour file.
 void load_channel_colors();
-// Closes the chat log files; they reopen under the next player's name.
-void close_chat_log();
 
 #endif

@@ -29,6 +29,22 @@ void show_chat_window()
 	show_window(chat_win);
 }
 
+// The tabs that count lines are created with the bars and the window.
+void tab_bar_new_line(const text_entry *line)
+{
+	(void)line;
+}
+
+void chat_window_new_line(text_entry *line, int may_highlight)
+{
+	(void)line;
+	(void)may_highlight;
+}
+
+void reset_chat_window_counts()
+{
+}
+
 void convert_chat_tabs(int new_mode)
 {
 	(void)new_mode;

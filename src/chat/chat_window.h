@@ -4,6 +4,8 @@
 #ifndef QV_CHAT_CHAT_WINDOW_H
 #define QV_CHAT_CHAT_WINDOW_H
 
+struct text_entry;
+
 // Option: 0 the console only, 1 tabs, 2 a separate window.
 extern int windowed_chat;
 // Options: local, guild, server and moderator lines get tabs of their own.
@@ -24,6 +26,14 @@ void convert_chat_tabs(int new_mode);
 void rebuild_chat_window();
 // Applies chat_text_size to every chat-window tab.
 void set_chat_tabs_zoom();
+
+// New-line hooks of the chat history: a line was added, or dropped (its
+// deleted flag set). tab_bar_new_line in mode 1, chat_window_new_line in
+// mode 2 (`may_highlight`: the line may mark its tab unread).
+void tab_bar_new_line(const text_entry *line);
+void chat_window_new_line(text_entry *line, int may_highlight);
+// The chat history was cleared: every tab's line count starts again at 0.
+void reset_chat_window_counts();
 
 // Options: developer and coordinator lines get tabs of their own; a tab
 // whose new line names the player is highlighted.

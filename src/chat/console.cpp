@@ -5,6 +5,14 @@
 
 #include <cstddef>
 
+#include "chat/chat.h"
+#include "render/font.h"
+
+namespace
+{
+const int max_console_scroll = CHAT_HISTORY_SIZE;
+}
+
 // Whole run.
 int console_root_win = -1;
 uint32_t console_out_id = 0;
@@ -17,6 +25,41 @@ int time_warning_hour = -1;
 int time_warning_sun = -1;
 int time_warning_day = -1;
 int write_ini_on_exit = 1;
+int console_text_width = 0;
+int console_total_lines = 0;
+int console_scroll = 0;
+int console_refresh = 0;
+
+void console_count_entry_lines(text_entry *entry)
+{
+	int lines = text_entry_rewrap(entry, chat_text_size, chat_font, console_text_width, NULL);
+	if (entry->deleted) {
+		if (console_scroll == 0)
+			console_refresh = 1;
+		return;
+	}
+	if (console_scroll > 0) {
+		console_scroll += lines;
+		if (console_scroll > max_console_scroll)
+			console_scroll = max_console_scroll;
+	} else {
+		console_refresh = 1;
+	}
+	console_total_lines += lines;
+}
+
+int get_console_text_width()
+{
+	return console_text_width;
+}
+
+void reset_console_scroll()
+{
+	console_refresh = 1;
+	overlay_line_count = 0;
+	console_scroll = 0;
+	console_total_lines = 0;
+}
 
 // The time warnings arrive with the console commands.
 void announce_time_warnings() {}

@@ -21,6 +21,22 @@ extern widget_record *input_widget;
 // Option: the input line's text is drawn normal (0), dimmed (1) or dark (2).
 extern int dark_channeltext;
 
+// Whole run: the width in pixels of the console's text (other views wrap
+// their overlay lines at it), the wrapped lines counted so far, how many
+// lines the view is scrolled up from the newest, and whether the view must
+// find its first line again before the next draw.
+extern int console_text_width;
+extern int console_total_lines;
+extern int console_scroll;
+extern int console_refresh;
+
+// Counts a line added to the chat history (or dropped from it: deleted set)
+// for the console view. A scrolled-up view keeps showing the same lines.
+void console_count_entry_lines(text_entry *entry);
+int get_console_text_width();
+// The chat history was cleared: the console, and the overlay, start empty.
+void reset_console_scroll();
+
 // Options: warnings this many game minutes before a new hour, sunrise or
 // sunset, and a new day (-1: none); the save-all command writes the ini
 // file.

@@ -10,6 +10,11 @@
 extern int summoning_filter;
 extern int use_harvesting_eye_candy;
 
+// Offers a chat line as a speech bubble over the actor who said it (local
+// lines only; a negative length never makes one). Bubbles need the actor
+// table, so for now no line becomes one.
+void show_chat_as_overhead_text(const char *text, int len, uint8_t channel);
+
 // Filters one server text line of channel in place (size: its buffer) and
 // reacts to it; returns the new length, 0 or below to drop the line.
 int filter_server_text(char *text, int len, int size, uint8_t channel);

@@ -30,6 +30,12 @@ void toggle_music(int *var)
 	*var = !*var;
 }
 
+void check_sound_warnings(const char *text, int len)
+{
+	(void)text;
+	(void)len;
+}
+
 // No sound definitions are loaded yet: every name is unknown and nothing
 // plays, so nothing needs stopping.
 int get_sound_index(const char *)

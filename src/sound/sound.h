@@ -45,4 +45,9 @@ void turn_music_on();
 const int MUSIC_LIST_SIZE = 50;
 void play_music_list_song(int n);
 
+// Plays the warning sound of the first configured sound warning whose text
+// occurs in the line (case ignored). No warnings are configured until the
+// sound definitions are loaded, so for now it plays nothing.
+void check_sound_warnings(const char *text, int len);
+
 #endif

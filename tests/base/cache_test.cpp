@@ -11,6 +11,7 @@
 #include "client/main.h"
 #include "gui/qvwindows.h"
 #include "hud/gamewin.h"
+#include "support/test_support.h"
 
 namespace
 {
@@ -48,6 +49,8 @@ protected:
 		freed.clear();
 		compacted.clear();
 		releasable.clear();
+		// Lines printed before a user name is known go to the connection log.
+		qvtest::use_temporary_home();
 		init_chat_history();
 		memset(window_slots, 0, sizeof(window_slots));
 		windows_list.records = window_slots;

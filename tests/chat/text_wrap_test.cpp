@@ -26,8 +26,12 @@ TEST(TextWrap, LinesBreakAtTheLastBlankOfTheirWidth)
 		int width;
 		std::string result;
 	} cases[] = {
-		{2, "un deux trois", 48, "\x81un\ndeux\ntrois\n"},
-		{0, "abcdefghij", 32, "\x7f" "abcd\nefgh\nij\n"},
+		// The blank is looked for from the line's last column down to its
+		// fourth; a line without one is cut at its width. Every line
+		// but a last one-byte line starts again with the colour.
+		{2, "un deux trois", 48, "\x81un deu\n\x81x troi\ns\n"},
+		{0, "abcdefghij", 32, "\x7f" "abcd\n\x7f" "efgh\n\x7f" "ij\n"},
+		{0, "un deux trois", 64, "\x7fun deux \n\x7ftrois\n"},
 		{0, "\x85" "rouge", 800, "\x85rouge\n"},
 		{0, "ligne\nsuite", 800, "\x7fligne\nsuite\n"},
 		{0, "", 800, "\x7f\n"},

@@ -29,6 +29,7 @@
 #include "render/textures.h"
 #include "character/spells.h"
 #include "support/gl_window.h"
+#include "support/test_support.h"
 #include "world/camera.h"
 #include "world/reflection.h"
 #include "world/shadows.h"
@@ -99,6 +100,8 @@ protected:
 
 	static void clear_console()
 	{
+		// Lines printed before a user name is known go to the connection log.
+		qvtest::use_temporary_home();
 		free_chat_history();
 		init_chat_history();
 	}

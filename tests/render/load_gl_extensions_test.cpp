@@ -10,6 +10,7 @@
 
 #include "chat/chat_history.h"
 #include "support/gl_window.h"
+#include "support/test_support.h"
 
 namespace
 {
@@ -92,6 +93,8 @@ protected:
 		ASSERT_TRUE(qvtest::open_gl_window());
 		missing_names.clear();
 		requested_names.clear();
+		// Lines printed before a user name is known go to the connection log.
+		qvtest::use_temporary_home();
 		init_chat_history();
 	}
 	void TearDown() override
