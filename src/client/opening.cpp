@@ -44,9 +44,11 @@ int display_opening(window_record *win)
 		console_texture = load_texture_cached("textures/console.dds", TEXTURE_PICTURE);
 	glEnable(GL_TEXTURE_2D);
 	draw_fullscreen_texture(console_texture);
+	// The newest lines that fit.
 	int entry = 0;
 	int offset = 0;
-	find_opening_display_start(win->width, &entry, &offset);
+	find_chat_display_start(opening_visible_lines, 0, CHANNEL_FILTER_ALL, &entry, &offset, chat_text_size,
+				win->width);
 	if (chat_history_last >= 0)
 		draw_messages(0, 0, chat_history, CHAT_HISTORY_SIZE, CHANNEL_FILTER_ALL, entry, offset, -1, win->width,
 			      win->height, chat_text_size, NULL);
@@ -77,35 +79,6 @@ int click_opening(window_record *, int, int, uint32_t)
 int opening_root_win = -1;
 uint32_t opening_out_id = 0;
 int opening_visible_lines = 0;
-
-void find_opening_display_start(int width, int *entry, int *offset)
-{
-	*entry = chat_history_last >= 0 ? chat_history_last : 0;
-	*offset = 0;
-	int lines = 0;
-	for (int i = chat_history_last; i >= 0; i--) {
-		text_entry *line = &chat_history[i];
-		if (line->deleted || skip_message(line, CHANNEL_FILTER_ALL))
-			continue;
-		int count = text_entry_rewrap(line, chat_text_size, chat_font, width, NULL);
-		if (lines + count > opening_visible_lines) {
-			// Only the last lines of this entry fit: start after its
-			// soft breaks that do not.
-			int skip = lines + count - opening_visible_lines;
-			int at = 0;
-			for (int n = 0; line->text && line->text[at] && n < skip; at++)
-				if (line->text[at] == '\r' || line->text[at] == '\n')
-					n++;
-			if (at > 0 && line->text && line->text[at]) {
-				*entry = i;
-				*offset = at;
-			}
-			return;
-		}
-		lines += count;
-		*entry = i;
-	}
-}
 
 void create_opening_root_window(int width, int height)
 {

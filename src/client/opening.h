@@ -24,8 +24,5 @@ void create_opening_root_window(int width, int height);
 void update_opening_font_scale();
 // Shows the login window and destroys the opening window.
 void close_opening_screen();
-// The first history line and character shown, so that the newest lines
-// fill the window (for a window width in pixels).
-void find_opening_display_start(int width, int *entry, int *offset);
 
 #endif
