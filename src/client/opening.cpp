@@ -77,7 +77,6 @@ int click_opening(window_record *, int, int, uint32_t)
 
 // Whole run.
 int opening_root_win = -1;
-uint32_t opening_out_id = 0;
 int opening_visible_lines = 0;
 
 void create_opening_root_window(int width, int height)

@@ -12,9 +12,8 @@
 #include <cstdint>
 
 // Whole run: the opening window's id (-1 while not created or once
-// closed) and the widget id of its text (0: the window draws it itself).
+// closed); it draws the history lines itself.
 extern int opening_root_win;
-extern uint32_t opening_out_id;
 // How many lines of text fit, from the window height and chat_text_size.
 extern int opening_visible_lines;
 

@@ -475,7 +475,7 @@ void change_chat_text_size(float *var, float *value)
 	clamp_text_size(value);
 	*var = *value;
 	if (get_window_record(opening_root_win))
-		widget_set_size(opening_root_win, opening_out_id, *var);
+		update_opening_font_scale();
 	resize_console_text(*var);
 	if (get_window_record(chat_win))
 		set_chat_tabs_zoom();
