@@ -55,6 +55,7 @@ int rules_tab_scroll_id = -1;
 int accept_button_id = -1;
 int quit_button_id = -1;
 int rules_texture = -1;
+int console_texture = -1;
 int login_back_texture = -1;
 
 int total_height = 0;
@@ -307,9 +308,11 @@ void draw_rules_screen(int width, int height)
 	if (may_accept())
 		widget_unset_flags(rules_window_id, static_cast<uint32_t>(accept_button_id), WIDGET_INACTIVE);
 
+	if (console_texture < 0)
+		console_texture = load_texture_cached("textures/console.dds", TEXTURE_PICTURE);
 	glEnable(GL_TEXTURE_2D);
 	glColor3f(1.0f, 1.0f, 1.0f);
-	bind_texture(load_texture_cached("textures/console.dds", TEXTURE_PICTURE));
+	bind_texture(console_texture);
 	glBegin(GL_QUADS);
 	emit_textured_quad(0.0f, 1.0f, 1.0f, 0.0f, c - panel_half_width, panel_top, c + panel_half_width,
 			   height - panel_bottom_margin);
@@ -614,10 +617,8 @@ void draw_rules(rule_display *list, int x_left, int y_top, int x_right, int y_bo
 		int widest = 0;
 		// The prefix is in the first line; later lines are indented by it.
 		bool fits = draw_lines(lines, x, indent, &y, y_top, y_bottom, zoom, &widest);
-		if (first_line_saved) {
+		if (first_line_saved)
 			lines[0] = first_line_saved;
-			widest = widest > 0 ? widest : 0;
-		}
 		r->x_end = r->x_start + widest;
 		if (fits) {
 			y += gap;
