@@ -209,6 +209,15 @@ TEST_F(RulesWindow, AShortListIsReadAtOnceAndTheButtonWaitsForTheCountdown)
 	wintest::frame f = draw_rules_window();
 	EXPECT_TRUE(accept_shown());
 	EXPECT_FALSE(wintest::save_screen(f, "rules_window").empty());
+
+	// The button destroys its own window.
+	const widget_record *button = widget_find(rules_window_id, static_cast<uint32_t>(rules_button()));
+	ASSERT_NE(nullptr, button);
+	disconnected = 0; // no connection attempt from the test
+	left_click_at(button->x + button->width / 2, button->y + button->height / 2);
+	disconnected = 1;
+	EXPECT_EQ(1, has_accepted_rules);
+	EXPECT_EQ(-1, rules_window_id);
 }
 
 TEST_F(RulesWindow, WithoutReadingToTheEndNeitherTheButtonNorReturnAccepts)
