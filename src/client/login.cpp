@@ -179,6 +179,8 @@ int click_login(window_record *, int mx, int my, uint32_t flags)
 		login_active_field = 0;
 	else if (inside(mx, my, password_field_x, password_field_y, field_width, field_height))
 		login_active_field = 1;
+	// The options window opened from here stands above the root screens.
+	force_qvconfig_win_ontop = login_hover_settings ? 1 : 0;
 	if (login_hover_login) {
 		log_in();
 	} else if (login_hover_new_char) {
@@ -191,7 +193,6 @@ int click_login(window_record *, int mx, int my, uint32_t flags)
 			show_window(newchar_win);
 		}
 	} else if (login_hover_settings) {
-		force_qvconfig_win_ontop = 1;
 		display_qvconfig_win();
 	}
 	return 1;
