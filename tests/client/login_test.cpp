@@ -10,6 +10,7 @@
 #include "client/rules.h"
 #include "client/screens_fixture.h"
 #include "config/keys.h"
+#include "config/options_window.h"
 #include "config/translate.h"
 
 namespace
@@ -118,6 +119,20 @@ TEST_F(Login, TheFirstNewCharacterClickShowsTheRulesFirst)
 	show_window(login_root_win);
 	hover_and_click(cx(), cy() - 3 + 17);
 	EXPECT_EQ(-1, rules_window_id);
+}
+
+TEST_F(Login, TheSettingsButtonOpensTheOptionsAboveTheScreens)
+{
+	qvconfig_win = -1;
+	hover_and_click(cx() - 31 + 30, cy() + 34 + 17);
+	ASSERT_GE(qvconfig_win, 0);
+	EXPECT_TRUE(get_show_window(qvconfig_win));
+	EXPECT_EQ(1, force_qvconfig_win_ontop);
+	EXPECT_EQ(-1, get_window_record(qvconfig_win)->parent_id);
+	// Any other click clears the flag.
+	hover_and_click(wintest::screen_width - 5, wintest::screen_height - 5);
+	EXPECT_EQ(0, force_qvconfig_win_ontop);
+	qvconfig_win = -1;
 }
 
 TEST_F(Login, TheOpeningScreenWaitsForTheConnection)
