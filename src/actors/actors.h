@@ -19,6 +19,8 @@ struct actor
 	int y_tile_pos;
 	// Set while a walk is under way.
 	uint8_t moving;
+	// Position in world units.
+	double x_pos, y_pos, z_pos;
 };
 
 const int ENHANCED_ACTOR_TEXTURES = 24;

@@ -57,3 +57,4 @@ void parse_log_level_args(int argc, char **argv)
 		}
 	}
 }
+

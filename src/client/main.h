@@ -13,8 +13,10 @@ extern uint32_t cur_time;
 extern int mouse_x;
 extern int mouse_y;
 
-// Whole run: the main loop ends at the end of the pass once set; a restart
-// of the client follows the shutdown when restart_required is above 0.
+// Whole run: the main loop ends at the end of the pass once set (the quit
+// keys and command, a map that is not a map, the rules and language
+// windows); a restart of the client follows the shutdown when
+// restart_required is above 0.
 extern volatile int quit_requested;
 extern volatile int restart_required;
 
@@ -40,5 +42,6 @@ extern int delai_sauve;
 extern int game_minute;
 extern int16_t game_second;
 extern uint32_t next_second_time;
+
 
 #endif

@@ -3,6 +3,9 @@
 #ifndef QV_EFFECTS_EYE_CANDY_WRAPPER_H
 #define QV_EFFECTS_EYE_CANDY_WRAPPER_H
 
+struct object3d;
+struct q3d_object;
+
 // Loads the effect engine's textures again into the current GL context.
 void ec_load_textures();
 
@@ -17,5 +20,15 @@ extern float min_ec_framerate;
 extern int use_lamp_halo;
 extern int light_columns_threshold;
 extern int max_idle_cycles_per_second;
+
+// Map effects: the effect a map's "ec://" record describes (code is the
+// text after that prefix, lod 6 or 10), and recalling every running effect
+// on a map change.
+void ec_create_effect_from_map_code(const char *code, float x, float y, float z, int lod);
+void ec_delete_all_effects();
+// Placed 3D objects obstruct effect particles while they stand.
+void ec_add_object_obstruction(object3d *object, q3d_object *mesh, float force);
+void ec_remove_obstruction_by_object3d(object3d *object);
+void ec_remove_obstruction_by_q3d_object(q3d_object *mesh);
 
 #endif

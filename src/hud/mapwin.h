@@ -13,4 +13,14 @@ extern int map_textures_stale;
 extern int continent_map_boundaries;
 extern float mapmark_text_size;
 
+// Whole run: the continent map table read from "mapinfo.lst" (map file
+// names with their ".qvm" extension); null and 0 until it is read.
+struct continent_map {
+	int continent;
+	int x_start, y_start, x_end, y_end;
+	char name[128];
+};
+extern continent_map *continent_maps;
+extern int continent_map_count;
+
 #endif

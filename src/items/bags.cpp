@@ -11,3 +11,6 @@ void remove_item_from_ground(uint8_t) {}
 void add_bag(int, int, int) {}
 void get_bags_list(const uint8_t *, int) {}
 void remove_bag(int) {}
+
+// Until the bag table arrives with the inventory there is nothing to forget.
+void reset_bags_list() {}

@@ -17,4 +17,7 @@ void add_bag(int x, int y, int bag_id);
 void get_bags_list(const uint8_t *payload, int length);
 void remove_bag(int bag_id);
 
+// Forgets every bag on the ground (map change).
+void reset_bags_list();
+
 #endif

@@ -7,3 +7,6 @@ int storage_win = -1;
 void get_storage_categories(const uint8_t *, int) {}
 void get_storage_items(const uint8_t *, int) {}
 void get_storage_text(const char *, int) {}
+
+// The storage window arrives with its lists; until then nothing is shown.
+void hide_storage_window() {}

@@ -14,4 +14,7 @@ void get_storage_categories(const uint8_t *payload, int length);
 void get_storage_items(const uint8_t *payload, int length);
 void get_storage_text(const char *text, int length);
 
+// Hides the storage window when it is open (map change).
+void hide_storage_window();
+
 #endif

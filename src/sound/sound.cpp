@@ -60,3 +60,8 @@ void turn_music_on() {}
 // The music list is read with the sound configuration; without it there is
 // no song to start.
 void play_music_list_song(int) {}
+
+// The playlists and map sound definitions are read with the sound
+// configuration, which arrives with the sound system.
+void load_map_playlist() {}
+void select_map_sound_def(int) {}

@@ -45,6 +45,10 @@ void turn_music_on();
 const int MUSIC_LIST_SIZE = 50;
 void play_music_list_song(int n);
 
+// Map change: reads the current map's playlist; selects the map-sound
+// definition of a continent map index (-1 none).
+void load_map_playlist();
+void select_map_sound_def(int map_index);
 // Plays the warning sound of the first configured sound warning whose text
 // occurs in the line (case ignored). No warnings are configured until the
 // sound definitions are loaded, so for now it plays nothing.

@@ -1,6 +1,12 @@
 #include "world/lights.h"
 
+#include <cstdlib>
+
 #include <GL/gl.h>
+
+#include "render/bbox_tree.h"
+#include "render/cluster.h"
+#include "world/tiles.h"
 
 namespace
 {
@@ -16,6 +22,9 @@ const GLfloat local_light_attenuation = 1.41f;
 
 // Per map.
 light *lights_list[MAX_LIGHTS];
+int num_lights = 0;
+// Per game minute.
+int is_day = 1;
 
 // Per game minute.
 float sun_position[4];
@@ -58,4 +67,46 @@ void reset_material()
 // recompute.
 void new_minute()
 {
+}
+
+int add_light(float x, float y, float z, float r, float g, float b, float intensity, int dynamic)
+{
+	int id = 0;
+	while (id < MAX_LIGHTS && lights_list[id])
+		id++;
+	if (id == MAX_LIGHTS)
+		return MAX_LIGHTS;
+	light *l = static_cast<light *>(calloc(1, sizeof(light)));
+	if (!l)
+		return MAX_LIGHTS;
+	l->x = x, l->y = y, l->z = z;
+	l->r = r * intensity, l->g = g * intensity, l->b = b * intensity;
+	l->cluster = get_cluster(world_to_cell(x), world_to_cell(y));
+	current_cluster = l->cluster;
+	lights_list[id] = l;
+	if (id >= num_lights)
+		num_lights = id + 1;
+	if (!dynamic && main_bbox_tree_items)
+		add_light_to_list(main_bbox_tree_items, id, x, y, z, x, y, z);
+	else
+		add_light_to_abt(main_bbox_tree, id, x, y, z, x, y, z);
+	return id;
+}
+
+void destroy_light(int id)
+{
+	if (id < 0 || id >= MAX_LIGHTS || !lights_list[id])
+		return;
+	delete_light_from_abt(main_bbox_tree, id);
+	free(lights_list[id]);
+	lights_list[id] = NULL;
+}
+
+void destroy_all_lights()
+{
+	for (int i = 0; i < MAX_LIGHTS; i++) {
+		free(lights_list[i]);
+		lights_list[i] = NULL;
+	}
+	num_lights = 0;
 }

@@ -7,14 +7,32 @@
 
 const int MAX_LIGHTS = 1000;
 
-// One placed point light; the culling reads its position.
+#include <cstdint>
+
+// One placed point light: position, colour (already multiplied by its
+// intensity) and the cluster of the cell under it.
 struct light
 {
 	float x, y, z;
+	float r = 0.0f, g = 0.0f, b = 0.0f;
+	uint16_t cluster = 0;
 };
 
-// Per map: the light table.
+// Per map: the light table, and one past the highest slot filled since the
+// map was last unloaded.
 extern light *lights_list[MAX_LIGHTS];
+extern int num_lights;
+// Per game minute: 1 by day.
+extern int is_day;
+
+// Places a light in the first free slot and gives it a bounding-box item
+// (static while the map reader collects items, else dynamic); returns the
+// slot, or MAX_LIGHTS when the table is full.
+int add_light(float x, float y, float z, float r, float g, float b, float intensity, int dynamic);
+// Removes the light of that slot; other ids are ignored.
+void destroy_light(int id);
+// Frees every light and sets num_lights to 0 (map unload).
+void destroy_all_lights();
 
 // Per game minute: the direction towards the sun (w = 0), all zero at night.
 extern float sun_position[4];

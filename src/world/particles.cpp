@@ -16,6 +16,23 @@ int use_point_particles = 1;
 int particles_percentage = 100;
 int use_fancy_smoke = 0;
 
+// The particle engine is not running yet: map particle systems are left
+// out, and there are none to free and no lamp flames to add.
+int add_map_particle_sys(const char *file_name, float x, float y, float z, unsigned int dynamic)
+{
+	(void)file_name, (void)x, (void)y, (void)z, (void)dynamic;
+	return -1;
+}
+
+void destroy_all_particles()
+{
+}
+
+void add_lamp_effects_for_object(object3d *object)
+{
+	(void)object;
+}
+
 // The particle systems arrive with the world scene; until then the
 // server's teleporters and fires are not shown.
 void add_teleporters_from_list(const uint8_t *, int) {}

@@ -27,6 +27,16 @@ extern int particles_percentage;
 // Option: smoke systems are drawn in more detail.
 extern int use_fancy_smoke;
 
+struct object3d;
+
+// A particle system of a map record (definition file name and position);
+// its slot, or -1 when it is not made.
+int add_map_particle_sys(const char *file_name, float x, float y, float z, unsigned int dynamic);
+// Frees every particle system (map change).
+void destroy_all_particles();
+// Flames for the lamp meshes among placed objects.
+void add_lamp_effects_for_object(object3d *object);
+
 // Server messages: the teleporter list (payload with its real length), a
 // particle system placed on a walk cell, fires on and off a walk cell.
 void add_teleporters_from_list(const uint8_t *payload, int length);

@@ -1,6 +1,7 @@
 #include "world/reflection.h"
 
 #include <cstddef>
+#include <cstdlib>
 
 #include "render/framebuffer.h"
 #include "shader/shader.h"
@@ -17,6 +18,8 @@ const int water_quality_shadowed = 2;
 // Options.
 int show_reflection = 1;
 int water_shader_quality = 1;
+// Per map: four (x, y) corners per visible water tile.
+float *water_tile_list = NULL;
 // Per context.
 GLuint reflection_framebuffer = 0;
 GLuint reflection_depth_buffer = 0;
@@ -40,4 +43,16 @@ void change_reflection_framebuffer_size(int width, int height)
 {
 	change_color_framebuffer_size(width, height, &reflection_framebuffer, &reflection_depth_buffer, NULL,
 				      &reflection_texture);
+}
+
+void resize_water_tile_list(int n)
+{
+	free(water_tile_list);
+	water_tile_list = static_cast<float *>(calloc(static_cast<size_t>(n > 0 ? n : 0) * 8 + 8, sizeof(float)));
+}
+
+void free_water_tile_list()
+{
+	free(water_tile_list);
+	water_tile_list = NULL;
 }

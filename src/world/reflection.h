@@ -16,6 +16,11 @@ extern GLuint reflection_framebuffer;
 extern GLuint reflection_depth_buffer;
 extern GLuint reflection_texture;
 
+// Per map: room for the vertices of n water tiles (the map's water count).
+void resize_water_tile_list(int n);
+// Frees the water tile list (shutdown).
+void free_water_tile_list();
+
 // The best water shader quality the GL supports: 0 none, 1 without
 // shadows, 2 all.
 int check_water_shader_quality();

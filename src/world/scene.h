@@ -8,6 +8,9 @@
 extern float camera_x;
 extern float camera_y;
 
+// Per frame: the camera's rotation about the vertical axis, in degrees.
+extern float rz;
+
 // Whole run: the camera's zoom (3.0 at start) and its distance factor
 // (2.5), read by the projection.
 extern float zoom_level;

@@ -8,6 +8,7 @@ int use_shadow_mapping = 0;
 int clouds_shadows = 1;
 int shadow_map_size_index = 3;
 // Whole run.
+int ground_detail_text = -1;
 int shadow_map_size = 1024;
 // Per context.
 GLuint depth_map_id = 0;

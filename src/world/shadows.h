@@ -11,6 +11,13 @@
 extern int shadows_on;
 extern int use_shadow_mapping;
 extern int clouds_shadows;
+// Whole run: the cloud-shadow texture handle (-1 until loaded), its scale in
+// world units and its drift.
+extern int ground_detail_text;
+const float texture_scale = 12.0f;
+const float clouds_movement_u = -8.0f;
+const float clouds_movement_v = -3.0f;
+
 // Whole run: the shadow map's edge in pixels.
 extern int shadow_map_size;
 // Per context: the shadow depth texture and its frame buffer (0: none).

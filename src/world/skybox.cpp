@@ -19,3 +19,18 @@ void skybox_init_gl()
 void skybox_update_colors()
 {
 }
+
+// Per map.
+int skybox_type = 1;
+
+void skybox_set_type(int type)
+{
+	skybox_type = type;
+}
+
+// The sky keeps its built-in colours until the sky definitions are read.
+void skybox_init_defs(const char *map_file)
+{
+	(void)map_file;
+	skybox_update_colors();
+}

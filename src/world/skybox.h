@@ -21,4 +21,10 @@ void skybox_update_colors();
 // Option: seconds between two updates of the sky colours (0: every frame).
 extern int skybox_update_delay;
 
+// The sky kind of the current map: 0 dungeon, 1 outdoor, 2 underworld.
+extern int skybox_type;
+void skybox_set_type(int type);
+// Reads the sky definitions of the map (null keeps the current map's).
+void skybox_init_defs(const char *map_file);
+
 #endif

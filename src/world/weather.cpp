@@ -21,6 +21,14 @@ void weather_set_area(int area, float x, float y, float radius, int type, float 
 	w.transition_seconds = transition;
 }
 
+// The areas go with the map; their precipitation and sounds arrive with the
+// weather drawing.
+void clear_weather()
+{
+	for (weather_area &w : weather_areas)
+		w = weather_area();
+}
+
 // The precipitation and lightning drawing arrive with the weather; until
 // then a strike is not shown.
 void weather_add_lightning(int, float, float) {}

@@ -6,6 +6,9 @@
 extern int use_fog;
 extern int show_weather;
 
+// Clears every weather area and its effects (map change).
+void clear_weather();
+
 const int MAX_WEATHER_AREAS = 20;
 
 // A region with its own weather: a circle around (x, y) in world units, the

@@ -1,0 +1,392 @@
+// Generates the demo world into a data folder: a small island map
+// "maps/demo.qvm" (terrain tiles, heights, water, a few hundred 3D objects
+// on a handful of meshes, 2D decals and plants, lights), the fallback map
+// "maps/0_vide.qvm", the meshes in "3dobjects/" (with "badobject.q3d"), the
+// 2D definitions in "2dobjects/demo/" and every texture they name, as PNG.
+// Everything comes from a fixed-seed generator: the same run gives the same
+// bytes.
+//
+//   qv_demo_map <data folder>
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include <png.h>
+
+#include "world_writers.h"
+
+using namespace qvdata;
+
+namespace
+{
+
+const int MAP_TILES = 64;
+const int CELLS = MAP_TILES * 6;
+const int TEXTURE_SIZE = 64;
+
+// A small fixed linear congruential generator, so that no library's
+// random numbers change the output.
+struct generator {
+	uint32_t state;
+	explicit generator(uint32_t seed) : state(seed) {}
+	uint32_t next()
+	{
+		state = state * 1664525u + 1013904223u;
+		return state >> 8;
+	}
+	float unit() { return static_cast<float>(next() & 0xffff) / 65535.0f; }
+	float range(float low, float high) { return low + (high - low) * unit(); }
+};
+
+struct rgba {
+	uint8_t r, g, b, a;
+};
+
+bool write_png(const std::string &path, int width, int height, const std::vector<rgba> &pixels)
+{
+	if (!save_file(path, ""))
+		return false;
+	FILE *f = fopen(path.c_str(), "wb");
+	if (!f)
+		return false;
+	png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, NULL, NULL, NULL);
+	png_infop info = png_create_info_struct(png);
+	if (setjmp(png_jmpbuf(png))) {
+		png_destroy_write_struct(&png, &info);
+		fclose(f);
+		return false;
+	}
+	png_init_io(png, f);
+	png_set_IHDR(png, info, width, height, 8, PNG_COLOR_TYPE_RGBA, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+		PNG_FILTER_TYPE_DEFAULT);
+	png_write_info(png, info);
+	for (int y = 0; y < height; y++)
+		png_write_row(png, reinterpret_cast<png_const_bytep>(&pixels[static_cast<size_t>(y) * width]));
+	png_write_end(png, NULL);
+	png_destroy_write_struct(&png, &info);
+	return fclose(f) == 0;
+}
+
+// A texture of one base colour with speckles; `round` makes a disc with a
+// transparent outside (decals and plants).
+bool speckled_texture(const std::string &path, rgba base, int spread, uint32_t seed, bool round)
+{
+	generator g(seed);
+	std::vector<rgba> pixels(TEXTURE_SIZE * TEXTURE_SIZE);
+	for (int y = 0; y < TEXTURE_SIZE; y++)
+		for (int x = 0; x < TEXTURE_SIZE; x++) {
+			int d = static_cast<int>(g.next() % (2 * spread + 1)) - spread;
+			rgba &p = pixels[y * TEXTURE_SIZE + x];
+			p.r = static_cast<uint8_t>(std::min(255, std::max(0, base.r + d)));
+			p.g = static_cast<uint8_t>(std::min(255, std::max(0, base.g + d)));
+			p.b = static_cast<uint8_t>(std::min(255, std::max(0, base.b + d)));
+			p.a = base.a;
+			if (round) {
+				float dx = x - TEXTURE_SIZE / 2 + 0.5f, dy = y - TEXTURE_SIZE / 2 + 0.5f;
+				p.a = dx * dx + dy * dy < (TEXTURE_SIZE / 2 - 2) * (TEXTURE_SIZE / 2 - 2) ? 255 : 0;
+			}
+		}
+	return write_png(path, TEXTURE_SIZE, TEXTURE_SIZE, pixels);
+}
+
+mesh_material material(const std::string &texture, size_t start, size_t end, int options = 0)
+{
+	mesh_material m;
+	m.texture = texture;
+	m.options = options;
+	m.index_start = static_cast<uint32_t>(start);
+	m.index_count = static_cast<uint32_t>(end - start);
+	return m;
+}
+
+mesh_description tree_mesh()
+{
+	mesh_description mesh;
+	add_box(&mesh, -0.15f, -0.15f, 0.0f, 0.15f, 0.15f, 1.2f);
+	size_t trunk = mesh.indices.size();
+	add_cone(&mesh, 0.0f, 0.0f, 1.0f, 1.0f, 2.5f, 8);
+	mesh.materials.push_back(material("bark.png", 0, trunk));
+	mesh.materials.push_back(material("leaves.png", trunk, mesh.indices.size()));
+	finish_mesh(&mesh);
+	return mesh;
+}
+
+mesh_description rock_mesh()
+{
+	mesh_description mesh;
+	add_cone(&mesh, 0.0f, 0.0f, -0.1f, 0.7f, 0.8f, 6);
+	mesh.materials.push_back(material("stone.png", 0, mesh.indices.size()));
+	finish_mesh(&mesh);
+	return mesh;
+}
+
+mesh_description house_mesh()
+{
+	mesh_description mesh;
+	add_box(&mesh, -2.0f, -1.5f, 0.0f, 2.0f, 1.5f, 2.5f);
+	size_t walls = mesh.indices.size();
+	add_cone(&mesh, 0.0f, 0.0f, 2.5f, 2.9f, 1.6f, 4);
+	mesh.materials.push_back(material("wall.png", 0, walls));
+	mesh.materials.push_back(material("roof.png", walls, mesh.indices.size()));
+	finish_mesh(&mesh);
+	return mesh;
+}
+
+mesh_description fence_mesh()
+{
+	mesh_description mesh;
+	add_box(&mesh, -0.05f, -0.05f, 0.0f, 0.05f, 0.05f, 0.9f);
+	add_box(&mesh, -0.05f, 1.45f, 0.0f, 0.05f, 1.55f, 0.9f);
+	add_box(&mesh, -0.03f, -0.05f, 0.6f, 0.03f, 1.55f, 0.7f);
+	mesh.materials.push_back(material("wood.png", 0, mesh.indices.size()));
+	finish_mesh(&mesh);
+	return mesh;
+}
+
+mesh_description lamp_mesh()
+{
+	mesh_description mesh;
+	mesh.options = MESH_NORMAL | MESH_COLOR;
+	add_box(&mesh, -0.06f, -0.06f, 0.0f, 0.06f, 0.06f, 1.6f);
+	size_t post = mesh.indices.size();
+	add_box(&mesh, -0.18f, -0.18f, 1.6f, 0.18f, 0.18f, 1.95f);
+	for (size_t i = post; i < mesh.vertices.size(); i++)
+		mesh.vertices[i].rgba[2] = 128;
+	mesh.materials.push_back(material("wood.png", 0, post));
+	mesh.materials.push_back(material("lamp.png", post, mesh.indices.size()));
+	finish_mesh(&mesh);
+	return mesh;
+}
+
+mesh_description bad_object_mesh()
+{
+	mesh_description mesh;
+	add_box(&mesh, -0.5f, -0.5f, 0.0f, 0.5f, 0.5f, 1.0f);
+	mesh.materials.push_back(material("badobject.png", 0, mesh.indices.size()));
+	finish_mesh(&mesh);
+	return mesh;
+}
+
+float island_shape(int cx, int cy)
+{
+	float dx = (cx - CELLS / 2.0f) / (CELLS / 2.0f), dy = (cy - CELLS / 2.0f) / (CELLS / 2.0f);
+	float wobble = 0.06f * sinf(cx * 0.09f) + 0.05f * cosf(cy * 0.07f);
+	return sqrtf(dx * dx + dy * dy) + wobble;
+}
+
+struct island {
+	map_description map;
+	generator g{0x1dea5u};
+
+	uint8_t height_at(int cx, int cy) const { return map.heights[static_cast<size_t>(cy) * CELLS + cx]; }
+
+	float ground(float x, float y) const
+	{
+		int cx = std::min(CELLS - 1, std::max(0, static_cast<int>(2 * x)));
+		int cy = std::min(CELLS - 1, std::max(0, static_cast<int>(2 * y)));
+		uint8_t b = height_at(cx, cy);
+		return b ? b * 0.2f - 2.2f : -2.2f;
+	}
+
+	uint8_t tile_at(float x, float y) const
+	{
+		int tx = std::min(MAP_TILES - 1, std::max(0, static_cast<int>(x / 3)));
+		int ty = std::min(MAP_TILES - 1, std::max(0, static_cast<int>(y / 3)));
+		return map.tiles[static_cast<size_t>(ty) * MAP_TILES + tx];
+	}
+
+	void terrain()
+	{
+		map.width = map.height = MAP_TILES;
+		map.tiles.assign(MAP_TILES * MAP_TILES, 0);
+		map.heights.assign(static_cast<size_t>(CELLS) * CELLS, 0);
+		for (int cy = 0; cy < CELLS; cy++)
+			for (int cx = 0; cx < CELLS; cx++) {
+				float d = island_shape(cx, cy);
+				if (d < 0.8f)
+					map.heights[static_cast<size_t>(cy) * CELLS + cx] =
+						static_cast<uint8_t>(11 + (0.8f - d) * 26 + g.range(0, 1.5f));
+			}
+		for (int ty = 0; ty < MAP_TILES; ty++)
+			for (int tx = 0; tx < MAP_TILES; tx++) {
+				float d = island_shape(tx * 6 + 3, ty * 6 + 3);
+				uint8_t tile = d < 0.22f ? 3 : d < 0.7f ? 1 : d < 0.84f ? 2 : 0;
+				if (tile == 1 && (tx == MAP_TILES / 2 || ty == MAP_TILES / 2 + 3))
+					tile = 4; // the paths across the island
+				if (d > 1.25f)
+					tile = 240; // open sea: water without reflections
+				map.tiles[static_cast<size_t>(ty) * MAP_TILES + tx] = tile;
+			}
+	}
+
+	bool on_tile(float x, float y, uint8_t tile) const { return tile_at(x, y) == tile; }
+
+	void scatter(const char *mesh, int count, uint8_t tile, uint8_t self_lit = 0)
+	{
+		int placed = 0;
+		for (int attempt = 0; placed < count && attempt < count * 50; attempt++) {
+			float x = g.range(3, MAP_TILES * 3 - 3), y = g.range(3, MAP_TILES * 3 - 3);
+			if (!on_tile(x, y, tile))
+				continue;
+			map_object_3d o;
+			o.file_name = mesh;
+			o.x = x, o.y = y, o.z = ground(x, y);
+			o.z_rot = g.range(0, 360);
+			o.self_lit = self_lit;
+			map.objects_3d.push_back(o);
+			placed++;
+		}
+	}
+
+	void objects()
+	{
+		scatter("./3dobjects/demo/tree.q3d", 260, 1);
+		scatter("./3dobjects/demo/rock.q3d", 50, 3);
+		scatter("./3dobjects/demo/rock.q3d", 20, 2);
+		const float village_x = MAP_TILES * 1.5f + 9, village_y = MAP_TILES * 1.5f - 9;
+		for (int i = 0; i < 6; i++) {
+			map_object_3d house;
+			house.file_name = "./3dobjects/demo/house.q3d";
+			house.x = village_x + (i % 3) * 8.0f, house.y = village_y + (i / 3) * 9.0f;
+			house.z = ground(house.x, house.y);
+			house.z_rot = (i % 2) * 90.0f;
+			map.objects_3d.push_back(house);
+		}
+		for (int i = 0; i < 24; i++) {
+			map_object_3d fence;
+			fence.file_name = "./3dobjects/demo/fence.q3d";
+			fence.x = village_x - 4, fence.y = village_y - 4 + i * 1.5f;
+			fence.z = ground(fence.x, fence.y);
+			map.objects_3d.push_back(fence);
+		}
+		for (int i = 0; i < 10; i++) {
+			map_object_3d lamp;
+			lamp.file_name = "./3dobjects/demo/lamp.q3d";
+			lamp.x = MAP_TILES * 1.5f + 1.5f, lamp.y = 40.0f + i * 11.0f;
+			lamp.z = ground(lamp.x, lamp.y);
+			lamp.self_lit = 1;
+			lamp.r = 1.0f, lamp.g = 0.85f, lamp.b = 0.5f;
+			map.objects_3d.push_back(lamp);
+			map_light light;
+			light.x = lamp.x, light.y = lamp.y, light.z = lamp.z + 1.8f;
+			light.r = 1.0f, light.g = 0.8f, light.b = 0.45f;
+			map.lights.push_back(light);
+		}
+	}
+
+	void decals()
+	{
+		const char *ground_defs[] = {"./2dobjects/demo/flowers.2d", "./2dobjects/demo/stones.2d"};
+		const char *plant_defs[] = {"./2dobjects/demo/fern.2d", "./2dobjects/demo/grass.2d"};
+		for (int n = 0; n < 320; n++) {
+			float x = g.range(3, MAP_TILES * 3 - 3), y = g.range(3, MAP_TILES * 3 - 3);
+			if (!on_tile(x, y, 1) && !on_tile(x, y, 4))
+				continue;
+			map_object_2d o;
+			bool plant = n % 2;
+			o.file_name = plant ? plant_defs[n / 2 % 2] : ground_defs[n / 2 % 2];
+			o.x = x, o.y = y, o.z = ground(x, y) + (plant ? 0.0f : 0.02f);
+			o.z_rot = g.range(0, 360);
+			map.objects_2d.push_back(o);
+		}
+	}
+};
+
+bool write_definitions(const std::string &data)
+{
+	struct entry {
+		const char *name;
+		obj_2d_definition d;
+	};
+	obj_2d_definition flowers, stones, fern, grass;
+	flowers.texture = "flowers.png", flowers.x_size = flowers.y_size = 1.2f, flowers.type = "ground";
+	stones.texture = "stones.png", stones.x_size = stones.y_size = 0.8f, stones.type = "ground";
+	fern.texture = "fern.png", fern.x_size = 1.0f, fern.y_size = 0.9f, fern.alpha_test = 0.4f, fern.type = "plant";
+	grass.texture = "grass.png", grass.x_size = 0.8f, grass.y_size = 0.5f, grass.alpha_test = 0.3f,
+	grass.type = "plant";
+	const entry entries[] = {{"flowers", flowers}, {"stones", stones}, {"fern", fern}, {"grass", grass}};
+	bool ok = true;
+	for (const entry &e : entries)
+		ok &= save_file(data + "/2dobjects/demo/" + e.name + ".2d", write_obj_2d_def(e.d));
+	return ok;
+}
+
+bool write_textures(const std::string &data)
+{
+	struct texture {
+		const char *path;
+		rgba colour;
+		int spread;
+		bool round;
+	};
+	const texture textures[] = {
+		{"3dobjects/tile0.png", {40, 90, 150, 255}, 10, false},
+		{"3dobjects/tile1.png", {70, 140, 50, 255}, 25, false},
+		{"3dobjects/tile2.png", {215, 195, 140, 255}, 20, false},
+		{"3dobjects/tile3.png", {120, 115, 110, 255}, 30, false},
+		{"3dobjects/tile4.png", {140, 105, 70, 255}, 20, false},
+		{"3dobjects/tile240.png", {30, 70, 130, 255}, 8, false},
+		{"3dobjects/demo/bark.png", {95, 65, 40, 255}, 20, false},
+		{"3dobjects/demo/leaves.png", {40, 110, 40, 255}, 30, false},
+		{"3dobjects/demo/stone.png", {130, 130, 125, 255}, 30, false},
+		{"3dobjects/demo/wall.png", {200, 190, 170, 255}, 15, false},
+		{"3dobjects/demo/roof.png", {150, 50, 40, 255}, 20, false},
+		{"3dobjects/demo/wood.png", {120, 85, 50, 255}, 20, false},
+		{"3dobjects/demo/lamp.png", {255, 230, 150, 255}, 10, false},
+		{"3dobjects/badobject.png", {255, 0, 255, 255}, 0, false},
+		{"2dobjects/demo/flowers.png", {200, 80, 160, 255}, 60, true},
+		{"2dobjects/demo/stones.png", {150, 145, 140, 255}, 40, true},
+		{"2dobjects/demo/fern.png", {50, 130, 50, 255}, 30, true},
+		{"2dobjects/demo/grass.png", {90, 160, 60, 255}, 30, true},
+	};
+	bool ok = true;
+	uint32_t seed = 7;
+	for (const texture &t : textures)
+		ok &= speckled_texture(data + "/" + t.path, t.colour, t.spread, seed++, t.round);
+	return ok;
+}
+
+bool write_meshes(const std::string &data)
+{
+	bool ok = save_file(data + "/3dobjects/demo/tree.q3d", write_q3d(tree_mesh()));
+	ok &= save_file(data + "/3dobjects/demo/rock.q3d", write_q3d(rock_mesh()));
+	ok &= save_file(data + "/3dobjects/demo/house.q3d", write_q3d(house_mesh()));
+	ok &= save_file(data + "/3dobjects/demo/fence.q3d", write_q3d(fence_mesh()));
+	ok &= save_file(data + "/3dobjects/demo/lamp.q3d", write_q3d(lamp_mesh()));
+	ok &= save_file(data + "/3dobjects/badobject.q3d", write_q3d(bad_object_mesh()));
+	return ok;
+}
+
+bool write_maps(const std::string &data)
+{
+	island demo;
+	demo.terrain();
+	demo.objects();
+	demo.decals();
+	demo.map.ambient[0] = demo.map.ambient[1] = demo.map.ambient[2] = 0.15f;
+	map_description empty;
+	empty.width = empty.height = 16;
+	empty.tiles.assign(16 * 16, 0);
+	empty.heights.assign(16 * 16 * 36, 0);
+	return save_file(data + "/maps/demo.qvm", write_map(demo.map)) &&
+		save_file(data + "/maps/0_vide.qvm", write_map(empty));
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+	if (argc != 2) {
+		fprintf(stderr, "usage: qv_demo_map <data folder>\n");
+		return 2;
+	}
+	std::string data = argv[1];
+	if (!write_textures(data) || !write_meshes(data) || !write_definitions(data) || !write_maps(data)) {
+		fprintf(stderr, "qv_demo_map: could not write the demo world into %s\n", data.c_str());
+		return 1;
+	}
+	return 0;
+}
