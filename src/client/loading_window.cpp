@@ -94,13 +94,36 @@ int display_loading_win(window_record *win)
 	return 1;
 }
 
+// Without an OpenGL screen (a client without video) nothing is drawn.
+bool have_gl_screen()
+{
+	const SDL_Surface *screen = SDL_GetVideoSurface();
+	return screen && (screen->flags & SDL_OPENGL);
+}
+
+void delete_snapshot_texture()
+{
+	if (!loading_texture)
+		return;
+	// The texture cache must not believe a deleted name still bound.
+	bind_texture_id(0);
+	const GLuint name = loading_texture;
+	glDeleteTextures(1, &name);
+	loading_texture = 0;
+}
+
 void redraw_loading_win()
 {
+	if (!have_gl_screen())
+		return;
 	glMatrixMode(GL_MODELVIEW);
 	glLoadIdentity();
+	// The loader goes on drawing after the step with the state it had.
+	glPushAttrib(GL_ENABLE_BIT | GL_COLOR_BUFFER_BIT | GL_CURRENT_BIT);
 	Enter2DMode();
 	draw_window(get_window_record(loading_win_id));
 	Leave2DMode();
+	glPopAttrib();
 	SDL_GL_SwapBuffers();
 }
 
@@ -134,7 +157,8 @@ void take_snapshot(int width, int height)
 
 	GLuint texture = 0;
 	glGenTextures(1, &texture);
-	glBindTexture(GL_TEXTURE_2D, texture);
+	// Through the texture cache, which remembers the bound texture.
+	bind_texture_id(texture);
 	glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
 	glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
 
@@ -154,8 +178,7 @@ void take_snapshot(int width, int height)
 		LOG_ERROR("%s: %d texture problem.\n", "take_snapshot", __LINE__);
 	}
 
-	if (loading_texture)
-		glDeleteTextures(1, reinterpret_cast<const GLuint *>(&loading_texture));
+	delete_snapshot_texture();
 	loading_texture = texture;
 	loading_texture_width = tex_width;
 	loading_texture_height = tex_height;
@@ -167,7 +190,7 @@ void take_snapshot(int width, int height)
 int create_loading_win(int width, int height, int snapshot)
 {
 	loading_version_text[0] = 0;
-	if (snapshot)
+	if (snapshot && have_gl_screen())
 		take_snapshot(width, height);
 	if (loading_win_id >= 0)
 		return loading_win_id;
@@ -217,8 +240,8 @@ void destroy_loading_win()
 	if (loading_win_id < 0)
 		return;
 	update_loading_win("chargement termin\xe9", 0.0f);
-	if (snapshot_used && loading_texture)
-		glDeleteTextures(1, reinterpret_cast<const GLuint *>(&loading_texture));
+	if (snapshot_used && have_gl_screen())
+		delete_snapshot_texture();
 	destroy_window(loading_win_id);
 	loading_win_id = -1;
 	loading_texture = 0;

@@ -88,6 +88,7 @@ TEST_P(SnapshotSizes, TheSnapshotTextureHasRealStorageOfThePowerOfTwoSize)
 	EXPECT_EQ(c.texture_width, texture_level_size(GL_TEXTURE_WIDTH));
 	EXPECT_EQ(c.texture_height, texture_level_size(GL_TEXTURE_HEIGHT));
 	EXPECT_EQ(std::string::npos, logged_here().find("texture problem")) << logged_here();
+	bind_texture_id(0);
 	glDeleteTextures(1, reinterpret_cast<const GLuint *>(&loading_texture));
 	loading_texture = 0;
 	snapshot_used = 0;
