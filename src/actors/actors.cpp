@@ -1,4 +1,5 @@
 #include "actors/actors.h"
+#include <cstddef>
 
 // Per connection.
 actor *own_actor = nullptr;
@@ -115,3 +116,27 @@ void set_actor_health(int, int, int) {}
 void set_actor_buffs(int, uint32_t) {}
 void set_actor_title(const uint8_t *, int) {}
 void set_actor_overhead_text(actor *, const char *) {}
+
+void init_glow_colours()
+{
+}
+
+void load_actor_defs()
+{
+}
+
+void free_actor_defs()
+{
+}
+
+void start_queued_actor_commands()
+{
+}
+
+void update_actors_state()
+{
+}
+
+void advance_actor_motion()
+{
+}

@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include <SDL_mutex.h>
+#include <SDL/SDL_mutex.h>
 
 struct actor
 {
@@ -90,5 +91,16 @@ void set_actor_buffs(int actor_id, uint32_t buffs);
 void set_actor_title(const uint8_t *payload, int length);
 // text: terminated.
 void set_actor_overhead_text(actor *a, const char *text);
+
+// Start-up: the glow colours and the actor definitions; shutdown: the
+// definitions. Per pass and per frame: start each actor's next queued
+// command (under actors_list_mutex), update the actors' states, move them
+// for the next frame.
+void init_glow_colours();
+void load_actor_defs();
+void free_actor_defs();
+void start_queued_actor_commands();
+void update_actors_state();
+void advance_actor_motion();
 
 #endif

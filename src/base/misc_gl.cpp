@@ -20,6 +20,7 @@
 #include "base/qvloggingwrapper.h"
 #include "chat/chat_history.h"
 #include "client/main.h"
+#include "client/events.h"
 #include "config/translate.h"
 #include "io/qvpathwrapper.h"
 #include "render/font.h"

@@ -22,3 +22,15 @@ int close_book(int)
 }
 void turn_book_pages(int, int16_t, int16_t) {}
 void show_image_window(const char *) {}
+
+void init_books()
+{
+}
+
+void load_encyclopedia_file(const char *)
+{
+}
+
+void free_encyclopedia()
+{
+}

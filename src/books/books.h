@@ -31,4 +31,10 @@ void turn_book_pages(int id, int16_t first_page, int16_t second_page);
 // A picture shown in its own window (name: terminated).
 void show_image_window(const char *name);
 
+// Start-up: the books.
+void init_books();
+// Start-up and shutdown of the encyclopedia read from `path`.
+void load_encyclopedia_file(const char *path);
+void free_encyclopedia();
+
 #endif

@@ -15,3 +15,5 @@ int dialogue_window_width = 646;
 void show_dialogue_window() {}
 void hide_dialogue_window() {}
 void read_npc_responses(const uint8_t *, int) {}
+
+int portraits_tex[17];

@@ -24,4 +24,8 @@ void read_npc_responses(const uint8_t *payload, int length);
 // Width in pixels of the dialogue window's text.
 extern int dialogue_window_width;
 
+// Whole run: the texture handles of the portrait sheets 1..16 (slot 0
+// unused), 0 when the sheet does not exist.
+extern int portraits_tex[17];
+
 #endif

@@ -14,4 +14,7 @@ extern int serverpopup;
 void popup_create_from_network(const uint8_t *payload, int length);
 void show_server_text_popup(const char *text);
 
+// Start-up: the empty list of popups.
+void reset_popup_list();
+
 #endif

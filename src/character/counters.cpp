@@ -28,3 +28,15 @@ int counters_win = -1;
 void init_counters_window()
 {
 }
+
+void cleanup_counters()
+{
+}
+
+void free_quest_log()
+{
+}
+
+void free_astrology_text()
+{
+}

@@ -26,4 +26,11 @@ extern int counters_win;
 // Fills the counters tab (counters_win) once it exists.
 void init_counters_window();
 
+// Shutdown: frees the counters.
+void cleanup_counters();
+
+// Shutdown: the quest log and the astrology texts.
+void free_quest_log();
+void free_astrology_text();
+
 #endif

@@ -1,5 +1,12 @@
 #include "character/knowledge.h"
 
+knowledge_entry knowledge_list[KNOWLEDGE_LIST_SIZE];
+int knowledge_count = 0;
+
+void build_knowledge_categories()
+{
+}
+
 // Whole run.
 int knowledge_win = -1;
 

@@ -18,4 +18,21 @@ void get_knowledge_list(int length, const uint8_t *payload);
 void add_knowledge(int id);
 extern char knowledge_string[400];
 
+const int KNOWLEDGE_LIST_SIZE = 1024;
+const int KNOWLEDGE_NAME_SIZE = 41;
+
+struct knowledge_entry {
+	uint8_t category;
+	uint16_t id;
+	uint8_t unknown_colour; // not 0: shown in a colour of its own while unknown
+	uint8_t valid;
+	char name[KNOWLEDGE_NAME_SIZE];
+};
+
+// Whole run: the knowledge list of the language folder, read at start-up.
+extern knowledge_entry knowledge_list[KNOWLEDGE_LIST_SIZE];
+extern int knowledge_count;
+// Groups the entries by category for the knowledge window.
+void build_knowledge_categories();
+
 #endif

@@ -3,6 +3,10 @@
 // Option.
 int exp_log_threshold = 5000;
 
+void update_session_distance()
+{
+}
+
 // Whole run.
 int session_win = -1;
 

@@ -8,6 +8,9 @@
 // announced in the console; 0 announces none.
 extern int exp_log_threshold;
 
+// Once per main-loop pass: the distance walked this session.
+void update_session_distance();
+
 // Whole run: the session tab window, -1 while not created.
 extern int session_win;
 // Fills the session tab (session_win) once it exists.

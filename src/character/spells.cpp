@@ -30,3 +30,7 @@ void remove_active_spell(uint8_t) {}
 void get_spell_cast(const uint8_t *, int) {}
 void count_spell_cast(uint8_t) {}
 void load_quickspells() {}
+
+void load_spells_xml()
+{
+}

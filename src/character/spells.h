@@ -34,4 +34,7 @@ void load_quickspells();
 extern char spell_text[500];
 extern int spell_text_changed;
 
+// Start-up: the spell definitions.
+void load_spells_xml();
+
 #endif

@@ -21,3 +21,7 @@ void fill_stats_window()
 void fill_skills_window()
 {
 }
+
+void init_skill_exp_pointers()
+{
+}

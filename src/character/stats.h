@@ -55,4 +55,7 @@ extern int skills_win;
 void fill_stats_window();
 void fill_skills_window();
 
+// Start-up: the skills' experience pointers.
+void init_skill_exp_pointers();
+
 #endif

@@ -16,4 +16,10 @@ extern char afk_message[128];
 extern int afk_local;
 extern int afk_snd_warning;
 
+// Whole run: cur_time of the player's last key or click, for the automatic
+// away state.
+extern uint32_t last_action_time;
+// Shutdown: the messages logged while away.
+void free_afk_message_log();
+
 #endif

@@ -10,3 +10,7 @@ int buddy_log_notice = 1;
 void clear_buddy_list() {}
 void add_or_update_buddy(const char *, int, uint8_t) {}
 void remove_buddy(const char *, int) {}
+
+void init_buddy_list()
+{
+}

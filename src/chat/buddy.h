@@ -16,4 +16,7 @@ void clear_buddy_list();
 void add_or_update_buddy(const char *name, int len, uint8_t type);
 void remove_buddy(const char *name, int len);
 
+// Start-up: the empty buddy list.
+void init_buddy_list();
+
 #endif

@@ -42,3 +42,19 @@ void handle_active_channels(uint8_t active, const uint8_t *channels, int count)
 
 // The colour file arrives with the chat channels.
 void load_channel_colors() {}
+
+void init_chat_window_channels()
+{
+}
+
+void load_channel_names()
+{
+}
+
+void free_chat_channels()
+{
+}
+
+void load_text_aliases()
+{
+}

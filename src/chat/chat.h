@@ -61,4 +61,12 @@ void handle_active_channels(uint8_t active, const uint8_t *channels, int count);
 // Per player: reads the channel colour file.
 void load_channel_colors();
 
+// Start-up: the chat window's channels and the channel names; shutdown:
+// the channels.
+void init_chat_window_channels();
+void load_channel_names();
+void free_chat_channels();
+// Start-up: the player's text aliases.
+void load_text_aliases();
+
 #endif

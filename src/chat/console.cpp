@@ -4,6 +4,11 @@
 #include "client/protocol.h"
 
 #include <cstddef>
+#include <GL/gl.h>
+#include "base/asc.h"
+#include "client/bin_cfg.h"
+#include "config/qvconfig.h"
+#include "gui/qvwindows.h"
 
 #include "chat/chat.h"
 #include "render/font.h"
@@ -76,4 +81,42 @@ int cmd_time(char *, int)
 	uint8_t message = GET_TIME;
 	my_tcp_send(server_socket, &message, 1);
 	return 1;
+}
+
+void create_console_window(int width, int height)
+{
+	if (console_root_win < 0)
+		console_root_win = create_window("Console", -1, 0, 0, 0, width, height, QVW_BEHIND);
+}
+
+void init_console_commands(const char *)
+{
+}
+
+int cmd_glinfo(const char *, int)
+{
+	const char *vendor = reinterpret_cast<const char *>(glGetString(GL_VENDOR));
+	const char *renderer = reinterpret_cast<const char *>(glGetString(GL_RENDERER));
+	const char *version = reinterpret_cast<const char *>(glGetString(GL_VERSION));
+	char line[300];
+	safe_snprintf(line, sizeof(line), "OpenGL: %s, %s, %s", vendor ? vendor : "?", renderer ? renderer : "?",
+		      version ? version : "?");
+	append_chat_text_colored(0, 3, line, -1);
+	return 1;
+}
+
+int cmd_save_all(const char *, int)
+{
+	save_bin_cfg();
+	if (write_ini_on_exit)
+		write_qv_ini();
+	return 1;
+}
+
+void free_input_history()
+{
+}
+
+void free_console_commands()
+{
 }

@@ -52,4 +52,18 @@ void announce_time_warnings();
 int cmd_date(char *text, int len);
 int cmd_time(char *text, int len);
 
+// Creates the console root window (hidden) at that size.
+void create_console_window(int width, int height);
+// Console commands: the command table read from `file` ("commands.lst");
+// "glinfo" prints the GL's vendor, renderer and version; "sauve" saves
+// everything the player keeps (the settings file, the ini file when
+// write_ini_on_exit). Both take the rest of the line.
+void init_console_commands(const char *file);
+int cmd_glinfo(const char *text, int len);
+int cmd_save_all(const char *text, int len);
+
+// Shutdown: the input history and the command table.
+void free_input_history();
+void free_console_commands();
+
 #endif

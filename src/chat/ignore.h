@@ -9,4 +9,7 @@
 extern int use_global_ignores;
 extern int save_ignores;
 
+// Start-up: the ignore lists.
+void load_all_ignores();
+
 #endif

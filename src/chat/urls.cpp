@@ -3,6 +3,10 @@
 // Option.
 char browser[71] = "";
 
+void clear_url_list()
+{
+}
+
 // Whole run.
 int url_win = -1;
 

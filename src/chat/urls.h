@@ -6,6 +6,9 @@
 // Option (whole run): the command that opens a link; empty: the shell's.
 extern char browser[71];
 
+// Shutdown: forgets the URLs seen.
+void clear_url_list();
+
 // Whole run: the URL list tab window, -1 while not created.
 extern int url_win;
 // Fills the URL list tab (url_win) of the information window.

@@ -909,3 +909,5 @@ void change_language(const char *new_lang)
 	}
 	our_vars.var[i]->saved = 0;
 }
+
+int language_chosen = 1;

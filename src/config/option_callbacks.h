@@ -112,4 +112,8 @@ void change_global_filters(int *var);
 // characters) and marks it unsaved.
 void change_language(const char *new_lang);
 
+// Whole run: 0 when the ini file named no language; the language window
+// is then offered.
+extern int language_chosen;
+
 #endif

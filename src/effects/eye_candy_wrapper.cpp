@@ -39,3 +39,11 @@ void ec_remove_obstruction_by_q3d_object(q3d_object *mesh)
 {
 	(void)mesh;
 }
+
+void ec_init()
+{
+}
+
+void ec_destroy_all_effects()
+{
+}

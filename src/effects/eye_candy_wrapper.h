@@ -30,5 +30,8 @@ void ec_delete_all_effects();
 void ec_add_object_obstruction(object3d *object, q3d_object *mesh, float force);
 void ec_remove_obstruction_by_object3d(object3d *object);
 void ec_remove_obstruction_by_q3d_object(q3d_object *mesh);
+// Start-up and shutdown of the effect engine; no effects exist yet.
+void ec_init();
+void ec_destroy_all_effects();
 
 #endif

@@ -79,3 +79,11 @@ void hide_or_restore_all_windows()
 	for (int id : hidden)
 		hide_window(id);
 }
+
+int mouse_grab_mode = 0;
+
+void create_game_root_window(int width, int height)
+{
+	if (game_window_id < 0)
+		game_window_id = create_window("Game", -1, 0, 0, 0, width, height, QVW_BEHIND);
+}

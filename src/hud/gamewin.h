@@ -50,4 +50,9 @@ int check_quit_or_fullscreen_key(uint32_t key);
 // quit and full-screen keys.
 int handle_root_hotkeys(uint32_t key, uint32_t unicode);
 
+// Creates the game root window (hidden) at that size.
+void create_game_root_window(int width, int height);
+// Whole run: the mouse is held in the window centre (alt+g).
+extern int mouse_grab_mode;
+
 #endif

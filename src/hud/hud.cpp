@@ -122,3 +122,11 @@ void draw_tooltip(const char *text, int x, int y)
 	draw_string_small(x + tooltip_margin, y + tooltip_margin, reinterpret_cast<const unsigned char *>(text),
 			  lines);
 }
+
+void compute_exp_level_table()
+{
+}
+
+void destroy_hud_windows()
+{
+}

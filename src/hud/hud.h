@@ -60,4 +60,9 @@ void hide_hud_windows();
 // Shows them again (the game screen after the rules or the login).
 void show_hud_windows();
 
+// Start-up: the experience needed for each level.
+void compute_exp_level_table();
+// Shutdown: the HUD windows (then hud/interface destroy_all_root_windows).
+void destroy_hud_windows();
+
 #endif

@@ -18,6 +18,7 @@
 #include "config/option_callbacks.h"
 #include "hud/gamewin.h"
 #include "hud/hud.h"
+#include "hud/mapwin.h"
 #include "gui/qvwindows.h"
 #include "render/gl_init.h"
 #include "render/textures.h"
@@ -89,8 +90,8 @@ namespace
 {
 
 // The root windows that follow the client window's size.
-const int *const resized_root_windows[] = {&game_window_id, &console_root_win, &login_root_win,
-					   &rules_window_id, &opening_root_win, &newchar_win};
+int *const resized_root_windows[] = {&game_window_id, &console_root_win, &map_root_win,   &login_root_win,
+				     &rules_window_id, &opening_root_win, &newchar_win};
 
 void append_char(char *field, size_t capacity, char c)
 {
@@ -133,10 +134,11 @@ void hide_all_root_windows()
 
 void destroy_all_root_windows()
 {
-	for (const int *id : resized_root_windows)
+	for (int *id : resized_root_windows) {
 		if (*id >= 0)
 			destroy_window(*id);
-	game_window_id = console_root_win = login_root_win = rules_window_id = opening_root_win = newchar_win = -1;
+		*id = -1;
+	}
 	if (langsel_root_win >= 0)
 		destroy_window(langsel_root_win);
 	langsel_root_win = -1;

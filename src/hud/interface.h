@@ -46,9 +46,9 @@ void emit_textured_quad(float s1, float t1, float s2, float t2, int x1, int y1, 
 // The texture over the whole client window, white, (0, 0) at the top-left.
 void draw_fullscreen_texture(int texture);
 
-// The full-screen root windows, in this order: game, console, login,
-// rules, opening, new character, language selection (the map and update
-// screens join when they exist). Each acts on those that exist; the resize
+// The full-screen root windows, in this order: game, console, map, login,
+// rules, opening, new character, language selection (the update screen
+// joins when it exists). Each acts on those that exist; the resize
 // leaves the language selection alone.
 void resize_root_windows(int width, int height);
 void hide_all_root_windows();

@@ -22,5 +22,13 @@ struct continent_map {
 };
 extern continent_map *continent_maps;
 extern int continent_map_count;
+// Whole run: the map root window, -1 while not created.
+extern int map_root_win;
+// Creates the map root window (hidden) at that size.
+void create_map_root_window(int width, int height);
+// Start-up: the continent map list "mapinfo.lst"; not read yet.
+void load_mapinfo_list();
+// Shutdown: the explored parts of the map.
+void save_exploration_map();
 
 #endif

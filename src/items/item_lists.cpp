@@ -2,3 +2,7 @@
 
 // Option.
 int min_time_between_withdraw = 100;
+
+void save_item_lists()
+{
+}

@@ -7,4 +7,7 @@
 // the item-lists window raises a value below 50 to 50.
 extern int min_time_between_withdraw;
 
+// Shutdown: saves the item lists.
+void save_item_lists();
+
 #endif

@@ -17,3 +17,9 @@ void get_your_items(const uint8_t *, int) {}
 void get_new_inventory_item(const uint8_t *, int) {}
 void remove_item_from_inventory(int) {}
 void get_items_cooldown(const uint8_t *, int) {}
+
+int items_text[81];
+
+void update_item_action_timers(int)
+{
+}

@@ -29,4 +29,11 @@ void get_new_inventory_item(const uint8_t *record, int record_size);
 void remove_item_from_inventory(int slot);
 void get_items_cooldown(const uint8_t *payload, int length);
 
+// Ticks the items' action timers by `interval` ms; the 20 ms timer's
+// thread.
+void update_item_action_timers(int interval);
+// Whole run: the texture handles of the item icon sheets 1..80 (slot 0
+// unused), 0 when the sheet does not exist.
+extern int items_text[81];
+
 #endif

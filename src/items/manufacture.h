@@ -13,4 +13,7 @@ extern int manufacture_win;
 void set_recipe_name_from_result(const char *name);
 void load_recipe_names();
 
+// Shutdown: the recipe names.
+void free_recipe_names();
+
 #endif

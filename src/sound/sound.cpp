@@ -65,3 +65,35 @@ void play_music_list_song(int) {}
 // configuration, which arrives with the sound system.
 void load_map_playlist() {}
 void select_map_sound_def(int) {}
+void init_sound_lists()
+{
+}
+
+int load_sound_config(const char *)
+{
+	return 0;
+}
+
+void turn_sound_on()
+{
+}
+
+void turn_sound_off()
+{
+}
+
+void destroy_sound()
+{
+}
+
+void clear_sound_data()
+{
+}
+
+void free_sound_lists()
+{
+}
+
+void update_sound(int)
+{
+}

@@ -49,6 +49,20 @@ void play_music_list_song(int n);
 // definition of a continent map index (-1 none).
 void load_map_playlist();
 void select_map_sound_def(int map_index);
+
+// Start-up and shutdown. There is no device yet: the sound definitions are
+// not read (load_sound_config returns 0, so the start-up switches sound
+// off) and the rest has nothing to open, tick or free.
+void init_sound_lists();
+int load_sound_config(const char *file);
+void turn_sound_on();
+void turn_sound_off();
+void destroy_sound();
+void clear_sound_data();
+void free_sound_lists();
+// Ticks every sound object by `interval` ms; the 20 ms timer's thread.
+void update_sound(int interval);
+
 // Plays the warning sound of the first configured sound warning whose text
 // occurs in the line (case ignored). No warnings are configured until the
 // sound definitions are loaded, so for now it plays nothing.

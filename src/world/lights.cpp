@@ -110,3 +110,15 @@ void destroy_all_lights()
 	}
 	num_lights = 0;
 }
+
+void build_global_light_table()
+{
+}
+
+void build_sun_pos_table()
+{
+}
+
+void new_second()
+{
+}

@@ -47,4 +47,10 @@ void reset_material();
 // minute.
 void new_minute();
 
+// Start-up tables of the global light and the sun's positions, and the
+// hook of each new game second.
+void build_global_light_table();
+void build_sun_pos_table();
+void new_second();
+
 #endif

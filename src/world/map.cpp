@@ -250,3 +250,4 @@ void change_map(const char *name)
 	clear_weather();
 	load_minimap_textures();
 }
+

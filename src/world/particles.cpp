@@ -42,3 +42,15 @@ int add_particle_sys_at_tile(const char *, int, int, int)
 }
 void add_fire_at_tile(int, uint16_t, uint16_t) {}
 void remove_fire_at_tile(uint16_t, uint16_t) {}
+
+void init_particles()
+{
+}
+
+void end_particles()
+{
+}
+
+void update_particles()
+{
+}

@@ -44,4 +44,10 @@ int add_particle_sys_at_tile(const char *file_name, int x_tile, int y_tile, int 
 void add_fire_at_tile(int kind, uint16_t x_tile, uint16_t y_tile);
 void remove_fire_at_tile(uint16_t x_tile, uint16_t y_tile);
 
+// Start-up and shutdown of the particle systems, and the update pass that
+// the 20 ms timer asks for (user event 1). No systems exist yet.
+void init_particles();
+void end_particles();
+void update_particles();
+
 #endif

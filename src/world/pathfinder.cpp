@@ -48,3 +48,8 @@ int find_path(int x, int y)
 	(void)x, (void)y;
 	return 0;
 }
+
+// No path is walked until the path search exists.
+void path_walk_step()
+{
+}

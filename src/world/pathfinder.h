@@ -28,5 +28,8 @@ void destroy_path_cells();
 void stop_path_walking();
 // Starts walking to cell (x, y) along a found path; 0 when there is none.
 int find_path(int x, int y);
+// The next step of a path walk, posted by the path timer as user event 0.
+// No path is walked yet.
+void path_walk_step();
 
 #endif

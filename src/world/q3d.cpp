@@ -403,9 +403,12 @@ int parse_q3d(const unsigned char *data, size_t size, const char *name, q3d_obje
 
 void init_q3d_cache()
 {
+	if (cache_q3d)
+		return;
 	cache_q3d = cache_init("Q3d cache", Q3D_CACHE_ITEMS, reinterpret_cast<cache_free_func>(destroy_q3d));
 	cache_set_compact(cache_q3d, free_q3d_vertex_data);
 	cache_set_time_limit(cache_q3d, Q3D_CACHE_TIME_LIMIT);
+	cache_set_size_limit(cache_q3d, Q3D_CACHE_SIZE_LIMIT);
 }
 
 q3d_object *load_q3d_cache(const char *file)

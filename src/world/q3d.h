@@ -32,6 +32,7 @@ const int Q3D_TEXTURE_NAME_SIZE = 128;
 const int Q3D_FILE_NAME_SIZE = 128;
 const int Q3D_CACHE_ITEMS = 1500;
 const uint32_t Q3D_CACHE_TIME_LIMIT = 300000;
+const uint32_t Q3D_CACHE_SIZE_LIMIT = 8388608;
 // Bytes a mesh counts in the cache before its data, and per material.
 const int Q3D_CACHE_BASE_SIZE = 200;
 const int Q3D_CACHE_MATERIAL_SIZE = 52;

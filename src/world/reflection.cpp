@@ -56,3 +56,5 @@ void free_water_tile_list()
 	free(water_tile_list);
 	water_tile_list = NULL;
 }
+std::atomic<float> water_movement_u(0.0f);
+std::atomic<float> water_movement_v(0.0f);

@@ -5,6 +5,8 @@
 #ifndef QV_WORLD_REFLECTION_H
 #define QV_WORLD_REFLECTION_H
 
+#include <atomic>
+
 #include <GL/gl.h>
 
 // Options: reflections at all, and the water shader quality (0 none, 1
@@ -28,5 +30,10 @@ int check_water_shader_quality();
 void free_reflection_framebuffer();
 // Creates the reflection frame buffer at that size.
 void change_reflection_framebuffer_size(int width, int height);
+
+// Whole run: the two offsets of the water animation, advanced by the 20 ms
+// timer with every particle update.
+extern std::atomic<float> water_movement_u;
+extern std::atomic<float> water_movement_v;
 
 #endif

@@ -8,13 +8,32 @@
 extern float camera_x;
 extern float camera_y;
 
-// Per frame: the camera's rotation about the vertical axis, in degrees.
-extern float rz;
-
 // Whole run: the camera's zoom (3.0 at start) and its distance factor
 // (2.5), read by the projection.
 extern float zoom_level;
 extern float camera_distance;
+// Whole run: the zoom worked on during a frame, committed to zoom_level.
+extern float new_zoom_level;
+// Whole run (saved in vd.cfg): the tilt about x (-60, 0 looks straight
+// down), the tilt about y (kept, not drawn) and the turn about the vertical
+// axis (45, within 0..360), in degrees.
+extern float rx;
+extern float ry;
+extern float rz;
+// Whole run: the camera's turn and tilt motion, in degrees per ms, their
+// decay per ms and the time slices left; the mouse sets them, the camera
+// update integrates them.
+extern float camera_rotation_speed;
+extern float camera_rotation_deceleration;
+extern int camera_rotation_frames;
+extern float camera_tilt_speed;
+extern float camera_tilt_deceleration;
+extern int camera_tilt_frames;
+// Whole run: the follow camera's target angle (minus the own actor's turn),
+// its smoothed angle and the camera's angle relative to it.
+extern float follow_target_angle;
+extern float follow_angle;
+extern float follow_relative_rz;
 
 // The picking ray: the mouse position unprojected at the near plane, the
 // unit direction towards the far plane, and the distance between the two.
@@ -34,7 +53,8 @@ extern picking_ray mouse_ray;
 // swap (the full-screen screens ask for 20); the drawing resets it.
 extern int post_swap_delay;
 
-// Draws one frame of the scene and swaps the buffers.
+// Draws one frame of the scene with every window on it and swaps the
+// buffers; nothing without a GL window.
 void draw_scene();
 
 #endif

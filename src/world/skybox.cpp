@@ -34,3 +34,7 @@ void skybox_init_defs(const char *map_file)
 	(void)map_file;
 	skybox_update_colors();
 }
+
+void free_skybox()
+{
+}

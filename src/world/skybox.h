@@ -26,5 +26,7 @@ extern int skybox_type;
 void skybox_set_type(int type);
 // Reads the sky definitions of the map (null keeps the current map's).
 void skybox_init_defs(const char *map_file);
+// Shutdown: frees the sky.
+void free_skybox();
 
 #endif

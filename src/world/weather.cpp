@@ -32,3 +32,15 @@ void clear_weather()
 // The precipitation and lightning drawing arrive with the weather; until
 // then a strike is not shown.
 void weather_add_lightning(int, float, float) {}
+
+void weather_init()
+{
+}
+
+void weather_sound_control()
+{
+}
+
+void weather_update()
+{
+}

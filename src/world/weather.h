@@ -30,4 +30,9 @@ void weather_set_area(int area, float x, float y, float radius, int type, float 
 // A lightning strike of that kind (0..4) at world point (x, y).
 void weather_add_lightning(int kind, float x, float y);
 
+// Start-up, and the per-pass and per-frame weather work; no weather yet.
+void weather_init();
+void weather_sound_control();
+void weather_update();
+
 #endif

@@ -16,6 +16,7 @@
 #include "base/asc.h"
 #include "base/misc.h"
 #include "chat/chat_history.h"
+#include "client/events.h"
 #include "client/main.h"
 #include "config/translate.h"
 #include "config/translate_fixtures.h"
