@@ -10,6 +10,7 @@
 
 #include "base/queue.h"
 #include "chat/chat_history.h"
+#include "client/bin_cfg.h"
 #include "client/dispatch.h"
 #include "client/login.h"
 #include "client/multiplayer.h"
@@ -98,9 +99,9 @@ protected:
 		screentest::Screens::TearDown();
 	}
 
-	// The screens the start-up leaves: the login and opening windows, then
-	// either the opening window and the connection (rules accepted) or
-	// the rules window.
+	// The screens the start-up leaves: the login and opening windows, then,
+	// by the acceptance kept in vd.cfg, either the opening window and the
+	// connection or the rules window.
 	void start(const qvtest::ScriptedServer &server, int accepted)
 	{
 		ASSERT_NE(0, server.port());
@@ -108,7 +109,12 @@ protected:
 		server_port = server.port();
 		create_login_root_window(wintest::screen_width, wintest::screen_height);
 		create_opening_root_window(wintest::screen_width, wintest::screen_height);
+		// The acceptance comes back from vd.cfg.
 		has_accepted_rules = accepted;
+		ASSERT_EQ(1, save_bin_cfg());
+		has_accepted_rules = !accepted;
+		read_bin_cfg();
+		ASSERT_EQ(accepted, has_accepted_rules);
 		if (has_accepted_rules) {
 			show_window(opening_root_win);
 			connect_to_server();
