@@ -40,3 +40,5 @@ void free_quest_log()
 void free_astrology_text()
 {
 }
+
+void count_actor_death(actor *) {}

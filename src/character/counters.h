@@ -25,6 +25,9 @@ void load_counters();
 extern int counters_win;
 // Fills the counters tab (counters_win) once it exists.
 void init_counters_window();
+// Counts a kill or a death when an actor's health reaches 0.
+struct actor;
+void count_actor_death(actor *a);
 
 // Shutdown: frees the counters.
 void cleanup_counters();

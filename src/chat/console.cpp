@@ -120,3 +120,7 @@ void free_input_history()
 void free_console_commands()
 {
 }
+
+// The tab completion arrives with the input line's key handling; until then
+// there is nothing to offer names to.
+void add_completion_name(const char *) {}

@@ -51,6 +51,8 @@ void announce_time_warnings();
 // (GET_DATE) and time (GET_TIME). Return 1.
 int cmd_date(char *text, int len);
 int cmd_time(char *text, int len);
+// Offers an actor's name to the input line's tab completion.
+void add_completion_name(const char *name);
 
 // Creates the console root window (hidden) at that size.
 void create_console_window(int width, int height);

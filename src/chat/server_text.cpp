@@ -17,3 +17,5 @@ int filter_server_text(char *, int len, int, uint8_t)
 {
 	return len;
 }
+
+ec_internal_reference *harvesting_effect = nullptr;

@@ -18,5 +18,9 @@ void show_chat_as_overhead_text(const char *text, int len, uint8_t channel);
 // Filters one server text line of channel in place (size: its buffer) and
 // reacts to it; returns the new length, 0 or below to drop the line.
 int filter_server_text(char *text, int len, int size, uint8_t channel);
+// Per connection: the harvesting effect running on the own actor, null
+// when none; forgotten when the actors are removed.
+struct ec_internal_reference;
+extern ec_internal_reference *harvesting_effect;
 
 #endif

@@ -570,7 +570,7 @@ void send_create_character(const char *name, const char *password, uint8_t c1, u
 void move_to(short x, short y, int use_pathfinder)
 {
 	if (use_pathfinder && always_pathfinding && own_actor &&
-	    abs(own_actor->x_tile_pos - x) + abs(own_actor->y_tile_pos - y) > 2 && find_path(x, y))
+	    abs(own_actor->tile_x - x) + abs(own_actor->tile_y - y) > 2 && find_path(x, y))
 		return;
 	uint8_t message[5] = {MOVE_TO, (uint8_t)(x & 0xFF), (uint8_t)((x >> 8) & 0xFF), (uint8_t)(y & 0xFF),
 			      (uint8_t)((y >> 8) & 0xFF)};

@@ -34,4 +34,39 @@ void ec_remove_obstruction_by_q3d_object(q3d_object *mesh);
 void ec_init();
 void ec_destroy_all_effects();
 
+// Effects bound to actors. The effect engine is not there yet: an effect
+// is a bare record of its kind and actor, kept until it is recalled or its
+// actor is deleted, so callers can hold and drop references as they will.
+struct actor;
+struct ec_internal_reference;
+typedef ec_internal_reference *ec_reference;
+enum ec_effect_kind { EC_SHIELD2 = 1, EC_MAGIC_PROTECTION2 = 2 };
+void ec_add_actor_obstruction(actor *a, float force);
+// Recalls every effect bound to the actor and forgets its obstruction.
+void ec_actor_delete(actor *a);
+void ec_recall_effect(ec_reference reference);
+// The kind of a running effect (0 for null).
+int ec_effect_kind_of(ec_reference reference);
+// How many effects run.
+int ec_effect_count();
+float ec_get_z(actor *a);
+ec_reference ec_create_ongoing_shield2(actor *a, float hue, float saturation, int lod, float scale);
+ec_reference ec_create_ongoing_magic_protection2(actor *a, float hue, float saturation, int lod, float scale);
+ec_reference ec_create_impact_blood(float x, float y, float z, float dx, float dy, float dz, int lod, float strength);
+
+// The weapon effects bound to an actor (kind EC_WEAPON): the staff and the
+// sword creators, and their recall when the weapon comes off.
+enum { EC_WEAPON = 3 };
+#define QV_EC_WEAPON_CREATORS(X)                                                                           \
+	X(staff_type0) X(sword_type1) X(sword_type2) X(sword_type3) X(sword_type4) X(sword_type5)               \
+	X(sword_type6) X(sword_type7) X(sword_type8) X(sword_type9) X(sword_type10) X(sword_type11)             \
+	X(sword_type12) X(sword_type13) X(sword_type14) X(sword_type15) X(sword_type16) X(sword_type17)         \
+	X(sword_type18) X(sword_type19) X(sword_type20) X(sword_type21) X(sword_type22) X(sword_type23)         \
+	X(sword_type24) X(sword_type25) X(sword_type26) X(sword_type27) X(sword_type28) X(sword_type29)         \
+	X(sword_type30) X(sword_type31) X(sword_type32) X(sword_type33) X(sword_type34)
+#define QV_EC_DECLARE_WEAPON(name) ec_reference ec_create_##name(actor *a, int lod);
+QV_EC_WEAPON_CREATORS(QV_EC_DECLARE_WEAPON)
+#undef QV_EC_DECLARE_WEAPON
+void ec_remove_weapon(actor *a);
+
 #endif

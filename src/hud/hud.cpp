@@ -130,3 +130,6 @@ void compute_exp_level_table()
 void destroy_hud_windows()
 {
 }
+
+void set_last_heal(int) {}
+void set_last_damage(int) {}

@@ -59,6 +59,10 @@ void set_food_level_max(int value);
 void hide_hud_windows();
 // Shows them again (the game screen after the rules or the login).
 void show_hud_windows();
+// The own actor's last heal and damage (value and tick), shown by the
+// stats bar.
+void set_last_heal(int amount);
+void set_last_damage(int amount);
 
 // Start-up: the experience needed for each level.
 void compute_exp_level_table();

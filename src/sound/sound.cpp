@@ -53,6 +53,13 @@ sound_cookie add_server_sound(int, int, int, int)
 	return 0;
 }
 
+int sound_definitions_loaded = 0;
+
+sound_cookie add_sound_object_gain(int, int, int, int, float)
+{
+	return 0;
+}
+
 void stop_all_sounds() {}
 
 void turn_music_on() {}
@@ -97,3 +104,14 @@ void free_sound_lists()
 void update_sound(int)
 {
 }
+
+void stop_sound(sound_cookie) {}
+
+int sound_loops_forever(sound_cookie)
+{
+	return 0;
+}
+
+void handle_walking_sound(actor *, int) {}
+void add_battlecry_sound(actor *) {}
+void add_death_sound(actor *) {}

@@ -68,4 +68,16 @@ void update_sound(int interval);
 // sound definitions are loaded, so for now it plays nothing.
 void check_sound_warnings(const char *text, int len);
 
+// Sound objects (no device yet: nothing plays, every start gives the
+// cookie 0, no sound definitions are loaded, so no name has an index).
+struct actor;
+// Whole run: set once the sound definitions are read.
+extern int sound_definitions_loaded;
+sound_cookie add_sound_object_gain(int type, int x, int y, int own_actor, float gain);
+void stop_sound(sound_cookie cookie);
+int sound_loops_forever(sound_cookie cookie);
+void handle_walking_sound(actor *a, int sound);
+void add_battlecry_sound(actor *a);
+void add_death_sound(actor *a);
+
 #endif

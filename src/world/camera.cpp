@@ -22,3 +22,5 @@ float follow_strength = 0.1f;
 float const_speed = 7.0f;
 float lin_speed = 1.0f;
 float quad_speed = 1.0f;
+
+int camera_jump_pending = 0;

@@ -38,4 +38,7 @@ extern float const_speed;
 extern float lin_speed;
 extern float quad_speed;
 
+// Per frame: the next camera update jumps onto the own actor at once.
+extern int camera_jump_pending;
+
 #endif

@@ -140,8 +140,8 @@ int mark_near_player(const map_mark &mark)
 {
 	if (!own_actor || mark.x < 0 || !map_3d_markers)
 		return 0;
-	float dx = mark.x * 0.5f + 0.25f - static_cast<int>(own_actor->x_pos);
-	float dy = mark.y * 0.5f + 0.25f - static_cast<int>(own_actor->y_pos);
+	float dx = mark.x * 0.5f + 0.25f - static_cast<int>(own_actor->pos_x);
+	float dy = mark.y * 0.5f + 0.25f - static_cast<int>(own_actor->pos_y);
 	return fabsf(dx) <= MARK_VIEW_DISTANCE && fabsf(dy) <= MARK_VIEW_DISTANCE;
 }
 

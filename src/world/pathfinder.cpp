@@ -53,3 +53,9 @@ int find_path(int x, int y)
 void path_walk_step()
 {
 }
+
+// Without a path being walked no cell can repeat one of it.
+int path_check_stuck(int, int)
+{
+	return 0;
+}

@@ -32,4 +32,8 @@ int find_path(int x, int y);
 // No path is walked yet.
 void path_walk_step();
 
+// Records the own actor's queued cell; non-zero when it repeats a recent
+// cell near the goal (the walk is stuck).
+int path_check_stuck(int x, int y);
+
 #endif

@@ -13,3 +13,8 @@ int add_selection(int index, int type)
 	(void)index, (void)type;
 	return 0;
 }
+
+actor *selected_actor = nullptr;
+
+int selected_id = -1;
+int selected_kind = 4;

@@ -12,4 +12,15 @@ int add_selection(int index, int type);
 // Per frame: 1 on frames that read the pick under the mouse.
 extern int read_mouse_now;
 
+// Per frame: the actor under the mouse, null when none; cleared whenever
+// actors are removed.
+struct actor;
+extern actor *selected_actor;
+
+// Per frame: the id and kind of what lies under the mouse (kinds 0 talk,
+// 1 protected, 2 attackable actor, 3 object, 4 nothing).
+enum { SELECT_ACTOR_TALK = 0, SELECT_ACTOR_PROTECTED = 1, SELECT_ACTOR_ATTACKABLE = 2 };
+extern int selected_id;
+extern int selected_kind;
+
 #endif

@@ -1,0 +1,403 @@
+// Actors drawn for real: an SDL 1.2 OpenGL window under Xvfb with Mesa's
+// software renderer, read back with glReadPixels; the screens a player
+// would see are saved under build/screens/. A small harness stands in for
+// the game window's display handler: a camera looking down on the actors,
+// the 60-ms command pass and the per-frame motion.
+#include "actors_fixture.h"
+
+#include <GL/gl.h>
+#include <GL/glu.h>
+
+#include "../render/font_fixture.h"
+#include "actors/actor_banner.h"
+#include "actors/actor_draw.h"
+#include "actors/cal3d_wrapper.h"
+#include "base/misc.h"
+#include "render/frustum.h"
+#include "render/textures.h"
+#include "support/gl_window.h"
+#include "world/scene.h"
+
+using namespace actortest;
+
+namespace
+{
+
+const int WIDTH = 320, HEIGHT = 240;
+
+struct frame
+{
+	std::vector<unsigned char> rows; // top row first, RGB
+	const unsigned char *at(int x, int y) const { return &rows[(y * WIDTH + x) * 3]; }
+	bool is_background(int x, int y) const
+	{
+		const unsigned char *p = at(x, y);
+		return abs(p[0] - 128) < 6 && abs(p[1] - 128) < 6 && abs(p[2] - 128) < 6;
+	}
+	// The mean column of the pixels that are not background, -1 for none.
+	double mean_column() const
+	{
+		double sum = 0;
+		long n = 0;
+		for (int y = 0; y < HEIGHT; y++)
+			for (int x = 0; x < WIDTH; x++)
+				if (!is_background(x, y)) {
+					sum += x;
+					n++;
+				}
+		return n ? sum / n : -1;
+	}
+	long drawn_pixels() const
+	{
+		long n = 0;
+		for (int y = 0; y < HEIGHT; y++)
+			for (int x = 0; x < WIDTH; x++)
+				n += !is_background(x, y);
+		return n;
+	}
+};
+
+frame read_frame()
+{
+	glFinish();
+	frame f;
+	f.rows.resize(WIDTH * HEIGHT * 3);
+	std::vector<unsigned char> bottom_up(f.rows.size());
+	glPixelStorei(GL_PACK_ALIGNMENT, 1);
+	glReadPixels(0, 0, WIDTH, HEIGHT, GL_RGB, GL_UNSIGNED_BYTE, bottom_up.data());
+	for (int y = 0; y < HEIGHT; y++)
+		memcpy(&f.rows[y * WIDTH * 3], &bottom_up[(HEIGHT - 1 - y) * WIDTH * 3], WIDTH * 3);
+	return f;
+}
+
+void save_screen(const frame &f, const std::string &name)
+{
+	const std::string folder = QV_BUILD_DIR "/screens";
+	qvtest::make_dirs(folder);
+	SDL_Surface *surface = SDL_CreateRGBSurface(SDL_SWSURFACE, WIDTH, HEIGHT, 24, 0x0000ff, 0x00ff00, 0xff0000, 0);
+	ASSERT_NE(nullptr, surface);
+	for (int y = 0; y < HEIGHT; y++)
+		memcpy(static_cast<unsigned char *>(surface->pixels) + y * surface->pitch, &f.rows[y * WIDTH * 3], WIDTH * 3);
+	EXPECT_EQ(0, save_surface_png_file(surface, (folder + "/" + name + ".png").c_str()));
+	SDL_FreeSurface(surface);
+}
+
+class ActorDrawing : public ActorTest
+{
+protected:
+	static void SetUpTestSuite()
+	{
+		ActorTest::SetUpTestSuite();
+		window_ok = qvtest::open_gl_window(WIDTH, HEIGHT);
+		if (!window_ok)
+			return;
+		init_texture_cache();
+		load_demo_defs();
+	}
+
+	static void TearDownTestSuite()
+	{
+		if (window_ok)
+			free_texture_cache();
+		ActorTest::TearDownTestSuite();
+	}
+
+	void SetUp() override
+	{
+		ActorTest::SetUp();
+		if (!window_ok)
+			GTEST_SKIP() << "no OpenGL window";
+		last_motion_time = cur_time;
+		look_at(6.25f, 5.25f);
+	}
+
+	// A camera above and in front of (cx, cy), looking down on it.
+	void look_at(float cx, float cy)
+	{
+		glViewport(0, 0, WIDTH, HEIGHT);
+		glMatrixMode(GL_PROJECTION);
+		glLoadIdentity();
+		gluPerspective(40.0, static_cast<double>(WIDTH) / HEIGHT, 0.5, 40.0);
+		glMatrixMode(GL_MODELVIEW);
+		glLoadIdentity();
+		gluLookAt(cx, cy - 4.0, 3.0, cx, cy, 0.8, 0, 0, 1);
+		float modelview[16], projection[16], clip[16];
+		glGetFloatv(GL_MODELVIEW_MATRIX, modelview);
+		glGetFloatv(GL_PROJECTION_MATRIX, projection);
+		combine_clip_matrix(modelview, projection, clip);
+		calculate_frustum_planes(main_frustum_planes, clip);
+	}
+
+	// The window point of a world point.
+	static void project(double x, double y, double z, double *wx, double *wy)
+	{
+		GLdouble model[16], projection[16], wz;
+		GLint viewport[4];
+		glGetDoublev(GL_MODELVIEW_MATRIX, model);
+		glGetDoublev(GL_PROJECTION_MATRIX, projection);
+		glGetIntegerv(GL_VIEWPORT, viewport);
+		gluProject(x, y, z, model, projection, viewport, wx, wy, &wz);
+		*wy = HEIGHT - *wy; // top row first
+	}
+
+	static frame draw(int banners = 0)
+	{
+		glClearColor(0.5f, 0.5f, 0.5f, 1.0f);
+		glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+		glEnable(GL_DEPTH_TEST);
+		glDepthFunc(GL_LESS);
+		glEnable(GL_TEXTURE_2D);
+		glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
+		glDisable(GL_LIGHTING);
+		glColor3f(1, 1, 1);
+		draw_all_actors(banners, ACTOR_DRAW_NORMAL);
+		glDisable(GL_LIGHTING);
+		return read_frame();
+	}
+
+	actor *add_humanoid(int id, int x, int y, int facing = 0)
+	{
+		int slot = add_actor(add_new_actor_payload(id, x, y, 0, facing, 1, 0, 100, 60, 1, "Marche"));
+		return slot >= 0 ? actors_list[slot] : nullptr;
+	}
+
+	static bool window_ok;
+};
+
+bool ActorDrawing::window_ok = false;
+
+TEST_F(ActorDrawing, SkinnedActorIsDrawnAtItsProjectedPosition)
+{
+	actor *a = add_humanoid(80, 12, 10);
+	ASSERT_NE(nullptr, a);
+	own_actor = a;
+	ASSERT_GT(a->texture_id, -1);
+	frame f = draw();
+	save_screen(f, "actor_humanoid");
+	EXPECT_EQ(1, near_actors_count);
+	double hx, hy, fx, fy;
+	project(6.25, 5.25, 1.2, &hx, &hy); // the chest
+	project(6.25, 5.25, 0.05, &fx, &fy);
+	EXPECT_FALSE(f.is_background(static_cast<int>(hx), static_cast<int>(hy)));
+	EXPECT_GT(f.drawn_pixels(), 500);
+	// The figure stands around its cell: its columns centre on the chest.
+	EXPECT_NEAR(hx, f.mean_column(), 8.0);
+	// Nothing far to the side.
+	EXPECT_TRUE(f.is_background(10, static_cast<int>(hy)));
+	EXPECT_TRUE(f.is_background(WIDTH - 10, static_cast<int>(hy)));
+	// The skin's colours, not white: the texture is bound.
+	const unsigned char *p = f.at(static_cast<int>(hx), static_cast<int>(hy));
+	EXPECT_LT(p[2], p[0]);
+}
+
+TEST_F(ActorDrawing, WalkingActorCrossesTheScreenOverFrames)
+{
+	look_at(6.75f, 5.25f);
+	actor *a = add_humanoid(81, 10, 10, 90);
+	own_actor = a;
+	for (int i = 0; i < 6; i++)
+		queue_actor_command(81, 22); // +x
+	std::vector<double> columns;
+	for (int step = 0; step <= 24; step++) {
+		if (step % 1 == 0) {
+			SDL_mutexP(actors_list_mutex);
+			start_queued_actor_commands();
+			SDL_mutexV(actors_list_mutex);
+			update_actors_state();
+		}
+		advance_clock(60);
+		advance_actor_motion();
+		if (step % 8 == 0) {
+			frame f = draw();
+			save_screen(f, "actor_walk_" + std::to_string(step / 8));
+			columns.push_back(f.mean_column());
+			double ax, ay;
+			project(a->pos_x + 0.25, a->pos_y + 0.25, 1.2, &ax, &ay);
+			EXPECT_NEAR(ax, f.mean_column(), 10.0) << step;
+		}
+	}
+	ASSERT_EQ(4u, columns.size());
+	for (size_t i = 1; i < columns.size(); i++)
+		EXPECT_GT(columns[i], columns[i - 1] + 5) << i;
+	EXPECT_GT(a->tile_x, 12);
+}
+
+TEST_F(ActorDrawing, CullingClustersAndInvisibility)
+{
+	actor *a = add_humanoid(82, 12, 10);
+	actor *behind = add_humanoid(83, 12, -30); // behind the camera
+	actor *elsewhere = add_humanoid(84, 13, 10);
+	own_actor = a;
+	a->map_cluster = 2;
+	elsewhere->map_cluster = 3;
+	behind->map_cluster = 2;
+	draw();
+	ASSERT_EQ(1, near_actors_count);
+	EXPECT_EQ(a, actors_list[near_actors[0].slot]);
+	frame solid = draw();
+	a->buffs = BUFF_INVISIBILITY;
+	frame faint = draw();
+	save_screen(faint, "actor_invisible");
+	// Drawn at a quarter over the grey: much nearer to it than the solid one.
+	auto distance_from_grey = [](const frame &f) {
+		double sum = 0;
+		for (size_t i = 0; i < f.rows.size(); i++)
+			sum += abs(f.rows[i] - 128);
+		return sum;
+	};
+	EXPECT_GT(faint.drawn_pixels(), 0);
+	EXPECT_LT(distance_from_grey(faint), 0.6 * distance_from_grey(solid));
+	// Not drawn at all in the reflection.
+	memcpy(reflection_frustum_planes, main_frustum_planes, sizeof(main_frustum_planes));
+	glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+	draw_all_actors(0, ACTOR_DRAW_REFLECTION);
+	frame reflected = read_frame();
+	EXPECT_EQ(1, near_actors_count);
+	EXPECT_EQ(0, reflected.drawn_pixels());
+}
+
+TEST_F(ActorDrawing, OversizedSubmeshesAreRefused)
+{
+	// A mesh above the skinning buffers, on the humanoid's skeleton.
+	CalCoreMeshPtr dense = qvmodels::make_dense_mesh(MAX_SKINNED_VERTICES + 24);
+	int mesh = actors_defs[1].core_model->addCoreMesh(dense.get());
+	actor *a = add_humanoid(85, 12, 10);
+	own_actor = a;
+	attach_actor_mesh(a, mesh);
+	int before = refused_submesh_count();
+	frame f = draw();
+	EXPECT_EQ(before + 1, refused_submesh_count());
+	EXPECT_GT(f.drawn_pixels(), 500); // the body is still drawn
+	EXPECT_NE(std::string::npos, logged().find("more than the 30000 and 50000 that can be drawn"));
+	detach_actor_mesh(a, mesh);
+}
+
+TEST_F(ActorDrawing, HealthBarAndBubbleOverTheActor)
+{
+	fonttest::install_font(0, 10);
+	actor *a = add_humanoid(86, 12, 10);
+	own_actor = a;
+	show_actor_names = 0;
+	show_health_bars = 1;
+	set_actor_overhead_text(a, "Bonjour, voyageur !");
+	zoom_level = 1.5f;
+	last_time = cur_time;
+	frame f = draw(1);
+	save_screen(f, "actor_banner_bubble");
+	// The bar: green and red parts of 60/100 health above the head.
+	double bx, by;
+	project(6.25, 5.25, a->bbox_max[2] + 0.3, &bx, &by);
+	bool green = false;
+	for (int y = 0; y < by + 5 && y < HEIGHT; y++)
+		for (int x = static_cast<int>(bx) - 40; x < bx + 40; x++) {
+			const unsigned char *p = f.at(x, y);
+			green = green || (p[1] > 150 && p[0] < 200 && p[2] < 60);
+		}
+	EXPECT_TRUE(green);
+	// The bubble: white-ish pixels above the head.
+	bool white = false;
+	for (int y = 0; y < by; y++)
+		for (int x = 0; x < WIDTH; x++) {
+			const unsigned char *p = f.at(x, y);
+			white = white || (p[0] > 200 && p[1] > 200 && p[2] > 200);
+		}
+	EXPECT_TRUE(white);
+	show_actor_names = 1;
+}
+
+TEST_F(ActorDrawing, TheThreeDemoActorsStandSideBySide)
+{
+	actor *human = add_humanoid(90, 11, 10);
+	int wolf = add_actor(add_new_actor_payload(91, 13, 10, 0, 90, 2, 0, 0, 0, 0, "Loup"));
+	int bird = add_actor(add_new_actor_payload(92, 15, 10, 0, 270, 3, 0, 0, 0, 0, "Pie"));
+	ASSERT_GE(wolf, 0);
+	ASSERT_GE(bird, 0);
+	own_actor = human;
+	frame f = draw();
+	save_screen(f, "actors_demo_set");
+	EXPECT_EQ(3, near_actors_count);
+	struct Spot {
+		double x, z;
+	} spots[] = {{5.75, 1.2}, {6.75, 0.55}, {7.75, 0.32}};
+	for (const Spot &s : spots) {
+		double wx, wy;
+		project(s.x, 5.25, s.z, &wx, &wy);
+		EXPECT_FALSE(f.is_background(static_cast<int>(wx), static_cast<int>(wy))) << s.x;
+	}
+}
+
+// ------------------------------------------------ banner rules, no drawing
+
+TEST(Banner, HealthLevelsByRatio)
+{
+	struct Case {
+		float ratio;
+		const char *word;
+	} cases[] = {{0.0f, "Mort"}, {0.03f, "Mourant"}, {0.2f, "Souffrant"}, {0.3f, "Entaill\xe9"},
+		     {0.94f, "Pantelant"}, {0.95f, "Indemne"}, {1.0f, "Indemne"}};
+	for (const Case &c : cases)
+		EXPECT_STREQ(c.word, health_levels[health_level_of(c.ratio)].word) << c.ratio;
+	float colour[4];
+	health_colour(1.0f, 1.0f, 0.5f, colour);
+	EXPECT_FLOAT_EQ(0.0f, colour[0]);
+	EXPECT_FLOAT_EQ(1.0f, colour[1]);
+	EXPECT_FLOAT_EQ(0.5f, colour[3]);
+	health_colour(0.0f, 0.5f, 1.0f, colour);
+	EXPECT_FLOAT_EQ(0.5f, colour[0]);
+	EXPECT_FLOAT_EQ(0.0f, colour[1]);
+}
+
+TEST(Banner, InvalidLevelFromTheServerIsCorrected)
+{
+	actor a{};
+	a.cur_health = 9;
+	EXPECT_FLOAT_EQ(1.0f, actor_health_ratio(&a));
+	EXPECT_EQ(6, a.cur_health);
+	a.cur_health = 2;
+	EXPECT_FLOAT_EQ(0.15f, actor_health_ratio(&a));
+	a.max_health = 200;
+	a.cur_health = 50;
+	EXPECT_FLOAT_EQ(0.25f, actor_health_ratio(&a));
+}
+
+TEST(Banner, BubbleTextSplitsIntoThreeLines)
+{
+	std::string sixty(60, 'a');
+	std::string words;
+	for (int i = 0; i < 30; i++)
+		words += "mot" + std::to_string(i) + " ";
+	struct Case {
+		std::string text;
+		std::vector<std::string> lines;
+	} cases[] = {
+		{sixty, {sixty}},
+		{sixty + "b", {sixty, "b"}},
+		{sixty + " suite", {sixty, "suite"}},
+		{std::string(200, 'x'), {std::string(60, 'x'), std::string(60, 'x'), std::string(60, 'x')}},
+		{"court", {"court"}},
+	};
+	char lines[3][BUBBLE_LINE_LENGTH + 1];
+	for (const Case &c : cases) {
+		int n = split_bubble_text(c.text.c_str(), lines);
+		ASSERT_EQ(c.lines.size(), static_cast<size_t>(n)) << c.text;
+		for (int i = 0; i < n; i++)
+			EXPECT_EQ(c.lines[i], lines[i]);
+	}
+	int n = split_bubble_text(words.c_str(), lines);
+	EXPECT_EQ(3, n);
+	for (int i = 0; i < n; i++)
+		EXPECT_LE(strlen(lines[i]), 60u);
+	for (int i = 0; i < 2; i++)
+		EXPECT_NE(' ', lines[i][strlen(lines[i]) - 1]); // broken at a space
+	EXPECT_EQ(0, split_bubble_text("", lines));
+}
+
+TEST(Banner, FloatingNumberBouncesToRest)
+{
+	EXPECT_FLOAT_EQ(50.0f, floating_number_rise(0));
+	for (int t : {500, 950, 1355, 1720})
+		EXPECT_NEAR(0.0f, floating_number_rise(t), 1e-3) << t;
+	EXPECT_GT(floating_number_rise(700), 0.0f);
+}
+
+} // namespace

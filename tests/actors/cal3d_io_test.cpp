@@ -1,0 +1,263 @@
+#include "actors_fixture.h"
+
+#include <algorithm>
+
+#include "actors/cal3d_wrapper.h"
+
+using namespace actortest;
+
+namespace
+{
+
+class ModelLoading : public ActorTest
+{
+};
+
+std::string file_bytes(const std::string &path)
+{
+	return qvtest::read_file(path);
+}
+
+TEST_F(ModelLoading, DemoSkeletonMeshAndAnimationsLoadThroughTheFileSystem)
+{
+	CalCoreModel model("Model");
+	ASSERT_TRUE(CalCoreModel_QVLoadCoreSkeleton(&model, "actors/humanoid/medium.csf"));
+	EXPECT_EQ(27u, model.getCoreSkeleton()->getVectorCoreBone().size());
+	EXPECT_EQ(26, model.getCoreSkeleton()->getCoreBoneId("weaponR"));
+	EXPECT_EQ(21, model.getCoreSkeleton()->getCoreBoneId("weaponL"));
+	int mesh = CalCoreModel_QVLoadCoreMesh(&model, "actors/humanoid/body.cmf");
+	ASSERT_GE(mesh, 0);
+	EXPECT_EQ("actors/humanoid/body.cmf", model.getCoreMesh(mesh)->getFilename());
+	int anim = CalCoreModel_QVLoadCoreAnimation(&model, "actors/humanoid/walk.caf", 1.0f);
+	ASSERT_GE(anim, 0);
+	EXPECT_FLOAT_EQ(1.0f, model.getCoreAnimation(anim)->getDuration());
+}
+
+TEST_F(ModelLoading, CompressedModelFilesAreFoundToo)
+{
+	put("gz/bird.csf", file_bytes(data_path + "actors/bird/bird.csf"));
+	ASSERT_EQ(0, qvtest::run("gzip -f " + data_path + "gz/bird.csf"));
+	CalCoreModel model("Model");
+	EXPECT_TRUE(CalCoreModel_QVLoadCoreSkeleton(&model, "gz/bird.csf"));
+}
+
+TEST_F(ModelLoading, OneParsePerFileAndScaleSharedByEveryModel)
+{
+	CalCoreModel first("Model"), second("Model");
+	CalCoreModel_QVLoadCoreSkeleton(&first, "actors/creature/canine.csf");
+	CalCoreModel_QVLoadCoreSkeleton(&second, "actors/creature/canine.csf");
+	size_t before = CalAnimationCache::instance().size();
+	int a = CalCoreModel_QVLoadCoreAnimation(&first, "actors/creature/idle.caf", 1.0f);
+	int b = CalCoreModel_QVLoadCoreAnimation(&second, "actors/creature/idle.caf", 1.0f);
+	int c = CalCoreModel_QVLoadCoreAnimation(&second, "actors/creature/idle.caf", 2.0f);
+	EXPECT_EQ(before + 2, CalAnimationCache::instance().size());
+	EXPECT_EQ(first.getCoreAnimation(a), second.getCoreAnimation(b));
+	EXPECT_NE(second.getCoreAnimation(b), second.getCoreAnimation(c));
+	// Scaled once: the translations of the 2.0 copy are twice the others.
+	CalVector t1, t2;
+	CalQuaternion r;
+	second.getCoreAnimation(b)->getCoreTrack(3)->getState(0.0f, t1, r);
+	second.getCoreAnimation(c)->getCoreTrack(3)->getState(0.0f, t2, r);
+	EXPECT_NEAR(2 * t1.z, t2.z, 1e-5);
+	EXPECT_NEAR(2 * t1.y, t2.y, 1e-5);
+}
+
+TEST_F(ModelLoading, MissingAnimationIsNotTriedAgain)
+{
+	CalCoreModel model("Model");
+	ASSERT_TRUE(CalCoreModel_QVLoadCoreSkeleton(&model, "actors/bird/bird.csf"));
+	EXPECT_EQ(-1, CalCoreModel_QVLoadCoreAnimation(&model, "actors/late.caf", 1.0f));
+	put("actors/late.caf", file_bytes(data_path + "actors/bird/walk.caf"));
+	EXPECT_EQ(-1, CalCoreModel_QVLoadCoreAnimation(&model, "actors/late.caf", 1.0f));
+	EXPECT_GE(CalCoreModel_QVLoadCoreAnimation(&model, "actors/late.caf", 0.5f), 0);
+}
+
+TEST_F(ModelLoading, MissingFilesFail)
+{
+	CalCoreModel model("Model");
+	EXPECT_FALSE(CalCoreModel_QVLoadCoreSkeleton(&model, "actors/none.csf"));
+	EXPECT_EQ(-1, CalCoreModel_QVLoadCoreMesh(&model, "actors/none.cmf"));
+	EXPECT_FALSE(QvDataSource("actors/none.cmf").ok());
+}
+
+// Little-endian bytes of a 32-bit value.
+std::string le32(int32_t v)
+{
+	std::string s(4, '\0');
+	for (int i = 0; i < 4; i++)
+		s[i] = static_cast<char>((v >> (8 * i)) & 0xFF);
+	return s;
+}
+
+TEST_F(ModelLoading, DataSourceReadsAreBoundedByTheFile)
+{
+	put("bytes/short", le32(7) + "ab");
+	QvDataSource source("bytes/short");
+	ASSERT_TRUE(source.ok());
+	int value = 0;
+	ASSERT_TRUE(source.readInteger(value));
+	EXPECT_EQ(7, value);
+	float f;
+	EXPECT_FALSE(source.readFloat(f)); // two bytes left: nothing consumed
+	char two[2];
+	EXPECT_TRUE(source.readBytes(two, 2));
+	EXPECT_FALSE(source.readBytes(two, 1));
+}
+
+TEST_F(ModelLoading, StringLengthIsCappedByTheBytesLeft)
+{
+	struct Case {
+		std::string bytes;
+		bool ok;
+		std::string text;
+	} cases[] = {
+		{le32(5) + "hello", true, "hello"},
+		{le32(6) + std::string("ab\0cd\0", 6), true, "ab"},
+		{le32(100) + "cut", true, "cut"},      // runs past the end
+		{le32(0x7FFFFFFF) + "x", true, "x"},   // no huge buffer
+		{le32(-1) + "x", false, ""},
+		{"ab", false, ""},
+	};
+	for (const Case &c : cases) {
+		put("bytes/string", c.bytes);
+		QvDataSource source("bytes/string");
+		std::string text = "unchanged";
+		EXPECT_EQ(c.ok, source.readString(text)) << c.text;
+		if (c.ok) {
+			EXPECT_EQ(c.text, text);
+		}
+	}
+}
+
+// Every truncation and a spread of bit flips of each demo file: the loader
+// refuses or loads, never reads or writes out of bounds (run under ASan).
+TEST_F(ModelLoading, TruncatedAndBitFlippedModelFilesAreSafe)
+{
+	const char *files[] = {"actors/bird/bird.csf", "actors/bird/body.cmf", "actors/bird/walk.caf"};
+	for (const char *name : files) {
+		std::string original = file_bytes(data_path + name);
+		std::string kind = std::string(name).substr(std::string(name).size() - 3);
+		int loaded_truncated = 0;
+		for (size_t length = 0; length < original.size(); length += 1 + length / 16) {
+			put("bad/file." + kind, original.substr(0, length));
+			CalCoreModel model("Model");
+			CalCoreModel_QVLoadCoreSkeleton(&model, "actors/bird/bird.csf");
+			if (kind == "csf") {
+				loaded_truncated += CalCoreModel_QVLoadCoreSkeleton(&model, "bad/file.csf") ? 1 : 0;
+			} else if (kind == "cmf") {
+				loaded_truncated += CalCoreModel_QVLoadCoreMesh(&model, "bad/file.cmf") >= 0;
+			} else {
+				QvDataSource source("bad/file.caf");
+				loaded_truncated += source.holds_sound(MODEL_ANIMATION);
+			}
+		}
+		EXPECT_EQ(0, loaded_truncated) << name;
+		size_t stride = std::max<size_t>(7, original.size() * 8 / 400) | 1;
+		for (size_t bit = 0; bit < original.size() * 8; bit += stride) {
+			std::string flipped = original;
+			flipped[bit / 8] = static_cast<char>(flipped[bit / 8] ^ (1 << (bit % 8)));
+			put("bad/file." + kind, flipped);
+			CalCoreModel model("Model");
+			CalCoreModel_QVLoadCoreSkeleton(&model, "actors/bird/bird.csf");
+			if (kind == "csf") {
+				CalCoreModel_QVLoadCoreSkeleton(&model, "bad/file.csf");
+			} else if (kind == "cmf") {
+				CalCoreModel_QVLoadCoreMesh(&model, "bad/file.cmf");
+			} else {
+				// A fresh name each time: the cache keeps what it read.
+				std::string name = "bad/flip" + std::to_string(bit) + ".caf";
+				put(name, flipped);
+				int id = CalCoreModel_QVLoadCoreAnimation(&model, name.c_str(), 1.0f);
+				if (id >= 0) {
+					CalModel instance(&model);
+					instance.getMixer()->blendCycle(id, 1.0f, 0.0f);
+					instance.update(0.3f);
+				}
+			}
+		}
+	}
+}
+
+TEST(BoundingBox, MarginIsAQuarterOfTheExtentLessAQuarterAtLeastATenth)
+{
+	struct Case {
+		float extent, margin;
+	} cases[] = {{0.0f, 0.1f}, {1.0f, 0.1f}, {1.3f, 0.1f}, {2.0f, 0.25f}, {6.0f, 1.25f}};
+	for (const Case &c : cases) {
+		float minimum = 1.0f, maximum = 1.0f + c.extent;
+		widen_bbox_axis(minimum, maximum);
+		EXPECT_NEAR(1.0f - c.margin, minimum, 1e-5) << c.extent;
+		EXPECT_NEAR(1.0f + c.extent + c.margin, maximum, 1e-5) << c.extent;
+	}
+}
+
+TEST_F(ModelLoading, BoundingBoxFollowsTheBonesOfThePose)
+{
+	CalCoreModel core("Model");
+	ASSERT_TRUE(CalCoreModel_QVLoadCoreSkeleton(&core, "actors/humanoid/medium.csf"));
+	actor a{};
+	float untouched[3] = {7, 7, 7};
+	memcpy(a.bbox_min, untouched, sizeof(untouched));
+	update_actor_bbox(&a); // no model: unchanged
+	EXPECT_EQ(0, memcmp(a.bbox_min, untouched, sizeof(untouched)));
+	a.calmodel = new_calmodel(&core);
+	a.calmodel->update(0.0f);
+	update_actor_bbox(&a);
+	// Bones span z 0.05 (toes) .. 1.52 (head): a margin of 1.47 / 4 - 0.25;
+	// x spans the hands (0.5): the least margin.
+	EXPECT_NEAR(1.52f + 0.1175f, a.bbox_max[2], 1e-4);
+	EXPECT_NEAR(0.05f - 0.1175f, a.bbox_min[2], 1e-4);
+	EXPECT_NEAR(0.25f + 0.1f, a.bbox_max[0], 1e-4);
+	EXPECT_NEAR(-0.25f - 0.1f, a.bbox_min[0], 1e-4);
+	free_calmodel(a.calmodel);
+	free_calmodel(nullptr);
+}
+
+} // namespace
+
+namespace
+{
+
+// What Cal3D's own saver writes is accepted, springs and extra texture
+// maps included.
+TEST_F(ModelLoading, FilesOfCal3DsSaverAreAccepted)
+{
+	CalCoreMeshPtr mesh = qvmodels::make_mesh(qvmodels::bird(), {1});
+	CalCoreSubmesh *submesh = mesh->getCoreSubmesh(0);
+	CalCoreMeshPtr springy = new CalCoreMesh();
+	CalCoreSubmesh *copy = new CalCoreSubmesh();
+	int vertices = submesh->getVertexCount(), faces = submesh->getFaceCount();
+	copy->reserve(vertices, 2, faces, 1);
+	for (int v = 0; v < vertices; v++) {
+		copy->setVertex(v, submesh->getVectorVertex()[v]);
+		copy->setTextureCoordinate(v, 0, submesh->getVectorVectorTextureCoordinate()[0][v]);
+		copy->setTextureCoordinate(v, 1, submesh->getVectorVectorTextureCoordinate()[0][v]);
+		copy->setPhysicalProperty(v, {0.5f});
+	}
+	for (int f = 0; f < faces; f++)
+		copy->setFace(f, submesh->getVectorFace()[f]);
+	CalCoreSubmesh::Spring spring;
+	spring.vertexId[0] = 0;
+	spring.vertexId[1] = 1;
+	spring.springCoefficient = 0.3f;
+	spring.idleLength = 0.1f;
+	copy->setSpring(0, spring);
+	springy->addCoreSubmesh(copy);
+	qvtest::make_dirs(data_path + "saved");
+	ASSERT_TRUE(CalSaver::saveCoreMesh(data_path + "saved/springy.cmf", springy.get()));
+	CalCoreModel model("Model");
+	ASSERT_TRUE(CalCoreModel_QVLoadCoreSkeleton(&model, "actors/bird/bird.csf"));
+	EXPECT_GE(CalCoreModel_QVLoadCoreMesh(&model, "saved/springy.cmf"), 0);
+}
+
+TEST_F(ModelLoading, MeshesAndAnimationsOfAnotherSkeletonAreRefused)
+{
+	CalCoreModel model("Model");
+	ASSERT_TRUE(CalCoreModel_QVLoadCoreSkeleton(&model, "actors/bird/bird.csf"));
+	// The humanoid's parts name bones up to 26; the bird has 10.
+	EXPECT_EQ(-1, CalCoreModel_QVLoadCoreMesh(&model, "actors/humanoid/body.cmf"));
+	EXPECT_EQ(-1, CalCoreModel_QVLoadCoreAnimation(&model, "actors/humanoid/walk.caf", 1.0f));
+	EXPECT_GE(CalCoreModel_QVLoadCoreMesh(&model, "actors/bird/body.cmf"), 0);
+}
+
+} // namespace
