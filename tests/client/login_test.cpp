@@ -170,3 +170,21 @@ TEST_F(Login, TheOpeningLinesFollowTheChatTextSize)
 }
 
 } // namespace
+
+namespace
+{
+
+TEST_F(Login, TheOpeningScreenDrawsTheConsoleBackground)
+{
+	// The start-up registers the picture first, as an interface texture.
+	load_texture_cached("textures/console.dds", TEXTURE_INTERFACE);
+	create_opening_root_window(wintest::screen_width, wintest::screen_height);
+	show_window(opening_root_win);
+	hide_window(login_root_win);
+	wintest::draw_all(0.0f);
+	wintest::frame f = wintest::read_frame();
+	const unsigned char *p = f.at(400, 580);
+	EXPECT_GT(p[0] + p[1] + p[2], 20) << f.describe(400, 580);
+}
+
+} // namespace
