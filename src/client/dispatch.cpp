@@ -212,13 +212,14 @@ void handle_ping_response(const frame_view &f)
 }
 
 // START_RAIN and STOP_RAIN: byte 3 the transition seconds, byte 4 the
-// intensity, byte 5 the weather type. A 4-byte frame has neither; a 5-byte
-// one would lack the type and is dropped.
+// intensity, byte 5 the weather type. A 4-byte frame has neither (its type
+// is the whole-map area's, rain when that is free); a 5-byte one would lack
+// the type and is dropped.
 void handle_rain(const frame_view &f, const char *name, bool start)
 {
 	if (!rule(f.size != 3 && f.size != 5, name))
 		return;
-	int type = f.size >= 6 ? f.byte(5) : DEFAULT_RAIN_TYPE;
+	int type = f.size >= 6 ? f.byte(5) : weather_area_type(0) ? weather_area_type(0) : DEFAULT_RAIN_TYPE;
 	float intensity = 0.0f;
 	if (start) {
 		if (!show_weather)

@@ -1,6 +1,7 @@
 #include "effects/eye_candy_wrapper.h"
 
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 #include "actors/actors.h"
@@ -18,6 +19,73 @@ int max_idle_cycles_per_second = 40;
 // are none to load again.
 void ec_load_textures()
 {
+}
+
+// Per map.
+ec_placed_effect ec_placed_effects[MAX_PLACED_EFFECTS];
+
+namespace
+{
+
+const float SAME_PLACE = 0.5f;
+
+void place_effect(int type, float x, float y, float z, float scale, int lod, float extra = 0.0f)
+{
+	for (ec_placed_effect &e : ec_placed_effects)
+		if (!e.type) {
+			e = {type, x, y, z, scale, lod, extra};
+			return;
+		}
+}
+
+} // namespace
+
+void ec_create_fountain(float x, float y, float z, float, float, float base_height, int, float scale, int lod)
+{
+	place_effect(EC_PLACE_FOUNTAIN, x, y, z, scale, lod, base_height);
+}
+
+void ec_create_smoke(float x, float y, float z, float, float, float scale, int lod)
+{
+	place_effect(EC_PLACE_SMOKE, x, y, z, scale, lod);
+}
+
+void ec_create_teleporter(float x, float y, float z, float, float, float scale, int lod)
+{
+	place_effect(EC_PLACE_TELEPORTER, x, y, z, scale, lod);
+}
+
+void ec_create_selfmagic_teleport_to_the_portals_room(float x, float y, float z, int lod)
+{
+	place_effect(EC_PLACE_SELFMAGIC_TELEPORT, x, y, z, 1.0f, lod);
+}
+
+void ec_create_campfire(float x, float y, float z, float, float, int lod, float scale)
+{
+	place_effect(EC_PLACE_CAMPFIRE, x, y, z, scale, lod);
+}
+
+void ec_create_lamp(float x, float y, float z, float, float, float scale, int lod)
+{
+	place_effect(EC_PLACE_LAMP, x, y, z, scale, lod);
+}
+
+void ec_create_candle(float x, float y, float z, float, float, float scale, int lod)
+{
+	place_effect(EC_PLACE_CANDLE, x, y, z, scale, lod);
+}
+
+void ec_create_fireflies(float x, float y, float z, float, float, float density, float scale, float bound_radius)
+{
+	(void)bound_radius;
+	place_effect(EC_PLACE_FIREFLIES, x, y, z, scale, 0, density);
+}
+
+void ec_delete_effect_loc_type(float x, float y, int type)
+{
+	for (ec_placed_effect &e : ec_placed_effects)
+		if (e.type == type && fabsf(e.x - x) < SAME_PLACE && fabsf(e.y - y) < SAME_PLACE)
+			e = ec_placed_effect();
 }
 
 // Until the effect engine runs there are no effects to create or recall and

@@ -34,6 +34,44 @@ void ec_remove_obstruction_by_q3d_object(q3d_object *mesh);
 void ec_init();
 void ec_destroy_all_effects();
 
+// Effects placed at a point of the world. The engine itself is not there
+// yet: a placed effect is a record of its type, place and parameters, kept
+// until it is recalled by place (ec_delete_effect_loc_type), so that the
+// world can light and put out its fires and fountains.
+enum ec_place_type {
+	EC_PLACE_CAMPFIRE = 1,
+	EC_PLACE_FOUNTAIN,
+	EC_PLACE_SMOKE,
+	EC_PLACE_TELEPORTER,
+	EC_PLACE_SELFMAGIC_TELEPORT,
+	EC_PLACE_LAMP,
+	EC_PLACE_CANDLE,
+	EC_PLACE_FIREFLIES
+};
+const int MAX_PLACED_EFFECTS = 1000;
+struct ec_placed_effect {
+	int type; // 0: slot free
+	float x, y, z;
+	float scale;
+	int lod;
+	float extra; // fountain: base height; fireflies: density
+};
+// Per map: the placed effects.
+extern ec_placed_effect ec_placed_effects[MAX_PLACED_EFFECTS];
+void ec_create_fountain(float x, float y, float z, float hue, float saturation, float base_height, int backlit,
+	float scale, int lod);
+void ec_create_smoke(float x, float y, float z, float hue, float saturation, float scale, int lod);
+void ec_create_teleporter(float x, float y, float z, float hue, float saturation, float scale, int lod);
+void ec_create_selfmagic_teleport_to_the_portals_room(float x, float y, float z, int lod);
+void ec_create_campfire(float x, float y, float z, float hue, float saturation, int lod, float scale);
+void ec_create_lamp(float x, float y, float z, float hue, float saturation, float scale, int lod);
+void ec_create_candle(float x, float y, float z, float hue, float saturation, float scale, int lod);
+// Fireflies within a smooth polygon bound of that radius around the point.
+void ec_create_fireflies(float x, float y, float z, float hue, float saturation, float density, float scale,
+	float bound_radius);
+// Recalls the effects of that type placed within 0.5 units of (x, y).
+void ec_delete_effect_loc_type(float x, float y, int type);
+
 // Effects bound to actors. The effect engine is not there yet: an effect
 // is a bare record of its kind and actor, kept until it is recalled or its
 // actor is deleted, so callers can hold and drop references as they will.

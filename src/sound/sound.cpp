@@ -30,6 +30,81 @@ void toggle_music(int *var)
 	*var = !*var;
 }
 
+// Whole run.
+sound_object sound_objects[MAX_SOUND_OBJECTS];
+
+namespace
+{
+
+sound_cookie last_cookie = 0;
+
+sound_cookie start_sound_object(int type, int server, int x, int y, float gain)
+{
+	if (disable_sound)
+		return 0;
+	for (sound_object &s : sound_objects) {
+		if (s.cookie)
+			continue;
+		if (++last_cookie == 0)
+			last_cookie = 1;
+		s = {last_cookie, type, server, x, y, gain};
+		return s.cookie;
+	}
+	return 0;
+}
+
+} // namespace
+
+sound_cookie add_server_sound(int server_sound, int x, int y, int gain)
+{
+	return start_sound_object(server_sound, 1, x, y, static_cast<float>(gain));
+}
+
+sound_cookie add_positional_sound(int type, int x, int y)
+{
+	return type < 0 ? 0 : start_sound_object(type, 0, x, y, 1.0f);
+}
+
+sound_cookie add_positional_sound_once(int type, int x, int y)
+{
+	return add_positional_sound(type, x, y);
+}
+
+void stop_sound(sound_cookie cookie)
+{
+	for (sound_object &s : sound_objects)
+		if (cookie && s.cookie == cookie)
+			s = sound_object();
+}
+
+void stop_sounds_at(int x, int y)
+{
+	for (sound_object &s : sound_objects)
+		if (s.cookie && s.x == x && s.y == y)
+			s = sound_object();
+}
+
+void sound_source_set_gain(sound_cookie cookie, float gain)
+{
+	for (sound_object &s : sound_objects)
+		if (cookie && s.cookie == cookie)
+			s.gain = gain;
+}
+
+const sound_object *find_sound_object(sound_cookie cookie)
+{
+	for (const sound_object &s : sound_objects)
+		if (cookie && s.cookie == cookie)
+			return &s;
+	return nullptr;
+}
+
+int get_particle_sound(const char *file_name)
+{
+	(void)file_name;
+	return -1;
+}
+
 void check_sound_warnings(const char *text, int len)
 {
 	(void)text;
@@ -44,11 +119,6 @@ int get_sound_index(const char *)
 }
 
 unsigned int add_sound_object(int, int, int, int)
-{
-	return 0;
-}
-
-sound_cookie add_server_sound(int, int, int, int)
 {
 	return 0;
 }
@@ -105,7 +175,7 @@ void update_sound(int)
 {
 }
 
-void stop_sound(sound_cookie) {}
+
 
 int sound_loops_forever(sound_cookie)
 {

@@ -34,10 +34,37 @@ void toggle_no_sound(int *var);
 void toggle_sounds(int *var);
 void toggle_music(int *var);
 
+// Sound objects. No device is opened yet, so nothing is heard: a started
+// sound is a silent record (cookie, type, walk cell, gain) that lives until
+// it is stopped, so that the world can hold, adjust and stop its sounds.
 typedef unsigned int sound_cookie;
-
-// A sound of the server's sound table at walk cell (x, y) with that gain.
+const int MAX_SOUND_OBJECTS = 64;
+struct sound_object {
+	sound_cookie cookie; // 0: slot free
+	int type;            // a server sound number, or a sound type
+	int server;          // 1 when type is a server sound number
+	int x, y;
+	float gain;
+};
+// Whole run: the sound objects.
+extern sound_object sound_objects[MAX_SOUND_OBJECTS];
+// A server sound (its number in the server's table) at walk cell (x, y);
+// 0 when nothing was started.
 sound_cookie add_server_sound(int server_sound, int x, int y, int gain);
+// Sound type at walk cell (x, y), once or looping as its definition says.
+sound_cookie add_positional_sound(int type, int x, int y);
+sound_cookie add_positional_sound_once(int type, int x, int y);
+void stop_sound(sound_cookie cookie);
+// Stops every sound that was started at walk cell (x, y).
+void stop_sounds_at(int x, int y);
+void sound_source_set_gain(sound_cookie cookie, float gain);
+// The record of a playing sound, null for 0 or a stopped one.
+const sound_object *find_sound_object(sound_cookie cookie);
+// The sound type a particle definition file plays ("./particles/" and
+// ".part" dropped from its name); -1 when none, as long as no sound
+// definitions are read.
+int get_particle_sound(const char *file_name);
+
 void stop_all_sounds();
 void turn_music_on();
 // Makes song n of the music list (MUSIC_LIST_SIZE entries) the playlist;
@@ -68,13 +95,12 @@ void update_sound(int interval);
 // sound definitions are loaded, so for now it plays nothing.
 void check_sound_warnings(const char *text, int len);
 
-// Sound objects (no device yet: nothing plays, every start gives the
+// Actor sounds (no device yet: nothing plays, an actor's sound gives the
 // cookie 0, no sound definitions are loaded, so no name has an index).
 struct actor;
 // Whole run: set once the sound definitions are read.
 extern int sound_definitions_loaded;
 sound_cookie add_sound_object_gain(int type, int x, int y, int own_actor, float gain);
-void stop_sound(sound_cookie cookie);
 int sound_loops_forever(sound_cookie cookie);
 void handle_walking_sound(actor *a, int sound);
 void add_battlecry_sound(actor *a);

@@ -69,6 +69,15 @@ void new_minute()
 {
 }
 
+// Per game minute.
+int16_t scene_minute = 0;
+int16_t scene_second = 0;
+uint8_t scene_time_frozen = 0;
+uint8_t light_level = 58;
+float global_light_position[4] = {400.0f, 400.0f, 500.0f, 0.0f};
+// Option.
+int show_lights = 6;
+
 int add_light(float x, float y, float z, float r, float g, float b, float intensity, int dynamic)
 {
 	int id = 0;

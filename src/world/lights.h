@@ -5,6 +5,8 @@
 #ifndef QV_WORLD_LIGHTS_H
 #define QV_WORLD_LIGHTS_H
 
+#include <cstdint>
+
 const int MAX_LIGHTS = 1000;
 
 #include <cstdint>
@@ -46,6 +48,19 @@ void reset_material();
 // Recomputes the light level, the sun and the sky for the current game
 // minute.
 void new_minute();
+
+// The time of day the lights and the sky show: copies of the game clock
+// unless the sky definitions froze it (then the minute stays and the second
+// is 0).
+extern int16_t scene_minute;
+extern int16_t scene_second;
+extern uint8_t scene_time_frozen;
+// Per game minute: the index 0..119 into the sky ramps (0 full day, 59
+// night) and the direction of GL light 7 (w = 0).
+extern uint8_t light_level;
+extern float global_light_position[4];
+// Option: how many local lights are lit at night (-1 none).
+extern int show_lights;
 
 // Start-up tables of the global light and the sun's positions, and the
 // hook of each new game second.

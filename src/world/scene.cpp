@@ -20,6 +20,9 @@ int use_ray_picking = 0;
 picking_ray mouse_ray;
 int post_swap_delay = 0;
 
+// Per frame.
+float camera_z = 0.0f;
+
 // The world passes arrive with their subsystems; for now a frame is the
 // cleared window with every window on it.
 void draw_scene()

@@ -52,6 +52,8 @@ extern picking_ray mouse_ray;
 // Per frame: milliseconds the scene drawing sleeps after the next buffer
 // swap (the full-screen screens ask for 20); the drawing resets it.
 extern int post_swap_delay;
+// Per frame: the height of the camera's look-at point.
+extern float camera_z;
 
 // Draws one frame of the scene with every window on it and swaps the
 // buffers; nothing without a GL window.

@@ -23,3 +23,7 @@ void change_shadow_framebuffer_size()
 {
 	change_depth_framebuffer_size(shadow_map_size, shadow_map_size, &shadow_framebuffer, &depth_map_id);
 }
+
+void calc_shadow_matrix()
+{
+}

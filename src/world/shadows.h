@@ -33,4 +33,9 @@ void change_shadow_framebuffer_size();
 // pixels); its callback sets shadow_map_size from it.
 extern int shadow_map_size_index;
 
+// Recomputes the shadow projection from the current light source (the sun,
+// or a lightning flash while it lasts). Nothing to do while the shadow map
+// is not drawn.
+void calc_shadow_matrix();
+
 #endif

@@ -261,27 +261,37 @@ TEST_F(Dispatch, TradeAcceptanceStepsFollowTheirSide)
 	EXPECT_EQ(0, trade_accept_partner);
 }
 
+// The intensity an area fades to, and over how many seconds.
+float fade_target(const weather_area &a)
+{
+	return a.intensity + a.rate * a.remaining;
+}
+
 TEST_F(Dispatch, RainFromTheServerCoversAreaZero)
 {
 	show_weather = 1;
 	weather_areas[0] = weather_area{};
 	dispatch(frame(START_RAIN, {5}));
-	EXPECT_FLOAT_EQ(1.0f, weather_areas[0].intensity);
-	EXPECT_EQ(1, weather_areas[0].type);
-	EXPECT_EQ(5, weather_areas[0].transition_seconds);
+	EXPECT_FLOAT_EQ(1.0f, fade_target(weather_areas[0]));
+	EXPECT_EQ(1, weather_areas[0].type) << "no type given, area 0 free: rain";
+	EXPECT_EQ(5000, weather_areas[0].remaining);
 	dispatch(frame(START_RAIN, {2, 255, 4}));
-	EXPECT_FLOAT_EQ(1.0f, weather_areas[0].intensity);
+	EXPECT_FLOAT_EQ(1.0f, fade_target(weather_areas[0]));
 	EXPECT_EQ(4, weather_areas[0].type);
 	dispatch(frame(START_RAIN, {2, 0, 4}));
-	EXPECT_FLOAT_EQ(0.1f, weather_areas[0].intensity);
+	EXPECT_FLOAT_EQ(0.1f, fade_target(weather_areas[0]));
 	show_weather = 0;
 	dispatch(frame(START_RAIN, {2, 255, 3}));
 	EXPECT_EQ(4, weather_areas[0].type);
 	// Stopping fades area 0 out whatever the option says.
 	dispatch(frame(STOP_RAIN, {9, 0, 4}));
-	EXPECT_FLOAT_EQ(0.0f, weather_areas[0].intensity);
-	EXPECT_EQ(9, weather_areas[0].transition_seconds);
+	EXPECT_FLOAT_EQ(0.0f, fade_target(weather_areas[0]));
+	EXPECT_EQ(9000, weather_areas[0].remaining);
 	show_weather = 1;
+	// Without a type, the rain keeps area 0's.
+	dispatch(frame(START_RAIN, {3}));
+	EXPECT_EQ(4, weather_areas[0].type);
+	EXPECT_FLOAT_EQ(1.0f, fade_target(weather_areas[0]));
 }
 
 bytes latin1(const char *text)
