@@ -9,7 +9,9 @@
 //     loads it as a picture, which the GL would compress to one-bit alpha
 //     from an uncompressed file;
 //   qv_data_textures hud <out.png>
-//     the HUD texture with the windows' title strip (window_textures.cpp).
+//     the HUD texture with the windows' title strip (window_textures.cpp);
+//   qv_data_textures screens <font file> <textures folder>
+//     the pictures of the screens before the game (screen_textures.cpp).
 //
 // Same inputs, same bytes: no hinting, no time stamps in the files.
 #include <cmath>
@@ -258,13 +260,16 @@ void usage()
 {
 	fprintf(stderr, "usage: qv_data_textures font <font file> <pixel size> <out.png>\n"
 			"       qv_data_textures alphaborder <out.dds>\n"
-			"       qv_data_textures hud <out.png>\n");
+			"       qv_data_textures hud <out.png>\n"
+			"       qv_data_textures screens <font file> <textures folder>\n");
 }
 
 } // namespace
 
 // window_textures.cpp
 int make_hud_texture(const char *out_path);
+// screen_textures.cpp
+int make_screen_textures(const char *font_file, const char *folder);
 
 int main(int argc, char **argv)
 {
@@ -280,6 +285,8 @@ int main(int argc, char **argv)
 		return make_alpha_border(argv[2]);
 	if (argc == 3 && strcmp(argv[1], "hud") == 0)
 		return make_hud_texture(argv[2]);
+	if (argc == 4 && strcmp(argv[1], "screens") == 0)
+		return make_screen_textures(argv[2], argv[3]);
 	usage();
 	return 2;
 }

@@ -10,6 +10,8 @@
 #include "character/spells.h"
 #include "chat/buddy.h"
 #include "client/rules.h"
+#include "config/langsel.h"
+#include "config/options_window.h"
 #include "config/translate.h"
 #include "gui/qvwindows.h"
 #include "gui/tabs.h"
@@ -203,6 +205,7 @@ const live_position live_positions[] = {
 	{&trade_win, &bin_cfg::trade},
 	{&sigil_win, &bin_cfg::magic},
 	{&minimap_win, &bin_cfg::minimap},
+	{&qvconfig_win, &bin_cfg::options},
 };
 const live_packed live_packed_windows[] = {
 	{&bag_win, &bin_cfg::ground_items},
@@ -241,6 +244,9 @@ bin_cfg current_bin_cfg()
 	}
 	cfg.selected_tabs = pack_selected_tabs();
 	cfg.has_accepted_rules = has_accepted_rules;
+	cfg.language_switch = langsel_done;
+	if (!get_window_record(qvconfig_win))
+		cfg.options = {qvconfig_menu_x, qvconfig_menu_y};
 	cfg.camera_rx = rx;
 	cfg.camera_ry = ry;
 	cfg.camera_rz = rz;
@@ -252,6 +258,9 @@ bin_cfg current_bin_cfg()
 void apply_bin_cfg(const bin_cfg &cfg)
 {
 	has_accepted_rules = cfg.has_accepted_rules;
+	langsel_done = cfg.language_switch;
+	qvconfig_menu_x = cfg.options.x;
+	qvconfig_menu_y = cfg.options.y;
 	minimap_win_x = cfg.minimap.x;
 	minimap_win_y = cfg.minimap.y;
 	tab_stats.x = cfg.tab_stats.x;

@@ -37,6 +37,7 @@
 #include "gui/tabs.h"
 #include "hud/gamewin.h"
 #include "hud/hud.h"
+#include "hud/interface.h"
 #include "hud/info_combat.h"
 #include "hud/quickbar.h"
 #include "items/bags.h"

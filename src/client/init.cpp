@@ -37,6 +37,7 @@
 #include "client/servers.h"
 #include "client/timers.h"
 #include "config/keys.h"
+#include "config/langsel.h"
 #include "config/option_callbacks.h"
 #include "config/qvconfig.h"
 #include "config/translate.h"
@@ -47,6 +48,7 @@
 #include "gui/themes.h"
 #include "hud/gamewin.h"
 #include "hud/hud.h"
+#include "hud/interface.h"
 #include "hud/mapwin.h"
 #include "io/fileutil.h"
 #include "io/qvpathwrapper.h"
@@ -334,7 +336,11 @@ void init_after_loading_window()
 		turn_sound_off();
 	}
 	destroy_loading_win();
-	if (has_accepted_rules) {
+	if (!language_chosen) {
+		// The first start: the language window leads on to the rules or
+		// the opening window itself.
+		create_langsel_window();
+	} else if (has_accepted_rules) {
 		show_window(opening_root_win);
 		connect_to_server();
 	} else {
@@ -404,6 +410,10 @@ void read_config()
 		my_strcp(lang, "fr");
 		LOG_INFO("No language set so defaulting to [%s] and using language selection window", lang);
 	}
+	if (login_password[0])
+		sync_password_stars();
+	else if (login_name[0])
+		login_active_field = 1;
 }
 
 void load_knowledge_list()

@@ -1,4 +1,5 @@
 #include "config/option_callbacks.h"
+#include "config/options_window.h"
 
 #include <cstdint>
 #include <cstring>
@@ -251,7 +252,7 @@ void build_fbos()
 
 // The windows that windows_on_top lifts above the game window.
 int *const top_windows[] = {&manufacture_win, &storage_win, &book_paper_win, &book_two_page_win, &items_win,
-			    &buddy_win, &bag_win, &sigil_win, &options_win, &stats_win, &minimap_win, &trade_win};
+			    &buddy_win, &bag_win, &sigil_win, &qvconfig_win, &stats_win, &minimap_win, &trade_win};
 
 void move_to_top_level(int id)
 {
@@ -339,6 +340,24 @@ void change_string(char *var, const char *value, int len)
 	size_t n = strnlen(value, static_cast<size_t>(len));
 	// check_option_var hands the variable in as its own new value.
 	memmove(var, value, n);
+	var[n] = '\0';
+}
+
+int login_name_char_allowed(unsigned char c)
+{
+	return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_';
+}
+
+void change_username(char *var, const char *value, int len)
+{
+	if (len > LOGIN_FIELD_MAX)
+		len = LOGIN_FIELD_MAX;
+	char kept[LOGIN_FIELD_MAX + 1];
+	int n = 0;
+	for (int i = 0; i < len && value[i] && n < LOGIN_FIELD_MAX; i++)
+		if (login_name_char_allowed(static_cast<unsigned char>(value[i])))
+			kept[n++] = value[i];
+	memcpy(var, kept, n);
 	var[n] = '\0';
 }
 
@@ -456,7 +475,7 @@ void change_chat_text_size(float *var, float *value)
 	clamp_text_size(value);
 	*var = *value;
 	if (get_window_record(opening_root_win))
-		widget_set_size(opening_root_win, opening_out_id, *var);
+		update_opening_font_scale();
 	resize_console_text(*var);
 	if (get_window_record(chat_win))
 		set_chat_tabs_zoom();

@@ -27,6 +27,12 @@ void change_signed_int(int *var, int value);
 void change_float(float *var, float *value);
 // Copies at most len characters and terminates.
 void change_string(char *var, const char *value, int len);
+// The login name: only letters and "_" are kept, at most
+// LOGIN_FIELD_MAX of them, wherever the name comes from (vd.ini, the
+// command line, the console), since per-player files are named after it.
+const int LOGIN_FIELD_MAX = 15;
+int login_name_char_allowed(unsigned char c);
+void change_username(char *var, const char *value, int len);
 // As change_string, then a final "/" (the buffer holds len + 2).
 void change_dir_name(char *var, const char *value, int len);
 // As change_string, but refuses a value from the console (in-game mode):

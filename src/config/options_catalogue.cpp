@@ -342,7 +342,7 @@ void register_fonts()
 
 void register_server()
 {
-	add_var(OPT_STRING, "username", "u", login_name, change_string, login_field_length, "Username",
+	add_var(OPT_STRING, "username", "u", login_name, change_username, login_field_length, "Username",
 		"Your login name.", TAB_SERVER);
 	add_var(OPT_PASSWORD, "password", "p", login_password, change_string, login_field_length, "Password",
 		"Your password; it is never written to the ini file.", TAB_SERVER);

@@ -16,7 +16,6 @@
 var_struct our_vars;
 int options_set = 0;
 int check_var_mode = -1;
-int options_win = -1;
 
 namespace
 {

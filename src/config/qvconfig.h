@@ -119,8 +119,6 @@ extern int options_set;
 // that a callback can tell a typed line from the ini file; -1 outside
 // check_var (options window, check_option_var, other modules).
 extern int check_var_mode;
-// Whole run: the options window's id, -1 while not created.
-extern int options_win;
 
 // Registers an option and sets its variable from `def` (truncated for the
 // int types); for the string types `def` is instead the largest length and

@@ -292,8 +292,10 @@ uint32_t widget_move_to_window(int window_id, uint32_t widget_id, int new_window
 
 int widget_dispatch_click(widget_record *w, int mx, int my, uint32_t flags)
 {
+	// A button's handler may destroy its window, and the widget with it.
+	const bool is_button = w->ops == &button_ops;
 	int result = combine(w->ops ? w->ops->click : NULL, w->on_click, w, mx, my, flags);
-	if (w->ops == &button_ops && result >= 0)
+	if (is_button && result >= 0)
 		add_sound_object(get_sound_index("Button Click"), 0, 0, 1);
 	return result < 0 ? 0 : result;
 }

@@ -7,7 +7,11 @@
 #include "chat/console.h"
 #include "client/login.h"
 #include "client/opening.h"
+#include "client/main.h"
+#include "config/keys.h"
 #include "gui/qvwindows.h"
+#include "hud/interface.h"
+#include "render/gl_init.h"
 
 namespace
 {
@@ -40,15 +44,26 @@ int show_fps = 1;
 // Per connection.
 int you_sit = 0;
 // Whole run.
-char username_str[20] = "";
-char password_str[20] = "";
+char (&username_str)[17] = login_name;
+char (&password_str)[17] = login_password;
 
-void hide_all_root_windows()
+int check_quit_or_fullscreen_key(uint32_t key)
 {
-	hide_window(game_window_id);
-	hide_window(console_root_win);
-	hide_window(opening_root_win);
-	hide_window(login_root_win);
+	if (key == K_QUIT || key == K_QUIT_ALT) {
+		quit_requested = 1;
+		return 1;
+	}
+	if ((key & KEY_MOD_ALT) && (key & 0xffff) == SDLK_RETURN) {
+		toggle_full_screen();
+		return 1;
+	}
+	return 0;
+}
+
+int handle_root_hotkeys(uint32_t key, uint32_t unicode)
+{
+	(void)unicode;
+	return check_quit_or_fullscreen_key(key);
 }
 
 void hide_or_restore_all_windows()

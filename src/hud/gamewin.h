@@ -43,8 +43,17 @@ extern int show_fps;
 extern int you_sit;
 // Whole run: the typed login name and password (at most 15 characters
 // each, terminated); the password is never logged or stored.
-extern char username_str[20];
-extern char password_str[20];
+// They are the options' own buffers (hud/interface.h login_name and
+// login_password) under the names the per-player files use.
+extern char (&username_str)[17];
+extern char (&password_str)[17];
+// The quit keys (K_QUIT, K_QUIT_ALT) set quit_requested, alt+Return
+// toggles full screen: 1 for those keys, else 0. For the screens' key
+// handlers.
+int check_quit_or_fullscreen_key(uint32_t key);
+// The hot keys of every root window; 1 when the key was used. So far the
+// quit and full-screen keys.
+int handle_root_hotkeys(uint32_t key, uint32_t unicode);
 // Hides every root window (game, console, map, login, opening, ...).
 void hide_all_root_windows();
 // Per connection: what a click in the world does: 0 walk, 1 look, 2 use,

@@ -8,6 +8,7 @@
 #include "chat/console.h"
 #include "character/quest_log.h"
 #include "character/spells.h"
+#include "config/options_window.h"
 #include "config/qvconfig.h"
 #include "gui/qvwindows.h"
 #include "gui/tabs.h"
@@ -82,6 +83,7 @@ void setup_hud_for_mode(int mode)
 // The food bar and the HUD windows arrive with the HUD.
 void set_food_level_max(int) {}
 void hide_hud_windows() {}
+void show_hud_windows() {}
 
 void load_hud_texture()
 {
@@ -142,10 +144,6 @@ void destroy_hud_windows()
 {
 }
 
-void destroy_all_root_windows()
-{
-}
-
 void set_last_heal(int) {}
 void set_last_damage(int) {}
 
@@ -168,7 +166,7 @@ const hud_window_name hud_windows[] = {
 	{"stats", &tab_stats.window_id},
 	{"console", &console_root_win},
 	{"help", &tab_help.window_id},
-	{"opts", &options_win},
+	{"opts", &qvconfig_win},
 	{"minimap", &minimap_win},
 };
 

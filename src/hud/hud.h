@@ -64,6 +64,8 @@ extern int always_enlarge_text;
 void set_food_level_max(int value);
 // Hides the icon bar, stats bar, misc window and the two quick bars.
 void hide_hud_windows();
+// Shows them again (the game screen after the rules or the login).
+void show_hud_windows();
 // The own actor's last heal and damage (value and tick), shown by the
 // stats bar.
 void set_last_heal(int amount);
@@ -77,8 +79,7 @@ int *find_hud_window_by_name(const char *name);
 // Opens the window whose id the variable holds, or hides it when it is
 // shown; the tabbed windows are built on their first opening. flag: 0.
 void open_or_toggle_window(int *window_id, int flag);
-// Shutdown: the HUD windows, then every root window.
+// Shutdown: the HUD windows (then hud/interface destroy_all_root_windows).
 void destroy_hud_windows();
-void destroy_all_root_windows();
 
 #endif

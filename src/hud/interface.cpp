@@ -9,7 +9,17 @@
 #include <GL/gl.h>
 
 #include "base/asc.h"
+#include "chat/console.h"
+#include "client/login.h"
+#include "client/new_character.h"
+#include "client/opening.h"
+#include "client/rules.h"
+#include "config/langsel.h"
+#include "config/option_callbacks.h"
+#include "hud/gamewin.h"
 #include "hud/hud.h"
+#include "hud/mapwin.h"
+#include "gui/qvwindows.h"
 #include "render/gl_init.h"
 #include "render/textures.h"
 #include "world/weather.h"
@@ -38,6 +48,8 @@ video_mode_def video_modes[VIDEO_MODE_COUNT] = {
 // Options.
 char login_name[17] = "";
 char login_password[17] = "";
+// Whole run.
+char login_password_stars[17] = "";
 int ati_click_workaround = 0;
 int use_old_clicker = 0;
 
@@ -74,12 +86,92 @@ void free_video_mode_names()
 	}
 }
 
-// The root windows are created by their screens; while none of them exists
-// there is nothing to resize.
+namespace
+{
+
+// The root windows that follow the client window's size.
+int *const resized_root_windows[] = {&game_window_id, &console_root_win, &map_root_win,   &login_root_win,
+				     &rules_window_id, &opening_root_win, &newchar_win};
+
+void append_char(char *field, size_t capacity, char c)
+{
+	size_t n = strlen(field);
+	if (n >= capacity)
+		return;
+	field[n] = c;
+	field[n + 1] = 0;
+}
+
+void remove_last_char(char *field)
+{
+	size_t n = strlen(field);
+	if (n)
+		field[n - 1] = 0;
+}
+
+bool is_erase(unsigned char c)
+{
+	return c == 8 || c == 127;
+}
+
+} // namespace
+
 void resize_root_windows(int width, int height)
 {
-	(void)width;
-	(void)height;
+	for (const int *id : resized_root_windows)
+		if (*id >= 0)
+			resize_window(*id, width, height);
+}
+
+void hide_all_root_windows()
+{
+	for (const int *id : resized_root_windows)
+		if (*id >= 0)
+			hide_window(*id);
+	if (langsel_root_win >= 0)
+		hide_window(langsel_root_win);
+}
+
+void destroy_all_root_windows()
+{
+	for (int *id : resized_root_windows) {
+		if (*id >= 0)
+			destroy_window(*id);
+		*id = -1;
+	}
+	if (langsel_root_win >= 0)
+		destroy_window(langsel_root_win);
+	langsel_root_win = -1;
+}
+
+void add_char_to_username(unsigned char c)
+{
+	if (login_name_char_allowed(c))
+		append_char(login_name, LOGIN_FIELD_MAX, static_cast<char>(c));
+	else if (is_erase(c))
+		remove_last_char(login_name);
+}
+
+void add_char_to_password(unsigned char c)
+{
+	if (c >= 32 && c <= 126) {
+		if (strlen(login_password) >= static_cast<size_t>(LOGIN_FIELD_MAX))
+			return;
+		append_char(login_password, LOGIN_FIELD_MAX, static_cast<char>(c));
+		append_char(login_password_stars, LOGIN_FIELD_MAX, '*');
+	} else if (is_erase(c)) {
+		remove_last_char(login_password);
+		remove_last_char(login_password_stars);
+	}
+}
+
+void sync_password_stars()
+{
+	size_t n = strlen(login_password);
+	if (n > static_cast<size_t>(LOGIN_FIELD_MAX))
+		n = LOGIN_FIELD_MAX;
+	memset(login_password_stars, '*', n);
+	login_password_stars[n] = 0;
 }
 
 void Enter2DModeWithSize(int width, int height)

@@ -46,13 +46,28 @@ void emit_textured_quad(float s1, float t1, float s2, float t2, int x1, int y1, 
 // The texture over the whole client window, white, (0, 0) at the top-left.
 void draw_fullscreen_texture(int texture);
 
-// Resizes every full-screen root window that exists to width x height.
+// The full-screen root windows, in this order: game, console, map, login,
+// rules, opening, new character, language selection (the update screen
+// joins when it exists). Each acts on those that exist; the resize
+// leaves the language selection alone.
 void resize_root_windows(int width, int height);
+void hide_all_root_windows();
+void destroy_all_root_windows();
 
 // Options (whole run): the login name and password, edited in place by the
-// login fields (at most 15 characters each).
+// login fields, at most 15 characters each. The name keeps only letters
+// and "_"; the password any printable ASCII character, and its display
+// copy one "*" per character.
 extern char login_name[17];
 extern char login_password[17];
+extern char login_password_stars[17];
+// The typed character c goes to the field; backspace (8) or delete (127)
+// removes the last character.
+void add_char_to_username(unsigned char c);
+void add_char_to_password(unsigned char c);
+// Makes the display copy match the password (after vd.ini or the command
+// line gave one).
+void sync_password_stars();
 // Options (whole run): the depth picker scales a 32-bit depth read by 256;
 // the game window picks its ground cell by ray instead of by depth.
 extern int ati_click_workaround;

@@ -7,7 +7,7 @@
 #include "base/qvloggingwrapper.h"
 #include "books/dialogues.h"
 #include "chat/chat_history.h"
-#include "client/loading_win.h"
+#include "client/loading_window.h"
 #include "client/multiplayer.h"
 #include "config/translate.h"
 #include "effects/eye_candy_wrapper.h"

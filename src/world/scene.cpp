@@ -141,8 +141,9 @@ void draw_scene()
 		last_periodic_tick = t;
 	} else if (t - last_periodic_tick > periodic_interval)
 		last_periodic_tick = t;
-	if (post_swap_delay) {
-		SDL_Delay(post_swap_delay);
+	// The full-screen screens need no more frames than this.
+	if (post_swap_delay > 0) {
+		SDL_Delay(static_cast<Uint32>(post_swap_delay));
 		post_swap_delay = 0;
 	}
 }

@@ -64,7 +64,8 @@ void draw_scene();
 // Nothing without a map or an own actor.
 void draw_world_passes();
 // Per frame: the game or new-character root window is shown; ms to sleep
-// once after the next swap; ticks of the last periodic pass.
+// once after the next swap (the full-screen screens ask for 20; the
+// drawing resets it); ticks of the last periodic pass.
 extern uint8_t scene_root_shown;
 extern int post_swap_delay;
 extern unsigned int last_periodic_tick;

@@ -1,0 +1,238 @@
+// The pictures of the screens before the game, part of qv_data_textures
+// (run by tools/make-data):
+//
+//   qv_data_textures screens <font file> <textures folder>
+//     writes into the folder:
+//     "login_back.png"  512 x 512: the background of the loading, login,
+//                       rules and language screens (a dusk sky over hills);
+//     "login_menu.png"  512 x 512: the login panel atlas. Rows 0 to 446 the
+//                       panel (512 x 447 on screen) with the two field slots
+//                       and the three buttons, labelled with the font; below
+//                       it, the highlights of the active fields and of the
+//                       hovered buttons at the places the login window reads;
+//     "rules_menu.png"  512 x 512: the three strips of the rules window
+//                       (header, accept band, bottom band) in rows 1 to 54,
+//                       55 to 83 and 85 to 120;
+//     "console.png"     256 x 256: the dark parchment of the console, the
+//                       opening screen and the rules panel.
+//
+// Plain arithmetic shading and FreeType without hinting: the same bytes on
+// every run.
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include <ft2build.h>
+#include FT_FREETYPE_H
+#include <png.h>
+
+namespace
+{
+
+struct rgba {
+	unsigned char r, g, b, a;
+};
+
+struct canvas {
+	int width, height;
+	std::vector<rgba> pixels;
+	canvas(int w, int h) : width(w), height(h), pixels(static_cast<size_t>(w) * h, rgba{0, 0, 0, 0}) {}
+	rgba &at(int x, int y) { return pixels[static_cast<size_t>(y) * width + x]; }
+	void fill(int x1, int y1, int x2, int y2, rgba c)
+	{
+		for (int y = y1; y < y2 && y < height; y++)
+			for (int x = x1; x < x2 && x < width; x++)
+				if (x >= 0 && y >= 0)
+					at(x, y) = c;
+	}
+	void frame(int x1, int y1, int x2, int y2, int thickness, rgba c)
+	{
+		fill(x1, y1, x2, y1 + thickness, c);
+		fill(x1, y2 - thickness, x2, y2, c);
+		fill(x1, y1, x1 + thickness, y2, c);
+		fill(x2 - thickness, y1, x2, y2, c);
+	}
+};
+
+unsigned char channel(double value)
+{
+	return static_cast<unsigned char>(lround(value < 0 ? 0 : value > 255 ? 255 : value));
+}
+
+bool write_png(canvas &pic, const std::string &path)
+{
+	FILE *file = fopen(path.c_str(), "wb");
+	if (!file) {
+		fprintf(stderr, "cannot create %s\n", path.c_str());
+		return false;
+	}
+	png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, NULL, NULL, NULL);
+	png_infop info = png ? png_create_info_struct(png) : NULL;
+	if (!info || setjmp(png_jmpbuf(png))) {
+		png_destroy_write_struct(&png, &info);
+		fclose(file);
+		fprintf(stderr, "cannot write %s\n", path.c_str());
+		return false;
+	}
+	png_init_io(png, file);
+	png_set_IHDR(png, info, pic.width, pic.height, 8, PNG_COLOR_TYPE_RGBA, PNG_INTERLACE_NONE,
+		     PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+	png_write_info(png, info);
+	for (int y = 0; y < pic.height; y++)
+		png_write_row(png, reinterpret_cast<png_const_bytep>(&pic.at(0, y)));
+	png_write_end(png, NULL);
+	png_destroy_write_struct(&png, &info);
+	return fclose(file) == 0;
+}
+
+// Draws ASCII text centred in the box, blending the glyph coverage.
+void draw_label(FT_Face face, canvas &pic, const char *text, int x1, int y1, int x2, int y2, rgba colour)
+{
+	int width = 0;
+	for (const char *c = text; *c; c++)
+		if (FT_Load_Char(face, static_cast<unsigned char>(*c), FT_LOAD_NO_HINTING) == 0)
+			width += static_cast<int>(face->glyph->advance.x >> 6);
+	int pen = x1 + (x2 - x1 - width) / 2;
+	const int baseline = y1 + (y2 - y1) / 2 + static_cast<int>(face->size->metrics.ascender >> 6) / 2 - 2;
+	for (const char *c = text; *c; c++) {
+		if (FT_Load_Char(face, static_cast<unsigned char>(*c), FT_LOAD_RENDER | FT_LOAD_NO_HINTING) != 0)
+			continue;
+		const FT_Bitmap &bitmap = face->glyph->bitmap;
+		for (unsigned row = 0; row < bitmap.rows; row++)
+			for (unsigned col = 0; col < bitmap.width; col++) {
+				const int x = pen + face->glyph->bitmap_left + static_cast<int>(col);
+				const int y = baseline - face->glyph->bitmap_top + static_cast<int>(row);
+				if (x < 0 || y < 0 || x >= pic.width || y >= pic.height)
+					continue;
+				const double a = bitmap.buffer[row * bitmap.pitch + col] / 255.0;
+				rgba &p = pic.at(x, y);
+				p.r = channel(p.r * (1 - a) + colour.r * a);
+				p.g = channel(p.g * (1 - a) + colour.g * a);
+				p.b = channel(p.b * (1 - a) + colour.b * a);
+				p.a = channel(p.a + (255 - p.a) * a);
+			}
+		pen += static_cast<int>(face->glyph->advance.x >> 6);
+	}
+}
+
+canvas login_back()
+{
+	canvas pic(512, 512);
+	for (int y = 0; y < 512; y++)
+		for (int x = 0; x < 512; x++) {
+			const double t = y / 511.0;
+			// Two rows of hills, the far one lighter.
+			const double far_hill = 330 + 30 * sin(x / 53.0) + 12 * sin(x / 17.0 + 1.0);
+			const double near_hill = 400 + 40 * sin(x / 71.0 + 2.0) + 9 * sin(x / 13.0);
+			if (y > near_hill)
+				pic.at(x, y) = rgba{channel(22 + 10 * t), channel(30 + 8 * t), channel(24), 255};
+			else if (y > far_hill)
+				pic.at(x, y) = rgba{channel(48), channel(52), channel(70), 255};
+			else
+				pic.at(x, y) = rgba{channel(40 + 150 * t), channel(30 + 70 * t), channel(90 - 20 * t), 255};
+		}
+	return pic;
+}
+
+const rgba panel_fill = {58, 40, 24, 235};
+const rgba panel_edge = {150, 110, 60, 255};
+const rgba slot_fill = {20, 14, 8, 255};
+const rgba button_fill = {96, 66, 36, 255};
+const rgba label_colour = {255, 230, 160, 255};
+const rgba highlight_edge = {255, 200, 90, 255};
+const rgba highlight_fill = {150, 100, 40, 255};
+
+// The panel's parts, relative to its top-left corner, as the login window
+// places them on screen.
+struct box {
+	int x, y, width, height;
+};
+const box name_slot = {169, 113, 174, 28};
+const box password_slot = {169, 142, 174, 28};
+const box login_button = {214, 178, 82, 34};
+const box new_char_button = {176, 220, 160, 34};
+const box settings_button = {225, 257, 63, 34};
+
+void draw_button(FT_Face face, canvas &pic, const box &b, const char *label, bool lit)
+{
+	pic.fill(b.x, b.y, b.x + b.width, b.y + b.height, lit ? highlight_fill : button_fill);
+	pic.frame(b.x, b.y, b.x + b.width, b.y + b.height, 2, lit ? highlight_edge : panel_edge);
+	draw_label(face, pic, label, b.x, b.y, b.x + b.width, b.y + b.height, label_colour);
+}
+
+canvas login_menu(FT_Face face)
+{
+	canvas pic(512, 512);
+	const int panel_rows = 447;
+	pic.fill(0, 0, 512, panel_rows, panel_fill);
+	pic.frame(0, 0, 512, panel_rows, 4, panel_edge);
+	pic.frame(8, 8, 504, panel_rows - 8, 1, panel_edge);
+	for (const box &slot : {name_slot, password_slot}) {
+		pic.fill(slot.x, slot.y, slot.x + slot.width, slot.y + slot.height, slot_fill);
+		pic.frame(slot.x, slot.y, slot.x + slot.width, slot.y + slot.height, 1, panel_edge);
+	}
+	draw_button(face, pic, login_button, "Connexion", false);
+	draw_button(face, pic, new_char_button, "Nouveau personnage", false);
+	draw_button(face, pic, settings_button, "Options", false);
+	// The highlights, at the atlas coordinates the login window uses.
+	const box active_name = {8, 450, 174, 27};
+	const box active_password = {8, 479, 174, 27};
+	for (const box &b : {active_name, active_password}) {
+		pic.fill(b.x, b.y, b.x + b.width, b.y + b.height, rgba{40, 28, 12, 255});
+		pic.frame(b.x, b.y, b.x + b.width, b.y + b.height, 2, highlight_edge);
+	}
+	draw_button(face, pic, box{193, 450, 82, 34}, "Connexion", true);
+	draw_button(face, pic, box{277, 450, 160, 34}, "Nouveau personnage", true);
+	draw_button(face, pic, box{439, 450, 63, 34}, "Options", true);
+	return pic;
+}
+
+canvas rules_menu(FT_Face face)
+{
+	canvas pic(512, 512);
+	const rgba band = {70, 46, 22, 255};
+	pic.fill(0, 1, 512, 54, band);
+	pic.frame(0, 1, 512, 54, 3, panel_edge);
+	draw_label(face, pic, "Valdrune", 0, 1, 512, 54, label_colour);
+	pic.fill(0, 55, 512, 83, rgba{90, 60, 30, 200});
+	pic.frame(0, 55, 512, 83, 2, panel_edge);
+	pic.fill(0, 85, 512, 120, rgba{200, 170, 120, 255});
+	pic.frame(0, 85, 512, 120, 2, panel_edge);
+	return pic;
+}
+
+canvas console_picture()
+{
+	canvas pic(256, 256);
+	for (int y = 0; y < 256; y++)
+		for (int x = 0; x < 256; x++) {
+			const double grain = 6 * sin(x * 0.31 + y * 0.17) + 4 * sin(y * 0.53);
+			pic.at(x, y) = rgba{channel(34 + grain), channel(26 + grain), channel(18 + grain / 2), 255};
+		}
+	return pic;
+}
+
+} // namespace
+
+int make_screen_textures(const char *font_file, const char *folder)
+{
+	FT_Library library;
+	FT_Face face;
+	if (FT_Init_FreeType(&library) != 0 || FT_New_Face(library, font_file, 0, &face) != 0) {
+		fprintf(stderr, "cannot open the font %s\n", font_file);
+		return 1;
+	}
+	FT_Set_Pixel_Sizes(face, 0, 14);
+	const std::string base = std::string(folder) + "/";
+	canvas back = login_back();
+	canvas menu = login_menu(face);
+	canvas rules = rules_menu(face);
+	canvas console = console_picture();
+	bool ok = write_png(back, base + "login_back.png") && write_png(menu, base + "login_menu.png") &&
+		  write_png(rules, base + "rules_menu.png") && write_png(console, base + "console.png");
+	FT_Done_Face(face);
+	FT_Done_FreeType(library);
+	return ok ? 0 : 1;
+}
