@@ -423,19 +423,7 @@ void queue_actor_command(int actor_id, uint8_t command)
 void resync_all_actors()
 {
 	append_chat_text_colored(COLOR_RED2, CHANNEL_CONSOLE, resync_str, -1);
-	SDL_mutexP(actors_list_mutex);
-	own_actor = nullptr;
-	for (int i = 0; i < actors_count; i++) {
-		if (!actors_list[i])
-			continue;
-		free_actor_resources(i);
-		delete actors_list[i];
-		actors_list[i] = nullptr;
-	}
-	actors_count = 0;
-	selected_actor = nullptr;
-	harvesting_effect = nullptr;
-	SDL_mutexV(actors_list_mutex);
+	remove_all_actors();
 	uint8_t request = REQUEST_ACTORS_RESYNC;
 	my_tcp_send(server_socket, &request, 1);
 }
