@@ -347,6 +347,12 @@ TEST_F(OptionsWindow, ChoiceListsSkipEmptyLabelsAndGoThroughTheCallback)
 	EXPECT_EQ(side->buttons[0].width + 5, side->buttons[1].x);
 	click_choice(row, 2);
 	EXPECT_EQ(2, probe::row);
+
+	// The video modes follow the player's own size, each under its name.
+	const multiselect *modes = static_cast<const multiselect *>(input_of(option("video_mode"))->kind_data);
+	ASSERT_GT(modes->button_count, 1);
+	EXPECT_STREQ("Pr\xe9" "f\xe9rence utilisateur", modes->buttons[0].text);
+	EXPECT_STREQ("640x480x16", modes->buttons[1].text);
 	ASSERT_EQ(1, write_qv_ini());
 	EXPECT_EQ("#probe_list= 2", ini_line("probe_list"));
 	EXPECT_EQ("#probe_row= 2", ini_line("probe_row"));
@@ -401,6 +407,33 @@ TEST_F(OptionsWindow, TheAudioTabShowsARowOfEachKind)
 	wintest::draw_all();
 	f = wintest::read_frame();
 	EXPECT_FALSE(wintest::save_screen(f, "options_server_tab").empty());
+}
+
+// A tab whose rows fit has its scroll bar switched off; one whose rows
+// run past the tab group scrolls.
+TEST_F(OptionsWindow, OnlyTabsThatOverflowScroll)
+{
+	display_qvconfig_win();
+	const int group_height = qvconfig_menu_y_len - 60;
+	int fitting = 0, overflowing = 0;
+	for (int i = 0; i < OPTIONS_TAB_COUNT; i++) {
+		const int tab = static_cast<int>(qvconfig_tabs[i].window_id);
+		const window_record *win = get_window_record(tab);
+		ASSERT_NE(nullptr, win);
+		const widget_record *bar = widget_find(tab, static_cast<uint32_t>(win->scroll_bar_id));
+		ASSERT_NE(nullptr, bar);
+		const bool fits = qvconfig_tabs[i].y < group_height - 24;
+		EXPECT_EQ(fits, (bar->widget_flags & WIDGET_INACTIVE) != 0) << "tab " << i;
+		fitting += fits;
+		overflowing += !fits;
+	}
+	EXPECT_GT(fitting, 0);
+	EXPECT_GT(overflowing, 0);
+	// The Audio tab, with the probes, scrolls down to its last row.
+	const int audio = static_cast<int>(qvconfig_tabs[TAB_AUDIO].window_id);
+	set_window_scroll_pos(audio, 200);
+	EXPECT_GT(get_window_scroll_pos(audio), 0);
+	set_window_scroll_pos(audio, 0);
 }
 
 } // namespace
