@@ -243,7 +243,7 @@ int click_buddy_window(window_record *win, int mx, int my, uint32_t flags)
 	return 1;
 }
 
-int resize_buddy_window(window_record *, int, int height)
+int resize_buddy_window(window_record *win, int, int height)
 {
 	if (height < 64) {
 		height = 64;
@@ -255,8 +255,10 @@ int resize_buddy_window(window_record *, int, int height)
 		buddy_visible_lines = (height - 22) / line_height;
 	}
 	buddy_height = height;
-	// The width does not change.
-	resize_window(buddy_win, buddy_width, height);
+	// The width does not change. Set in place: resizing again would come
+	// back here.
+	win->width = buddy_width;
+	win->height = height;
 	widget_resize(buddy_win, bar_id, 20, height - 40);
 	widget_set_size(buddy_win, bar_id, (float)buddy_visible_lines);
 	vscrollbar_set_bar_len(buddy_win, bar_id, buddy_count);
