@@ -3,7 +3,8 @@
 // a link: this test program stands in for the browser (a copy of it,
 // started as the browser or as xdg-open, writes down the arguments it got),
 // so the argument vector is checked exactly and nothing goes through a
-// shell.
+// shell. The URL tab is drawn for real (Mesa under Xvfb, read back) and
+// clicked.
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
@@ -15,7 +16,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include "chat_fixture.h"
+#include "gui/window_fixture.h"
 
 #include "chat/chat.h"
 #include "chat/server_text.h"
@@ -62,12 +63,24 @@ const url_entry *current()
 	return current_url ? static_cast<url_entry *>(current_url->data) : nullptr;
 }
 
-class Urls : public ChatFixture
+std::string last_line(int *colour = nullptr)
+{
+	const text_entry &e = chat_history[chat_history_last];
+	if (colour)
+		*colour = (uint8_t)e.text[0] - 127;
+	return std::string(e.text + 1, e.len - 1);
+}
+
+class Urls : public wintest::Gui
 {
 protected:
 	static void SetUpTestSuite()
 	{
-		ChatFixture::SetUpTestSuite();
+		wintest::Gui::SetUpTestSuite();
+		qvtest::use_temporary_home();
+		qvtest::make_dirs(get_path_config());
+		load_translatables();
+		init_chat_history();
 		record_dir = new qvtest::TempDir;
 		setenv(record_variable, record_dir->file("argv").c_str(), 1);
 		setenv("GTEST_FILTER", "BrowserStandIn.*", 1);
@@ -76,14 +89,20 @@ protected:
 	{
 		unsetenv(record_variable);
 		delete record_dir;
-		ChatFixture::TearDownTestSuite();
+		free_chat_history();
 	}
 	void SetUp() override
 	{
+		wintest::Gui::SetUp();
+		url_win = -1;
 		clear_url_list();
 		browser[0] = '\0';
 	}
-	void TearDown() override { clear_url_list(); }
+	void TearDown() override
+	{
+		clear_url_list();
+		wintest::Gui::TearDown();
+	}
 	static void see(const std::string &text) { find_urls_in_text(text.data(), (int)text.size()); }
 	// The arguments of the next started browser, waited for (bounded).
 	static std::vector<std::string> next_browser_arguments()
@@ -251,6 +270,64 @@ TEST_F(Urls, ServerLinesFeedTheList)
 	char line[] = "\x85Visit http://server.test/news now";
 	filter_server_text(line, (int)strlen(line), (int)sizeof(line), CHAT_SERVER);
 	EXPECT_EQ((std::vector<std::string>{"http://server.test/news"}), texts_newest_first());
+}
+
+TEST_F(Urls, TheTabDrawsTheLinksAndAClickOpensOneOnce)
+{
+	url_win = create_window("URL list", -1, 0, 20, 40, 580, 300, QVW_FILL_BACKGROUND | QVW_VISIBLE_AT_START);
+	ASSERT_GE(url_win, 0);
+	init_url_window();
+	// 337 high, more when the button is higher than 20.
+	EXPECT_LE(337, get_window_record(url_win)->height);
+	see("http://first.test/page http://second.test/" + std::string(120, 'x') + " http://third.test");
+	see("http://second.test/" + std::string(120, 'x'));
+	const window_record *win = get_window_record(url_win);
+	const int list_x = win->screen_x + 5, list_y = win->screen_y + win->height - 307;
+	// The mouse over the third line (the oldest link), as the event
+	// handling reports it before the drawing.
+	mouseover_window(url_win, list_x + 20, list_y + 2 * 21 + 8);
+	wintest::draw_all(0.0f);
+	wintest::frame f = wintest::read_frame();
+	EXPECT_NE("", wintest::save_screen(f, "url_tab"));
+	auto band_has = [&f](int x0, int y0, int w, int r, int g, int b) {
+		for (int y = y0; y < y0 + 16; y++)
+			for (int x = x0; x < x0 + w; x++)
+				if (f.is(x, y, r, g, b, 40))
+					return true;
+		return false;
+	};
+	// Newest first: the third link in white, the current (second) in green.
+	EXPECT_TRUE(band_has(list_x, list_y + 2, 100, 255, 255, 255));
+	EXPECT_TRUE(band_has(list_x, list_y + 21 + 2, 100, 0, 255, 0));
+	EXPECT_FALSE(band_has(list_x, list_y + 2, 100, 0, 255, 0));
+	// The long link is cut before the scroll bar.
+	EXPECT_FALSE(band_has(win->screen_x + 560, list_y + 21 + 2, 20, 0, 255, 0));
+	// The hovered link is underlined in the unvisited blue.
+	bool underlined = false;
+	for (int y = list_y + 2 * 21 + 18; y <= list_y + 2 * 21 + 20; y++)
+		for (int x = list_x; x < list_x + 100; x++)
+			underlined |= f.is(x, y, 25, 51, 255, 40);
+	EXPECT_TRUE(underlined);
+
+	// Two clicks within a second open the link once.
+	safe_strncpy(browser, self_path().c_str(), sizeof(browser));
+	uint32_t flags = QV_MOUSE_LEFT;
+	click_in_window(url_win, list_x + 20, list_y + 2 * 21 + 8, flags);
+	EXPECT_EQ((std::vector<std::string>{self_path(), "http://first.test/page"}), next_browser_arguments());
+	click_in_window(url_win, list_x + 20, list_y + 2 * 21 + 8, flags);
+	EXPECT_FALSE(qvtest::path_exists(record_dir->file("argv")));
+	const url_entry *oldest = static_cast<url_entry *>(seen_urls->next->next->data);
+	EXPECT_EQ(1, oldest->visited);
+
+	// A ctrl click removes the link under the mouse.
+	mouseover_window(url_win, list_x + 20, list_y + 8);
+	wintest::draw_all(0.0f);
+	click_in_window(url_win, list_x + 20, list_y + 8, QV_MOUSE_LEFT | KEY_MOD_CTRL);
+	EXPECT_EQ(2, url_count);
+	EXPECT_STREQ("http://first.test/page", static_cast<url_entry *>(seen_urls->next->data)->text);
+	// "Tout vider" clears the list.
+	widget_dispatch_click(widget_find(url_win, 101), 1, 1, QV_MOUSE_LEFT);
+	EXPECT_EQ(0, url_count);
 }
 
 } // namespace
