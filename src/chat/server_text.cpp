@@ -18,6 +18,7 @@
 #include "chat/urls.h"
 #include "platform/clipboard.h"
 #include "platform/clock.h"
+#include "sound/sound.h"
 
 // Options.
 int summoning_filter = 0;
@@ -134,6 +135,12 @@ void take_buddy_request(const char *text, int len)
 		queue_buddy_request(std::string(text + 1, (size_t)(end - 1)).c_str());
 }
 
+void play_afk_message_sound()
+{
+	if (afk_snd_warning)
+		add_sound_object(get_sound_index("AFK Message"), 0, 0, 1);
+}
+
 // The away log and reply, the links and the buddy requests of a line that
 // passed the ignore list; echo: the player's own private message.
 void social_steps(const char *text, int len, uint8_t channel, bool echo)
@@ -141,20 +148,25 @@ void social_steps(const char *text, int len, uint8_t channel, bool echo)
 	if (afk_state && !echo) {
 		if (channel == CHAT_PERSONAL || channel == CHAT_MODPM) {
 			log_afk_message(text, len, channel);
+			play_afk_message_sound();
 		} else if (channel == CHAT_LOCAL && (uint8_t)text[0] == 133 &&
 			   is_own_name_mentioned(text + 1, len - 1, 0)) {
-			if (afk_local)
+			if (afk_local) {
 				log_afk_message(text + 1, len - 1, channel);
-			else
+				play_afk_message_sound();
+			} else {
 				send_afk_reply(text + 1, len - 1, channel);
+			}
 		} else if (channel == CHAT_SERVER) {
 			const char trade[] = " veut n\xe9gocier avec toi";
 			int word = 1;
 			while (word < len && text[word] != ':' && text[word] != ' ' && !is_colour_code((uint8_t)text[word]))
 				word++;
 			int n = (int)strlen(trade);
-			if (len - word >= n && my_strncompare(text + word, trade, (size_t)n))
+			if (len - word >= n && my_strncompare(text + word, trade, (size_t)n)) {
 				send_afk_reply(text + 1, len - 1, channel);
+				play_afk_message_sound();
+			}
 		}
 	}
 	find_urls_in_text(text, len);
