@@ -543,6 +543,11 @@ void add_or_update_buddy(const char *name, int len, uint8_t state)
 {
 	if (!name || len <= 0)
 		return;
+	// Another state would make a listed buddy look like a free slot.
+	if (state > BUDDY_YELLOW && state != BUDDY_OFFLINE) {
+		LOG_WARNING("BUDDY_EVENT with the unknown state %d dropped\n", state);
+		return;
+	}
 	std::string received(name, strnlen(name, (size_t)len));
 	if (received.size() >= (size_t)MAX_BUDDY_NAME)
 		received.resize(MAX_BUDDY_NAME - 1);

@@ -136,6 +136,9 @@ TEST_F(Buddies, EventsKeepTheTableSortedAndMatchWholeNames)
 	bytes short_frame = frame(BUDDY_EVENT, {1, 2});
 	dispatch_server_message(short_frame.data(), (int)short_frame.size());
 	buddy_event(7, 2, "Zed");
+	// States other than the five colours and offline are dropped.
+	add("Ivy", 255);
+	add("Ivy", 5);
 	EXPECT_EQ(4, buddy_count);
 	// A name longer than a slot is cut.
 	add(std::string(40, 'Z'), 3);
