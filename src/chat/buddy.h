@@ -2,12 +2,15 @@
 // BUDDY_EVENT per change; the client changes the list only by sending
 // "#add_buddy", "#del_buddy", "#change_buddy" and "#accept_buddy"), shown in
 // the buddy window in their colours, greyed while offline. The table is
-// kept sorted (online colours 0..4, then offline, then free slots; names
-// case aside) after every addition and removal, so the buddies are always
+// sorted (online colours 0..4, then offline, then free slots; names case
+// aside) after every addition and removal, so the buddies are always
 // slots 0 to buddy_count - 1, all MAX_BUDDIES of them drawn. Events find a
-// buddy by the whole name (case aside), never by a prefix. Log-on and
-// log-off notices go to the chat on the server channel, not in the first
-// 15 s after start-up nor in the 5 s after the change dialog was used. The
+// buddy by the whole name (case aside), never by a prefix; a state the
+// protocol does not know is dropped. Log-on and log-off notices go to the
+// chat on the server channel: at once for a buddy going on or off line,
+// for an addition or removal not in the first 15 s after start-up nor in
+// the 5 s after the change dialog was used. A state change does not move a
+// buddy until the next addition or removal sorts the table again. The
 // window, its add and change dialogs and the dialogs answering a request
 // are windows of the GUI toolkit, made on first use. Main thread only.
 #ifndef QV_CHAT_BUDDY_H
