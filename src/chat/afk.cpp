@@ -139,8 +139,9 @@ void print_afk_summary()
 		}
 		append_chat_text_colored(chat_color::green2, CHAT_SERVER, afk_help_str, -1);
 	}
+	// Links deleted while away can make the growth negative: no line then.
 	int links = count_afk_urls();
-	if (links != 0) {
+	if (links > 0) {
 		char line[summary_text_limit + 1];
 		safe_snprintf(line, sizeof(line), "%s %d", afk_url_str, links);
 		print_summary_line(line);
