@@ -14,6 +14,7 @@
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <dirent.h>
 #include <unistd.h>
 
 #include "gui/window_fixture.h"
@@ -28,16 +29,28 @@ namespace
 
 const char record_variable[] = "QV_BROWSER_RECORD";
 
-// In the copy started as the browser: its arguments, one per line.
+// In the copy started as the browser: its arguments, one per line, and
+// the descriptors it inherited beyond the standard three.
 TEST(BrowserStandIn, RecordsItsArguments)
 {
 	const char *record = getenv(record_variable);
 	if (!record)
 		GTEST_SKIP() << "only run as the started browser";
-	std::ifstream cmdline("/proc/self/cmdline", std::ios::binary);
-	std::string arg, text;
-	while (std::getline(cmdline, arg, '\0'))
-		text += arg + "\n";
+	std::string text;
+	{
+		std::ifstream cmdline("/proc/self/cmdline", std::ios::binary);
+		std::string arg;
+		while (std::getline(cmdline, arg, '\0'))
+			text += "arg:" + arg + "\n";
+	}
+	DIR *fds = opendir("/proc/self/fd");
+	int listing = dirfd(fds);
+	while (dirent *e = readdir(fds)) {
+		int fd = atoi(e->d_name);
+		if (e->d_name[0] != '.' && fd > 2 && fd != listing)
+			text += "fd:" + std::to_string(fd) + "\n";
+	}
+	closedir(fds);
 	const std::string temp = std::string(record) + ".tmp";
 	qvtest::write_file(temp, text);
 	rename(temp.c_str(), record);
@@ -117,7 +130,13 @@ protected:
 		remove(record.c_str());
 		size_t start = 0, end;
 		while ((end = text.find('\n', start)) != std::string::npos) {
-			args.push_back(text.substr(start, end - start));
+			std::string line = text.substr(start, end - start);
+			// The browser inherits none of our descriptors (the X
+			// connection, sockets, files) but the standard three.
+			if (line.compare(0, 4, "arg:") == 0)
+				args.push_back(line.substr(4));
+			else
+				args.push_back("inherited " + line);
 			start = end + 1;
 		}
 		return args;
