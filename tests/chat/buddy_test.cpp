@@ -180,6 +180,16 @@ TEST_F(Buddies, NoticesWaitAfterStartUpAndAfterAChangeButNotForStateChanges)
 	EXPECT_EQ(before, chat_history_last);
 }
 
+TEST_F(Buddies, NoticeTranslationsMustKeepTheNameLengthAndName)
+{
+	// The texts loader keeps a translation only with the default's
+	// conversions: the notice always gets the length and the name.
+	EXPECT_EQ(1, same_format_conversions("%.*s has logged on.", "%.*s s'est connect\xe9."));
+	EXPECT_EQ(0, same_format_conversions("%.*s has logged on.", "%s s'est connect\xe9."));
+	EXPECT_EQ(0, same_format_conversions("%.*s has logged off.", "%.*s %s"));
+	EXPECT_EQ(0, same_format_conversions("%s wants to add you to his/her buddy list.", "%n"));
+}
+
 TEST_F(Buddies, NamesAreKnownByTheirWholeFirstWord)
 {
 	add("Bob", 2);
