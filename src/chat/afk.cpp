@@ -13,3 +13,5 @@ uint32_t last_action_time = 0;
 void free_afk_message_log()
 {
 }
+
+void check_auto_afk() {}

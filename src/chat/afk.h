@@ -19,6 +19,9 @@ extern int afk_snd_warning;
 // Whole run: cur_time of the player's last key or click, for the automatic
 // away state.
 extern uint32_t last_action_time;
+// Every 500 ms from the frame drawing: goes away after auto_afk_interval
+// without input and back on input. The away state is not kept yet.
+void check_auto_afk();
 // Shutdown: the messages logged while away.
 void free_afk_message_log();
 

@@ -69,5 +69,17 @@ void draw_world_passes();
 extern uint8_t scene_root_shown;
 extern int post_swap_delay;
 extern unsigned int last_periodic_tick;
+// Per frame: the world's modelview, projection and viewport as the camera
+// left them, for projecting world points onto the screen later in the
+// frame (names over heads, the HUD's markers).
+extern double scene_modelview[16];
+extern double scene_projection[16];
+extern int scene_viewport[4];
+
+struct window_record;
+// The after-show and hide handler of the game and new-character root
+// windows: scene_root_shown is 1 while the window or either root window
+// is shown. Returns 0.
+int check_scene_covered_handler(window_record *win);
 
 #endif

@@ -62,4 +62,24 @@ void draw_sun_shadowed_scene(int w);
 // Texture-coordinate generation S, T, R and Q off on the active unit.
 void disable_texgen();
 
+// The texture units of the ground texture, the detail (cloud or
+// reflection) texture and the shadow map: GL_TEXTURE0, 1 and 2, except
+// during the shadow-mapped scene, which puts the shadow map on GL_TEXTURE0
+// (so it combines the lit vertex colour) and the other two on 1 and 2.
+// Whoever binds a second texture uses these, never a fixed unit.
+extern GLenum base_texture_unit;
+extern GLenum detail_texture_unit;
+extern GLenum shadow_texture_unit;
+// With the shadow map: renders the casters' depth from the light into
+// depth_map_id (through shadow_framebuffer with frame buffers, else copied
+// from the depth buffer, which is cleared again). The GL state is kept.
+void render_light_view();
+// The depth texture bound on the active (shadow) unit and compared through
+// eye-linear coordinates: lit fragments keep the colour of the unit
+// before, shadowed ones get the ambient light plus 0.2.
+void setup_shadow_map();
+// Each frame, before the shadowed scene: the light is the sun, or the flash
+// at night while one lasts.
+const float *shadow_light_position();
+
 #endif
