@@ -12,6 +12,7 @@
 
 #include "actors/actors.h"
 #include "hud/hud.h"
+#include "render/bbox_tree.h"
 #include "render/framebuffer.h"
 #include "render/gl_init.h"
 #include "render/load_gl_extensions.h"
@@ -140,7 +141,9 @@ protected:
 		}
 		glViewport(0, 0, WIDTH, HEIGHT);
 		set_projection_matrix();
-		glClearColor(0, 0, 0, 0);
+		for (int c = 0; c < 3; c++)
+			skybox_fog_color[c] = sky[c];
+		glClearColor(skybox_fog_color[0], skybox_fog_color[1], skybox_fog_color[2], 0.0f);
 		glClearStencil(0);
 		glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
 		glEnable(GL_DEPTH_TEST);
@@ -191,6 +194,17 @@ protected:
 						 data.file(std::string("shaders/") + name)));
 		init_shaders();
 		ASSERT_NE(0u, get_water_shader(1, 0, 0, 0));
+	}
+
+	// The 3D objects in the main view of the last frame.
+	static int visible_3d_objects()
+	{
+		const intersect_list &list = main_bbox_tree->lists[MAIN_LIST];
+		int count = 0;
+		for (unsigned int type = TYPE_3D_BLEND_GROUND_ALPHA_SELF_LIT_OBJECT;
+		     type <= TYPE_3D_NO_BLEND_NO_GROUND_NO_ALPHA_NO_SELF_LIT_OBJECT; type++)
+			count += static_cast<int>(list.stop[type] - list.start[type]);
+		return count;
 	}
 
 	// How many pixels of the reflection texture are clearly red.
@@ -358,10 +372,12 @@ TEST_F(SceneDrawTest, NoOwnActorDrawsNothing)
 	make_pond();
 	own_actor = NULL;
 	draw_frame(120);
+	// Every pixel keeps the clear colour.
 	size_t drawn = 0;
 	for (size_t i = 0; i < frame.size(); i += 4)
-		drawn += frame[i] + frame[i + 1] + frame[i + 2] > 0;
+		drawn += frame[i] != frame[0] || frame[i + 1] != frame[1] || frame[i + 2] != frame[2];
 	EXPECT_EQ(0u, drawn);
+	EXPECT_NEAR(frame[2], static_cast<int>(skybox_fog_color[2] * 255), 2);
 }
 
 TEST_F(SceneDrawTest, DemoIslandFrame)
@@ -369,25 +385,33 @@ TEST_F(SceneDrawTest, DemoIslandFrame)
 	set_datadir(QV_DATA_DIR "/");
 	change_map("./maps/demo");
 	ASSERT_EQ(1, map_loaded);
-	// On the north shore, looking south over the beach to the island.
-	me.pos_x = 96, me.pos_y = 174;
-	me.tile_x = 192, me.tile_y = 348;
-	rz = 180;
+	// On the east beach, looking inland at the wood over the shore, the
+	// sea behind the camera in the lower edge; shadows by the shadow map.
+	me.pos_x = 171, me.pos_y = 84;
+	me.tile_x = 342, me.tile_y = 168;
+	rz = 270;
 	zoom_level = new_zoom_level = 4;
+	use_shadow_mapping = use_frame_buffer = 1;
+	draw_frame(140);
+	std::vector<unsigned char> unshaded = frame;
 	shadows_on = 1;
-	draw_frame(100);
+	draw_frame(140);
 	save_png("demo_scene.png");
-	int drawn = 0, water = 0, land = 0;
+	int drawn = 0, water = 0, land = 0, shaded = 0;
 	for (size_t i = 0; i < frame.size(); i += 4) {
 		int r = frame[i], g = frame[i + 1], b = frame[i + 2];
 		drawn += r + g + b > 0;
 		water += b > r + 40 && b > g;
 		land += (g > b && g > r) || (r > b + 40);
+		shaded += (r + g + b) * 4 < (unshaded[i] + unshaded[i + 1] + unshaded[i + 2]) * 3;
 	}
 	EXPECT_GT(drawn, WIDTH * HEIGHT * 9 / 10);
-	EXPECT_GT(water, WIDTH * HEIGHT / 20);
+	EXPECT_GT(water, WIDTH * HEIGHT / 40);
 	EXPECT_GT(land, WIDTH * HEIGHT / 20);
-	EXPECT_EQ(GL_NO_ERROR, glGetError());
+	EXPECT_GT(shaded, WIDTH * HEIGHT / 50);
+	EXPECT_GT(reflecting_water_start + water_tile_count, 0);
+	EXPECT_GE(visible_3d_objects(), 3);
+	expect_state_restored();
 }
 
 } // namespace
