@@ -190,7 +190,7 @@ protected:
 	{
 		qvtest::make_dirs(data.file("shaders"));
 		for (const char *name : {"water_fs.glsl", "reflectiv_water_fs.glsl"})
-			ASSERT_EQ(0, qvtest::run(std::string("cp ") + QV_SOURCE_DIR "/data/shaders/" + name + " " +
+			ASSERT_EQ(0, qvtest::run(std::string("cp ") + QV_DATA_DIR "/shaders/" + name + " " +
 						 data.file(std::string("shaders/") + name)));
 		init_shaders();
 		ASSERT_NE(0u, get_water_shader(1, 0, 0, 0));
