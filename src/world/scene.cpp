@@ -15,6 +15,10 @@
 #include "hud/gamewin.h"
 #include "hud/hud_timer.h"
 #include "hud/interface.h"
+#include "hud/quickbar.h"
+#include "items/items.h"
+#include "items/storage.h"
+#include "platform/clock.h"
 #include "render/bbox_tree.h"
 #include "render/frustum.h"
 #include "render/gl_init.h"
@@ -137,6 +141,32 @@ void draw_atmosphere_over_scene()
 	ec_draw();
 }
 
+// Away from the game screens the quick-item bar hides when it sits fixed
+// outside the HUD.
+void hide_quickbar_off_hud()
+{
+	window_record *bar = get_window_record(quickbar_win);
+	if (!bar || quickbar_draggable)
+		return;
+	bool off_hud = quickbar_orientation == 1 ? quickbar_offset_right - bar->width > 64
+						 : quickbar_top + bar->height < window_height - 49;
+	if (off_hud)
+		hide_window(quickbar_win);
+}
+
+// The item under the mouse while dragged: the first drag that applies.
+void draw_dragged_items()
+{
+	if (item_in_hand != -1)
+		draw_dragged_item(item_in_hand, 0, 0);
+	else if (use_with_slot != -1 && current_cursor == CURSOR_USE_WITEM)
+		draw_dragged_item(use_with_slot, 0, 1);
+	else if (storage_item_dragged != -1)
+		draw_dragged_item(storage_item_dragged, 1, 0);
+	else if (quickbar_dragged_slot != -1)
+		draw_dragged_quickbar_item(quickbar_dragged_slot);
+}
+
 } // namespace
 
 int check_scene_covered_handler(window_record *win)
@@ -210,16 +240,19 @@ void draw_scene()
 	if (shadows_on && have_stencil)
 		buffers |= GL_STENCIL_BUFFER_BIT;
 	glClear(buffers);
-	if (!scene_root_shown)
+	if (!scene_root_shown) {
 		new_zoom_level = zoom_level;
+		hide_quickbar_off_hud();
+	}
 	glLoadIdentity();
 	Enter2DMode();
 	display_windows(1);
 	glColor3f(1.0f, 1.0f, 1.0f);
+	draw_dragged_items();
 	Leave2DMode();
 	apply_frame_cursor();
 	SDL_GL_SwapBuffers();
-	unsigned int t = SDL_GetTicks();
+	unsigned int t = qv_get_ticks();
 	if (!periodic_started) {
 		periodic_started = true;
 		last_periodic_tick = t;

@@ -17,6 +17,8 @@
 #include "render/gl_init.h"
 #include "render/load_gl_extensions.h"
 #include "shader/shader.h"
+#include "gui/qvwindows.h"
+#include "platform/clock.h"
 #include "world/camera.h"
 #include "world/lights.h"
 #include "world/map_io.h"
@@ -378,6 +380,47 @@ TEST_F(SceneDrawTest, NoOwnActorDrawsNothing)
 		drawn += frame[i] != frame[0] || frame[i + 1] != frame[1] || frame[i + 2] != frame[2];
 	EXPECT_EQ(0u, drawn);
 	EXPECT_NEAR(frame[2], static_cast<int>(skybox_fog_color[2] * 255), 2);
+}
+
+TEST_F(SceneDrawTest, SceneCoveredFollowsTheShownRootWindows)
+{
+	window_record shown_window = window_record();
+	shown_window.shown = 1;
+	EXPECT_EQ(0, check_scene_covered_handler(&shown_window));
+	EXPECT_EQ(1, scene_root_shown);
+	window_record hidden_window = window_record();
+	// Neither the game nor the new-character root window exists here.
+	EXPECT_EQ(0, check_scene_covered_handler(&hidden_window));
+	EXPECT_EQ(0, scene_root_shown);
+	EXPECT_EQ(0, check_scene_covered_handler(NULL));
+	EXPECT_EQ(0, scene_root_shown);
+}
+
+uint32_t fake_ticks = 0;
+uint32_t read_fake_ticks()
+{
+	return fake_ticks;
+}
+
+TEST_F(SceneDrawTest, PeriodicPassWaitsForHalfASecond)
+{
+	qv_set_tick_source(read_fake_ticks);
+	// The first frame only starts the count.
+	fake_ticks = 10000;
+	last_periodic_tick = 0;
+	draw_scene();
+	EXPECT_EQ(10000u, last_periodic_tick);
+	fake_ticks = 10500;
+	draw_scene();
+	EXPECT_EQ(10000u, last_periodic_tick);
+	fake_ticks = 10501;
+	draw_scene();
+	EXPECT_EQ(10501u, last_periodic_tick);
+	// The screens' delay after the swap is taken once.
+	post_swap_delay = 1;
+	draw_scene();
+	EXPECT_EQ(0, post_swap_delay);
+	qv_set_tick_source(NULL);
 }
 
 TEST_F(SceneDrawTest, DemoIslandFrame)
