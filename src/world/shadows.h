@@ -1,11 +1,16 @@
-// Shadows of the world scene, cast by the sun: with the stencil technique
-// the casters, flattened onto the ground along the sun's direction, mark
-// the stencil buffer and a dark quad around the camera is blended where it
-// is set; the shadow map (a depth texture rendered from the sun, through a
-// frame buffer when the options and the GL allow) has its buffers here.
+// Shadows of the world scene, cast by the sun (or at night by a lightning
+// flash). With the shadow map the casters' depth is rendered from the
+// light into a depth texture (through a frame buffer, or copied from the
+// depth buffer without one), and every surface of the scene compares its
+// light-space depth with it through eye-linear coordinates and a texture
+// combiner on GL_TEXTURE0, the ground and detail textures moving to units
+// 1 and 2 meanwhile. Without it the stencil technique runs: the casters,
+// flattened onto the ground along the sun's direction, mark the stencil
+// buffer and a dark quad around the camera is blended where it is set.
 // Also the cloud shadows. The world passes run the shadowed scene only
-// outdoors, with shadows_on, by day. The GL objects belong to the current context.
-// Client only; main thread (the GL context's).
+// outdoors, with shadows_on, by day or during a flash. The GL objects
+// belong to the current context. Client only; main thread (the GL
+// context's).
 #ifndef QV_WORLD_SHADOWS_H
 #define QV_WORLD_SHADOWS_H
 

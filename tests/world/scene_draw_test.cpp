@@ -1,8 +1,12 @@
 // The world passes of a frame, run as the game window runs them, with a
-// stand-in own actor: a block mirrored in reflecting water, the ground
-// darkened by a block's shadow, the GL state the passes leave, and a frame
-// of the demo island saved as build/screens/demo_scene.png.
+// stand-in own actor: a block mirrored in reflecting water (stencil, clip
+// plane, reflection frame buffer with the water shader), the ground
+// darkened by a block's shadow (stencil, shadow map through a frame buffer
+// or copied), the GL state every technique leaves, the root-window
+// handler and the periodic pass of draw_scene, and a frame of the demo
+// island saved as build/screens/demo_scene.png.
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -209,17 +213,25 @@ protected:
 		return count;
 	}
 
-	// How many pixels of the reflection texture are clearly red.
-	int red_in_reflection()
+	// How many pixels of the reflection texture are clearly red, and how
+	// many of them hold the flat sky colour.
+	int red_in_reflection(int *sky = NULL)
 	{
 		std::vector<unsigned char> texels(static_cast<size_t>(reflection_width) * reflection_height * 3);
 		glBindTexture(GL_TEXTURE_2D, reflection_texture);
 		glPixelStorei(GL_PACK_ALIGNMENT, 1);
 		glGetTexImage(GL_TEXTURE_2D, 0, GL_RGB, GL_UNSIGNED_BYTE, texels.data());
 		glBindTexture(GL_TEXTURE_2D, 0);
-		int red = 0;
-		for (size_t i = 0; i < texels.size(); i += 3)
+		int red = 0, flat = 0;
+		for (size_t i = 0; i < texels.size(); i += 3) {
 			red += texels[i] > texels[i + 1] + 40 && texels[i] > texels[i + 2] + 40;
+			bool sky_colour = true;
+			for (int c = 0; c < 3; c++)
+				sky_colour = sky_colour && abs(texels[i + c] - static_cast<int>(skybox_sky_color[c] * 255)) <= 2;
+			flat += sky_colour;
+		}
+		if (sky)
+			*sky = flat;
 		return red;
 	}
 
@@ -306,7 +318,10 @@ TEST_F(SceneDrawTest, BlockIsMirroredInTheWater)
 		pixel open_water = seen_at(6.9, 9.5, water_deepth_offset);
 		EXPECT_GT(open_water.b, mirrored.b + 30) << "mirror " << mirrored.b << " water " << open_water.b;
 		if (c.frame_buffer) {
-			EXPECT_GT(red_in_reflection(), 500);
+			// Without the sky dome the mirror starts as the flat sky colour.
+			int sky = 0;
+			EXPECT_GT(red_in_reflection(&sky), 500);
+			EXPECT_GT(sky, reflection_width * reflection_height / 3);
 		}
 
 		show_reflection = 0;
