@@ -5,6 +5,17 @@
 // Whole run.
 int quickbar_win = -1;
 int quickitems_size = 6;
+int quickbar_orientation = 1;
+int quickbar_offset_right = 34;
+int quickbar_top = 64;
+int quickbar_draggable = 0;
+// Per frame.
+int quickbar_dragged_slot = -1;
+
+void draw_dragged_quickbar_item(int slot)
+{
+	(void)slot;
+}
 
 void resize_quickbar_window()
 {

@@ -13,6 +13,19 @@ extern int quickbar_win;
 // Option: the number of slots shown, 1 to 36.
 extern int quickitems_size;
 
+// Whole run (binary settings): 1 vertical, 2 horizontal; the distance of
+// the bar's left edge from the window's right edge and its top; the bar
+// moves with the mouse instead of sitting fixed.
+extern int quickbar_orientation;
+extern int quickbar_offset_right;
+extern int quickbar_top;
+extern int quickbar_draggable;
+// Per frame: the slot being moved inside the bar, -1 none.
+extern int quickbar_dragged_slot;
+// The slot being moved, at the mouse. The bar holds no items yet: nothing
+// to draw.
+void draw_dragged_quickbar_item(int slot);
+
 // Sizes the bar's window from its slot count.
 void resize_quickbar_window();
 

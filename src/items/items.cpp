@@ -1,7 +1,13 @@
 #include "items/items.h"
 
+#include "hud/quickbar.h"
+#include "items/storage.h"
+
 // Whole run.
 int items_win = -1;
+// Per connection.
+int item_in_hand = -1;
+int use_with_slot = -1;
 // Options.
 int show_item_desc_text = 1;
 int item_window_on_drop = 1;
@@ -22,4 +28,16 @@ int items_text[81];
 
 void update_item_action_timers(int)
 {
+}
+
+void draw_dragged_item(int index, int from_storage, int small)
+{
+	(void)index;
+	if (from_storage)
+		storage_item_dragged = -1;
+	else if (small)
+		use_with_slot = -1;
+	else
+		item_in_hand = -1;
+	quickbar_dragged_slot = -1;
 }

@@ -7,6 +7,15 @@
 
 // Whole run: the inventory window's id, -1 while not created.
 extern int items_win;
+// Per connection: the inventory record being dragged and the one chosen
+// to use with something (-1 none).
+extern int item_in_hand;
+extern int use_with_slot;
+// At the mouse: the dragged inventory (from_storage 0) or storage item, a
+// 33-pixel picture when small, else 51 pixels with its quantity; an empty
+// slot ends that drag (and a quick-item drag) instead. No records are
+// kept yet, so every slot is empty.
+void draw_dragged_item(int index, int from_storage, int small);
 
 // Options (whole run): item descriptions under the mouse; the ground items
 // window opens when an item is dropped.
