@@ -28,6 +28,7 @@
 #include "hud/gamewin.h"
 #include "hud/hud.h"
 #include "hud/interface.h"
+#include "platform/random.h"
 #include "render/font.h"
 #include "render/frustum.h"
 #include "render/gl_init.h"
@@ -550,6 +551,7 @@ void draw_creation_scene()
 		set_projection_matrix();
 	}
 	glMatrixMode(GL_MODELVIEW);
+	glEnable(GL_DEPTH_TEST);
 	move_camera();
 	calculate_main_frustum();
 	const int w = get_water_visibility();
@@ -599,15 +601,24 @@ void draw_creation_scene()
 	display_particles();
 }
 
+// The connection draws a frame while it connects: this screen's display
+// must not start a second attempt from inside the first.
+void reconnect()
+{
+	if (reconnecting)
+		return;
+	reconnecting = true;
+	connect_to_server();
+	reconnecting = false;
+}
+
 void reconnect_if_lost()
 {
 	if (!disconnected || reconnecting)
 		return;
-	reconnecting = true;
 	append_chat_text_colored(7, 3, "Connection failed, please try again", -1);
 	newchar_make_preview = 1;
-	connect_to_server();
-	reconnecting = false;
+	reconnect();
 }
 
 int display_newchar_window(window_record *)
@@ -684,7 +695,7 @@ int keypress_newchar_window(window_record *, int, int, uint32_t key, uint32_t un
 	if (handle_root_hotkeys(key, unicode))
 		return 1;
 	if (!(key & KEY_MOD_ALT) && disconnected && !(key & KEY_MOD_CTRL)) {
-		connect_to_server();
+		reconnect();
 		return 1;
 	}
 	if (key == K_CAMERAUP)
@@ -728,7 +739,7 @@ int hide_newchar_window(window_record *)
 
 void random_appearance()
 {
-	newchar_current.race_row = rand() % NEWCHAR_ROWS;
+	newchar_current.race_row = qv_rand() % NEWCHAR_ROWS;
 	newchar_row = &newchar_race_table[newchar_current.race_row];
 	const newchar_race_row &row = *newchar_row;
 	newchar_current.actor_type = row.actor_type;
@@ -738,12 +749,12 @@ void random_appearance()
 		const int *list;
 		int steps;
 	} parts[] = {
-		{&newchar_current.skin, row.skin, rand() % 4},
-		{&newchar_current.hair, row.hair, row.actor_type > 40 ? rand() % 8 : rand() % 6},
-		{&newchar_current.shirt, row.shirt, rand() % 12},
-		{&newchar_current.pants, row.pants, rand() % 9},
-		{&newchar_current.boots, row.boots, rand() % 6},
-		{&newchar_current.head, row.head, rand() % 4},
+		{&newchar_current.skin, row.skin, qv_rand() % 4},
+		{&newchar_current.hair, row.hair, row.actor_type > 40 ? qv_rand() % 8 : qv_rand() % 6},
+		{&newchar_current.shirt, row.shirt, qv_rand() % 12},
+		{&newchar_current.pants, row.pants, qv_rand() % 9},
+		{&newchar_current.boots, row.boots, qv_rand() % 6},
+		{&newchar_current.head, row.head, qv_rand() % 4},
 	};
 	for (auto &p : parts) {
 		*p.value = p.list[0];
