@@ -128,6 +128,9 @@ void show_newchar_message(int colour, const char *text);
 // Whole run: the first valid Done was clicked (the Done button then carries
 // BUTTON_ACTIVE), so the next valid Done sends.
 extern int newchar_confirmed;
+// Whole run: a CREATE_CHAR was sent and its answer not yet received; an
+// OKAY without one is dropped (it would log in with whatever the form holds).
+extern int newchar_awaiting_answer;
 
 // CREATE_CHAR_OKAY: logs in with the new name; CREATE_CHAR_NOT_OKAY: shows
 // the server's reason (terminated, length its real count).

@@ -11,6 +11,7 @@
 #include "actors/actors.h"
 #include "base/asc.h"
 #include "base/misc.h"
+#include "base/qvloggingwrapper.h"
 #include "chat/chat_history.h"
 #include "client/multiplayer.h"
 #include "config/translate.h"
@@ -27,6 +28,7 @@ int newchar_active_field = 0;
 int show_password = 0;
 char newchar_message[520] = "";
 int newchar_confirmed = 0;
+int newchar_awaiting_answer = 0;
 
 namespace
 {
@@ -333,6 +335,7 @@ int click_newchar_done(widget_record *w, int, int, uint32_t)
 		return 1;
 	}
 	newchar_make_preview = 0;
+	newchar_awaiting_answer = 1;
 	const newchar_choice &c = newchar_current;
 	send_create_character(name_field().text, newchar_fields[PASSWORD_FIELD].text, static_cast<uint8_t>(c.skin),
 			      static_cast<uint8_t>(c.hair), static_cast<uint8_t>(c.shirt), static_cast<uint8_t>(c.pants),
@@ -354,6 +357,12 @@ int click_newchar_back(widget_record *w, int, int, uint32_t)
 
 void create_char_ok()
 {
+	// Only the answer to our CREATE_CHAR logs in with the form's name.
+	if (!newchar_awaiting_answer) {
+		LOG_WARNING("CREATE_CHAR_OKAY without a character being created: dropped");
+		return;
+	}
+	newchar_awaiting_answer = 0;
 	safe_snprintf(login_name, sizeof(login_name), "%s", name_field().text);
 	safe_snprintf(login_password, sizeof(login_password), "%s", newchar_fields[PASSWORD_FIELD].text);
 	sync_password_stars();
@@ -363,6 +372,7 @@ void create_char_ok()
 
 void create_char_not_ok(const char *text, int length)
 {
+	newchar_awaiting_answer = 0;
 	char line[520];
 	if (!text || length <= 0)
 		safe_snprintf(line, sizeof(line), "%s: %s", reg_error_str, nameinuse_str);

@@ -86,6 +86,7 @@ protected:
 			f = newchar_field{};
 		newchar_active_field = 0;
 		newchar_confirmed = 0;
+		newchar_awaiting_answer = 0;
 		newchar_message[0] = 0;
 		show_password = 0;
 		newchar_make_preview = 1;
@@ -537,9 +538,16 @@ TEST_F(NewCharacter, ADoubleDoneSendsOneCreateCharAndOkayLogsIn)
 	EXPECT_EQ(std::string::npos, logged_here().find("ma_brune")) << logged_here();
 }
 
-TEST_F(NewCharacter, AnEmptyRefusalNamesTheTakenName)
+TEST_F(NewCharacter, AnEmptyRefusalNamesTheTakenNameAndAnUnaskedOkayIsDropped)
 {
 	build({0, 0, 0, 0, 0, 0, 0});
+	// No CREATE_CHAR was sent: an OKAY does not log in with the form.
+	strcpy(login_name, "Alix");
+	newchar_awaiting_answer = 0;
+	create_char_ok();
+	EXPECT_STREQ("Alix", login_name);
+	EXPECT_TRUE(get_show_window(newchar_hud_win));
+
 	create_char_not_ok("", 0);
 	EXPECT_EQ("Error: Character name is already taken", message());
 	create_char_not_ok("0123456789abcdef", 10);
