@@ -356,9 +356,11 @@ int mouseover_race_icon(widget_record *w, int mx, int my)
 	hovered_icon = w->id;
 	image_set_uv(w->owner_window, w->id, icon_hover_u1, icon_v1, icon_hover_u2, icon_v2);
 	tooltip_text = race_about(race);
-	int text_width = static_cast<int>(strlen(tooltip_text)) * 8;
-	tooltip_x = mx + w->x - (mx + w->x + text_width > side_panel_width ? mx + w->x + text_width - side_panel_width : 0);
-	tooltip_y = my + w->y + 20;
+	// Moved left so that the text (8 pixels a character) ends inside the
+	// panel.
+	const int text_width = static_cast<int>(strlen(tooltip_text)) * 8;
+	tooltip_x = mx + text_width > side_panel_width ? side_panel_width - text_width : mx;
+	tooltip_y = my + 20;
 	tooltip_time = cur_time;
 	return 1;
 }
@@ -690,6 +692,33 @@ void turn_preview(uint8_t command)
 	queue_actor_command(0, command);
 }
 
+void toggle_options_window()
+{
+	if (qvconfig_win >= 0 && get_show_window(qvconfig_win))
+		hide_window(qvconfig_win);
+	else
+		display_qvconfig_win();
+}
+
+// The help window on that tab, or closed when it already shows it.
+void toggle_help_tab(int tab)
+{
+	if (tab_help.window_id >= 0 && get_show_window(tab_help.window_id) &&
+	    tab_group_get_selected(tab_help.window_id, tab_help.group_id) == tab) {
+		hide_window(tab_help.window_id);
+		return;
+	}
+	display_tab_help();
+	if (tab_help.window_id >= 0)
+		tab_group_select(tab_help.window_id, tab_help.group_id, tab);
+}
+
+int resize_newchar_window(window_record *, int, int)
+{
+	recreate_newchar_hud_window();
+	return 1;
+}
+
 int keypress_newchar_window(window_record *, int, int, uint32_t key, uint32_t unicode)
 {
 	if (handle_root_hotkeys(key, unicode))
@@ -715,7 +744,13 @@ int keypress_newchar_window(window_record *, int, int, uint32_t key, uint32_t un
 	else if (key == K_ZOOMOUT)
 		zoom(1);
 	else if (key == K_OPTIONS)
-		display_qvconfig_win();
+		toggle_options_window();
+	else if (key == K_HELP)
+		toggle_help_tab(0);
+	else if (key == K_RULES)
+		toggle_help_tab(1);
+	else if (key == K_ENCYCLOPEDIA)
+		toggle_help_tab(3);
 	else if (key == K_TURNLEFT)
 		turn_preview(15);
 	else if (key == K_TURNRIGHT)
@@ -778,6 +813,7 @@ void build_screen()
 	set_window_handler(newchar_win, QVW_ON_KEY, &keypress_newchar_window);
 	set_window_handler(newchar_win, QVW_ON_SHOW, &show_newchar_window);
 	set_window_handler(newchar_win, QVW_ON_HIDE, &hide_newchar_window);
+	set_window_handler(newchar_win, QVW_ON_RESIZE, &resize_newchar_window);
 	newchar_advice_win = create_window("Advice", newchar_win, 0, 100, 10, 200, 100,
 					   QVW_VISIBLE_AT_START | QVW_FILL_BACKGROUND | QVW_DRAW_BORDER |
 						   QVW_ALPHA_BORDER);

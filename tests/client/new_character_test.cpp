@@ -18,6 +18,8 @@
 #include "client/new_character.h"
 #include "client/protocol.h"
 #include "client/screens_fixture.h"
+#include "config/keys.h"
+#include "world/camera.h"
 #include "gui/input_widgets.h"
 #include "platform/random.h"
 #include "render/bbox_tree.h"
@@ -95,6 +97,7 @@ protected:
 		login_name[0] = login_password[0] = 0;
 		hud_bottom_height = 0;
 		qv_set_random_source(scripted_rand);
+		// Connected, for the screen's drawing, unless a test connects.
 		disconnected = 0;
 	}
 	void TearDown() override
@@ -179,12 +182,13 @@ protected:
 		ASSERT_NE(0, server.port());
 		strcpy(server_address, "127.0.0.1");
 		server_port = server.port();
+		// No connection yet: the receive thread must not look at a socket.
+		disconnected = 1;
 		ASSERT_EQ(1, queue_initialise(&queue));
 		done_flag = 0;
 		args = {queue, &done_flag};
 		thread = SDL_CreateThread(network_receive_thread, &args);
 		ASSERT_NE(nullptr, thread);
-		disconnected = 1;
 		connect_to_server();
 	}
 	void stop_network()
@@ -496,6 +500,8 @@ TEST_F(NewCharacter, ADoubleDoneSendsOneCreateCharAndOkayLogsIn)
 		R"({"expect": ")" + hex(create_frame) + R"("})",
 		R"({"send_raw": ")" + hex(frame(CREATE_CHAR_OKAY)) + R"("})",
 		R"({"expect": ")" + hex(login_frame) + R"("})",
+		// Connected while the test looks at the screen.
+		R"({"pause_ms": 1000})",
 	});
 	// Connected first, as the login window is.
 	start_network(server);
@@ -552,6 +558,68 @@ TEST_F(NewCharacter, AnEmptyRefusalNamesTheTakenNameAndAnUnaskedOkayIsDropped)
 	EXPECT_EQ("Error: Character name is already taken", message());
 	create_char_not_ok("0123456789abcdef", 10);
 	EXPECT_EQ("Error : 0123456789", message());
+}
+
+TEST_F(NewCharacter, TheCameraKeysTurnTheViewAndThePreviewTurnsAtMostEvery666Ms)
+{
+	build({4, 0, 0, 0, 0, 0, 0});
+	draw();
+	ASSERT_NE(nullptr, newchar_preview);
+	// Keys over the 3D view go to the screen itself.
+	const int x = 200, y = 300;
+	camera_rotation_frames = 0;
+	keypress_in_windows(x, y, K_ROTATELEFT, 0);
+	EXPECT_EQ(800, camera_rotation_frames);
+	EXPECT_FLOAT_EQ(normal_camera_rotation_speed / 800, camera_rotation_speed);
+	keypress_in_windows(x, y, K_FROTATERIGHT, 0);
+	EXPECT_EQ(200, camera_rotation_frames);
+	EXPECT_FLOAT_EQ(-fine_camera_rotation_speed / 200 * 0.25f, camera_rotation_speed);
+	camera_zoom_frames = 0;
+	camera_zoom_dir = 0;
+	keypress_in_windows(x, y, K_ZOOMIN, 0);
+	keypress_in_windows(x, y, K_ZOOMIN, 0);
+	EXPECT_EQ(-1, camera_zoom_dir);
+	EXPECT_EQ(200, camera_zoom_frames);
+	keypress_in_windows(x, y, K_ZOOMOUT, 0);
+	EXPECT_EQ(1, camera_zoom_dir);
+	EXPECT_EQ(100, camera_zoom_frames);
+
+	auto queued = [] {
+		int n = 0;
+		for (int c : newchar_preview->command_queue)
+			n += c == 15;
+		return n;
+	};
+	cur_time += 1000;
+	keypress_in_windows(x, y, K_TURNLEFT, 0);
+	EXPECT_EQ(1, queued());
+	cur_time += 600;
+	keypress_in_windows(x, y, K_TURNLEFT, 0);
+	EXPECT_EQ(1, queued()) << "too soon";
+}
+
+TEST_F(NewCharacter, AResizedScreenRebuildsThePanelsAndKeepsWhatWasTyped)
+{
+	build({3, 0, 0, 0, 0, 0, 0});
+	draw();
+	to_form();
+	type("Brune");
+	tab();
+	type("secret");
+	window_width = 700;
+	resize_window(newchar_win, 700, wintest::screen_height);
+	ASSERT_GE(newchar_hud_win, 0);
+	EXPECT_EQ(700 - 270, get_window_record(newchar_hud_win)->x);
+	EXPECT_TRUE(get_show_window(newchar_name_pass_win));
+	EXPECT_FALSE(get_show_window(newchar_design_win));
+	EXPECT_STREQ("Brune", newchar_fields[0].text);
+	EXPECT_STREQ("secret", newchar_fields[1].text);
+	EXPECT_EQ(1, newchar_active_field);
+	type("!");
+	EXPECT_STREQ("secret!", newchar_fields[1].text);
+	window_width = wintest::screen_width;
+	resize_window(newchar_win, wintest::screen_width, wintest::screen_height);
+	EXPECT_EQ(wintest::screen_width - 270, get_window_record(newchar_hud_win)->x);
 }
 
 } // namespace
