@@ -71,10 +71,11 @@ const int race_button_rows[NEWCHAR_RACES] = {0, 2, 4, 8, 12, 14, 6, 10};
 // The race icons (and books), per race in row order.
 const uint32_t race_icon_ids[NEWCHAR_RACES] = {200000, 200001, 200002, 200007, 200004, 200008, 200005, 200006};
 
-// The side panel's width, the hint window's place and the screen's sleep.
+// The side panel's width, the sleep after each frame, the shortest time
+// between two turns of the preview and the hint's blink step.
 const int side_panel_width = 270;
 const int screen_post_swap_delay = 20;
-const uint32_t tooltip_key_interval = 666;
+const uint32_t preview_turn_interval = 666;
 const uint32_t hint_blink_interval = 250;
 
 // The race icons' cells in the icon texture.
@@ -445,7 +446,7 @@ int init_design_panel(window_record *win)
 	}
 	widget_set_click_handler(id, DESIGN_RACE, &click_race);
 
-	const char *hints[3] = {"Clique sur les icones \xe0 droite", "de chaque choix pour d\xe9" "couvrir",
+	const char *hints[3] = {"Clique sur les icones \xe0 droite", ("de chaque choix pour d\xe9" "couvrir"),
 				"les particularit\xe9s des peuples"};
 	const float hint_y = static_cast<float>(o + 15 * e + 100);
 	for (int i = 0; i < 3; i++)
@@ -686,7 +687,7 @@ void tilt_camera(float sign)
 
 void turn_preview(uint8_t command)
 {
-	if (cur_time - last_turn_time < tooltip_key_interval)
+	if (cur_time - last_turn_time < preview_turn_interval)
 		return;
 	last_turn_time = cur_time;
 	queue_actor_command(0, command);

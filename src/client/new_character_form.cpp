@@ -225,7 +225,7 @@ int init_name_pass_panel(window_record *win)
 	add_text(id, FORM_TITLE, 10, 0, 1.0f, 1.0f, 0.5f, 0.0f, "Nom du personnage :");
 	add_field(id, FORM_NAME, NAME_FIELD, &name_field_ops, W - 155, u + 20);
 	const char *name_hints[3] = {"Il est conseill\xe9 de choisir", "un nom s'int\xe9grant dans un",
-				     "monde m\xe9" "di\xe9val fantastique."};
+				     ("monde m\xe9" "di\xe9val fantastique.")};
 	float y = 2.0f * u + 40;
 	for (int i = 0; i < 3; i++, y += line_pitch)
 		add_text(id, FORM_NAME_HINT + i, 20, static_cast<int>(y), small_size, 1.0f, 0.8f, 0.6f, name_hints[i]);

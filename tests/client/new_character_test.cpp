@@ -598,6 +598,35 @@ TEST_F(NewCharacter, TheCameraKeysTurnTheViewAndThePreviewTurnsAtMostEvery666Ms)
 	EXPECT_EQ(1, queued()) << "too soon";
 }
 
+TEST_F(NewCharacter, HoveringARaceIconShowsItsAboutTextWhileTheMouseStaysThere)
+{
+	build({2, 0, 0, 0, 0, 0, 0});
+	auto panel_pixels_differing = [](const wintest::frame &a, const wintest::frame &b) {
+		int n = 0;
+		for (int y = 0; y < wintest::screen_height; y++)
+			for (int x = wintest::screen_width - 270; x < wintest::screen_width; x++)
+				n += !b.is(x, y, a.at(x, y)[0], a.at(x, y)[1], a.at(x, y)[2], 0);
+		return n;
+	};
+	mouse_at(100, 100);
+	draw();
+	draw();
+	wintest::frame plain = wintest::read_frame();
+	// The haut_elfe icon (200001), beside the second race button.
+	widget_record *icon = widget_find(newchar_design_win, 200001);
+	ASSERT_NE(nullptr, icon);
+	window_record *panel = get_window_record(newchar_design_win);
+	mouse_at(panel->screen_x + icon->x + 10, panel->screen_y + icon->y + 10);
+	draw();
+	wintest::frame hovered = wintest::read_frame();
+	EXPECT_FALSE(wintest::save_screen(hovered, "new_character_race_tooltip").empty());
+	EXPECT_GT(panel_pixels_differing(plain, hovered), 500) << "the about text and the highlighted icon";
+	mouse_at(100, 100);
+	draw();
+	draw();
+	EXPECT_EQ(0, panel_pixels_differing(plain, wintest::read_frame()));
+}
+
 TEST_F(NewCharacter, AResizedScreenRebuildsThePanelsAndKeepsWhatWasTyped)
 {
 	build({3, 0, 0, 0, 0, 0, 0});
