@@ -1,8 +1,9 @@
 // Generates the demo world into a data folder: a small island map
 // "maps/demo.qvm" (terrain tiles, heights, water, a few hundred 3D objects
 // on a handful of meshes, 2D decals and plants, lights), the fallback map
-// "maps/0_vide.qvm", the meshes in "3dobjects/" (with "badobject.q3d"), the
-// 2D definitions in "2dobjects/demo/" and every texture they name, as PNG.
+// "maps/0_vide.qvm", the character creation map "maps/0_nouveau_perso.qvm"
+// (a clearing with a spot for each race), the meshes in "3dobjects/" (with
+// "badobject.q3d"), the 2D definitions in "2dobjects/demo/" and every texture they name, as PNG.
 // Everything comes from a fixed-seed generator: the same run gives the same
 // bytes.
 //
@@ -343,6 +344,69 @@ bool write_meshes(const std::string &data)
 	return ok;
 }
 
+// The character creation map: a green clearing of 32 x 32 tiles with a
+// pond in the middle, paths and, around each race's preview spot (walk
+// cells), a few trees and rocks, a house behind it and a lamp beside it.
+map_description creation_map()
+{
+	const int tiles = 32, cells = tiles * 6;
+	map_description map;
+	map.width = map.height = tiles;
+	map.tiles.assign(tiles * tiles, 1);
+	map.heights.assign(static_cast<size_t>(cells) * cells, 11);
+	for (int ty = 13; ty < 19; ty++)
+		for (int tx = 13; tx < 19; tx++)
+			map.tiles[ty * tiles + tx] = 0;
+	for (int i = 0; i < tiles; i++)
+		if (map.tiles[16 * tiles + i] == 1)
+			map.tiles[16 * tiles + i] = map.tiles[i * tiles + 16] = 4;
+	for (int cy = 78; cy < 114; cy++)
+		for (int cx = 78; cx < 114; cx++)
+			map.heights[static_cast<size_t>(cy) * cells + cx] = 0;
+	const float spots[8][3] = {{92, 170, 180}, {160, 156, 200}, {31, 159, 130}, {20, 99, 90},
+				   {101, 24, 0},   {29, 45, 70},    {170, 99, 270}, {152, 36, 310}};
+	generator g(26);
+	for (const auto &spot : spots) {
+		const float x = spot[0] * 0.5f + 0.25f, y = spot[1] * 0.5f + 0.25f;
+		// The preview faces the camera; "behind" is away from it.
+		const float turn = spot[2] * 3.14159265f / 180.0f;
+		const float bx = -std::sin(turn), by = -std::cos(turn);
+		map_object_3d house;
+		house.file_name = "./3dobjects/demo/house.q3d";
+		house.x = x + bx * 9, house.y = y + by * 9;
+		house.z_rot = spot[2];
+		map.objects_3d.push_back(house);
+		for (int i = 0; i < 6; i++) {
+			map_object_3d o;
+			o.file_name = i % 3 ? "./3dobjects/demo/tree.q3d" : "./3dobjects/demo/rock.q3d";
+			float angle = turn + 3.14159265f * (0.6f + 0.16f * i);
+			o.x = x + std::sin(angle) * g.range(5, 8), o.y = y + std::cos(angle) * g.range(5, 8);
+			o.z_rot = g.range(0, 360);
+			map.objects_3d.push_back(o);
+		}
+		map_object_3d lamp;
+		lamp.file_name = "./3dobjects/demo/lamp.q3d";
+		lamp.x = x + by * 2.5f, lamp.y = y - bx * 2.5f;
+		lamp.self_lit = 1;
+		lamp.r = 1.0f, lamp.g = 0.85f, lamp.b = 0.5f;
+		map.objects_3d.push_back(lamp);
+		map_light light;
+		light.x = lamp.x, light.y = lamp.y, light.z = 1.8f;
+		light.r = 1.0f, light.g = 0.8f, light.b = 0.45f;
+		map.lights.push_back(light);
+		for (int i = 0; i < 12; i++) {
+			map_object_2d decal;
+			decal.file_name = i % 2 ? "./2dobjects/demo/grass.2d" : "./2dobjects/demo/flowers.2d";
+			decal.x = x + g.range(-4, 4), decal.y = y + g.range(-4, 4);
+			decal.z = i % 2 ? 0.0f : 0.02f;
+			decal.z_rot = g.range(0, 360);
+			map.objects_2d.push_back(decal);
+		}
+	}
+	map.ambient[0] = map.ambient[1] = map.ambient[2] = 0.2f;
+	return map;
+}
+
 bool write_maps(const std::string &data)
 {
 	island demo;
@@ -355,7 +419,8 @@ bool write_maps(const std::string &data)
 	empty.tiles.assign(16 * 16, 0);
 	empty.heights.assign(16 * 16 * 36, 0);
 	return save_file(data + "/maps/demo.qvm", write_map(demo.map)) &&
-		save_file(data + "/maps/0_vide.qvm", write_map(empty));
+		save_file(data + "/maps/0_vide.qvm", write_map(empty)) &&
+		save_file(data + "/maps/0_nouveau_perso.qvm", write_map(creation_map()));
 }
 
 } // namespace
