@@ -195,6 +195,23 @@ void select_all_tab()
 }
 } // namespace
 
+void reset_chat_views()
+{
+	for (tab_bar &b : bars) {
+		b.count = 0;
+		b.next_button = 0;
+		b.used_width = 0;
+	}
+	tab_bar_win = tab_bar_win_2 = chat_win = -1;
+	total_tabs = 0;
+	current_tab = 2;
+	current_bar = 1;
+	force_first_bar = false;
+	current_chat_channel = CHANNEL_FILTER_ALL;
+	tooltip.text = NULL;
+	init_chat_window_channels();
+}
+
 int chat_tab_count()
 {
 	return total_tabs;
@@ -558,6 +575,15 @@ int slot_of(int32_t number, const int32_t *slots)
 
 void retag_channel_tabs(const int32_t *old)
 {
+	// Every view finds the tabs to re-tag before it changes any: when two
+	// channels swap slots, each tab takes its own channel's new byte.
+	int bar_tab[2][5], window_slot[5];
+	for (int k = 0; k < 5; k++) {
+		const uint8_t b = (uint8_t)(CHAT_CHANNEL1 + k);
+		for (int bar = 1; bar <= 2; bar++)
+			bar_tab[bar - 1][k] = *bar_of(bar).window >= 0 ? find_bar_tab(bar, b) : -1;
+		window_slot[k] = chat_win >= 0 ? chat_window_slot_of(b) : -1;
+	}
 	for (int k = 0; k < 5; k++) {
 		const int32_t n = old[k];
 		if (n == 0)
@@ -572,14 +598,11 @@ void retag_channel_tabs(const int32_t *old)
 		const uint8_t c = (uint8_t)(CHAT_CHANNEL1 + j);
 		if (c == b)
 			continue;
-		for (int bar = 1; bar <= 2; bar++) {
-			if (*bar_of(bar).window < 0)
-				continue;
-			int index = find_bar_tab(bar, b);
-			if (index >= 0)
-				bar_of(bar).tabs[index].channel = c;
-		}
-		retag_chat_window_channel(b, c);
+		for (int bar = 1; bar <= 2; bar++)
+			if (bar_tab[bar - 1][k] >= 0)
+				bar_of(bar).tabs[bar_tab[bar - 1][k]].channel = c;
+		if (window_slot[k] >= 0)
+			retag_chat_window_slot(window_slot[k], c);
 	}
 	for (int j = 0; j < 5; j++) {
 		const int32_t m = active_channels[j];

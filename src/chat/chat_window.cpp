@@ -258,6 +258,7 @@ void init_chat_window_channels()
 {
 	for (int i = 0; i < chat_slots; i++)
 		reset_slot(i);
+	current_slot = 0;
 }
 
 int add_chat_window_tab(int count, uint8_t channel)
@@ -313,6 +314,11 @@ int chat_window_current_slot()
 	return current_slot;
 }
 
+int chat_window_slot_window(int slot)
+{
+	return slot >= 0 && slot < chat_slots && slots[slot].open ? slots[slot].tab_window : -1;
+}
+
 uint8_t current_chat_window_channel()
 {
 	return slots[current_slot].channel;
@@ -359,12 +365,9 @@ void close_chat_window_channel(uint8_t channel)
 	}
 }
 
-void retag_chat_window_channel(uint8_t from, uint8_t to)
+void retag_chat_window_slot(int slot, uint8_t to)
 {
-	if (chat_win < 0)
-		return;
-	int slot = chat_window_slot_of(from);
-	if (slot < 0)
+	if (slot < 0 || slot >= chat_slots || !slots[slot].open)
 		return;
 	slots[slot].channel = to;
 	slots[slot].number = (int32_t)get_channel_number(to);

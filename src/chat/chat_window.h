@@ -64,12 +64,18 @@ int chat_window_slot_of(uint8_t channel);
 int chat_window_slot_channel(int slot);
 int chat_window_slot_count(int slot);
 int chat_window_current_slot();
+// The tab window of an open slot, -1 for a closed one.
+int chat_window_slot_window(int slot);
+// The views' windows are gone (destroyed with every window): the bars and
+// the slots start empty, with no view created.
+void reset_chat_views();
 // Makes the slot with that tab window current (already_selected: the tab
 // group has selected it).
 void switch_chat_channel(int tab_window, int already_selected);
-// The client closes the channel's chat-window tab, or re-tags it.
+// The client closes the channel's chat-window tab, or gives a slot's tab
+// another channel byte.
 void close_chat_window_channel(uint8_t channel);
-void retag_chat_window_channel(uint8_t from, uint8_t to);
+void retag_chat_window_slot(int slot, uint8_t to);
 // Moves the chat tabs into the given windowed_chat mode.
 void convert_chat_tabs(int new_mode);
 // Recounts the wrapped lines of every chat-window tab.
