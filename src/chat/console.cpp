@@ -437,6 +437,14 @@ int input_height()
 	return input_widget ? input_widget->height : 0;
 }
 
+// The lines the console's text field shows whole: counted from its own
+// height, so that the view's first line always leaves room for the newest.
+int lines_in_console_text()
+{
+	int height = widget_get_height(console_root_win, console_out_id);
+	return height > 0 ? (height - 1) / console_line_height() : 0;
+}
+
 int console_bar_position()
 {
 	return console_total_lines - console_visible_lines - console_scroll;
@@ -558,7 +566,7 @@ int console_resize(window_record *, int width, int height)
 		widget_resize(console_root_win, input_widget->id, width - hud_width, input_height());
 		widget_move(console_root_win, input_widget->id, 0, height - input_height() - 49);
 	}
-	console_visible_lines = (height - bars * CHAT_TAB_BAR_HEIGHT - input_height() - 70) / console_line_height();
+	console_visible_lines = lines_in_console_text();
 	console_text_width = width - hud_width - 20;
 	console_refresh = 1;
 	return 1;
@@ -598,7 +606,7 @@ void create_console_window(int width, int height)
 			input_widget->on_resize = resize_input_field;
 	}
 	console_text_width = width - hud_width - 20;
-	console_visible_lines = (height - bars * CHAT_TAB_BAR_HEIGHT - input_height() - 70) / console_line_height();
+	console_visible_lines = lines_in_console_text();
 	vscrollbar_add_full(console_root_win, console_bar_id, NULL, 0, 0, 10, height - 75, 0,
 			    (float)console_visible_lines, console_colour[0], console_colour[1], console_colour[2], 0, 1,
 			    0);
@@ -610,11 +618,9 @@ void create_console_window(int width, int height)
 
 void recount_console_visible_lines()
 {
-	const window_record *console = get_window_record(console_root_win);
-	if (!console)
+	if (!get_window_record(console_root_win))
 		return;
-	console_visible_lines =
-		(console->height - chat_tab_bars_count() * CHAT_TAB_BAR_HEIGHT - input_height() - 70) / console_line_height();
+	console_visible_lines = lines_in_console_text();
 	console_refresh = 1;
 }
 
@@ -639,7 +645,7 @@ int resize_input_field(widget_record *field, int, int)
 	widget_resize(console_root_win, console_out_id, widget_get_width(console_root_win, console_out_id), text_height);
 	widget_resize(console_root_win, console_bar_id, 10, console->height - field->height - 49);
 	console_refresh = 1;
-	console_visible_lines = (text_height - 1) / console_line_height();
+	console_visible_lines = lines_in_console_text();
 	return 1;
 }
 

@@ -416,6 +416,12 @@ TEST_F(ChatViews, ConsoleTakesTypedKeysAndSendsTheLine)
 		keypress_in_window(console_root_win, 10, 10, (uint32_t)*c, (uint32_t)*c);
 	EXPECT_STREQ("bonjour", input_line.text);
 	draw_all();
+	// The newest line is drawn: the view starts where the text field's
+	// whole lines end with it.
+	const widget_record *text = widget_find(console_root_win, console_out_id);
+	ASSERT_NE(nullptr, text);
+	EXPECT_EQ((text->height - 1) / 18, console_visible_lines);
+	EXPECT_EQ(console_visible_lines, text_field_of(const_cast<widget_record *>(text))->visible_lines);
 	EXPECT_FALSE(wintest::save_screen(wintest::read_frame(), "chat_console").empty());
 	// Page Up scrolls back; Enter sends the line and empties the field.
 	keypress_in_window(console_root_win, 10, 10, SDLK_PAGEUP, 0);
