@@ -15,6 +15,7 @@
 #include "chat/chat.h"
 #include "chat/chat_window.h"
 #include "chat/console.h"
+#include "chat/ignore.h"
 #include "chat/input_field.h"
 #include "client/multiplayer.h"
 #include "client/protocol.h"
@@ -436,4 +437,44 @@ TEST_F(ChatViews, ConsoleTakesTypedKeysAndSendsTheLine)
 	EXPECT_EQ("scenario passed", server.finish());
 }
 
+} // namespace
+
+namespace
+{
+TEST_F(ChatViews, InputFieldHidesInTheGameWindowUntilTypedInto)
+{
+	windowed_chat = 1;
+	create_console_window(wintest::screen_width, wintest::screen_height);
+	ASSERT_NE(nullptr, input_widget);
+	const int saved_game_window = game_window_id;
+	game_window_id = create_window("Game", -1, 0, 0, 0, wintest::screen_width, wintest::screen_height,
+				       QVW_VISIBLE_AT_START);
+	attach_input_field(game_window_id);
+	ASSERT_EQ(game_window_id, input_widget->owner_window);
+	EXPECT_EQ(390u, input_widget->widget_flags);
+	EXPECT_EQ(wintest::screen_width - 64, input_widget->width);
+	EXPECT_EQ(wintest::screen_height - input_widget->height - 49, input_widget->y);
+	// A typed character shows the field; Esc hides it again.
+	EXPECT_EQ(1, handle_input_key('a', 'a'));
+	EXPECT_EQ(0u, input_widget->widget_flags & (WIDGET_HIDDEN | WIDGET_INACTIVE));
+	EXPECT_STREQ("a", input_line.text);
+	EXPECT_EQ(1, handle_input_key(SDLK_ESCAPE, 27));
+	EXPECT_EQ(390u, input_widget->widget_flags);
+	EXPECT_EQ(0, input_line.len);
+	// "//" puts in the last private message's sender.
+	strcpy(last_pm_sender, "Aldric");
+	handle_input_key('/', '/');
+	handle_input_key('/', '/');
+	EXPECT_STREQ("/Aldric ", input_line.text);
+	EXPECT_EQ(8, input_cursor);
+	// The console takes the field back when it is drawn.
+	clear_input_field();
+	hide_window(game_window_id);
+	show_window(console_root_win);
+	draw_all();
+	EXPECT_EQ(console_root_win, input_widget->owner_window);
+	EXPECT_EQ(7u, input_widget->widget_flags & 0x1ff);
+	last_pm_sender[0] = '\0';
+	game_window_id = saved_game_window;
+}
 } // namespace
