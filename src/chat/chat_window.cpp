@@ -433,6 +433,15 @@ void reset_chat_window_counts()
 	redraw = true;
 }
 
+void clear_chat_window_unread()
+{
+	if (chat_win < 0)
+		return;
+	for (const chat_window_slot &s : slots)
+		if (s.open)
+			tab_set_label_colour(chat_win, tab_collection_id, s.tab_window, -1.0f, -1.0f, -1.0f);
+}
+
 void set_chat_tabs_zoom()
 {
 	if (chat_win < 0)

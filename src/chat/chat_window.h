@@ -75,6 +75,8 @@ void switch_chat_channel(int tab_window, int already_selected);
 // The client closes the channel's chat-window tab, or gives a slot's tab
 // another channel byte.
 void close_chat_window_channel(uint8_t channel);
+// The console is shown: no chat-window tab stays marked unread.
+void clear_chat_window_unread();
 void retag_chat_window_slot(int slot, uint8_t to);
 // Moves the chat tabs into the given windowed_chat mode.
 void convert_chat_tabs(int new_mode);

@@ -574,6 +574,7 @@ int console_resize(window_record *, int width, int height)
 
 int console_shown(window_record *)
 {
+	clear_chat_window_unread();
 	if (windowed_chat == 1)
 		show_chat_tab_bars();
 	return 1;
