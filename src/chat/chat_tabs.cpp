@@ -291,8 +291,12 @@ void remove_chat_tab(uint8_t channel, int bar)
 	total_tabs--;
 	b.used_width -= width + 1;
 	resize_bar(b);
+	const bool was_current = current_bar == bar && current_tab == index;
 	if (current_bar == bar && current_tab > index)
 		current_tab--;
+	// The view does not stay on a channel whose tab went.
+	if (was_current)
+		select_all_tab();
 	if (bar == 1 && tab_bar_win_2 >= 0 && bar_of(2).count > 0) {
 		const tab_bar &second = bar_of(2);
 		const int first_width = widget_get_width(tab_bar_win_2, (uint32_t)second.tabs[0].button);

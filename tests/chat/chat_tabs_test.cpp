@@ -214,10 +214,15 @@ TEST_F(ChatViews, JoinedChannelTabsFollowTheServerInSlotOrder)
 	join({5, 3});
 	EXPECT_EQ(market, button_of(CHAT_CHANNEL1 + 1));
 	EXPECT_EQ(roleplay, button_of(CHAT_CHANNEL1));
-	// Left by the server: the tab closes.
+	// Left by the server: the tab closes, and the view goes back to All.
+	int index = 0;
+	ASSERT_EQ(1, bar_of_channel(CHAT_CHANNEL1 + 1, &index));
+	select_chat_tab(index, 1);
+	EXPECT_EQ(CHAT_CHANNEL1 + 1, current_chat_channel);
 	join({5});
 	EXPECT_EQ(nullptr, button_of(CHAT_CHANNEL1 + 1));
 	EXPECT_EQ(4, chat_tab_count());
+	EXPECT_EQ(CHANNEL_FILTER_ALL, current_chat_channel);
 }
 
 TEST_F(ChatViews, TabBarCloseBoxLeavesTheChannelOnceAndShowsAll)
