@@ -483,3 +483,44 @@ TEST_F(ChatViews, InputFieldHidesInTheGameWindowUntilTypedInto)
 	game_window_id = saved_game_window;
 }
 } // namespace
+
+namespace
+{
+TEST_F(ChatViews, TabsOverflowIntoASecondBarAndComeBackWhenRoomIsMade)
+{
+	windowed_chat = 1;
+	const int saved_width = window_width;
+	window_width = hud_width + 330; // Options, History, All and about two more
+	show_chat_tab_bars();
+	const uint8_t channels[] = {CHAT_COMBAT, CHAT_SERVER, CHAT_MOD, CHAT_DEV, CHAT_COORD};
+	for (uint8_t c : channels)
+		ASSERT_GE(add_chat_tab(c), 0) << (int)c;
+	ASSERT_GE(tab_bar_win_2, 0);
+	const int first = chat_tab_bar_count(1), second = chat_tab_bar_count(2);
+	EXPECT_EQ(8, first + second);
+	EXPECT_GT(second, 0);
+	draw_all();
+	EXPECT_FALSE(wintest::save_screen(wintest::read_frame(), "chat_tab_bars").empty());
+	// Removing a first-bar tab brings the second bar's first tab up.
+	const int moved = chat_tab_bar_channel(2, 0);
+	remove_chat_tab((uint8_t)chat_tab_bar_channel(1, 3), 1);
+	EXPECT_EQ(moved, chat_tab_bar_channel(1, first - 1));
+	EXPECT_EQ(second - 1, chat_tab_bar_count(2));
+	// Twelve tabs at most between the two bars.
+	const uint8_t more[] = {CHAT_LOCAL, CHAT_GM, CHAT_CHANNEL1, CHAT_CHANNEL1 + 1, CHAT_CHANNEL1 + 2, CHAT_CHANNEL1 + 3};
+	active_channels[0] = 1;
+	active_channels[1] = 3;
+	active_channels[2] = 4;
+	active_channels[3] = 5;
+	int refused = 0;
+	for (uint8_t c : more)
+		refused += add_chat_tab(c) < 0;
+	EXPECT_EQ(12, chat_tab_count());
+	EXPECT_EQ(1, refused);
+	// Emptying the second bar closes its window.
+	while (chat_tab_bar_count(2) > 0)
+		remove_chat_tab((uint8_t)chat_tab_bar_channel(2, 0), 2);
+	EXPECT_EQ(-1, tab_bar_win_2);
+	window_width = saved_width;
+}
+} // namespace
