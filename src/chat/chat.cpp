@@ -451,8 +451,3 @@ int cmd_channel_colors(char *, int)
 	}
 	return 1;
 }
-
-// The aliases arrive with their own list.
-void load_text_aliases()
-{
-}
