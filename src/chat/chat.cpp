@@ -10,6 +10,7 @@
 
 #include "base/asc.h"
 #include "base/qvloggingwrapper.h"
+#include "chat/channel_windows.h"
 #include "chat/chat_history.h"
 #include "chat/chat_window.h"
 #include "chat/list_file.h"
@@ -263,6 +264,7 @@ void add_server_channel(int32_t number, const char *name, const char *descriptio
 {
 	server_channels.push_back({number, name, description});
 	server_channel_count = (int)server_channels.size();
+	channel_list_grew();
 }
 
 void load_builtin_channel_names()
@@ -313,8 +315,11 @@ void load_channel_names()
 	}
 }
 
+int restricted_channels_stat = 0;
+
 void prune_restricted_channels(int stat78)
 {
+	restricted_channels_stat = stat78;
 	for (size_t i = 0; i < server_channels.size();) {
 		int32_t n = server_channels[i].number;
 		if (n >= 11 && n <= 19 && restricted_channel_stat[n - 11] != stat78)
@@ -445,9 +450,4 @@ int cmd_channel_colors(char *, int)
 		append_chat_text_colored((uint8_t)c.color, CHAT_SERVER, line, -1);
 	}
 	return 1;
-}
-
-// The chat window's slots arrive with the chat window.
-void init_chat_window_channels()
-{
 }

@@ -124,8 +124,10 @@ void add_server_channel(int32_t number, const char *name, const char *descriptio
 void load_channel_names();
 void load_builtin_channel_names();
 // Drops the restricted channels 11 to 19 that the player's stat 78 does not
-// open.
+// open; the value is kept for the next pruning (restricted_channels_stat,
+// per connection).
 void prune_restricted_channels(int stat78);
+extern int restricted_channels_stat;
 void free_chat_channels();
 // SET_ACTIVE_CHANNEL for a joined channel's byte (6 to 10).
 void send_active_channel(uint8_t channel);

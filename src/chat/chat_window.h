@@ -1,6 +1,17 @@
 // Where chat lines are shown: in the console of the game window (mode 0),
-// in tabs above the input line (mode 1, the tab bar window) or in a
-// separate chat window with one tab per channel (mode 2). Main thread only.
+// in one or two tab bars at the top of the screen (mode 1) or in a
+// separate "Chat" window with one tab per channel (mode 2).
+//
+// The tab bars hold 12 tabs between them; the first begins with Options,
+// History and All. The chat window has 12 slots, slot 0 the All tab that
+// cannot be closed; each tab's text field shows the chat history filtered
+// by its channel byte. The views follow the joined channels
+// (retag_channel_tabs) and the player's typed lines.
+//
+// Leaving a channel: only the player's close box sends "#qc <number>", with
+// the number that tab was for, once; tabs the client closes itself (the
+// server left the channel, a view conversion) send nothing. Main thread
+// only.
 #ifndef QV_CHAT_CHAT_WINDOW_H
 #define QV_CHAT_CHAT_WINDOW_H
 
@@ -18,10 +29,55 @@ extern int mod_chat_separate;
 // Whole run: window ids, -1 while not created.
 extern int chat_win;
 extern int tab_bar_win;
+extern int tab_bar_win_2;
+const int CHAT_TAB_BAR_HEIGHT = 18;
 
-// Create (when missing) and show the tab bars or the chat window.
+// Create (when missing) and show, or hide, the tab bars or the chat window.
 void show_chat_tab_bars();
+void hide_chat_tab_bars();
 void show_chat_window();
+void hide_chat_window();
+// Lays out the chat window's widgets for its size again (the input field
+// came back to it).
+void layout_chat_window();
+
+// Tab bars. add_chat_tab returns the tab's index, or -1 (12 tabs, or no
+// description for the channel); a tab that exists is not added twice.
+void create_chat_tab_bar();
+int add_chat_tab(uint8_t channel);
+void remove_chat_tab(uint8_t channel, int bar);
+void select_chat_tab(int index, int bar);
+// Removes the channel's tab from that bar and closes its chat-window tab
+// (sends nothing).
+void close_channel_tabs(uint8_t channel, int bar);
+// The tabs of both bars: how many, and a tab's channel (-1: none) and button
+// widget id.
+int chat_tab_count();
+int chat_tab_bar_count(int bar);
+int chat_tab_bar_channel(int bar, int index);
+int chat_tab_bar_button(int bar, int index);
+
+// The chat window. add_chat_window_tab returns the slot opened (count: the
+// lines it starts with), or -1; a slot's channel is -1 when closed.
+int add_chat_window_tab(int count, uint8_t channel);
+int chat_window_slot_of(uint8_t channel);
+int chat_window_slot_channel(int slot);
+int chat_window_slot_count(int slot);
+int chat_window_current_slot();
+// The tab window of an open slot, -1 for a closed one.
+int chat_window_slot_window(int slot);
+// The views' windows are gone (destroyed with every window): the bars and
+// the slots start empty, with no view created.
+void reset_chat_views();
+// Makes the slot with that tab window current (already_selected: the tab
+// group has selected it).
+void switch_chat_channel(int tab_window, int already_selected);
+// The client closes the channel's chat-window tab, or gives a slot's tab
+// another channel byte.
+void close_chat_window_channel(uint8_t channel);
+// The console is shown: no chat-window tab stays marked unread.
+void clear_chat_window_unread();
+void retag_chat_window_slot(int slot, uint8_t to);
 // Moves the chat tabs into the given windowed_chat mode.
 void convert_chat_tabs(int new_mode);
 // Recounts the wrapped lines of every chat-window tab.

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "base/asc.h"
 #include "base/cache.h"
@@ -29,8 +30,16 @@
 #include "io/fileutil.h"
 #include "io/qvfilewrapper.h"
 #include "io/qvpathwrapper.h"
+#include "config/keys.h"
+#include "gui/icon_window.h"
+#include "hud/gamewin.h"
+#include "sound/sound.h"
 #include "world/map.h"
+#include "world/mapmarks.h"
+#include "world/pathfinder.h"
 #include "platform/clock.h"
+
+#include <dirent.h>
 
 // Whole run.
 console_command *console_commands = NULL;
@@ -196,6 +205,91 @@ int cmd_change_theme(char *text, int)
 	return change_theme(text);
 }
 
+const char *skip_blanks(const char *text)
+{
+	while (*text && isspace((unsigned char)*text))
+		text++;
+	return text;
+}
+
+// "go x y" (or x,y or x.y): walks to that cell.
+int cmd_go(char *text, int)
+{
+	char copy[100];
+	safe_strncpy(copy, skip_blanks(text), sizeof(copy));
+	std::vector<int> pieces;
+	for (char *piece = strtok(copy, " .,"); piece; piece = strtok(NULL, " .,"))
+		pieces.push_back(atoi(piece));
+	if (pieces.size() < 2) {
+		append_chat_text_colored(chat_color::red1, CHAT_SERVER,
+					 "Il manque les coordonn\xe9" "es. La commande s'utilise de cette mani\xe8"
+					 "re : &go x y",
+					 -1);
+		return 1;
+	}
+	find_path_near(pieces[0], pieces[1]);
+	return 1;
+}
+
+// "gomarque name": walks to the map mark of that exact text.
+int cmd_gomarque(char *text, int)
+{
+	const char *name = skip_blanks(text);
+	for (int i = 0; i < map_mark_count; i++)
+		if (map_marks[i].x != 0 && strcmp(map_marks[i].text, name) == 0) {
+			find_path_near(map_marks[i].x, map_marks[i].y);
+			return 1;
+		}
+	char line[600];
+	safe_snprintf(line, sizeof(line), "La marque '%s' n'a pas \xe9t\xe9 trouv\xe9" "e", name);
+	append_chat_text_colored(chat_color::red1, CHAT_SERVER, line, -1);
+	return 1;
+}
+
+// "liste_musique": the Ogg files of the music folder.
+int cmd_list_music(char *, int)
+{
+	DIR *dir = opendir("./music/");
+	if (!dir) {
+		LOG_ERROR("%s: Impossible d'ouvrir le repertoire \"music\".", reg_error_str);
+		append_chat_text_colored(chat_color::red2, CHAT_SERVER, "Impossible d'ouvrir le repertoire ./music/", -1);
+		return 1;
+	}
+	std::vector<std::string> names;
+	while (const dirent *entry = readdir(dir))
+		if (strstr(entry->d_name, ".ogg"))
+			names.push_back(entry->d_name);
+	closedir(dir);
+	append_chat_text_colored(chat_color::green1, CHAT_SERVER, "Liste des musiques : ", -1);
+	for (const std::string &name : names)
+		append_chat_text_colored(chat_color::red1, CHAT_SERVER, name.c_str(), -1);
+	return 1;
+}
+
+int cmd_mute(char *, int)
+{
+	toggle_no_sound(&disable_sound);
+	return 1;
+}
+
+int cmd_change_playlist(char *text, int)
+{
+	play_music_list_song(atoi(skip_blanks(text)));
+	return 1;
+}
+
+// "keypress #K_NAME": the bound key, as if pressed in the game window.
+int cmd_keypress(char *text, int)
+{
+	const char *name = skip_blanks(text);
+	if (!*name)
+		return 1;
+	uint32_t key = get_key_value(name);
+	if (key)
+		handle_game_window_keys(key);
+	return 1;
+}
+
 void register_builtin_commands()
 {
 	register_console_command("calc", cmd_calc);
@@ -206,6 +300,8 @@ void register_builtin_commands()
 	register_console_command(date_str, cmd_date);
 	register_console_command("liste_themes", cmd_list_themes);
 	register_console_command("change_theme", cmd_change_theme);
+	register_console_command("go", cmd_go);
+	register_console_command("gomarque", cmd_gomarque);
 	register_console_command("quit", cmd_quit);
 	register_console_command("exit", cmd_quit);
 	register_console_command(exit_str, cmd_quit);
@@ -222,6 +318,9 @@ void register_builtin_commands()
 	register_console_command("jc", cmd_join_leave_channel);
 	register_console_command("couleurs_canaux", cmd_channel_colors);
 	register_console_command("qc", cmd_join_leave_channel);
+	register_console_command("modif_playlist", cmd_change_playlist);
+	register_console_command("liste_musique", cmd_list_music);
+	register_console_command("muet", cmd_mute);
 	register_console_command("find", cmd_find);
 	register_console_command("sauve", cmd_save_all_typed);
 	register_console_command("salut", cmd_salute);
@@ -229,6 +328,8 @@ void register_builtin_commands()
 	register_console_command("salto", cmd_somersault);
 	register_console_command("roue", cmd_cartwheel);
 	register_console_command("md5sum", cmd_md5sum);
+	register_console_command(reload_icons_str, request_icon_bar_rebuild);
+	register_console_command(keypress_str, cmd_keypress);
 	register_console_command("alias", cmd_alias);
 	register_console_command("unalias", cmd_unalias);
 	register_console_command("liste_alias", cmd_list_aliases);

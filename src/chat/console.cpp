@@ -23,7 +23,17 @@
 #include "gui/qvwindows.h"
 
 #include "chat/chat.h"
+#include "chat/input_field.h"
+#include "client/events.h"
+#include "config/keys.h"
+#include "gui/text_field.h"
+#include "hud/gamewin.h"
+#include "hud/hud.h"
+#include "hud/interface.h"
+#include "hud/mapwin.h"
 #include "render/font.h"
+#include "render/gl_init.h"
+#include "render/textures.h"
 
 namespace
 {
@@ -404,10 +414,251 @@ int cmd_find(char *text, int)
 
 // ---- The console window and its commands ----
 
+namespace
+{
+const uint32_t console_text_id = 1;
+const uint32_t console_bar_id = 2222;
+const float console_colour[3] = {0.77f, 0.57f, 0.39f};
+int console_texture = -1;
+
+int chat_tab_bars_count()
+{
+	return (tab_bar_win >= 0 ? 1 : 0) + (tab_bar_win_2 >= 0 ? 1 : 0);
+}
+
+int console_line_height()
+{
+	int h = (int)(chat_text_size * TF_LINE_HEIGHT);
+	return h > 0 ? h : 1;
+}
+
+int input_height()
+{
+	return input_widget ? input_widget->height : 0;
+}
+
+// The lines the console's text field shows whole: counted from its own
+// height, so that the view's first line always leaves room for the newest.
+int lines_in_console_text()
+{
+	int height = widget_get_height(console_root_win, console_out_id);
+	return height > 0 ? (height - 1) / console_line_height() : 0;
+}
+
+int console_bar_position()
+{
+	return console_total_lines - console_visible_lines - console_scroll;
+}
+
+void follow_console_bar(widget_record *bar)
+{
+	int p = vscrollbar_get_pos(console_root_win, bar->id);
+	if (p != console_bar_position()) {
+		console_scroll = console_total_lines - console_visible_lines - p;
+		if (console_scroll < 0)
+			console_scroll = 0;
+		console_refresh = 1;
+	}
+}
+
+int console_bar_click(widget_record *bar, int, int, uint32_t)
+{
+	follow_console_bar(bar);
+	return 1;
+}
+
+int console_bar_drag(widget_record *bar, int, int, uint32_t, int, int)
+{
+	follow_console_bar(bar);
+	return 1;
+}
+
+int console_display(window_record *win)
+{
+	set_font(chat_font);
+	if (console_refresh) {
+		int entry = 0, offset = 0;
+		find_chat_display_start(console_total_lines, console_bar_position(), CHANNEL_FILTER_ALL, &entry, &offset,
+					chat_text_size, console_text_width);
+		text_field_set_offset(console_root_win, console_out_id, entry, offset);
+		console_refresh = 0;
+		vscrollbar_set_bar_len(console_root_win, console_bar_id, console_total_lines);
+		widget_set_size(console_root_win, console_bar_id, (float)console_visible_lines);
+		vscrollbar_set_pos(console_root_win, console_bar_id, console_bar_position());
+	}
+	if (console_texture >= 0)
+		draw_fullscreen_texture(console_texture);
+	set_font(0);
+	if (console_scroll > 0) {
+		std::string marks;
+		for (int i = 0; i < 43; i++)
+			marks += i ? " ^^" : "^^";
+		glColor3f(1.0f, 1.0f, 1.0f);
+		draw_string_zoomed_width(10, win->height - input_height() - 59, (const unsigned char *)marks.c_str(),
+					 window_width - hud_width - 20, 1, 1.0f);
+	}
+	if (input_widget && input_widget->owner_window != console_root_win)
+		attach_input_field(console_root_win);
+	return 1;
+}
+
+// Text lines scroll by the wheel.
+int console_click(window_record *, int, int, uint32_t flags)
+{
+	if (flags & QV_MOUSE_WHEEL_UP) {
+		if (console_scroll + console_visible_lines < console_total_lines) {
+			console_scroll++;
+			console_refresh = 1;
+		}
+		return 1;
+	}
+	if (flags & QV_MOUSE_WHEEL_DOWN) {
+		if (console_scroll > 0) {
+			console_scroll--;
+			console_refresh = 1;
+		}
+		return 1;
+	}
+	return 0;
+}
+
+bool is_key(uint32_t key, const char *name)
+{
+	return key == get_key_value(name);
+}
+
+int console_key(window_record *, int, int, uint32_t key, uint32_t unicode)
+{
+	const uint32_t sym = key & KEY_SYM_MASK;
+	if (sym == SDLK_RIGHT || sym == SDLK_LEFT || sym == SDLK_HOME || sym == SDLK_END || sym == SDLK_INSERT ||
+	    sym == SDLK_DELETE) {
+		if (input_widget)
+			input_field_key_handler(input_widget, 0, 0, key, unicode);
+		return 1;
+	}
+	if (handle_root_hotkeys(key, unicode))
+		return 1;
+	if (console_scroll_key(key))
+		return 1;
+	if (is_key(key, "#K_TABCOMPLETE") && input_line.len > 0)
+		return handle_input_key(key, unicode);
+	if (is_key(key, "#K_MAP") || is_key(key, "#K_MARKFILTER")) {
+		if (map_root_win >= 0) {
+			hide_window(console_root_win);
+			show_window(map_root_win);
+		}
+		return 1;
+	}
+	reset_input_completion();
+	if (keypad_key_to_char(unicode) == '`' || is_key(key, "#K_CONSOLE")) {
+		toggle_console_and_game_window();
+		return 1;
+	}
+	return handle_input_key(key, unicode);
+}
+
+int console_resize(window_record *, int width, int height)
+{
+	const int bars = chat_tab_bars_count();
+	widget_resize(console_root_win, console_out_id, width - hud_width - 20,
+		      height - input_height() - bars * CHAT_TAB_BAR_HEIGHT - 69);
+	if (input_widget && input_widget->owner_window == console_root_win) {
+		widget_resize(console_root_win, input_widget->id, width - hud_width, input_height());
+		widget_move(console_root_win, input_widget->id, 0, height - input_height() - 49);
+	}
+	console_visible_lines = lines_in_console_text();
+	console_text_width = width - hud_width - 20;
+	console_refresh = 1;
+	return 1;
+}
+
+int console_shown(window_record *)
+{
+	clear_chat_window_unread();
+	if (windowed_chat == 1)
+		show_chat_tab_bars();
+	return 1;
+}
+} // namespace
+
 void create_console_window(int width, int height)
 {
+	if (console_root_win >= 0)
+		return;
+	console_root_win = create_window("Console", -1, 0, 0, 0, width, height, QVW_BEHIND);
 	if (console_root_win < 0)
-		console_root_win = create_window("Console", -1, 0, 0, 0, width, height, QVW_BEHIND);
+		return;
+	set_window_handler(console_root_win, QVW_ON_DISPLAY, console_display);
+	set_window_handler(console_root_win, QVW_ON_KEY, console_key);
+	set_window_handler(console_root_win, QVW_ON_RESIZE, console_resize);
+	set_window_handler(console_root_win, QVW_ON_CLICK, console_click);
+	set_window_handler(console_root_win, QVW_ON_SHOW, console_shown);
+	const int bars = chat_tab_bars_count();
+	console_out_id = text_field_add_full(console_root_win, console_text_id, NULL, 10,
+					     10 + bars * CHAT_TAB_BAR_HEIGHT, width - hud_width - 20,
+					     height - 95 - bars * CHAT_TAB_BAR_HEIGHT, 0, chat_text_size, chat_font,
+					     -1.0f, -1.0f, -1.0f, chat_history, CHAT_HISTORY_SIZE, CHANNEL_FILTER_ALL,
+					     0, 0);
+	if (input_widget) {
+		attach_input_field(console_root_win);
+	} else {
+		create_input_field(console_root_win, 0, height - 75, width - hud_width, 26);
+		if (input_widget)
+			input_widget->on_resize = resize_input_field;
+	}
+	console_text_width = width - hud_width - 20;
+	console_visible_lines = lines_in_console_text();
+	vscrollbar_add_full(console_root_win, console_bar_id, NULL, 0, 0, 10, height - 75, 0,
+			    (float)console_visible_lines, console_colour[0], console_colour[1], console_colour[2], 0, 1,
+			    0);
+	widget_set_click_handler(console_root_win, console_bar_id, console_bar_click);
+	widget_set_drag_handler(console_root_win, console_bar_id, console_bar_drag);
+	console_texture = load_texture_cached("textures/console.dds", TEXTURE_PICTURE);
+	console_refresh = 1;
+}
+
+void recount_console_visible_lines()
+{
+	if (!get_window_record(console_root_win))
+		return;
+	console_visible_lines = lines_in_console_text();
+	console_refresh = 1;
+}
+
+int resize_input_field(widget_record *field, int, int)
+{
+	text_field *tf = text_field_of(field);
+	if (!tf)
+		return 0;
+	input_line.channel = CHAT_NONE;
+	input_line.wrap_width = 0;
+	int cursor = tf->cursor;
+	tf->line_count = text_entry_rewrap(&input_line, field->scale, tf->font, field->width - 2 * tf->margin_x, &cursor);
+	tf->cursor = cursor;
+	const window_record *owner = get_window_record(field->owner_window);
+	if (owner && !(windowed_chat == 2 && get_show_window(chat_win)))
+		widget_move(field->owner_window, field->id, 0, owner->height - field->height - 49);
+	const window_record *console = get_window_record(console_root_win);
+	if (!console)
+		return 1;
+	const int bars = chat_tab_bars_count();
+	const int text_height = console->height - field->height - bars * CHAT_TAB_BAR_HEIGHT - 69;
+	widget_resize(console_root_win, console_out_id, widget_get_width(console_root_win, console_out_id), text_height);
+	widget_resize(console_root_win, console_bar_id, 10, console->height - field->height - 49);
+	console_refresh = 1;
+	console_visible_lines = lines_in_console_text();
+	return 1;
+}
+
+void toggle_console_and_game_window()
+{
+	if (get_show_window(console_root_win)) {
+		hide_window(console_root_win);
+		show_window(game_window_id);
+	} else {
+		hide_all_root_windows();
+		show_window(console_root_win);
+	}
 }
 
 int cmd_glinfo(const char *, int)

@@ -54,8 +54,20 @@ void announce_time_warnings();
 int cmd_date(char *text, int len);
 int cmd_time(char *text, int len);
 
-// Creates the console root window (hidden) at that size.
+// Creates the console root window (hidden) at that size, once: the chat
+// history's text field below the tab bars, the input field at the bottom
+// (created here when no other window made it) and the scroll bar 2222.
+// Its keys scroll the view, complete words, switch to the game or map
+// window and otherwise go to the input field.
 void create_console_window(int width, int height);
+// The tab bars or the input field changed height: the lines that fit.
+void recount_console_visible_lines();
+// The input field's resize callback outside the chat window: rewraps the
+// line, keeps the field at the bottom of its window and the console's text
+// above it.
+int resize_input_field(widget_record *field, int width, int height);
+// The History tab and the console key: the console or the game window.
+void toggle_console_and_game_window();
 // Console commands: "glinfo" prints the GL's vendor, renderer and version;
 // "sauve" saves everything the player keeps (the settings file, the ini
 // file when write_ini_on_exit, the channel colours) and lets the line go on

@@ -861,8 +861,7 @@ void change_windowed_chat(int *var, int value)
 	int old_mode = *var;
 	*var = value;
 	if (value != 1) {
-		if (tab_bar_win >= 0)
-			hide_window(tab_bar_win);
+		hide_chat_tab_bars();
 	} else if (game_window_id >= 0) {
 		show_chat_tab_bars();
 	}

@@ -3,6 +3,8 @@
 // "#sauve", which saves here and still goes to the server.
 #include <string>
 
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include "chat_fixture.h"
@@ -103,4 +105,38 @@ TEST_F(ConsoleCommands, QuitLeavesTheMainLoop)
 	quit_requested = 0;
 }
 
+} // namespace
+
+namespace
+{
+TEST_F(ConsoleCommands, WalkAndMusicCommandsAnswerInTheConsole)
+{
+	struct {
+		const char *line;
+		const char *printed;
+	} cases[] = {
+		{"#go 12", "Il manque les coordonn\xe9" "es. La commande s'utilise de cette mani\xe8" "re : &go x y"},
+		{"#go", "Il manque les coordonn\xe9" "es. La commande s'utilise de cette mani\xe8" "re : &go x y"},
+		{"#gomarque Nowhere", "La marque 'Nowhere' n'a pas \xe9t\xe9 trouv\xe9" "e"},
+	};
+	for (const auto &c : cases) {
+		EXPECT_EQ(1, run(c.line)) << c.line;
+		EXPECT_EQ(c.printed, last_line()) << c.line;
+	}
+
+	qvtest::TempDir folder;
+	char previous[4096];
+	ASSERT_NE(nullptr, getcwd(previous, sizeof(previous)));
+	ASSERT_EQ(0, chdir(folder.path().c_str()));
+	EXPECT_EQ(1, run("#liste_musique"));
+	EXPECT_EQ("Impossible d'ouvrir le repertoire ./music/", last_line());
+	qvtest::make_dirs(folder.path() + "/music");
+	qvtest::write_file(folder.path() + "/music/theme.ogg", "x");
+	qvtest::write_file(folder.path() + "/music/notes.txt", "x");
+	EXPECT_EQ(1, run("#liste_musique"));
+	EXPECT_EQ("theme.ogg", last_line());
+	EXPECT_EQ("Liste des musiques : ",
+		  std::string(chat_history[chat_history_last - 1].text + 1, chat_history[chat_history_last - 1].len - 1));
+	ASSERT_EQ(0, chdir(previous));
+}
 } // namespace
