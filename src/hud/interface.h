@@ -46,6 +46,10 @@ void emit_textured_quad(float s1, float t1, float s2, float t2, int x1, int y1, 
 // The texture over the whole client window, white, (0, 0) at the top-left.
 void draw_fullscreen_texture(int texture);
 
+// Without a HUD shown (hud_width 0) the bottom bar goes too:
+// hud_bottom_height becomes 0.
+void sync_hud_bottom_bar();
+
 // The full-screen root windows, in this order: game, console, map, login,
 // rules, opening, new character, language selection (the update screen
 // joins when it exists). Each acts on those that exist; the resize
