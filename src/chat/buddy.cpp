@@ -10,6 +10,10 @@ int buddy_log_notice = 1;
 void clear_buddy_list() {}
 void add_or_update_buddy(const char *, int, uint8_t) {}
 void remove_buddy(const char *, int) {}
+int buddy_list_has_name(const char *)
+{
+	return 0;
+}
 
 void init_buddy_list()
 {

@@ -16,6 +16,9 @@ void clear_buddy_list();
 void add_or_update_buddy(const char *name, int len, uint8_t type);
 void remove_buddy(const char *name, int len);
 
+// 1 when the name (a colour code first is skipped) is on the buddy list.
+int buddy_list_has_name(const char *name);
+
 // Start-up: the empty buddy list.
 void init_buddy_list();
 

@@ -118,8 +118,11 @@ void draw_textured_rect(int texture, int x1, int y1, int x2, int y2)
 
 void draw_text(int y, const char *text)
 {
+	glEnable(GL_ALPHA_TEST);
+	glAlphaFunc(GL_GREATER, 0.1f);
 	int x = static_cast<int>(75 - 4.5 * strlen(text));
 	draw_string_zoomed(x, y, reinterpret_cast<const unsigned char *>(text), 1, 0.8f);
+	glDisable(GL_ALPHA_TEST);
 }
 
 int mark_matches_filter(const map_mark &mark)
