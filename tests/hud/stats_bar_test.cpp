@@ -6,6 +6,7 @@
 
 #include "character/stats.h"
 #include "chat/chat_history.h"
+#include "hud/misc_window.h"
 #include "hud/stats_bar.h"
 
 namespace
@@ -180,6 +181,39 @@ TEST_F(StatsBar, TheBarsAreDrawnWithTheirShares)
 	for (int x = material_bar_x + 98; x <= material_bar_x + 101; x++)
 		framed = framed || f.is(x, y + 3, 196, 145, 99, 12);
 	EXPECT_TRUE(framed) << f.describe(material_bar_x + 100, y + 3);
+}
+
+TEST_F(StatsBar, TheMiscWindowListsTheSkillsAndClicksPickExpBars)
+{
+	window_width = wintest::screen_width;
+	view_analog_clock = view_digital_clock = view_knowledge_bar = 1;
+	show_stats_in_hud = show_statbars_in_hud = 1;
+	player_stats.stats_received = 1;
+	player_stats.skills[2] = {2, 2};
+	player_stats.skill_exp[2] = 235;
+	player_stats.skill_next_exp[2] = 274;
+	init_stats_bar();
+	misc_win = -1;
+	init_misc_window(1);
+	show_window(misc_win);
+	const window_record *win = get_window_record(misc_win);
+	ASSERT_NE(nullptr, win);
+	EXPECT_EQ(wintest::screen_width - 64, win->x);
+	EXPECT_EQ(wintest::screen_height - 332, win->y);
+	wintest::draw_all(0.0f);
+	frame f = wintest::read_frame();
+	EXPECT_FALSE(wintest::save_screen(f, "misc_window").empty());
+	// All eleven rows fit above the clocks and the knowledge bar.
+	EXPECT_EQ(11, misc_skill_rows);
+	// The harvest row (third) is half filled in green.
+	int row_y = win->screen_y + 2 * 15 + 5;
+	const unsigned char *p = f.at(win->screen_x + 10, row_y);
+	EXPECT_GT(p[1], p[0]) << f.describe(win->screen_x + 10, row_y);
+	EXPECT_TRUE(f.is(win->screen_x + 50, row_y, 0, 0, 0, 40)) << f.describe(win->screen_x + 50, row_y);
+	// A click on the third row puts the harvest skill into the first bar.
+	EXPECT_EQ(1, click_in_window(misc_win, win->screen_x + 20, win->screen_y + 2 * 15 + 3, QV_MOUSE_LEFT));
+	EXPECT_EQ(3, exp_bar_skills[0]);
+	misc_win = -1;
 }
 
 } // namespace
