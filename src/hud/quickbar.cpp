@@ -14,6 +14,7 @@
 #include "client/multiplayer.h"
 #include "client/protocol.h"
 #include "config/translate.h"
+#include "gui/context_menu.h"
 #include "gui/cursors.h"
 #include "gui/qvwindows.h"
 #include "gui/themes.h"
@@ -38,6 +39,10 @@ int quickbar_insert_mode = 0;
 int quickbar_drop_absent = 0;
 int quickbar_auto_compact = 0;
 int quickbar_auto_add = 0;
+int quickbar_menu_enabled = 1;
+int quickbar_menu_needs_alt = 0;
+int quickbar_shown_anywhere = 1;
+int quickbar_menu_id = -1;
 // Per player.
 item quickbar_slots[QUICKBAR_SLOTS];
 int quickbar_loaded = 0;
@@ -263,7 +268,33 @@ void set_flags(uint32_t flags)
 		win->window_flags = flags;
 }
 
-int click_right(window_record *, uint32_t flags)
+// The context menu on a right click: 1 when that ends the click (the menu
+// needs alt).
+int open_menu_for(window_record *win, uint32_t flags)
+{
+	if (!quickbar_menu_enabled || quickbar_menu_id < 0 || !win)
+		return 0;
+	if (quickbar_menu_needs_alt && !(flags & KEY_MOD_ALT))
+		return 0;
+	cm_open_menu(static_cast<size_t>(quickbar_menu_id), win->slot, -1);
+	return quickbar_menu_needs_alt;
+}
+
+void create_menu()
+{
+	quickbar_menu_id = static_cast<int>(cm_create(cm_quickbar_menu_str, quickbar_menu_handler));
+	size_t id = static_cast<size_t>(quickbar_menu_id);
+	const struct {
+		size_t line;
+		int *setting;
+	} bound[] = {{0, &quickbar_menu_enabled}, {1, &quickbar_menu_needs_alt}, {3, &quickbar_draggable},
+		     {6, &quickbar_shown_anywhere}, {10, &quickbar_auto_add}, {11, &quickbar_drop_absent},
+		     {13, &quickbar_auto_compact}, {14, &quickbar_insert_mode}};
+	for (const auto &b : bound)
+		cm_bind_bool(id, b.line, b.setting, nullptr);
+}
+
+int click_right(window_record *win, uint32_t flags)
 {
 	int shift = (flags & KEY_MOD_SHIFT) != 0, ctrl = (flags & KEY_MOD_CTRL) != 0;
 	if (shift && !ctrl)
@@ -272,6 +303,8 @@ int click_right(window_record *, uint32_t flags)
 		reset_quickbar_position();
 	else if (ctrl)
 		toggle_quickbar_draggable();
+	else if (open_menu_for(win, flags))
+		return 1;
 	else if (item_in_hand >= 0)
 		item_in_hand = -1;
 	else if (quickbar_dragged_slot >= 0)
@@ -629,6 +662,7 @@ void init_quickbar_window()
 		set_window_handler(quickbar_win, QVW_ON_DISPLAY, quickbar_display_handler);
 		set_window_handler(quickbar_win, QVW_ON_CLICK, quickbar_click_handler);
 		set_window_handler(quickbar_win, QVW_ON_MOUSEOVER, quickbar_mouseover_handler);
+		create_menu();
 	} else {
 		set_flags(QVW_BEHIND | QVW_FILL_BACKGROUND);
 		if (quickbar_draggable)
@@ -769,4 +803,43 @@ int quickbar_click_handler(window_record *win, int mx, int my, uint32_t flags)
 	if (quickbar_dragged_slot >= 0 && quickbar_dragged_slot < QUICKBAR_SLOTS)
 		return move_inside_bar(t);
 	return use_slot(t, flags);
+}
+
+int quickbar_menu_handler(window_record *, int, int, int, int option)
+{
+	switch (option) {
+	case 3:
+		// The menu flipped the setting already; the toggle flips it with
+		// the window's flags.
+		quickbar_draggable = !quickbar_draggable;
+		toggle_quickbar_draggable();
+		break;
+	case 4:
+		flip_quickbar();
+		break;
+	case 5:
+		reset_quickbar_position();
+		break;
+	case 8:
+		for (int s = 0; s < QUICKBAR_SLOTS; s++)
+			empty_slot(s);
+		break;
+	case 9:
+		update_quickbar_items(1);
+		break;
+	case 10:
+	case 11:
+	case 13: {
+		int *setting = option == 10 ? &quickbar_auto_add : option == 11 ? &quickbar_drop_absent : &quickbar_auto_compact;
+		if (*setting)
+			update_quickbar_items(0);
+		break;
+	}
+	case 12:
+		compact_quickbar();
+		break;
+	default:
+		break;
+	}
+	return 1;
 }

@@ -46,6 +46,17 @@ extern int quickbar_insert_mode;
 extern int quickbar_drop_absent;
 extern int quickbar_auto_compact;
 extern int quickbar_auto_add;
+// Settings of the bar's context menu: a right click opens it; only with
+// alt held (that right click then does nothing else); a fixed bar away
+// from the HUD stays shown.
+extern int quickbar_menu_enabled;
+extern int quickbar_menu_needs_alt;
+extern int quickbar_shown_anywhere;
+// Whole run: the context menu's id, -1 until the window is created.
+extern int quickbar_menu_id;
+// The menu's choice of line `option`: the settings' follow-ups and the
+// actions (flip, reset, empty, add all, compact).
+int quickbar_menu_handler(struct window_record *win, int widget_id, int mx, int my, int option);
 
 // The file name for this user name ("barre_inventaire_%s.dat", made safe).
 void quickbar_file_name(const char *user, char *out, int size);

@@ -266,4 +266,61 @@ TEST_F(QuickBar, DropsInReplaceModeSwapWithTheSlotTheItemLeft)
 	EXPECT_EQ(1, quickbar_slots[4].uid);
 }
 
+TEST_F(QuickBar, RightClicksFlipResetToggleOrCycleTheActionMode)
+{
+	const uint32_t right = 0x10000000u, shift = 0x80000000u, ctrl = 0x40000000u;
+	item_action_mode = 0;
+	int modes[4];
+	for (int &mode : modes) {
+		EXPECT_EQ(1, quickbar_click_handler(nullptr, 5, 5, right));
+		mode = item_action_mode;
+	}
+	EXPECT_EQ(1, modes[0]);
+	EXPECT_EQ(2, modes[1]);
+	EXPECT_EQ(3, modes[2]);
+	EXPECT_EQ(0, modes[3]);
+	// In use-with mode with a source chosen, only the choice is dropped.
+	item_action_mode = 3;
+	use_with_slot = 4;
+	quickbar_click_handler(nullptr, 5, 5, right);
+	EXPECT_EQ(3, item_action_mode);
+	EXPECT_EQ(-1, use_with_slot);
+	// A right click first ends a move inside the bar.
+	quickbar_dragged_slot = 2;
+	quickbar_click_handler(nullptr, 5, 5, right);
+	EXPECT_EQ(-1, quickbar_dragged_slot);
+	EXPECT_EQ(3, item_action_mode);
+
+	quickbar_orientation = 1;
+	quickbar_click_handler(nullptr, 5, 5, right | shift);
+	EXPECT_EQ(2, quickbar_orientation);
+	quickbar_draggable = 0;
+	quickbar_click_handler(nullptr, 5, 5, right | ctrl);
+	EXPECT_EQ(1, quickbar_draggable);
+	quickbar_click_handler(nullptr, 5, 5, right | ctrl | shift);
+	EXPECT_EQ(0, quickbar_draggable);
+	EXPECT_EQ(1, quickbar_orientation);
+	EXPECT_EQ(33, quickbar_offset_right);
+	item_action_mode = 0;
+}
+
+TEST_F(QuickBar, AClickOnANotCarriedItemPicksItUpAndShiftClickRemovesIt)
+{
+	quickbar_slots[1] = record(5, 6, 0);
+	quickbar_slots[2] = record(7, 8, 0);
+	const uint32_t left = 0x04000000u, shift = 0x80000000u;
+	EXPECT_EQ(1, quickbar_click_handler(nullptr, 5, quickbar_slot_start(1) + 2, left));
+	EXPECT_EQ(1, quickbar_dragged_slot);
+	// Dropped on slot 2 in replace mode: the two swap.
+	EXPECT_EQ(1, quickbar_click_handler(nullptr, 5, quickbar_slot_start(2) + 2, left));
+	EXPECT_EQ(7, quickbar_slots[1].uid);
+	EXPECT_EQ(5, quickbar_slots[2].uid);
+	EXPECT_EQ(-1, quickbar_dragged_slot);
+	EXPECT_EQ(1, quickbar_click_handler(nullptr, 5, quickbar_slot_start(1) + 2, left | shift));
+	EXPECT_EQ(-1, quickbar_slots[1].quantity);
+	// An empty slot and the gap between groups are not handled.
+	EXPECT_EQ(0, quickbar_click_handler(nullptr, 5, quickbar_slot_start(1) + 2, left | shift));
+	EXPECT_EQ(0, quickbar_click_handler(nullptr, 5, 126, left));
+}
+
 } // namespace
