@@ -9,6 +9,7 @@
 #include "chat/chat_history.h"
 #include "config/keys.h"
 #include "config/translate.h"
+#include "gui/context_menu.h"
 #include "gui/qvwindows.h"
 #include "hud/hud.h"
 #include "platform/clock.h"
@@ -37,6 +38,10 @@ const int BAR_HEIGHT = 10;
 const uint32_t DIGITS_REFRESH_MS = 250;
 const uint32_t HEAL_SHOWN_MS = 120000;
 const float frame_colour[3] = {0.77f, 0.57f, 0.39f};
+
+const size_t ADD_BAR_LINE = 12;
+const size_t REMOVE_BAR_LINE = 13;
+int stats_bar_menu = -1;
 
 int last_heal = 0, last_damage = 0;
 uint32_t last_heal_tick = 0, last_damage_tick = 0;
@@ -159,6 +164,100 @@ void remove_slot(int slot)
 	for (int i = slot; i < MAX_EXP_BARS - 1; i++)
 		exp_bar_skills[i] = exp_bar_skills[i + 1];
 	exp_bar_skills[MAX_EXP_BARS - 1] = 0;
+}
+
+// How many experience bars the layout would keep for `count` of them.
+int room_for(int count)
+{
+	int w, r;
+	bar_width_for(count, &w, &r);
+	int u = (window_width - r - 64) / (exp_label_width + w);
+	return u < MAX_EXP_BARS ? u : MAX_EXP_BARS;
+}
+
+int bars_in_use()
+{
+	int used = 0;
+	while (used < MAX_EXP_BARS && valid_skill(exp_bar_skills[used]))
+		used++;
+	return used;
+}
+
+// The experience bar under window x, or the first one.
+int bar_under(int mx)
+{
+	for (int i = 0; i < exp_bar_count; i++) {
+		int x = exp_bars_x + i * (stats_bar_width + exp_label_width);
+		if (mx >= x && mx <= x + stats_bar_width + exp_label_width)
+			return i;
+	}
+	return 0;
+}
+
+void stats_bar_menu_pre_open(window_record *, int, int, int, window_record *)
+{
+	size_t id = static_cast<size_t>(stats_bar_menu);
+	for (size_t line = 0; line < static_cast<size_t>(SKILL_TABLE_SIZE); line++)
+		cm_set_greyed(id, line, 0);
+	for (int i = 0; i < MAX_EXP_BARS; i++)
+		if (valid_skill(exp_bar_skills[i]))
+			cm_set_greyed(id, static_cast<size_t>(exp_bar_skills[i] - 1), 1);
+	int used = bars_in_use();
+	cm_set_greyed(id, ADD_BAR_LINE, used >= room_for(used + 1));
+	cm_set_greyed(id, REMOVE_BAR_LINE, !valid_skill(exp_bar_skills[1]));
+}
+
+} // namespace
+
+int stats_bar_menu_handler(window_record *, int, int mx, int, int option)
+{
+	int bar = bar_under(mx);
+	if (option == static_cast<int>(REMOVE_BAR_LINE)) {
+		remove_slot(bar);
+	} else if (option == static_cast<int>(ADD_BAR_LINE)) {
+		int used = bars_in_use();
+		if (used < room_for(used + 1))
+			for (int skill = 1; skill <= SKILL_TABLE_SIZE; skill++)
+				if (!skill_table[skill - 1].shown) {
+					exp_bar_skills[used] = skill;
+					skill_table[skill - 1].shown = 1;
+					break;
+				}
+	} else if (option >= 0 && option < SKILL_TABLE_SIZE) {
+		if (valid_skill(exp_bar_skills[bar]))
+			skill_table[exp_bar_skills[bar] - 1].shown = 0;
+		exp_bar_skills[bar] = option + 1;
+		skill_table[option].shown = 1;
+	} else {
+		return 0;
+	}
+	keep_first_slot();
+	init_stats_bar();
+	return 1;
+}
+
+namespace
+{
+
+// The menu over each experience bar: the eleven skills, then the base
+// lines ("--", "Add Bar", "Remove Bar").
+void attach_stats_bar_menu()
+{
+	if (stats_bar_menu < 0) {
+		char text[512] = "";
+		for (int i = 0; i < SKILL_TABLE_SIZE; i++) {
+			const char *name = skill_table[i].name ? skill_table[i].name->name : "";
+			safe_strcat(text, name, sizeof(text));
+			safe_strcat(text, "\n", sizeof(text));
+		}
+		safe_strcat(text, cm_stats_bar_base_str, sizeof(text));
+		stats_bar_menu = static_cast<int>(cm_create(text, stats_bar_menu_handler));
+		cm_set_pre_open_handler(static_cast<size_t>(stats_bar_menu), stats_bar_menu_pre_open);
+	}
+	cm_detach_regions(stats_bar_win);
+	for (int i = 0; i < exp_bar_count; i++)
+		cm_attach_region(static_cast<size_t>(stats_bar_menu), stats_bar_win,
+				 exp_bars_x + i * (stats_bar_width + exp_label_width), 0, stats_bar_width, 12);
 }
 
 void refresh_label_width()
@@ -364,6 +463,7 @@ void init_stats_bar()
 	exp_bar_max_shift = window_width - r - (exp_label_width + w) * remaining - 65;
 	if (remaining < before)
 		append_chat_text_colored(7, 3, remove_bar_message_str, -1);
+	attach_stats_bar_menu();
 }
 
 void toggle_exp_bar_for_skill(int skill, uint32_t flags)

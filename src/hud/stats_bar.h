@@ -78,6 +78,11 @@ void init_stats_bar();
 // takes the first bar (or leaves it when shown).
 void toggle_exp_bar_for_skill(int skill, uint32_t flags);
 
+// The menu over the experience bars, line `option` chosen over window x
+// mx: a skill (0..10) replaces that bar's, 12 adds a bar of the first skill
+// not shown when there is room, 13 removes the bar.
+int stats_bar_menu_handler(struct window_record *win, int widget_id, int mx, int my, int option);
+
 int stats_bar_display_handler(struct window_record *win);
 int stats_bar_mouseover_handler(struct window_record *win, int mx, int my);
 

@@ -138,6 +138,30 @@ TEST_F(StatsBar, ExpBarSlotsFollowClicksOnSkills)
 	EXPECT_EQ(1, skill_table[10].shown);
 }
 
+TEST_F(StatsBar, TheMenuOverABarChangesAddsAndRemovesBars)
+{
+	// 640 wide with two-digit labels: room for two bars, not three.
+	window_width = 640;
+	exp_label_width = 28;
+	init_stats_bar();
+	EXPECT_EQ(1, stats_bar_menu_handler(nullptr, -1, exp_bars_x + 5, 0, 12));
+	EXPECT_EQ(1, exp_bar_skills[1]); // attack: the first skill not shown
+	ASSERT_EQ(2, exp_bar_count);
+	EXPECT_EQ(1, stats_bar_menu_handler(nullptr, -1, exp_bars_x + 5, 0, 12));
+	EXPECT_EQ(0, exp_bar_skills[2]);
+	// Skill line 4 (magic) over the second bar replaces attack.
+	int second = exp_bars_x + stats_bar_width + exp_label_width + 5;
+	EXPECT_EQ(1, stats_bar_menu_handler(nullptr, -1, second, 0, 4));
+	EXPECT_EQ(5, exp_bar_skills[1]);
+	EXPECT_EQ(0, skill_table[0].shown);
+	EXPECT_EQ(1, skill_table[4].shown);
+	// Removing the first bar moves the second into its place.
+	EXPECT_EQ(1, stats_bar_menu_handler(nullptr, -1, exp_bars_x + 5, 0, 13));
+	EXPECT_EQ(5, exp_bar_skills[0]);
+	EXPECT_EQ(0, exp_bar_skills[1]);
+	EXPECT_EQ(0, skill_table[10].shown);
+}
+
 TEST_F(StatsBar, TheBarsAreDrawnWithTheirShares)
 {
 	init_stats_bar();
