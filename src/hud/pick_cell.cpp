@@ -1,4 +1,4 @@
-#include "hud/pick_cell.h"
+#include "hud/interface.h"
 
 #include <algorithm>
 #include <cmath>
@@ -6,9 +6,9 @@
 #include <GL/gl.h>
 #include <GL/glu.h>
 
+#include "base/misc.h"
 #include "client/events.h"
 #include "hud/hud.h"
-#include "hud/interface.h"
 #include "render/gl_init.h"
 #include "world/tiles.h"
 
@@ -141,6 +141,7 @@ void pick_cell_along(const picking_ray &ray, short *x, short *y)
 
 void pick_cell_by_ray(short *x, short *y)
 {
+	compute_mouse_ray(&mouse_ray);
 	pick_cell_along(mouse_ray, x, y);
 }
 

@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "hud/pick_cell.h"
+#include "hud/interface.h"
 #include "world/tiles.h"
 
 namespace
