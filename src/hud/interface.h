@@ -1,6 +1,7 @@
 // Routines shared by the root windows, the HUD and the start-up: the table of
-// video modes that the option "video_mode" lists, and resizing the
-// full-screen root windows together. Main thread only.
+// video modes that the option "video_mode" lists, 2D drawing, resizing the
+// full-screen root windows together, the login fields and the walk cell
+// under the mouse. Main thread only.
 #ifndef QV_HUD_INTERFACE_H
 #define QV_HUD_INTERFACE_H
 
