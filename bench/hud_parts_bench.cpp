@@ -141,16 +141,15 @@ void build_hud()
 {
 	compute_exp_level_table();
 	init_skill_exp_pointers();
-	player_stats.material_points = {120, 80};
-	player_stats.ethereal_points = {60, 30};
-	player_stats.food_level = 30;
-	player_stats.carry_capacity = 400;
-	player_stats.carry_load = 150;
-	player_stats.stats_received = 1;
-	for (int i = 0; i < PLAYER_SKILL_COUNT; i++) {
-		player_stats.skills[i] = {static_cast<uint16_t>(10 + i), static_cast<uint16_t>(10 + i)};
-		player_stats.skill_exp[i] = exp_lev[10 + i] + 50;
-		player_stats.skill_next_exp[i] = exp_lev[11 + i];
+	own_stats.material_points = {120, 80};
+	own_stats.ethereal_points = {60, 30};
+	own_stats.food_level = 30;
+	own_stats.carry_capacity = {400, 150};
+	have_stats = 1;
+	for (int i = 0; i < SKILL_TABLE_SIZE; i++) {
+		*skill_table[i].level = {static_cast<uint16_t>(10 + i), static_cast<uint16_t>(10 + i)};
+		*skill_table[i].exp = exp_lev[10 + i] + 50;
+		*skill_table[i].next = exp_lev[11 + i];
 	}
 	show_stats_in_hud = show_statbars_in_hud = view_knowledge_bar = 1;
 	init_stats_bar();

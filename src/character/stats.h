@@ -36,29 +36,6 @@ struct attribute_names {
 // Whole run.
 extern attribute_names attributes;
 
-// A value with its base: the level pair of a skill or an attribute.
-struct stat_level {
-	uint16_t base;
-	uint16_t cur;
-};
-const int PLAYER_SKILL_COUNT = 11;
-// Per connection: the player's numbers the HUD reads; stats_received is
-// set once the whole record came.
-struct player_stats_record {
-	// phy, coo, rea, will, inst, vit (shown as For, Agi, Int, Vol, Ins, Aur).
-	stat_level attributes[6];
-	stat_level material_points, ethereal_points;
-	uint16_t carry_load, carry_capacity;
-	int16_t food_level;
-	// attack, defense, harvest, alchemy, magic, potion, summoning,
-	// manufacturing, crafting, engineering, overall.
-	stat_level skills[PLAYER_SKILL_COUNT];
-	uint32_t skill_exp[PLAYER_SKILL_COUNT];
-	uint32_t skill_next_exp[PLAYER_SKILL_COUNT];
-	int stats_received;
-};
-extern player_stats_record player_stats;
-
 // Whole run: the statistics window's id, -1 while not created.
 extern int stats_win;
 
@@ -115,7 +92,7 @@ void fill_stats_window();
 void fill_skills_window();
 
 // Start-up: the skills' experience pointers (the HUD's skill table,
-// hud/stats_bar.h skill_table, points into player_stats).
+// hud/stats_bar.h skill_table, points into own_stats).
 void init_skill_exp_pointers();
 
 #endif

@@ -256,7 +256,7 @@ void draw_skill_list()
 
 int in_skill_list(int my)
 {
-	return show_stats_in_hud && player_stats.stats_received && my >= skill_list_top &&
+	return show_stats_in_hud && have_stats && my >= skill_list_top &&
 	       my < skill_list_top + misc_skill_rows * ROW_HEIGHT;
 }
 
@@ -292,7 +292,7 @@ int misc_window_display_handler(window_record *win)
 	draw_clock_texts(h);
 	draw_knowledge_bar(h);
 	lay_out_skill_list(knowledge_top(h));
-	if (show_stats_in_hud && player_stats.stats_received)
+	if (show_stats_in_hud && have_stats)
 		draw_skill_list();
 	if (show_coord_2 && own_actor) {
 		char text[32];

@@ -502,7 +502,7 @@ void toggle_exp_bar_for_skill(int skill, uint32_t flags)
 int stats_bar_display_handler(window_record *)
 {
 	refresh_label_width();
-	const player_stats_record &p = player_stats;
+	const player_stats &p = own_stats;
 	const bar_colours material = {{1.0f, 0.2f, 0.2f}, {0.5f, 0.2f, 0.2f}};
 	const bar_colours food_high = {{1.0f, 0.5f, 0.0f}, {0.7f, 0.3f, 0.0f}};
 	const bar_colours food_low = {{1.0f, 1.0f, 0.2f}, {0.5f, 0.5f, 0.2f}};
@@ -516,8 +516,8 @@ int stats_bar_display_handler(window_record *)
 		       p.food_level > 45 ? food_high : food_low);
 	draw_stats_bar(ethereal_bar_x, 0, p.ethereal_points.cur,
 		       share(w, p.ethereal_points.cur, p.ethereal_points.base), ethereal);
-	draw_stats_bar(carry_bar_x, 0, p.carry_capacity - p.carry_load, share(w, p.carry_load, p.carry_capacity),
-		       carry);
+	draw_stats_bar(carry_bar_x, 0, p.carry_capacity.base - p.carry_capacity.cur,
+		       share(w, p.carry_capacity.cur, p.carry_capacity.base), carry);
 	draw_exp_bars();
 	const struct {
 		int x;
@@ -529,8 +529,10 @@ int stats_bar_display_handler(window_record *)
 			draw_tooltip(bar.name->name, bar.x + w + 10, -3);
 	if (show_attr_boosted) {
 		static const char *const names[6] = {"For", "Agi", "Int", "Vol", "Ins", "Aur"};
+		const attrib_pair *const values[6] = {&p.physique, &p.coordination, &p.reasoning,
+						      &p.will, &p.instinct, &p.vitality};
 		for (int i = 0; i < 6; i++) {
-			int d = p.attributes[i].cur - p.attributes[i].base;
+			int d = values[i]->cur - values[i]->base;
 			float r = 1.0f, g = 1.0f, b = 1.0f;
 			if (d == 1 || d < 0)
 				r = 1.0f, g = 0.2f, b = 0.2f;

@@ -21,12 +21,13 @@ extern uint32_t exp_lev[EXP_LEVELS];
 // Builds exp_lev; at start-up (a repeated call builds the same table).
 void compute_exp_level_table();
 
-// One skill of the experience bars, in the order of player_stats.skills;
+// One skill of the experience bars (attack, defense, harvest, alchemy,
+// magic, potion, summoning, manufacturing, crafting, engineering, overall);
 // the pointers are filled by character/stats init_skill_exp_pointers.
 struct skill_bar_entry {
 	uint32_t *exp;
 	uint32_t *next;
-	stat_level *level;
+	attrib_pair *level;
 	statstring *name;
 	int shown; // one of the experience bars shows it
 };

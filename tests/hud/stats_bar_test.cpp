@@ -28,7 +28,8 @@ protected:
 	{
 		wintest::Gui::SetUp();
 		stats_bar_win = -1;
-		player_stats = player_stats_record{};
+		own_stats = player_stats();
+		have_stats = 0;
 		for (skill_bar_entry &s : skill_table)
 			s.shown = 0;
 		int slots[MAX_EXP_BARS] = {SKILL_TABLE_SIZE, 0, 0, 0, 0};
@@ -102,9 +103,9 @@ TEST_F(StatsBar, TheExpListingIsSafeBeforeTheStatsAndExactAfter)
 	EXPECT_EQ(1, print_skill_levels(none, 0));
 	EXPECT_NE(std::string::npos, chat_line().find("( 0%)"));
 	EXPECT_NE(std::string::npos, chat_line().find("suivant dans 0 xp"));
-	player_stats.skills[0].base = 2;
-	player_stats.skill_exp[0] = 196;
-	player_stats.skill_next_exp[0] = 274;
+	own_stats.attack_skill.base = 2;
+	own_stats.attack_exp = 196;
+	own_stats.attack_exp_next = 274;
 	print_skill_levels(none, 0);
 	std::string attack = chat_line(10);
 	EXPECT_EQ("      Attack : niveau 2   ( 0%)       196/274       suivant dans 78 xp", attack);
@@ -167,14 +168,13 @@ TEST_F(StatsBar, TheBarsAreDrawnWithTheirShares)
 	init_stats_bar();
 	show_window(stats_bar_win);
 	ASSERT_EQ(100, stats_bar_width);
-	player_stats.material_points = {100, 50};
-	player_stats.ethereal_points = {0, 0};
-	player_stats.food_level = 60; // above the maximum of 45
-	player_stats.carry_capacity = 200;
-	player_stats.carry_load = 150;
-	player_stats.skills[10].base = 2;
-	player_stats.skill_exp[10] = 274;
-	player_stats.skill_next_exp[10] = 274;
+	own_stats.material_points = {100, 50};
+	own_stats.ethereal_points = {0, 0};
+	own_stats.food_level = 60; // above the maximum of 45
+	own_stats.carry_capacity = {200, 150};
+	own_stats.overall_skill.base = 2;
+	own_stats.overall_exp = 274;
+	own_stats.overall_exp_next = 274;
 	wintest::draw_all(0.0f);
 	frame f = wintest::read_frame();
 	wintest::save_screen(f, "stats_bar");
@@ -212,10 +212,10 @@ TEST_F(StatsBar, TheMiscWindowListsTheSkillsAndClicksPickExpBars)
 	window_width = wintest::screen_width;
 	view_analog_clock = view_digital_clock = view_knowledge_bar = 1;
 	show_stats_in_hud = show_statbars_in_hud = 1;
-	player_stats.stats_received = 1;
-	player_stats.skills[2] = {2, 2};
-	player_stats.skill_exp[2] = 235;
-	player_stats.skill_next_exp[2] = 274;
+	have_stats = 1;
+	own_stats.harvesting_skill = {2, 2};
+	own_stats.harvesting_exp = 235;
+	own_stats.harvesting_exp_next = 274;
 	init_stats_bar();
 	misc_win = -1;
 	init_misc_window(1);
