@@ -1,10 +1,23 @@
-// One frame of the demo island through the world passes at 1024 x 768 on
-// the GL at hand (Mesa's llvmpipe under Xvfb), with shadows and the water's
-// reflection, seen from the north shore by a stand-in own actor; against
-// the reference of a frame that only clears the same buffers. Run it as
+// One frame of the demo island in daylight through the world passes at
+// 1024 x 768 on the GL at hand (Mesa's llvmpipe under Xvfb), with shadows
+// and the water's reflection, seen from the east beach by a stand-in own
+// actor: once by the stencil techniques, once by the shadow map and the
+// reflection frame buffer with the water shaders; against the reference of
+// a frame that only clears the same buffers. Reported: milliseconds per
+// frame (each ends with glFinish) and the GL draw calls per frame.
+//
+// The draw calls are counted at the entry points: this program defines
+// glBegin, glDrawArrays, glDrawElements, glDrawRangeElements and
+// glCallList, so the modules linked into it call these, which count and
+// forward to the GL library's own; the pointer fetched for
+// glDrawRangeElements is replaced by a counting one too. Run it as
 //   xvfb-run -a -s "-screen 0 1280x1024x24" build/bench/scene_frame_bench
 #include <benchmark/benchmark.h>
 
+#include <dlfcn.h>
+
+#include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 
@@ -29,15 +42,94 @@
 #include "world/lights.h"
 #include "world/map.h"
 #include "world/q3d.h"
+#include "world/reflection.h"
 #include "world/scene.h"
 #include "world/shadows.h"
+#include "world/sky_colours.h"
+#include "world/skybox.h"
+#include "world/weather.h"
+#include "shader/shader.h"
 
 namespace
 {
 
+uint64_t draw_calls = 0;
+
+template <typename F> F real(const char *name)
+{
+	void *fn = dlsym(RTLD_NEXT, name);
+	if (!fn) {
+		fprintf(stderr, "no %s in the GL library\n", name);
+		abort();
+	}
+	return reinterpret_cast<F>(fn);
+}
+
+} // namespace
+
+// return type, name, parameters, arguments
+#define COUNTED_GL_CALLS                                                                                           \
+	X(void, glBegin, (GLenum mode), (mode))                                                                     \
+	X(void, glDrawArrays, (GLenum mode, GLint first, GLsizei count), (mode, first, count))                      \
+	X(void, glDrawElements, (GLenum mode, GLsizei count, GLenum type, const GLvoid *indices),                   \
+	  (mode, count, type, indices))                                                                             \
+	X(void, glDrawRangeElements,                                                                                \
+	  (GLenum mode, GLuint start, GLuint end, GLsizei count, GLenum type, const GLvoid *indices),               \
+	  (mode, start, end, count, type, indices))                                                                 \
+	X(void, glCallList, (GLuint list), (list))
+
+extern "C" {
+#define X(ret, name, params, args)                                                                                 \
+	ret name params                                                                                            \
+	{                                                                                                          \
+		static ret(*next) params = real<ret(*) params>(#name);                                             \
+		draw_calls++;                                                                                      \
+		return next args;                                                                                  \
+	}
+COUNTED_GL_CALLS
+#undef X
+}
+
+namespace
+{
+
+PFNGLDRAWRANGEELEMENTSPROC fetched_draw_range_elements = nullptr;
+
+void APIENTRY counted_draw_range_elements(GLenum mode, GLuint start, GLuint end, GLsizei count, GLenum type,
+					  const GLvoid *indices)
+{
+	draw_calls++;
+	fetched_draw_range_elements(mode, start, end, count, type, indices);
+}
+
 const int width = 1024, height = 768;
 
 actor stand_in;
+
+// The bench reads no sky definitions: a fixed clear day, without fog or
+// the sky dome, as the colours of noon would give.
+void set_daylight()
+{
+	const float sky[4] = {0.45f, 0.62f, 0.85f, 1.0f}, ambient[4] = {0.35f, 0.35f, 0.35f, 1.0f},
+		    diffuse[4] = {0.75f, 0.75f, 0.7f, 0.0f};
+	for (int c = 0; c < 4; c++) {
+		skybox_sky_color[c] = skybox_fog_color[c] = sky[c];
+		skybox_light_ambient[c] = ambient[c];
+		skybox_light_diffuse[c] = diffuse[c];
+	}
+	skybox_update_delay = 1;
+	skybox_show_sky = 0;
+	use_fog = 0;
+}
+
+// The stencil techniques, or the shadow map and the reflection buffer.
+void use_techniques(bool frame_buffers)
+{
+	use_frame_buffer = use_shadow_mapping = frame_buffers;
+	water_shader_quality = frame_buffers && get_water_shader(1, 0, 0, 0) ? 1 : 0;
+	if (frame_buffers && !reflection_framebuffer)
+		change_reflection_framebuffer_size(width, height);
+}
 
 bool open_world()
 {
@@ -53,10 +145,15 @@ bool open_world()
 		setenv("VALDRUNE_HOME", home.c_str(), 1);
 		init_crc_tables();
 		init_opengl_extensions();
+		if (QVglDrawRangeElements) {
+			fetched_draw_range_elements = QVglDrawRangeElements;
+			QVglDrawRangeElements = counted_draw_range_elements;
+		}
 		cache_system_init(16);
 		init_translatables();
 		set_datadir(QV_DATA_DIR "/");
 		init_zip_archives();
+		init_shaders();
 		init_texture_cache();
 		init_q3d_cache();
 		main_bbox_tree = build_bbox_tree();
@@ -74,12 +171,15 @@ bool open_world()
 		use_frame_buffer = use_shadow_mapping = clouds_shadows = 0;
 		shadows_on = 1;
 		stand_in.scale = 1;
-		stand_in.pos_x = 96, stand_in.pos_y = 174;
-		stand_in.tile_x = 192, stand_in.tile_y = 348;
+		stand_in.attached_actor = -1;
+		stand_in.pos_x = 171, stand_in.pos_y = 84;
+		stand_in.tile_x = 342, stand_in.tile_y = 168;
 		own_actor = &stand_in;
-		rz = 180;
-		game_minute = 100;
+		rz = 270;
+		zoom_level = new_zoom_level = 4;
+		game_minute = 140;
 		new_minute();
+		set_daylight();
 		return map_loaded == 1;
 	}();
 	return ready;
@@ -89,7 +189,7 @@ void frame(bool world)
 {
 	glViewport(0, 0, width, height);
 	set_projection_matrix();
-	glClearColor(0, 0, 0, 0);
+	glClearColor(skybox_fog_color[0], skybox_fog_color[1], skybox_fog_color[2], 0.0f);
 	glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
 	if (world) {
 		glEnable(GL_DEPTH_TEST);
@@ -107,10 +207,21 @@ void BM_demo_frame(benchmark::State &state)
 		state.SkipWithError("no GL window or no demo map (run under Xvfb after the data build)");
 		return;
 	}
+	use_techniques(state.range(0) != 0);
+	if (state.range(0) && !water_shader_quality) {
+		state.SkipWithError("no water shaders (build the data tree) or no GLSL");
+		return;
+	}
+	// One frame to load the textures and build the lists before measuring.
+	frame(true);
+	uint64_t calls_before = draw_calls;
 	for (auto _ : state)
 		frame(true);
+	state.counters["draw calls/frame"] =
+		static_cast<double>(draw_calls - calls_before) / static_cast<double>(state.iterations());
+	state.SetLabel(state.range(0) ? "shadow map, reflection buffer" : "stencil shadows and mirror");
 }
-BENCHMARK(BM_demo_frame)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_demo_frame)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 void BM_cleared_frame(benchmark::State &state)
 {

@@ -1,6 +1,7 @@
 // Water surface that mirrors the scene. Texture coordinates come from the
 // fixed vertex stage: unit 0 the tile, unit 1 the projected reflection,
-// unit 2 the shadow map, unit 3 the noise. Built with USE_CUBIC_FILTER and
+// unit 3 the noise; in the shadow-mapped scene (USE_SHADOW) the shadow map
+// takes unit 0 and the tile and the reflection move to units 1 and 2. Built with USE_CUBIC_FILTER and
 // with USE_NOISE, USE_FOG and USE_SHADOW defined as the state needs.
 
 uniform sampler2D tile_texture;
@@ -47,8 +48,13 @@ vec4 reflection_at(vec2 coord)
 
 void main()
 {
+#ifdef	USE_SHADOW
+	vec2 tile_coord = gl_TexCoord[1].st;
+	vec2 reflection_coord = gl_TexCoord[2].st / gl_TexCoord[2].q;
+#else
 	vec2 tile_coord = gl_TexCoord[0].st;
 	vec2 reflection_coord = gl_TexCoord[1].st / gl_TexCoord[1].q;
+#endif
 
 #ifdef	USE_NOISE
 	vec3 noise_coord = vec3(gl_TexCoord[3].st * noise_scale.zw, time);
@@ -61,7 +67,7 @@ void main()
 	vec4 color = vec4(mix(tile.rgb, reflection_at(reflection_coord).rgb, blend), tile.a);
 
 #ifdef	USE_SHADOW
-	float light = shadow2DProj(shadow_texture, gl_TexCoord[2]).r;
+	float light = shadow2DProj(shadow_texture, gl_TexCoord[0]).r;
 	color.rgb *= mix(0.5, 1.0, light);
 #endif
 

@@ -1,5 +1,6 @@
 // Water surface without reflection. Texture coordinates come from the fixed
-// vertex stage: unit 0 the tile, unit 2 the shadow map, unit 3 the noise.
+// vertex stage: unit 0 the tile, unit 3 the noise; in the shadow-mapped
+// scene (USE_SHADOW) the shadow map takes unit 0 and the tile unit 1.
 // Built with USE_NOISE, USE_FOG and USE_SHADOW defined as the state needs.
 
 uniform sampler2D tile_texture;
@@ -16,7 +17,11 @@ uniform float time;
 
 void main()
 {
+#ifdef	USE_SHADOW
+	vec2 tile_coord = gl_TexCoord[1].st;
+#else
 	vec2 tile_coord = gl_TexCoord[0].st;
+#endif
 
 #ifdef	USE_NOISE
 	// Two noise channels, drifting through the volume with time, shift the
@@ -29,7 +34,7 @@ void main()
 	vec4 color = texture2D(tile_texture, tile_coord) * gl_Color;
 
 #ifdef	USE_SHADOW
-	float light = shadow2DProj(shadow_texture, gl_TexCoord[2]).r;
+	float light = shadow2DProj(shadow_texture, gl_TexCoord[0]).r;
 	color.rgb *= mix(0.5, 1.0, light);
 #endif
 

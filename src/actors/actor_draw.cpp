@@ -47,9 +47,6 @@ const GLenum INDEX_TYPE = sizeof(CalIndex) == 4 ? GL_UNSIGNED_INT : GL_UNSIGNED_
 
 unsigned int current_pass = 0;
 
-// The shadow map's texture unit in the shadowed view.
-const GLenum SHADOW_MAP_UNIT = GL_TEXTURE2;
-
 // With shadow mapping, the passes that draw flat colours (banners, glows)
 // save the texture and enable state and switch the shadow-map unit off
 // (its texture and its coordinate generation), leaving unit 0 with 2D
@@ -59,12 +56,18 @@ bool switch_shadow_map_off()
 	if (!use_shadow_mapping || !QVglActiveTexture)
 		return false;
 	glPushAttrib(GL_TEXTURE_BIT | GL_ENABLE_BIT);
-	QVglActiveTexture(SHADOW_MAP_UNIT);
+	// The shadow-mapped scene moves the shadow map to unit 0 and the ground
+	// texture to unit 1 (world/shadows.h).
+	QVglActiveTexture(shadow_texture_unit);
 	glDisable(GL_TEXTURE_2D);
 	glDisable(GL_TEXTURE_GEN_S);
 	glDisable(GL_TEXTURE_GEN_T);
 	glDisable(GL_TEXTURE_GEN_R);
 	glDisable(GL_TEXTURE_GEN_Q);
+	if (base_texture_unit != GL_TEXTURE0) {
+		QVglActiveTexture(base_texture_unit);
+		glDisable(GL_TEXTURE_2D);
+	}
 	QVglActiveTexture(GL_TEXTURE0);
 	glEnable(GL_TEXTURE_2D);
 	glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);

@@ -312,3 +312,4 @@ int cmd_msg(char *text, int)
 	print_afk_messages(atoi(text) - 1);
 	return 1;
 }
+

@@ -6,6 +6,7 @@
 
 #include "base/asc.h"
 #include "books/server_popup.h"
+#include "character/harvesting.h"
 #include "chat/afk.h"
 #include "chat/buddy.h"
 #include "chat/chat.h"
@@ -13,6 +14,7 @@
 #include "chat/filter.h"
 #include "chat/ignore.h"
 #include "config/translate.h"
+#include "effects/eye_candy_wrapper.h"
 #include "gui/themes.h"
 #include "items/items.h"
 #include "chat/urls.h"
@@ -232,3 +234,11 @@ int filter_server_text(char *text, int len, int size, uint8_t channel)
 }
 
 ec_internal_reference *harvesting_effect = nullptr;
+
+void update_harvesting_effect()
+{
+	if (!now_harvesting && harvesting_effect) {
+		ec_recall_effect(harvesting_effect);
+		harvesting_effect = nullptr;
+	}
+}

@@ -30,5 +30,8 @@ int filter_server_text(char *text, int len, int size, uint8_t channel);
 // when none; forgotten when the actors are removed.
 struct ec_internal_reference;
 extern ec_internal_reference *harvesting_effect;
+// Every 500 ms from the frame drawing: the harvesting effect ends once the
+// player stopped harvesting.
+void update_harvesting_effect();
 
 #endif

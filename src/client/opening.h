@@ -24,7 +24,4 @@ void update_opening_font_scale();
 // Shows the login window and destroys the opening window.
 void close_opening_screen();
 
-// Creates the opening root window (hidden) at that size.
-void create_opening_root_window(int width, int height);
-
 #endif

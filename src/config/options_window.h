@@ -4,10 +4,13 @@
 // bottom. Built once, on the first opening, from the table in index order
 // (options registered later never appear); afterwards only shown, hidden
 // and raised. Every edit goes through the option's callback and clears its
-// saved flag, so the next write_qv_ini writes it. So far booleans get
-// their check box; the other types show their label, and their input
-// widgets (text field, spin buttons, choice lists) come with those widget
-// kinds. Main thread only.
+// saved flag, so the next write_qv_ini writes it: booleans get a check
+// box, texts a field, numbers a spin button, choices a list of buttons
+// (one under the other, or side by side). Passwords and the ini-only types
+// have no row. A text field edits a copy that becomes the value through
+// the callback at every key; a key the callback or the ini file cannot
+// take is taken back. Values changed elsewhere show at the next frame.
+// Main thread only.
 #ifndef QV_CONFIG_OPTIONS_WINDOW_H
 #define QV_CONFIG_OPTIONS_WINDOW_H
 

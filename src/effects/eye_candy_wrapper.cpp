@@ -214,3 +214,7 @@ void ec_remove_weapon(actor *a)
 		}
 	}
 }
+
+void ec_idle() {}
+
+void ec_draw() {}

@@ -32,6 +32,11 @@ void ec_remove_obstruction_by_object3d(object3d *object);
 void ec_remove_obstruction_by_q3d_object(q3d_object *mesh);
 // Start-up and shutdown of the effect engine; no effects exist yet.
 void ec_init();
+// Per frame, from the world passes: one step of every running effect, and
+// their drawing. The binding keeps no particles of its own yet, so there
+// is nothing to step or draw.
+void ec_idle();
+void ec_draw();
 void ec_destroy_all_effects();
 
 // Effects placed at a point of the world. The engine itself is not there

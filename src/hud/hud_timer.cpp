@@ -2,3 +2,5 @@
 
 // Option.
 int view_hud_timer = 1;
+
+void hud_timer_tick() {}

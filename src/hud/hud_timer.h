@@ -5,5 +5,8 @@
 
 // Option (whole run): the timer row is shown (and takes its space).
 extern int view_hud_timer;
+// Every 500 ms from the frame drawing: the timer's step. The timer keeps
+// no count yet.
+void hud_timer_tick();
 
 #endif

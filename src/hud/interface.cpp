@@ -184,9 +184,13 @@ void Enter2DModeWithSize(int width, int height)
 {
 	if (use_fog)
 		glDisable(GL_FOG);
-	glPushAttrib(GL_LIGHTING_BIT | GL_DEPTH_BUFFER_BIT);
+	// The projection turns y over, so every quad of the windows faces
+	// away: culling (on from the start-up until the first 3D pass) would
+	// drop them.
+	glPushAttrib(GL_LIGHTING_BIT | GL_DEPTH_BUFFER_BIT | GL_POLYGON_BIT);
 	glDisable(GL_LIGHTING);
 	glDisable(GL_DEPTH_TEST);
+	glDisable(GL_CULL_FACE);
 	glViewport(0, 0, width, height);
 	glMatrixMode(GL_PROJECTION);
 	glPushMatrix();

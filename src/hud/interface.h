@@ -36,8 +36,8 @@ const char *make_video_mode_name(int index);
 void free_video_mode_names();
 
 // 2D drawing over the 3D view: a pixel projection with the origin at the
-// top-left corner and y downwards, lighting and depth test off (and fog,
-// when render_fog is on). Every window is drawn between Enter2DMode and
+// top-left corner and y downwards, lighting, depth test and face culling
+// off (and fog, when render_fog is on). Every window is drawn between Enter2DMode and
 // Leave2DMode, which restores the projection, the attributes and the 3D
 // viewport beside the HUD bars.
 void Enter2DModeWithSize(int width, int height);

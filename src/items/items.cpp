@@ -5,10 +5,15 @@
 #include "client/multiplayer.h"
 #include "client/protocol.h"
 #include "hud/interface.h"
+#include "hud/quickbar.h"
+#include "items/storage.h"
 #include "render/textures.h"
 
 // Whole run.
 int items_win = -1;
+// Per connection.
+int item_in_hand = -1;
+int use_with_slot = -1;
 // Options.
 int show_item_desc_text = 1;
 int item_window_on_drop = 1;
@@ -33,9 +38,7 @@ void update_item_action_timers(int)
 
 // Per connection.
 item item_list[ITEM_LIST_SIZE];
-int item_in_hand = -1;
 int item_dragged_quantity = 0;
-int use_with_slot = -1;
 int item_action_mode = 0;
 
 void draw_item_image(int image_id, int x, int y, int size)
@@ -60,4 +63,16 @@ void move_inventory_item(int from, int to)
 		return;
 	uint8_t message[3] = {MOVE_INVENTORY_ITEM, static_cast<uint8_t>(item_list[from].pos), static_cast<uint8_t>(to)};
 	my_tcp_send(server_socket, message, sizeof(message));
+}
+
+void draw_dragged_item(int index, int from_storage, int small)
+{
+	(void)index;
+	if (from_storage)
+		storage_item_dragged = -1;
+	else if (small)
+		use_with_slot = -1;
+	else
+		item_in_hand = -1;
+	quickbar_dragged_slot = -1;
 }

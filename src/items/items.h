@@ -7,6 +7,15 @@
 
 // Whole run: the inventory window's id, -1 while not created.
 extern int items_win;
+// Per connection: the inventory record being dragged and the one chosen
+// to use with something (-1 none).
+extern int item_in_hand;
+extern int use_with_slot;
+// At the mouse: the dragged inventory (from_storage 0) or storage item, a
+// 33-pixel picture when small, else 51 pixels with its quantity; an empty
+// slot ends that drag (and a quick-item drag) instead. No records are
+// kept yet, so every slot is empty.
+void draw_dragged_item(int index, int from_storage, int small);
 
 // Options (whole run): item descriptions under the mouse; the ground items
 // window opens when an item is dropped.
@@ -54,12 +63,9 @@ const int ITEM_LIST_SIZE = 44;       // 0..35 carried, 36..43 worn
 const int ITEM_CARRIED_SLOTS = 36;
 // Per connection: the inventory records.
 extern item item_list[ITEM_LIST_SIZE];
-// Per connection: the record being dragged (-1 none) and its quantity; the
-// use-with source (-1 none); the item action mode (0 walk or pick, 1 look,
-// 2 use, 3 use with).
-extern int item_in_hand;
+// Per connection: the dragged record's quantity (item_in_hand above); the
+// item action mode (0 walk or pick, 1 look, 2 use, 3 use with).
 extern int item_dragged_quantity;
-extern int use_with_slot;
 extern int item_action_mode;
 // Moves, equips or unequips record `from` to slot `to`: MOVE_INVENTORY_ITEM
 // with the record's server position and the slot.

@@ -2,6 +2,8 @@
 
 // Whole run.
 int storage_win = -1;
+// Per connection.
+int storage_item_dragged = -1;
 
 // The storage window's lists arrive with it.
 void get_storage_categories(const uint8_t *, int) {}

@@ -7,6 +7,8 @@
 
 // Whole run: the storage window's id, -1 while not created.
 extern int storage_win;
+// Per connection: the storage item being dragged, -1 none.
+extern int storage_item_dragged;
 
 // Server messages of the storage (payloads with their real length; the
 // text terminated).

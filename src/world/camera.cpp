@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "actors/actor_defs.h"
 #include "actors/actors.h"
 #include "client/main.h"
 #include "client/multiplayer.h"
@@ -273,6 +274,22 @@ void update_camera()
 	last_camera_update = cur_time;
 }
 
+namespace
+{
+
+// The close cameras look from the head: above the mount when riding.
+float eye_height(const actor *a)
+{
+	float size = a->scale;
+	if (a->actor_type >= 0 && a->actor_type < MAX_ACTOR_DEFS && actors_defs[a->actor_type].actor_scale > 0.0f)
+		size *= actors_defs[a->actor_type].actor_scale;
+	if (a->attached_actor >= 0)
+		return static_cast<float>(a->pos_z) + a->attachment_shift[2] + 2.0f * size;
+	return size * (a->seated ? 0.7f : 1.5f);
+}
+
+} // namespace
+
 void move_camera()
 {
 	if (!own_actor)
@@ -283,7 +300,7 @@ void move_camera()
 	bool close_camera = first_person || extended_cam;
 	float z = ground + 1.0f;
 	if (close_camera)
-		z = ground + own_actor->scale * (own_actor->seated ? 0.7f : 1.5f);
+		z = ground + eye_height(own_actor);
 	int glide_ms = close_camera ? 150 : 300;
 	if (camera_snap_pending) {
 		camera_x = -x, camera_y = -y, camera_z = -z;

@@ -177,8 +177,8 @@ void corner(const obj_2d *o, float cx, float cy, float u, float v, float angle, 
 {
 	if (clouds) {
 		float c = cosf(angle), s = sinf(angle);
-		QVglMultiTexCoord2f(GL_TEXTURE0, u, v);
-		QVglMultiTexCoord2f(GL_TEXTURE1, (cx * c + cy * s + o->x_pos) / texture_scale + clouds_movement_u,
+		QVglMultiTexCoord2f(base_texture_unit, u, v);
+		QVglMultiTexCoord2f(detail_texture_unit, (cx * c + cy * s + o->x_pos) / texture_scale + clouds_movement_u,
 			(cy * c - cx * s + o->y_pos) / texture_scale + clouds_movement_v);
 	} else {
 		glTexCoord2f(u, v);
@@ -425,10 +425,10 @@ void display_2d_objects()
 	glAlphaFunc(GL_GREATER, DEFAULT_ALPHA);
 	int second_unit = !dungeon && (clouds_shadows || use_shadow_mapping) && QVglActiveTexture;
 	if (!dungeon && clouds_shadows && QVglActiveTexture) {
-		QVglActiveTexture(GL_TEXTURE1);
+		QVglActiveTexture(detail_texture_unit);
 		glEnable(GL_TEXTURE_2D);
 		bind_texture_unbuffered(ground_detail_text);
-		QVglActiveTexture(GL_TEXTURE0);
+		QVglActiveTexture(base_texture_unit);
 		glEnable(GL_TEXTURE_2D);
 	} else if (!dungeon && use_shadow_mapping) {
 		glEnable(GL_TEXTURE_2D);
@@ -437,9 +437,9 @@ void display_2d_objects()
 	draw_items_of_type(list, TYPE_2D_NO_ALPHA_OBJECT, 0);
 	draw_items_of_type(list, TYPE_2D_ALPHA_OBJECT, 1);
 	if (second_unit) {
-		QVglActiveTexture(GL_TEXTURE1);
+		QVglActiveTexture(detail_texture_unit);
 		glDisable(GL_TEXTURE_2D);
-		QVglActiveTexture(GL_TEXTURE0);
+		QVglActiveTexture(base_texture_unit);
 	}
 	if (multisample)
 		glDisable(GL_MULTISAMPLE);

@@ -245,10 +245,10 @@ void draw_pass(const unsigned int *types, int count, int face_culling)
 	if (face_culling)
 		glEnable(GL_CULL_FACE);
 	if (clouds) {
-		QVglActiveTexture(GL_TEXTURE1);
+		QVglActiveTexture(detail_texture_unit);
 		glEnable(GL_TEXTURE_2D);
 		bind_texture_unbuffered(ground_detail_text);
-		QVglActiveTexture(GL_TEXTURE0);
+		QVglActiveTexture(base_texture_unit);
 		glEnable(GL_TEXTURE_2D);
 	}
 	for (int i = 0; i < count; i++)
@@ -260,9 +260,9 @@ void draw_pass(const unsigned int *types, int count, int face_culling)
 	glDisable(GL_COLOR_MATERIAL);
 	glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
 	if (clouds) {
-		QVglActiveTexture(GL_TEXTURE1);
+		QVglActiveTexture(detail_texture_unit);
 		glDisable(GL_TEXTURE_2D);
-		QVglActiveTexture(GL_TEXTURE0);
+		QVglActiveTexture(base_texture_unit);
 	}
 }
 
@@ -493,10 +493,10 @@ void draw_3d_object_material(object3d *object, int material, int use_lighting, i
 		memcpy(t, object->clouds_planes[1], sizeof(t));
 		s[3] += clouds_movement_u;
 		t[3] += clouds_movement_v;
-		QVglActiveTexture(GL_TEXTURE1);
+		QVglActiveTexture(detail_texture_unit);
 		glTexGenfv(GL_S, GL_EYE_PLANE, s);
 		glTexGenfv(GL_T, GL_EYE_PLANE, t);
-		QVglActiveTexture(GL_TEXTURE0);
+		QVglActiveTexture(base_texture_unit);
 	}
 	if (mesh != last_bound_mesh)
 		bind_mesh_arrays(mesh, use_lighting, use_textures);
@@ -532,12 +532,12 @@ void draw_3d_objects_of_type(unsigned int type)
 	}
 	int clouds = cloud_generation_on() && QVglActiveTexture;
 	if (clouds) {
-		QVglActiveTexture(GL_TEXTURE1);
+		QVglActiveTexture(detail_texture_unit);
 		glTexGeni(GL_S, GL_TEXTURE_GEN_MODE, GL_EYE_LINEAR);
 		glTexGeni(GL_T, GL_TEXTURE_GEN_MODE, GL_EYE_LINEAR);
 		glEnable(GL_TEXTURE_GEN_S);
 		glEnable(GL_TEXTURE_GEN_T);
-		QVglActiveTexture(GL_TEXTURE0);
+		QVglActiveTexture(base_texture_unit);
 	}
 	for (uint32_t i = start; i < stop; i++) {
 		uint32_t id = list.items[i].id >> 12;
@@ -553,10 +553,10 @@ void draw_3d_objects_of_type(unsigned int type)
 			add_selection(object->id, 3);
 	}
 	if (clouds) {
-		QVglActiveTexture(GL_TEXTURE1);
+		QVglActiveTexture(detail_texture_unit);
 		glDisable(GL_TEXTURE_GEN_S);
 		glDisable(GL_TEXTURE_GEN_T);
-		QVglActiveTexture(GL_TEXTURE0);
+		QVglActiveTexture(base_texture_unit);
 	}
 	unbind_q3d_buffers();
 	if (unlit) {

@@ -11,8 +11,15 @@
 #include "render/load_gl_extensions.h"
 #include "render/textures.h"
 #include "render/framebuffer.h"
+#include "actors/actor_draw.h"
+#include "hud/interface.h"
+#include "client/main.h"
+#include "fsaa/fsaa.h"
 #include "shader/shader.h"
 #include "world/lights.h"
+#include "world/precipitation.h"
+#include "world/shadows.h"
+#include "world/weather.h"
 #include "world/map.h"
 #include "world/objects_3d.h"
 #include "world/sky_colours.h"
@@ -239,6 +246,317 @@ void update_water_tile_list()
 		rebuild_water_list(main_bbox_tree->lists[main_bbox_tree->cur_list]);
 }
 
+namespace
+{
+
+// The mirrored scene goes into the reflection frame buffer and the water
+// shaders sample it, when the options, the GL and the shaders allow.
+bool water_through_framebuffer()
+{
+	return use_frame_buffer && water_shader_quality > 0 && show_reflection &&
+	       have_extension(ext_framebuffer_object) && get_water_shader(1, 0, 0, 0) != 0;
+}
+
+// out = a x b, column-major.
+void multiply(const float *a, const float *b, float *out)
+{
+	float r[16];
+	for (int column = 0; column < 4; column++)
+		for (int row = 0; row < 4; row++) {
+			float v = 0.0f;
+			for (int k = 0; k < 4; k++)
+				v += a[k * 4 + row] * b[column * 4 + k];
+			r[column * 4 + row] = v;
+		}
+	for (int i = 0; i < 16; i++)
+		out[i] = r[i];
+}
+
+// Object coordinates of the water plane to the reflection texture:
+// the current projection and view, into 0..1.
+void compute_reflection_texture_matrix()
+{
+	float projection[16], modelview[16];
+	glGetFloatv(GL_PROJECTION_MATRIX, projection);
+	glGetFloatv(GL_MODELVIEW_MATRIX, modelview);
+	float m[16] = {0.5f, 0, 0, 0, 0, 0.5f, 0, 0, 0, 0, 0.5f, 0, 0.5f, 0.5f, 0.5f, 1.0f};
+	multiply(m, projection, m);
+	multiply(m, modelview, m);
+	const float water[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, water_deepth_offset, 1};
+	multiply(m, water, reflection_texture_matrix);
+}
+
+GLint saved_viewport[4];
+
+// Draws into the reflection frame buffer (made at the window's size when
+// missing) until unbind_reflection_buffer.
+bool bind_reflection_buffer()
+{
+	if (!reflection_framebuffer)
+		change_reflection_framebuffer_size(window_width, window_height);
+	if (!reflection_framebuffer)
+		return false;
+	glGetIntegerv(GL_VIEWPORT, saved_viewport);
+	QVglBindFramebufferEXT(GL_FRAMEBUFFER_EXT, reflection_framebuffer);
+	glViewport(0, 0, reflection_width, reflection_height);
+	return true;
+}
+
+void unbind_reflection_buffer()
+{
+	QVglBindFramebufferEXT(GL_FRAMEBUFFER_EXT, 0);
+	glViewport(saved_viewport[0], saved_viewport[1], saved_viewport[2], saved_viewport[3]);
+}
+
+// A flat colour over the whole reflection buffer.
+void fill_reflection_buffer()
+{
+	Enter2DModeWithSize(reflection_width, reflection_height);
+	glBegin(GL_QUADS);
+	glVertex2i(0, 0);
+	glVertex2i(0, reflection_height);
+	glVertex2i(reflection_width, reflection_height);
+	glVertex2i(reflection_width, 0);
+	glEnd();
+	Leave2DMode();
+}
+
+// The depth mask of the reflecting water: afterwards only fragments over
+// it pass the depth test.
+void mask_reflecting_water()
+{
+	glClearDepth(0.0);
+	glClear(GL_DEPTH_BUFFER_BIT);
+	glClearDepth(1.0);
+	glDisable(GL_CULL_FACE);
+	glDepthFunc(GL_ALWAYS);
+	glDepthRange(1.0, 1.0);
+	glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
+	draw_reflecting_quads();
+	glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+	glDepthRange(0.0, 1.0);
+	glDepthFunc(GL_LESS);
+	glEnable(GL_CULL_FACE);
+}
+
+// The stencil marks the reflecting water; drawing goes on only there.
+void stencil_reflecting_water()
+{
+	glClearStencil(0);
+	glClear(GL_STENCIL_BUFFER_BIT);
+	glEnable(GL_STENCIL_TEST);
+	glStencilFunc(GL_ALWAYS, 1, ~0u);
+	glStencilOp(GL_KEEP, GL_KEEP, GL_REPLACE);
+	glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
+	glDepthMask(GL_FALSE);
+	draw_reflecting_quads();
+	glStencilFunc(GL_EQUAL, 1, ~0u);
+	glStencilOp(GL_KEEP, GL_KEEP, GL_KEEP);
+	glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+	glDepthMask(GL_TRUE);
+}
+
+// The sky dome under the mirror; without a stencil buffer a clip plane
+// keeps it above the water plane.
+void draw_mirrored_sky(bool clip)
+{
+	if (!skybox_show_sky)
+		return;
+	if (clip) {
+		const GLdouble plane[4] = {0.0, 0.0, -water_deepth_offset, 0.0};
+		glClipPlane(GL_CLIP_PLANE0, plane);
+		glEnable(GL_CLIP_PLANE0);
+	}
+	glPushMatrix();
+	glTranslatef(0.0f, 0.0f, -skybox_get_height());
+	skybox_display();
+	glPopMatrix();
+	if (clip)
+		glDisable(GL_CLIP_PLANE0);
+}
+
+void draw_mirrored_objects()
+{
+	if (far_reflection_plane <= 0.0f)
+		return;
+	set_lightning_light();
+	uint32_t saved_list = main_bbox_tree->cur_list;
+	main_bbox_tree->cur_list = REFLECTION_LIST;
+	calculate_reflection_frustum(water_deepth_offset);
+	enable_reflection_clip_plane();
+	display_objects();
+	display_alpha_ground_objects();
+	draw_all_actors(0, ACTOR_DRAW_REFLECTION);
+	display_alpha_objects();
+	main_bbox_tree->cur_list = saved_list;
+	glMatrixMode(GL_PROJECTION);
+	glPushMatrix();
+	glLoadMatrixd(sky_projection_matrix);
+	glMatrixMode(GL_MODELVIEW);
+	weather_render_lightning();
+	glMatrixMode(GL_PROJECTION);
+	glPopMatrix();
+	glMatrixMode(GL_MODELVIEW);
+	disable_reflection_clip_plane();
+}
+
+// Sets a uniform when the program has it.
+GLint uniform(GLhandleARB program, const char *name)
+{
+	return QVglGetUniformLocationARB(program, name);
+}
+
+void set_int_uniform(GLhandleARB program, const char *name, int value)
+{
+	GLint at = uniform(program, name);
+	if (at >= 0)
+		QVglUniform1iARB(at, value);
+}
+
+int unit_number(GLenum unit)
+{
+	return static_cast<int>(unit - GL_TEXTURE0);
+}
+
+// The shadow map is compared on the water too when the shadow-mapped
+// scene drew it this frame.
+int water_shadow_flag()
+{
+	return !dungeon && shadows_on && use_shadow_mapping && (is_day || lightning_active) ? 1 : 0;
+}
+
+// The noise that moves the water, on GL_TEXTURE3 with a third of a unit
+// per world unit; base_texture_unit is active again afterwards.
+void setup_water_texgen(GLhandleARB program)
+{
+	QVglActiveTexture(GL_TEXTURE3);
+	glEnable(GL_TEXTURE_3D);
+	glBindTexture(GL_TEXTURE_3D, noise_texture);
+	const GLfloat s[4] = {1.0f / 3.0f, 0.0f, 0.0f, 0.0f}, t[4] = {0.0f, 1.0f / 3.0f, 0.0f, 0.0f};
+	glTexGeni(GL_S, GL_TEXTURE_GEN_MODE, GL_OBJECT_LINEAR);
+	glTexGeni(GL_T, GL_TEXTURE_GEN_MODE, GL_OBJECT_LINEAR);
+	glTexGenfv(GL_S, GL_OBJECT_PLANE, s);
+	glTexGenfv(GL_T, GL_OBJECT_PLANE, t);
+	glEnable(GL_TEXTURE_GEN_S);
+	glEnable(GL_TEXTURE_GEN_T);
+	QVglActiveTexture(base_texture_unit);
+	set_int_uniform(program, "noise_texture", 3);
+	GLint at = uniform(program, "noise_scale");
+	if (at >= 0)
+		QVglUniform4fARB(at, 0.125f, 0.125f, 0.0625f, 0.0625f);
+	at = uniform(program, "time");
+	if (at >= 0)
+		QVglUniform1fARB(at, static_cast<float>(cur_time) / 23725.0f);
+}
+
+void end_water_texgen()
+{
+	QVglActiveTexture(GL_TEXTURE3);
+	glBindTexture(GL_TEXTURE_3D, 0);
+	glDisable(GL_TEXTURE_3D);
+	glDisable(GL_TEXTURE_GEN_S);
+	glDisable(GL_TEXTURE_GEN_T);
+	QVglActiveTexture(base_texture_unit);
+}
+
+// The water program for that kind of quad, with its common uniforms.
+GLhandleARB use_water_program(int reflective)
+{
+	int shadow = water_shadow_flag();
+	GLhandleARB program = get_water_shader(reflective, shadow, use_fog, water_shader_quality - 1);
+	if (!program)
+		return 0;
+	QVglUseProgramObjectARB(program);
+	if (water_shader_quality >= 2)
+		setup_water_texgen(program);
+	if (shadow)
+		set_int_uniform(program, "shadow_texture", unit_number(shadow_texture_unit));
+	set_int_uniform(program, "tile_texture", unit_number(base_texture_unit));
+	return program;
+}
+
+// The reflection texture on the detail unit, its coordinates projected
+// from the water plane under the current view.
+void bind_reflection_texture(GLhandleARB program)
+{
+	static const GLenum coords[4] = {GL_S, GL_T, GL_R, GL_Q};
+	static const GLenum gens[4] = {GL_TEXTURE_GEN_S, GL_TEXTURE_GEN_T, GL_TEXTURE_GEN_R, GL_TEXTURE_GEN_Q};
+	QVglActiveTexture(detail_texture_unit);
+	for (int i = 0; i < 4; i++) {
+		const GLfloat plane[4] = {reflection_texture_matrix[i], reflection_texture_matrix[4 + i],
+					  reflection_texture_matrix[8 + i], reflection_texture_matrix[12 + i]};
+		glTexGeni(coords[i], GL_TEXTURE_GEN_MODE, GL_EYE_LINEAR);
+		glTexGenfv(coords[i], GL_EYE_PLANE, plane);
+		glEnable(gens[i]);
+	}
+	glBindTexture(GL_TEXTURE_2D, reflection_texture);
+	QVglActiveTexture(base_texture_unit);
+	GLint at = uniform(program, "texel_size_x");
+	if (at >= 0)
+		QVglUniform2fARB(at, 1.0f / reflection_width, 0.0f);
+	at = uniform(program, "texel_size_y");
+	if (at >= 0)
+		QVglUniform2fARB(at, 0.0f, 1.0f / reflection_height);
+	at = uniform(program, "size");
+	if (at >= 0)
+		QVglUniform2fARB(at, static_cast<float>(reflection_width), static_cast<float>(reflection_height));
+	if (uniform(program, "hg_texture") >= 0) {
+		QVglActiveTexture(GL_TEXTURE4);
+		glBindTexture(GL_TEXTURE_1D, filter_lut_texture);
+		QVglActiveTexture(base_texture_unit);
+		set_int_uniform(program, "hg_texture", 4);
+	}
+	set_int_uniform(program, "reflection_texture", unit_number(detail_texture_unit));
+	at = uniform(program, "blend");
+	if (at >= 0)
+		QVglUniform1fARB(at, 0.75f);
+}
+
+void unbind_reflection_texture()
+{
+	QVglActiveTexture(GL_TEXTURE4);
+	glBindTexture(GL_TEXTURE_1D, 0);
+	QVglActiveTexture(detail_texture_unit);
+	disable_texgen();
+	glDisable(GL_TEXTURE_2D);
+	glBindTexture(GL_TEXTURE_2D, 0);
+	QVglActiveTexture(base_texture_unit);
+	QVglClientActiveTexture(base_texture_unit);
+	glEnable(GL_TEXTURE_2D);
+}
+
+} // namespace
+
+void draw_sky_background()
+{
+	float k = 1.0f - weather_get_intensity();
+	glDisable(GL_TEXTURE_2D);
+	bool framebuffer = water_through_framebuffer() && bind_reflection_buffer();
+	int width = window_width, height = window_height;
+	if (framebuffer) {
+		compute_reflection_texture_matrix();
+		glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+		width = reflection_width, height = reflection_height;
+	}
+	Enter2DModeWithSize(width, height);
+	if (!skybox_show_sky) {
+		const float *corners[4] = {sky_lights_c1[light_level], sky_lights_c2[light_level],
+					   sky_lights_c3[light_level], sky_lights_c4[light_level]};
+		const int x[4] = {0, 0, width, width}, y[4] = {0, height, height, 0};
+		glBegin(GL_QUADS);
+		for (int i = 0; i < 4; i++) {
+			glColor3f(corners[i][0] * k, corners[i][1] * k, corners[i][2] * k);
+			glVertex2i(x[i], y[i]);
+		}
+		glEnd();
+	}
+	Leave2DMode();
+	if (framebuffer)
+		unbind_reflection_buffer();
+	glEnable(GL_TEXTURE_2D);
+	glColor3f(1.0f, 1.0f, 1.0f);
+}
+
 void prepare_reflection_buffer()
 {
 	glDisable(GL_TEXTURE_2D);
@@ -248,12 +566,23 @@ void prepare_reflection_buffer()
 		glColor3f(0.0f, 0.21f, 0.34f);
 	else
 		glColor3fv(skybox_sky_color);
-	// The mirror's background: the sky's colour over the reflecting water.
-	update_water_tile_list();
-	glPushMatrix();
-	glTranslatef(0.0f, 0.0f, water_deepth_offset);
-	draw_reflecting_quads();
-	glPopMatrix();
+	if (water_through_framebuffer()) {
+		compute_reflection_texture_matrix();
+		if (bind_reflection_buffer()) {
+			glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+			// With the sky shown the mirrored dome paints the background.
+			if (!skybox_show_sky || dungeon)
+				fill_reflection_buffer();
+			unbind_reflection_buffer();
+		}
+	} else {
+		// The mirror's background: the sky's colour over the reflecting water.
+		update_water_tile_list();
+		glPushMatrix();
+		glTranslatef(0.0f, 0.0f, water_deepth_offset);
+		draw_reflecting_quads();
+		glPopMatrix();
+	}
 	glEnable(GL_TEXTURE_2D);
 	glEnable(GL_LIGHTING);
 	glEnable(GL_DEPTH_TEST);
@@ -272,63 +601,41 @@ void display_3d_reflection()
 		main_bbox_tree->cur_list = saved_list;
 		return;
 	}
-	// Only fragments over the reflecting water pass the depth test.
-	glClearDepth(0.0);
-	glClear(GL_DEPTH_BUFFER_BIT);
-	glClearDepth(1.0);
-	glDisable(GL_CULL_FACE);
-	glDepthFunc(GL_ALWAYS);
-	glDepthRange(1.0, 1.0);
-	glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
-	draw_reflecting_quads();
-	glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-	glDepthRange(0.0, 1.0);
-	glDepthFunc(GL_LESS);
-	glEnable(GL_CULL_FACE);
+	bool framebuffer = water_through_framebuffer() && bind_reflection_buffer();
+	// Into the frame only the water's pixels may take the mirror image;
+	// the reflection buffer holds nothing else.
+	if (!framebuffer)
+		mask_reflecting_water();
 	main_bbox_tree->cur_list = saved_list;
 
 	glPushMatrix();
 	glTranslatef(0.0f, 0.0f, water_deepth_offset);
-	if (have_stencil) {
-		glClearStencil(0);
-		glClear(GL_STENCIL_BUFFER_BIT);
-		glEnable(GL_STENCIL_TEST);
-		glStencilFunc(GL_ALWAYS, 1, ~0u);
-		glStencilOp(GL_KEEP, GL_KEEP, GL_REPLACE);
-		glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
-		glDepthMask(GL_FALSE);
-		draw_reflecting_quads();
-		glStencilFunc(GL_EQUAL, 1, ~0u);
-		glStencilOp(GL_KEEP, GL_KEEP, GL_KEEP);
-		glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-		glDepthMask(GL_TRUE);
-	}
+	bool stencil = !framebuffer && have_stencil;
+	if (stencil)
+		stencil_reflecting_water();
+	glEnable(GL_CULL_FACE);
 	glCullFace(GL_FRONT);
 	glScalef(1.0f, 1.0f, -1.0f);
 	glTranslatef(0.0f, 0.0f, -water_deepth_offset);
 	glNormal3f(0.0f, 0.0f, 1.0f);
 	give_sun_its_position();
-	if (far_reflection_plane > 0.0f) {
-		saved_list = main_bbox_tree->cur_list;
-		main_bbox_tree->cur_list = REFLECTION_LIST;
-		calculate_reflection_frustum(water_deepth_offset);
-		enable_reflection_clip_plane();
-		display_objects();
-		display_alpha_ground_objects();
-		display_alpha_objects();
-		main_bbox_tree->cur_list = saved_list;
-		disable_reflection_clip_plane();
-	}
+	draw_mirrored_sky(!framebuffer && !stencil);
+	draw_mirrored_objects();
 	glPopMatrix();
 	glCullFace(GL_BACK);
 	glDisable(GL_CULL_FACE);
-	glDisable(GL_STENCIL_TEST);
+	if (framebuffer)
+		unbind_reflection_buffer();
+	else
+		glDisable(GL_STENCIL_TEST);
 	give_sun_its_position();
 	glColor3f(1.0f, 1.0f, 1.0f);
 }
 
 void build_water_tile_list()
 {
+	if (water_through_framebuffer())
+		return;
 	update_water_tile_list();
 	if (water_tile_count <= 0)
 		return;
@@ -360,6 +667,8 @@ void draw_lake_tiles(int w)
 		return;
 	glEnable(GL_CULL_FACE);
 	int texture = map_tiles[dungeon ? 231 : 0];
+	bool shaded = water_through_framebuffer() && QVglActiveTexture && QVglClientActiveTexture;
+	GLhandleARB program = shaded ? use_water_program(0) : 0;
 	const GLfloat s_plane[4] = {0.06f, 0.0f, 0.0f, water_movement_u};
 	const GLfloat t_plane[4] = {0.0f, 0.06f, 0.0f, water_movement_v};
 	glTexGeni(GL_S, GL_TEXTURE_GEN_MODE, GL_OBJECT_LINEAR);
@@ -371,17 +680,38 @@ void draw_lake_tiles(int w)
 	glPushMatrix();
 	glTranslatef(0.0f, 0.0f, water_deepth_offset);
 	bind_water_vertices();
+	int multisample = anti_aliasing > 1;
+	if (multisample)
+		glEnable(GL_MULTISAMPLE);
 	if (reflecting_water_start > 0) {
 		bind_texture(texture);
 		glDrawArrays(GL_QUADS, 0, reflecting_water_start * 4);
 	}
 	if (water_tile_count > reflecting_water_start) {
-		// Blended over the mirrored scene the reflection pass drew.
-		glEnable(GL_BLEND);
-		glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+		if (shaded) {
+			if (program)
+				end_water_texgen();
+			program = use_water_program(1);
+			if (program)
+				bind_reflection_texture(program);
+		} else {
+			// Blended over the mirrored scene the reflection pass drew.
+			glEnable(GL_BLEND);
+			glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+		}
 		bind_texture(texture);
 		glDrawArrays(GL_QUADS, reflecting_water_start * 4, (water_tile_count - reflecting_water_start) * 4);
-		glDisable(GL_BLEND);
+		if (!shaded)
+			glDisable(GL_BLEND);
+	}
+	if (multisample)
+		glDisable(GL_MULTISAMPLE);
+	if (shaded) {
+		unbind_reflection_texture();
+		QVglUseProgramObjectARB(0);
+		if (water_shader_quality >= 2)
+			end_water_texgen();
+		last_texture = -1;
 	}
 	unbind_water_vertices();
 	glPopMatrix();

@@ -53,6 +53,10 @@ void prepare_reflection_buffer();
 void display_3d_reflection();
 void build_water_tile_list();
 void draw_lake_tiles(int w);
+// The mirror's background of the character creation scene: the sky's four
+// corner colours (dimmed by the weather) when the sky dome is not shown,
+// into the reflection buffer with the frame-buffer technique.
+void draw_sky_background();
 // Frees the water tile list (shutdown).
 void free_water_tile_list();
 

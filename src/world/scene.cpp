@@ -3,11 +3,22 @@
 #include <GL/gl.h>
 #include <SDL/SDL.h>
 
+#include "actors/actor_draw.h"
 #include "actors/actors.h"
+#include "base/misc.h"
 #include "chat/afk.h"
+#include "chat/server_text.h"
+#include "client/new_character.h"
+#include "effects/eye_candy_wrapper.h"
 #include "gui/cursors.h"
 #include "gui/qvwindows.h"
+#include "hud/gamewin.h"
+#include "hud/hud_timer.h"
 #include "hud/interface.h"
+#include "hud/quickbar.h"
+#include "items/items.h"
+#include "items/storage.h"
+#include "platform/clock.h"
 #include "render/bbox_tree.h"
 #include "render/frustum.h"
 #include "render/gl_init.h"
@@ -18,12 +29,15 @@
 #include "world/mapmarks.h"
 #include "world/objects_2d.h"
 #include "world/objects_3d.h"
+#include "world/particles.h"
+#include "world/precipitation.h"
 #include "world/reflection.h"
 #include "world/selection.h"
 #include "world/shadows.h"
 #include "world/sky_colours.h"
 #include "world/skybox.h"
 #include "world/tiles.h"
+#include "world/weather.h"
 
 // Per frame.
 float camera_x = 0.0f;
@@ -43,6 +57,9 @@ picking_ray mouse_ray;
 uint8_t scene_root_shown = 0;
 int post_swap_delay = 0;
 unsigned int last_periodic_tick = 0;
+double scene_modelview[16];
+double scene_projection[16];
+int scene_viewport[4];
 
 namespace
 {
@@ -73,11 +90,91 @@ void draw_plain_scene(int w)
 	add_selection(0, SELECTION_GROUND);
 	display_objects();
 	display_alpha_ground_objects();
+	draw_all_actors(1, ACTOR_DRAW_NORMAL);
 	display_alpha_objects();
 	display_blended_objects();
 }
 
+// The sun (or a flash at night) casts shadows outdoors.
+bool sun_shadows_now()
+{
+	return !dungeon && shadows_on && (is_day || lightning_active) && (have_stencil || use_shadow_mapping);
+}
+
+void save_scene_matrices()
+{
+	glGetDoublev(GL_MODELVIEW_MATRIX, scene_modelview);
+	glGetDoublev(GL_PROJECTION_MATRIX, scene_projection);
+	glGetIntegerv(GL_VIEWPORT, scene_viewport);
+}
+
+void draw_sky_and_fog()
+{
+	if (skybox_update_delay < 1)
+		skybox_update_colors();
+	if (skybox_show_sky) {
+		skybox_update_position();
+		glPushMatrix();
+		glTranslatef(0.0f, 0.0f, skybox_get_height());
+		skybox_display();
+		glPopMatrix();
+	}
+	if (use_fog)
+		weather_render_fog();
+}
+
+// Lightning, effects, rain and particles over the solid scene.
+void draw_atmosphere_over_scene()
+{
+	glMatrixMode(GL_PROJECTION);
+	glPushMatrix();
+	glLoadMatrixd(sky_projection_matrix);
+	glMatrixMode(GL_MODELVIEW);
+	weather_render_lightning();
+	glMatrixMode(GL_PROJECTION);
+	glPopMatrix();
+	glMatrixMode(GL_MODELVIEW);
+	ec_idle();
+	if (show_weather)
+		weather_render_precipitation();
+	display_particles();
+	ec_draw();
+}
+
+// Away from the game screens the quick-item bar hides when it sits fixed
+// outside the HUD.
+void hide_quickbar_off_hud()
+{
+	window_record *bar = get_window_record(quickbar_win);
+	if (!bar || quickbar_draggable || quickbar_shown_anywhere)
+		return;
+	bool off_hud = quickbar_orientation == 1 ? quickbar_offset_right - bar->width > 64
+						 : quickbar_top + bar->height < window_height - 49;
+	if (off_hud)
+		hide_window(quickbar_win);
+}
+
+// The item under the mouse while dragged: the first drag that applies.
+void draw_dragged_items()
+{
+	if (item_in_hand != -1)
+		draw_dragged_item(item_in_hand, 0, 0);
+	else if (use_with_slot != -1 && current_cursor == CURSOR_USE_WITEM)
+		draw_dragged_item(use_with_slot, 0, 1);
+	else if (storage_item_dragged != -1)
+		draw_dragged_item(storage_item_dragged, 1, 0);
+	else if (quickbar_dragged_slot != -1)
+		draw_dragged_quickbar_item(quickbar_dragged_slot);
+}
+
 } // namespace
+
+int check_scene_covered_handler(window_record *win)
+{
+	int shown = (win && win->shown) || get_show_window(game_window_id) || get_show_window(newchar_win);
+	scene_root_shown = shown ? 1 : 0;
+	return 0;
+}
 
 void draw_world_passes()
 {
@@ -87,32 +184,48 @@ void draw_world_passes()
 	commit_zoom();
 	glMatrixMode(GL_MODELVIEW);
 	move_camera();
+	save_scene_matrices();
 	calculate_main_frustum();
+	update_mouse_ray();
 	int w = get_water_visibility();
 	update_selection();
+	// In the background only the actors are kept going, at a slow pace.
+	if (!(SDL_GetAppState() & SDL_APPACTIVE)) {
+		draw_all_actors(1, ACTOR_DRAW_NORMAL);
+		ec_idle();
+		post_swap_delay = 20;
+		return;
+	}
 
 	if (dungeon)
 		draw_dungeon_light();
 	else
 		draw_global_light();
+	draw_sky_and_fog();
 	// Lamps light the night and the dungeons only.
 	if (!is_day || dungeon) {
 		count_visible_lights();
 		update_scene_lights();
 	}
+	bool shadows = sun_shadows_now();
+	if (shadows)
+		render_light_view();
 	if (w > 1) {
 		prepare_reflection_buffer();
 		if (show_reflection)
 			display_3d_reflection();
 	}
 	glClear(GL_DEPTH_BUFFER_BIT);
-	if (!dungeon && shadows_on && is_day && have_stencil) {
+	if (!is_day)
+		set_lightning_light();
+	if (shadows) {
 		glNormal3f(0.0f, 0.0f, 1.0f);
-		if (w > 0)
+		if (w > 0 && use_fog)
 			build_water_tile_list();
 		draw_sun_shadowed_scene(w);
 	} else
 		draw_plain_scene(w);
+	draw_atmosphere_over_scene();
 	last_texture = -1;
 	display_map_mark_beams();
 }
@@ -127,22 +240,27 @@ void draw_scene()
 	if (shadows_on && have_stencil)
 		buffers |= GL_STENCIL_BUFFER_BIT;
 	glClear(buffers);
-	if (!scene_root_shown)
+	if (!scene_root_shown) {
 		new_zoom_level = zoom_level;
+		hide_quickbar_off_hud();
+	}
 	glLoadIdentity();
 	Enter2DMode();
 	display_windows(1);
 	glColor3f(1.0f, 1.0f, 1.0f);
+	draw_dragged_items();
 	Leave2DMode();
 	apply_frame_cursor();
 	SDL_GL_SwapBuffers();
-	unsigned int t = SDL_GetTicks();
+	unsigned int t = qv_get_ticks();
 	if (!periodic_started) {
 		periodic_started = true;
 		last_periodic_tick = t;
 	} else if (t - last_periodic_tick > periodic_interval) {
-		last_periodic_tick = t;
+		update_harvesting_effect();
 		check_auto_afk();
+		hud_timer_tick();
+		last_periodic_tick = t;
 	}
 	// The full-screen screens need no more frames than this.
 	if (post_swap_delay > 0) {

@@ -54,14 +54,20 @@ extern picking_ray mouse_ray;
 // Per frame: the height of the camera's look-at point.
 extern float camera_z;
 
-// Draws one frame: clears (with the fog colour), draws every window (the
-// game root window draws the world inside), applies the frame's cursor,
-// swaps the buffers and runs the 500 ms periodic pass.
+// Draws one frame: clears (with the fog colour), hides the quick-item bar
+// off the HUD while no game screen is shown, draws every window (the game
+// root window draws the world inside) and the dragged item, applies the
+// frame's cursor, swaps the buffers and runs the 500 ms periodic pass
+// (harvesting effect, away state, HUD timer; never on the first frame).
 void draw_scene();
 // The world passes of one frame, run by the game root window's display
-// handler in 3D with the modelview pushed: the camera, the frustum and the
-// pick, the lights, the reflection, and the plain or the shadowed scene.
-// Nothing without a map or an own actor.
+// handler in 3D with the modelview pushed (it pops it and re-enters 2D
+// mode afterwards): the camera, the saved matrices, the frustum, the mouse
+// ray and the pick; while the application is not active only the actors
+// (and a 20 ms delay after the swap); else the lights, the sky and fog,
+// the shadow map, the reflection, the plain or the shadowed scene, then
+// lightning, effects, precipitation, particles and the map marks. Nothing
+// without a map or an own actor.
 void draw_world_passes();
 // Per frame: the game or new-character root window is shown; ms to sleep
 // once after the next swap (the full-screen screens ask for 20; the
@@ -69,5 +75,17 @@ void draw_world_passes();
 extern uint8_t scene_root_shown;
 extern int post_swap_delay;
 extern unsigned int last_periodic_tick;
+// Per frame: the world's modelview, projection and viewport as the camera
+// left them, for projecting world points onto the screen later in the
+// frame (names over heads, the HUD's markers).
+extern double scene_modelview[16];
+extern double scene_projection[16];
+extern int scene_viewport[4];
+
+struct window_record;
+// The after-show and hide handler of the game and new-character root
+// windows: scene_root_shown is 1 while the window or either root window
+// is shown. Returns 0.
+int check_scene_covered_handler(window_record *win);
 
 #endif

@@ -1,11 +1,16 @@
-// Shadows of the world scene, cast by the sun: with the stencil technique
-// the casters, flattened onto the ground along the sun's direction, mark
-// the stencil buffer and a dark quad around the camera is blended where it
-// is set; the shadow map (a depth texture rendered from the sun, through a
-// frame buffer when the options and the GL allow) has its buffers here.
+// Shadows of the world scene, cast by the sun (or at night by a lightning
+// flash). With the shadow map the casters' depth is rendered from the
+// light into a depth texture (through a frame buffer, or copied from the
+// depth buffer without one), and every surface of the scene compares its
+// light-space depth with it through eye-linear coordinates and a texture
+// combiner on GL_TEXTURE0, the ground and detail textures moving to units
+// 1 and 2 meanwhile. Without it the stencil technique runs: the casters,
+// flattened onto the ground along the sun's direction, mark the stencil
+// buffer and a dark quad around the camera is blended where it is set.
 // Also the cloud shadows. The world passes run the shadowed scene only
-// outdoors, with shadows_on, by day. The GL objects belong to the current context.
-// Client only; main thread (the GL context's).
+// outdoors, with shadows_on, by day or during a flash. The GL objects
+// belong to the current context. Client only; main thread (the GL
+// context's).
 #ifndef QV_WORLD_SHADOWS_H
 #define QV_WORLD_SHADOWS_H
 
@@ -61,5 +66,25 @@ void render_shadow_casters_depth();
 void draw_sun_shadowed_scene(int w);
 // Texture-coordinate generation S, T, R and Q off on the active unit.
 void disable_texgen();
+
+// The texture units of the ground texture, the detail (cloud or
+// reflection) texture and the shadow map: GL_TEXTURE0, 1 and 2, except
+// during the shadow-mapped scene, which puts the shadow map on GL_TEXTURE0
+// (so it combines the lit vertex colour) and the other two on 1 and 2.
+// Whoever binds a second texture uses these, never a fixed unit.
+extern GLenum base_texture_unit;
+extern GLenum detail_texture_unit;
+extern GLenum shadow_texture_unit;
+// With the shadow map: renders the casters' depth from the light into
+// depth_map_id (through shadow_framebuffer with frame buffers, else copied
+// from the depth buffer, which is cleared again). The GL state is kept.
+void render_light_view();
+// The depth texture bound on the active (shadow) unit and compared through
+// eye-linear coordinates: lit fragments keep the colour of the unit
+// before, shadowed ones get the ambient light plus 0.2.
+void setup_shadow_map();
+// Each frame, before the shadowed scene: the light is the sun, or the flash
+// at night while one lasts.
+const float *shadow_light_position();
 
 #endif

@@ -114,7 +114,7 @@ void start_cloud_unit()
 	int planes = cloud_planes_used();
 	if (!(shadows || planes) || !QVglActiveTexture)
 		return;
-	QVglActiveTexture(GL_TEXTURE1);
+	QVglActiveTexture(detail_texture_unit);
 	if (shadows) {
 		glEnable(GL_TEXTURE_2D);
 		bind_texture_unbuffered(ground_detail_text);
@@ -124,7 +124,7 @@ void start_cloud_unit()
 		const GLfloat t[4] = {0.0f, 1.0f / texture_scale, 0.0f, clouds_movement_v};
 		set_object_planes(s, t);
 	}
-	QVglActiveTexture(GL_TEXTURE0);
+	QVglActiveTexture(base_texture_unit);
 	glEnable(GL_TEXTURE_2D);
 }
 
@@ -133,11 +133,11 @@ void end_cloud_unit()
 	int shadows = cloud_shadows_drawn();
 	if (!(shadows || cloud_planes_used()) || !QVglActiveTexture)
 		return;
-	QVglActiveTexture(GL_TEXTURE1);
+	QVglActiveTexture(detail_texture_unit);
 	disable_planes();
 	if (shadows)
 		glDisable(GL_TEXTURE_2D);
-	QVglActiveTexture(GL_TEXTURE0);
+	QVglActiveTexture(base_texture_unit);
 }
 
 } // namespace

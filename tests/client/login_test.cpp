@@ -188,3 +188,65 @@ TEST_F(Login, TheOpeningScreenDrawsTheConsoleBackground)
 }
 
 } // namespace
+
+namespace
+{
+
+// The start-up leaves back faces culled (its fixed GL state) until the
+// first 3D pass; the 2D projection turns y over, so a screen picture drawn
+// corner to corner would be a back face and vanish, as it did on the
+// opening screen of the real program while its text still showed.
+class CulledScreens : public Login
+{
+protected:
+	void SetUp() override
+	{
+		Login::SetUp();
+		glFrontFace(GL_CCW);
+		glCullFace(GL_BACK);
+		glEnable(GL_CULL_FACE);
+	}
+	void TearDown() override
+	{
+		glDisable(GL_CULL_FACE);
+		Login::TearDown();
+	}
+	// The mean of the frame's pixels away from the text (the lower third).
+	static int background_level(const wintest::frame &f)
+	{
+		long sum = 0, count = 0;
+		for (int y = wintest::screen_height * 2 / 3; y < wintest::screen_height; y += 7)
+			for (int x = 0; x < wintest::screen_width; x += 7, count++) {
+				const unsigned char *p = f.at(x, y);
+				sum += p[0] + p[1] + p[2];
+			}
+		return static_cast<int>(sum / count);
+	}
+};
+
+TEST_F(CulledScreens, TheOpeningScreenShowsItsBackgroundWithTheStartUpState)
+{
+	load_texture_cached("textures/console.dds", 0);
+	create_opening_root_window(wintest::screen_width, wintest::screen_height);
+	show_window(opening_root_win);
+	hide_window(login_root_win);
+	wintest::draw_all(0.0f);
+	EXPECT_TRUE(glIsEnabled(GL_CULL_FACE)) << "2D mode gives the culling back";
+	wintest::frame f = wintest::read_frame();
+	wintest::save_screen(f, "opening_culled");
+	EXPECT_GT(background_level(f), 30) << f.describe(400, 580);
+}
+
+TEST_F(CulledScreens, TheLoginScreenShowsItsBackgroundAndPanelWithTheStartUpState)
+{
+	wintest::draw_all(0.0f);
+	wintest::frame f = wintest::read_frame();
+	wintest::save_screen(f, "login_culled");
+	EXPECT_GT(background_level(f), 30) << f.describe(400, 580);
+	// The panel's buttons are drawn from the atlas, quad by quad.
+	const unsigned char *p = f.at(cx(), cy());
+	const unsigned char *q = f.at(cx(), wintest::screen_height - 5);
+	EXPECT_NE(p[0] + p[1] + p[2], q[0] + q[1] + q[2]) << f.describe(cx(), cy());
+}
+
+} // namespace

@@ -6,7 +6,9 @@
 
 #include <chrono>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <thread>
@@ -16,6 +18,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <SDL/SDL.h>
+
+#include "base/misc.h"
 #include "client/bin_cfg.h"
 #include "support/test_support.h"
 
@@ -105,6 +110,17 @@ protected:
 
 	bool started_up(pid_t pid);
 
+	// A settings file of a player who accepted the rules before.
+	void accept_rules()
+	{
+		bin_cfg cfg = saved_bin_cfg;
+		cfg.has_accepted_rules = 1;
+		uint8_t bytes[BIN_CFG_SIZE];
+		pack_bin_cfg(cfg, bytes);
+		qvtest::make_dirs(home_.path() + "/Valdrune/main");
+		qvtest::write_file(profile_file("vd.cfg"), std::string(reinterpret_cast<char *>(bytes), sizeof(bytes)));
+	}
+
 	std::string child_stderr() const { return qvtest::read_file(data_.file("stderr.txt")); }
 
 	qvtest::TempDir data_;
@@ -141,12 +157,7 @@ TEST_F(Program, WhenTheNetworkCannotStartItEndsWithCode2)
 // that cannot be made ends the program with code 4.
 TEST_F(Program, WhenTheConnectionCannotMakeItsSocketSetItEndsWithCode4)
 {
-	bin_cfg cfg = saved_bin_cfg;
-	cfg.has_accepted_rules = 1;
-	uint8_t bytes[BIN_CFG_SIZE];
-	pack_bin_cfg(cfg, bytes);
-	qvtest::make_dirs(home_.path() + "/Valdrune/main");
-	qvtest::write_file(profile_file("vd.cfg"), std::string(reinterpret_cast<char *>(bytes), sizeof(bytes)));
+	accept_rules();
 	EXPECT_EQ(4, run({}, "socketset"));
 	// Without the accepted rules no connection is tried: the run goes on.
 	fs::remove(profile_file("vd.cfg"));
@@ -203,6 +214,57 @@ TEST_F(Program, AQuitEndsTheRunWithCode0AndSavesTheSettings)
 	EXPECT_EQ(308u, qvtest::read_file(profile_file("vd.cfg")).size());
 	// The player's copy of the server list was made.
 	EXPECT_TRUE(fs::exists(home_.path() + "/Valdrune/servers.lst"));
+}
+
+// The opening screen as the real start-up leaves it (the rules accepted
+// before, no server to answer): the console picture fills the window under
+// the connection messages. The start-up's fixed GL state culls back faces,
+// which once dropped the picture while the text still showed.
+TEST_F(Program, TheOpeningScreenShowsItsPictureUnderTheText)
+{
+	accept_rules();
+	const std::string dump = data_.file("frame.ppm");
+	setenv("QV_FRAME_DUMP", dump.c_str(), 1);
+	pid_t pid = start({"-ll=d"});
+	unsetenv("QV_FRAME_DUMP");
+	ASSERT_TRUE(started_up(pid)) << child_stderr();
+	// A few passes of the main loop, then the next frame is read back.
+	std::this_thread::sleep_for(std::chrono::milliseconds(500));
+	kill(pid, SIGUSR1);
+	for (int waited = 0; waited < 200 && !fs::exists(dump); waited++)
+		std::this_thread::sleep_for(std::chrono::milliseconds(50));
+	kill(pid, SIGTERM);
+	EXPECT_EQ(0, wait_for(pid)) << child_stderr();
+	ASSERT_TRUE(fs::exists(dump));
+
+	const std::string ppm = qvtest::read_file(dump);
+	int width = 0, height = 0, depth = 0, header = 0;
+	ASSERT_EQ(3, sscanf(ppm.c_str(), "P6 %d %d %d%n", &width, &height, &depth, &header));
+	ASSERT_GT(width, 0);
+	ASSERT_GT(height, 0);
+	const size_t start_of_pixels = static_cast<size_t>(header) + 1;
+	ASSERT_EQ(start_of_pixels + static_cast<size_t>(width) * height * 3, ppm.size());
+	const unsigned char *pixels = reinterpret_cast<const unsigned char *>(ppm.data()) + start_of_pixels;
+
+	SDL_Surface *surface = SDL_CreateRGBSurface(SDL_SWSURFACE, width, height, 24, 0x0000ff, 0x00ff00, 0xff0000, 0);
+	ASSERT_NE(nullptr, surface);
+	for (int y = 0; y < height; y++)
+		memcpy(static_cast<unsigned char *>(surface->pixels) + y * surface->pitch, pixels + y * width * 3,
+		       static_cast<size_t>(width) * 3);
+	const std::string screens = QV_BUILD_DIR "/screens";
+	qvtest::make_dirs(screens);
+	EXPECT_EQ(0, save_surface_png_file(surface, (screens + "/opening_program.png").c_str()));
+	SDL_FreeSurface(surface);
+
+	// The lower right corner holds no text: only the picture, never black.
+	long sum = 0, count = 0;
+	for (int y = height * 2 / 3; y < height; y += 7)
+		for (int x = width * 3 / 4; x < width; x += 7, count++) {
+			const unsigned char *p = pixels + (static_cast<size_t>(y) * width + x) * 3;
+			sum += p[0] + p[1] + p[2];
+		}
+	EXPECT_GT(sum / count, 30);
+	EXPECT_NE(std::string::npos, main_log().find("Init done!"));
 }
 
 } // namespace

@@ -4,13 +4,23 @@
  * so that the client's exit codes for a network that cannot start can be
  * seen; every other call goes to the real library.
  *
+ * QV_FRAME_DUMP names a file: after a SIGUSR1, the next frame the client
+ * swaps is read back (glReadPixels on the back buffer, before the swap)
+ * and written there as a binary PPM, through a temporary file renamed into
+ * place, so that a test sees what the real program drew.
+ *
  * dlclose keeps every library loaded: SDL_Quit unloads the GL driver, and
  * the leak checker could then neither name nor pass over the driver's own
  * allocations (the in-process tests keep their libraries the same way). */
 #define _GNU_SOURCE
 #include <dlfcn.h>
+#include <signal.h>
+#include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
+
+#include <GL/gl.h>
+#include <SDL/SDL.h>
 
 static int failing(const char *name)
 {
@@ -38,4 +48,61 @@ int dlclose(void *handle)
 {
 	(void)handle;
 	return 0;
+}
+
+static volatile sig_atomic_t dump_requested;
+
+static void request_dump(int signal_number)
+{
+	(void)signal_number;
+	dump_requested = 1;
+}
+
+__attribute__((constructor)) static void install_dump_request(void)
+{
+	if (getenv("QV_FRAME_DUMP"))
+		signal(SIGUSR1, request_dump);
+}
+
+static void dump_frame(const char *path)
+{
+	SDL_Surface *(*video_surface)(void) = (SDL_Surface * (*)(void)) dlsym(RTLD_DEFAULT, "SDL_GetVideoSurface");
+	void (*read_pixels)(GLint, GLint, GLsizei, GLsizei, GLenum, GLenum, void *) =
+		(void (*)(GLint, GLint, GLsizei, GLsizei, GLenum, GLenum, void *))dlsym(RTLD_DEFAULT, "glReadPixels");
+	void (*pixel_store)(GLenum, GLint) = (void (*)(GLenum, GLint))dlsym(RTLD_DEFAULT, "glPixelStorei");
+	void (*read_buffer)(GLenum) = (void (*)(GLenum))dlsym(RTLD_DEFAULT, "glReadBuffer");
+	SDL_Surface *screen = video_surface ? video_surface() : NULL;
+	if (!screen || !read_pixels || !pixel_store || !read_buffer)
+		return;
+	const int width = screen->w, height = screen->h;
+	unsigned char *pixels = malloc((size_t)width * height * 3);
+	if (!pixels)
+		return;
+	read_buffer(GL_BACK);
+	pixel_store(GL_PACK_ALIGNMENT, 1);
+	read_pixels(0, 0, width, height, GL_RGB, GL_UNSIGNED_BYTE, pixels);
+	char temporary[4096];
+	snprintf(temporary, sizeof(temporary), "%s.part", path);
+	FILE *file = fopen(temporary, "wb");
+	if (file) {
+		fprintf(file, "P6\n%d %d\n255\n", width, height);
+		/* GL rows run bottom-up. */
+		for (int y = height - 1; y >= 0; y--)
+			fwrite(pixels + (size_t)y * width * 3, 1, (size_t)width * 3, file);
+		if (fclose(file) == 0)
+			rename(temporary, path);
+	}
+	free(pixels);
+}
+
+void SDL_GL_SwapBuffers(void)
+{
+	const char *path = getenv("QV_FRAME_DUMP");
+	if (dump_requested && path) {
+		dump_requested = 0;
+		dump_frame(path);
+	}
+	void (*real)(void) = (void (*)(void))dlsym(RTLD_NEXT, "SDL_GL_SwapBuffers");
+	if (real)
+		real();
 }
