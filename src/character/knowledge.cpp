@@ -22,3 +22,21 @@ char knowledge_string[400] = "";
 // change nothing.
 void get_knowledge_list(int, const uint8_t *) {}
 void add_knowledge(int) {}
+
+// The research record arrives with the knowledge window's issue; until the
+// server's research messages are kept, nothing is being researched.
+int is_researching()
+{
+	return 0;
+}
+
+float research_fraction()
+{
+	return 0.0f;
+}
+
+void research_time_left_text(char *buffer, int size)
+{
+	if (buffer && size > 0)
+		buffer[0] = '\0';
+}

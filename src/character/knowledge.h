@@ -32,6 +32,13 @@ struct knowledge_entry {
 // Whole run: the knowledge list of the language folder, read at start-up.
 extern knowledge_entry knowledge_list[KNOWLEDGE_LIST_SIZE];
 extern int knowledge_count;
+// Per connection: the research under way (for the HUD's knowledge bar):
+// 1 while something is researched; the share done, 0 to 1; the time left
+// as text (empty when unknown).
+int is_researching();
+float research_fraction();
+void research_time_left_text(char *buffer, int size);
+
 // Groups the entries by category for the knowledge window.
 void build_knowledge_categories();
 

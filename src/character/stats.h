@@ -91,7 +91,8 @@ extern int skills_win;
 void fill_stats_window();
 void fill_skills_window();
 
-// Start-up: the skills' experience pointers.
+// Start-up: the skills' experience pointers (the HUD's skill table,
+// hud/stats_bar.h skill_table, points into own_stats).
 void init_skill_exp_pointers();
 
 #endif

@@ -29,6 +29,7 @@
 #include "gui/themes.h"
 #include "io/fileutil.h"
 #include "io/qvfilewrapper.h"
+#include "hud/stats_bar.h"
 #include "io/qvpathwrapper.h"
 #include "config/keys.h"
 #include "gui/icon_window.h"
@@ -298,6 +299,7 @@ void register_builtin_commands()
 	register_console_command("ping", cmd_ping);
 	register_console_command(time_str, cmd_time);
 	register_console_command(date_str, cmd_date);
+	register_console_command("exp", print_skill_levels);
 	register_console_command("liste_themes", cmd_list_themes);
 	register_console_command("change_theme", cmd_change_theme);
 	register_console_command("go", cmd_go);

@@ -17,6 +17,7 @@
 #include "gui/tabs.h"
 #include "hud/minimap.h"
 #include "hud/quickbar.h"
+#include "hud/stats_bar.h"
 #include "io/qvpathwrapper.h"
 #include "items/bags.h"
 #include "items/items.h"
@@ -228,6 +229,8 @@ bin_cfg current_bin_cfg()
 	}
 	if (const window_record *w = get_window_record(quickbar_win))
 		cfg.quickbar = {window_width - w->screen_x, w->screen_y};
+	else
+		cfg.quickbar = {quickbar_offset_right, quickbar_top};
 	if (const window_record *w = get_window_record(quickspell_win))
 		cfg.quickspell = {window_width - w->screen_x, w->screen_y};
 	if (const window_record *w = get_window_record(items_win)) {
@@ -236,6 +239,10 @@ bin_cfg current_bin_cfg()
 	}
 	if (!get_window_record(minimap_win))
 		cfg.minimap = {minimap_win_x, minimap_win_y};
+	cfg.minimap_zoom = minimap_zoom;
+	for (int i = 0; i < BIN_CFG_EXP_BARS && i < MAX_EXP_BARS; i++)
+		cfg.exp_bars[i] = exp_bar_skills[i];
+	cfg.quickbar_flags = (cfg.quickbar_flags & ~3u) | (quickbar_orientation == 2 ? 2u : 1u);
 	const std::pair<const tabbed_window *, bin_cfg_position bin_cfg::*> tabbed[] = {
 		{&tab_stats, &bin_cfg::tab_stats}, {&tab_help, &bin_cfg::tab_help}, {&tab_info, &bin_cfg::tab_info}};
 	for (const auto &[window, field] : tabbed) {
@@ -263,6 +270,13 @@ void apply_bin_cfg(const bin_cfg &cfg)
 	qvconfig_menu_y = cfg.options.y;
 	minimap_win_x = cfg.minimap.x;
 	minimap_win_y = cfg.minimap.y;
+	if (cfg.minimap_zoom >= 24.0f && cfg.minimap_zoom <= 144.0f)
+		minimap_zoom = cfg.minimap_zoom;
+	for (int i = 0; i < BIN_CFG_EXP_BARS && i < MAX_EXP_BARS; i++)
+		exp_bar_skills[i] = cfg.exp_bars[i];
+	quickbar_offset_right = cfg.quickbar.x;
+	quickbar_top = cfg.quickbar.y;
+	quickbar_orientation = (cfg.quickbar_flags & 3) == 2 ? 2 : 1;
 	tab_stats.x = cfg.tab_stats.x;
 	tab_stats.y = cfg.tab_stats.y;
 	tab_help.x = cfg.tab_help.x;

@@ -116,6 +116,12 @@ bool is_erase(unsigned char c)
 
 } // namespace
 
+void sync_hud_bottom_bar()
+{
+	if (hud_width == 0)
+		hud_bottom_height = 0;
+}
+
 void resize_root_windows(int width, int height)
 {
 	for (const int *id : resized_root_windows)

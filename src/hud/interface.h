@@ -1,8 +1,11 @@
 // Routines shared by the root windows, the HUD and the start-up: the table of
-// video modes that the option "video_mode" lists, and resizing the
-// full-screen root windows together. Main thread only.
+// video modes that the option "video_mode" lists, 2D drawing, resizing the
+// full-screen root windows together, the login fields and the walk cell
+// under the mouse. Main thread only.
 #ifndef QV_HUD_INTERFACE_H
 #define QV_HUD_INTERFACE_H
+
+#include "world/scene.h"
 
 #define VIDEO_MODE_COUNT 30
 
@@ -46,6 +49,10 @@ void emit_textured_quad(float s1, float t1, float s2, float t2, int x1, int y1, 
 // The texture over the whole client window, white, (0, 0) at the top-left.
 void draw_fullscreen_texture(int texture);
 
+// Without a HUD shown (hud_width 0) the bottom bar goes too:
+// hud_bottom_height becomes 0.
+void sync_hud_bottom_bar();
+
 // The full-screen root windows, in this order: game, console, map, login,
 // rules, opening, new character, language selection (the update screen
 // joins when it exists). Each acts on those that exist; the resize
@@ -72,5 +79,29 @@ void sync_password_stars();
 // the game window picks its ground cell by ray instead of by depth.
 extern int ati_click_workaround;
 extern int use_old_clicker;
+
+// The walk cell under the mouse in the 3D view (hud/pick_cell.cpp), two
+// ways: marching the mouse ray over the ground's height boxes
+// (use_old_clicker), or reading the depth buffer under the mouse and
+// unprojecting it with the view saved after the frame's 3D set-up.
+// The lowest and highest ground heights of any walk cell.
+const float PICK_GROUND_LOW = -2.2f;
+const float PICK_GROUND_HIGH = 4.0f;
+
+// Per frame: keeps the modelview and projection matrices and the viewport
+// of the 3D view just set up, for pick_cell_by_depth.
+void save_view_matrices();
+// The cell where the mouse ray (world/scene.h mouse_ray, recomputed for
+// the mouse now) first meets the ground, or where it reaches height 0
+// when it meets none.
+void pick_cell_by_ray(short *x, short *y);
+// The same ray given as an argument.
+void pick_cell_along(const picking_ray &ray, short *x, short *y);
+// The cell under the mouse from the depth buffer (scaled by 256 with
+// ati_click_workaround at 32 bits).
+void pick_cell_by_depth(short *x, short *y);
+// The ray passes the box (x1, y1, z1)-(x2, y2, z2): the separating-axis
+// test of its segment against the box.
+int ray_hits_box(const picking_ray &ray, float x1, float y1, float z1, float x2, float y2, float z2);
 
 #endif

@@ -41,6 +41,40 @@ void get_items_cooldown(const uint8_t *payload, int length);
 // Ticks the items' action timers by `interval` ms; the 20 ms timer's
 // thread.
 void update_item_action_timers(int interval);
+// One inventory record, 48 bytes as the quick-item bar's file stores it
+// (little-endian fields, in this order).
+struct item {
+	uint16_t uid;       // unique id, 0xFFFF none
+	uint16_t padding;
+	int32_t image_id;
+	int32_t pos;        // the server position of the record
+	int32_t quantity;   // 0: empty (the quick-item bar: -1 empty slot)
+	int32_t flag_bit0;  // bits 0 and 1 of the server's item flags
+	int32_t flag_bit1;
+	int32_t usable;     // bit 3: using it sends USE_INVENTORY_ITEM
+	int32_t stackable;  // bit 2
+	int32_t pending_action; // client message awaiting the server, -1 none
+	int32_t action_tick;
+	uint32_t cooldown_end;    // millisecond tick
+	uint32_t cooldown_length; // milliseconds
+};
+static_assert(sizeof(item) == 48, "an item record is 48 bytes");
+const int ITEM_LIST_SIZE = 44;       // 0..35 carried, 36..43 worn
+const int ITEM_CARRIED_SLOTS = 36;
+// Per connection: the inventory records.
+extern item item_list[ITEM_LIST_SIZE];
+// Per connection: the dragged record's quantity (item_in_hand above); the
+// item action mode (0 walk or pick, 1 look, 2 use, 3 use with).
+extern int item_dragged_quantity;
+extern int item_action_mode;
+// Moves, equips or unequips record `from` to slot `to`: MOVE_INVENTORY_ITEM
+// with the record's server position and the slot.
+void move_inventory_item(int from, int to);
+// The item's picture as a size x size square at (x, y): sheet image_id / 25
+// + 1, cell image_id % 25 of its 5 x 5 grid; nothing for an id beyond the
+// sheets.
+void draw_item_image(int image_id, int x, int y, int size);
+
 // Whole run: the texture handles of the item icon sheets 1..80 (slot 0
 // unused), 0 when the sheet does not exist.
 extern int items_text[81];

@@ -14,9 +14,12 @@
 #include "base/asc.h"
 #include "base/hash.h"
 #include "base/qvloggingwrapper.h"
+#include "chat/chat_history.h"
+#include "chat/input_field.h"
 #include "client/main.h"
 #include "config/translate.h"
 #include "hud/interface.h"
+#include "hud/mapwin.h"
 #include "io/qvpathwrapper.h"
 #include "render/font.h"
 #include "world/map.h"
@@ -30,6 +33,10 @@ hash_table *server_marks = NULL;
 float map_marks_angle = 0.0f;
 // Option.
 int map_3d_markers = 1;
+// Whole run.
+int map_mark_colour[3] = {255, 255, 255};
+int pending_mark_x = 0, pending_mark_y = 0;
+int mark_pending = 0;
 
 namespace
 {
@@ -353,6 +360,100 @@ void load_all_marks()
 {
 	load_map_marks(current_map_name());
 	merge_server_markings();
+}
+
+int count_user_marks()
+{
+	int count = 0;
+	for (int i = 0; i < map_mark_count; i++)
+		if (map_marks[i].x >= 0 && !map_marks[i].server)
+			count++;
+	return count;
+}
+
+int add_map_mark(int x, int y, const char *text)
+{
+	int width = 0, height = 0;
+	get_shown_map_size(&width, &height);
+	if (x < 0 || y < 0 || x >= 6 * width || y >= 6 * height)
+		return 0;
+	if (count_user_marks() >= MAX_USER_MARKS || map_mark_count >= MAX_MARKINGS) {
+		append_chat_text_colored(7, 3, mapmarks_str, -1);
+		return 0;
+	}
+	map_mark &mark = map_marks[map_mark_count++];
+	mark.x = x;
+	mark.y = y;
+	memset(mark.text, 0, sizeof(mark.text));
+	safe_strncpy(mark.text, text ? text : "", sizeof(mark.text));
+	mark.server = 0;
+	mark.r = map_mark_colour[0];
+	mark.g = map_mark_colour[1];
+	mark.b = map_mark_colour[2];
+	save_markings();
+	return 1;
+}
+
+int add_map_mark_at_own_position(const char *text)
+{
+	if (!own_actor)
+		return 0;
+	if (show_current_map_in_map_window())
+		load_all_marks();
+	return add_map_mark(own_actor->tile_x, own_actor->tile_y, text);
+}
+
+void remove_map_mark(int index)
+{
+	if (index < 0 || index >= map_mark_count)
+		return;
+	memmove(&map_marks[index], &map_marks[index + 1], sizeof(map_mark) * static_cast<size_t>(map_mark_count - index - 1));
+	map_mark_count--;
+}
+
+int find_nearest_map_mark(int x, int y, int own_only)
+{
+	int nearest = -1;
+	long best = 400;
+	for (int i = 0; i < map_mark_count; i++) {
+		const map_mark &m = map_marks[i];
+		if (m.x < 0 || (own_only && m.server))
+			continue;
+		long dx = m.x - x, dy = m.y - y;
+		long distance = dx * dx + dy * dy;
+		if (distance <= best) {
+			best = distance;
+			nearest = i;
+		}
+	}
+	return nearest;
+}
+
+void start_map_mark_at(int x, int y)
+{
+	pending_mark_x = x;
+	pending_mark_y = y;
+	mark_pending = 1;
+}
+
+void edit_map_mark_near(int x, int y)
+{
+	int index = find_nearest_map_mark(x, y, 0);
+	if (index >= 0) {
+		start_map_mark_at(map_marks[index].x, map_marks[index].y);
+		input_field_set_text(map_marks[index].text);
+		remove_map_mark(index);
+	}
+	save_markings();
+}
+
+void delete_map_mark_near(int x, int y)
+{
+	int index = find_nearest_map_mark(x, y, 1);
+	if (index >= 0)
+		remove_map_mark(index);
+	save_markings();
+	load_all_marks();
 }
 
 void animate_map_marks()

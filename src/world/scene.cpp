@@ -146,7 +146,7 @@ void draw_atmosphere_over_scene()
 void hide_quickbar_off_hud()
 {
 	window_record *bar = get_window_record(quickbar_win);
-	if (!bar || quickbar_draggable)
+	if (!bar || quickbar_draggable || quickbar_shown_anywhere)
 		return;
 	bool off_hud = quickbar_orientation == 1 ? quickbar_offset_right - bar->width > 64
 						 : quickbar_top + bar->height < window_height - 49;

@@ -11,6 +11,8 @@
 #include "client/servers.h"
 #include "gui/qvwindows.h"
 #include "gui/tabs.h"
+#include "hud/quickbar.h"
+#include "hud/stats_bar.h"
 #include "hud/minimap.h"
 #include "io/qvpathwrapper.h"
 #include "items/storage.h"
@@ -270,6 +272,35 @@ TEST_F(BinCfgFile, SaveWritesThe308ByteFileThatReadRestores)
 	EXPECT_EQ(1.5f, new_zoom_level);
 	EXPECT_EQ(640, minimap_win_x);
 	EXPECT_EQ(12, saved_bin_cfg.minimap.y);
+}
+
+TEST_F(BinCfgFile, TheHudsExpBarsQuickBarAndMinimapZoomComeBack)
+{
+	const int bars[MAX_EXP_BARS] = {3, 5, 0, 0, 0};
+	memcpy(exp_bar_skills, bars, sizeof(bars));
+	quickbar_orientation = 2;
+	quickbar_offset_right = 40;
+	quickbar_top = 100;
+	minimap_zoom = 72.0f;
+	ASSERT_EQ(1, save_bin_cfg());
+	memset(exp_bar_skills, 0, sizeof(exp_bar_skills));
+	quickbar_orientation = 1;
+	quickbar_offset_right = quickbar_top = 0;
+	minimap_zoom = 48.0f;
+	read_bin_cfg();
+	EXPECT_EQ(3, exp_bar_skills[0]);
+	EXPECT_EQ(5, exp_bar_skills[1]);
+	EXPECT_EQ(0, exp_bar_skills[2]);
+	EXPECT_EQ(2, quickbar_orientation);
+	EXPECT_EQ(40, quickbar_offset_right);
+	EXPECT_EQ(100, quickbar_top);
+	EXPECT_EQ(72.0f, minimap_zoom);
+	quickbar_orientation = 1;
+	quickbar_offset_right = 33;
+	quickbar_top = 64;
+	minimap_zoom = 48.0f;
+	const int overall[MAX_EXP_BARS] = {11, 0, 0, 0, 0};
+	memcpy(exp_bar_skills, overall, sizeof(overall));
 }
 
 TEST_F(BinCfgFile, ALiveWindowIsSavedWhereItIsNow)

@@ -284,7 +284,8 @@ TEST_F(OptionCallbacks, QuickBarsThatExistAreResized)
 	quickspell_win = create_window("Quickspell", -1, 0, 0, 0, 30, 180, 0);
 	change_quickitems_size(&quickitems_size, 40);
 	change_quickspells_size(&quickspells_size, 3);
-	EXPECT_EQ(36 * QUICKBAR_SLOT_SIZE, get_window_record(quickbar_win)->height);
+	// 36 slots of 31 pixels, a 3-pixel gap after every 4 but the last, a 1-pixel margin.
+	EXPECT_EQ(31 * 36 + 3 * 8 + 1, get_window_record(quickbar_win)->height);
 	EXPECT_EQ(3 * QUICKSPELL_SLOT_SIZE, get_window_record(quickspell_win)->height);
 	destroy_window(quickbar_win);
 	destroy_window(quickspell_win);

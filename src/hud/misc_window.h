@@ -1,0 +1,31 @@
+// The Misc window at the bottom of the right HUD column: compass, analogue
+// and digital clocks, the knowledge (research) bar and the list of the
+// eleven skill levels, each with its hover text and click (the server's
+// time, the position, the research list, an experience bar for a skill).
+// Laid out from the bottom up in a 64-pixel column. Main thread only.
+#ifndef QV_HUD_MISC_WINDOW_H
+#define QV_HUD_MISC_WINDOW_H
+
+#include <cstdint>
+
+// Whole run: the window's id, -1 until created.
+extern int misc_win;
+// Per frame: the mouse is over the clocks, the knowledge bar, the compass;
+// the skill row under it (-1 none). Cleared once their texts are drawn.
+extern int clock_hovered, knowledge_hovered, compass_hovered;
+extern int misc_hovered_row;
+// Whole run: the first skill row shown, the rows shown (11 at most).
+extern int misc_skill_scroll;
+extern int misc_skill_rows;
+
+// Height of the window: the fixed column of 332 pixels.
+int misc_window_height();
+// Creates the window the first time, else moves it back to the column's
+// bottom; the skills of the experience bars are marked shown. enable: 1.
+void init_misc_window(int enable);
+
+int misc_window_display_handler(struct window_record *win);
+int misc_window_click_handler(struct window_record *win, int mx, int my, uint32_t flags);
+int misc_window_mouseover_handler(struct window_record *win, int mx, int my);
+
+#endif
