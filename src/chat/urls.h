@@ -13,5 +13,8 @@ void clear_url_list();
 extern int url_win;
 // Fills the URL list tab (url_win) of the information window.
 void init_url_window();
+// Opens a link in the player's browser; until the link opener exists it is
+// only logged.
+void open_web_link(const char *url);
 
 #endif

@@ -77,8 +77,23 @@ void set_last_damage(int amount);
 // exist yet.
 int *find_hud_window_by_name(const char *name);
 // Opens the window whose id the variable holds, or hides it when it is
-// shown; the tabbed windows are built on their first opening. flag: 0.
+// shown; the tabbed windows are built on their first opening. The console
+// and the map replace the game window (and back); the magic and
+// manufacture windows are refused during a trade. flag: 0.
 void open_or_toggle_window(int *window_id, int flag);
+// The tabbed windows (statistics, help, notepad): a closed window opens on
+// that tab; an open one on that tab is hidden; else the tab is selected.
+struct tabbed_window;
+void toggle_window_tab(tabbed_window *win, int tab);
+// Whole run: the HUD texture's repeats along the column and the bar, set
+// by setup_hud_for_mode; the mode it set up last.
+extern float hud_v_scale;
+extern float hud_u_scale;
+extern int hud_mode;
+// Draws the frame: the bottom bar, and in the game the right column with
+// the logo square (white first for the _white form).
+void draw_hud_bars();
+void draw_hud_bars_white();
 // Shutdown: the HUD windows (then hud/interface destroy_all_root_windows).
 void destroy_hud_windows();
 

@@ -7,6 +7,7 @@
 #include <SDL/SDL.h>
 
 #include <GL/gl.h>
+#include <GL/glu.h>
 
 #include "base/asc.h"
 #include "chat/console.h"
@@ -22,6 +23,9 @@
 #include "gui/qvwindows.h"
 #include "render/gl_init.h"
 #include "render/textures.h"
+#include "base/misc.h"
+#include "client/events.h"
+#include "world/scene.h"
 #include "world/weather.h"
 
 namespace
@@ -230,4 +234,67 @@ void draw_fullscreen_texture(int texture)
 	glBegin(GL_QUADS);
 	emit_textured_quad(0.0f, 0.0f, 1.0f, 1.0f, 0, 0, window_width, window_height);
 	glEnd();
+}
+
+namespace
+{
+
+// Per frame: the view of the world passes, for the depth picker.
+GLdouble saved_modelview[16];
+GLdouble saved_projection[16];
+GLint saved_viewport[4];
+
+} // namespace
+
+void save_view_matrices()
+{
+	glGetDoublev(GL_MODELVIEW_MATRIX, saved_modelview);
+	glGetDoublev(GL_PROJECTION_MATRIX, saved_projection);
+	glGetIntegerv(GL_VIEWPORT, saved_viewport);
+}
+
+// Until the ray march over the ground heights exists: where the ray meets
+// the height 0.
+void pick_cell_by_ray(short *x, short *y)
+{
+	*x = *y = -1;
+	update_mouse_ray();
+	if (mouse_ray.dir_z > -0.000001f && mouse_ray.dir_z < 0.000001f)
+		return;
+	float t = -mouse_ray.origin_z / mouse_ray.dir_z;
+	*x = static_cast<short>((mouse_ray.origin_x + t * mouse_ray.dir_x) * 2);
+	*y = static_cast<short>((mouse_ray.origin_y + t * mouse_ray.dir_y) * 2);
+}
+
+void pick_cell_by_depth(short *x, short *y)
+{
+	*x = *y = -1;
+	GLfloat depth = 1.0f;
+	glReadPixels(mouse_x, window_height - mouse_y, 1, 1, GL_DEPTH_COMPONENT, GL_FLOAT, &depth);
+	if (ati_click_workaround && bpp == 32)
+		depth *= 256.0f;
+	GLdouble wx, wy, wz;
+	if (gluUnProject(mouse_x, window_height - hud_bottom_height - mouse_y, depth, saved_modelview,
+			 saved_projection, saved_viewport, &wx, &wy, &wz) != GL_TRUE)
+		return;
+	*x = static_cast<short>(wx * 2);
+	*y = static_cast<short>(wy * 2);
+}
+
+void emit_textured_quad_rotated(float s1, float t1, float s2, float t2, int x1, int y1, int x2, int y2)
+{
+	glTexCoord2f(s1, t1);
+	glVertex3i(x1, y2, 0);
+	glTexCoord2f(s2, t1);
+	glVertex3i(x1, y1, 0);
+	glTexCoord2f(s2, t2);
+	glVertex3i(x2, y1, 0);
+	glTexCoord2f(s1, t2);
+	glVertex3i(x2, y2, 0);
+}
+
+void sync_hud_bottom_bar()
+{
+	if (hud_width == 0)
+		hud_bottom_height = 0;
 }

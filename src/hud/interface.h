@@ -43,6 +43,10 @@ void Leave2DMode();
 // Inside an open GL_QUADS block: the texture rectangle (s1, t1)-(s2, t2)
 // onto the screen rectangle (x1, y1)-(x2, y2), corner to corner.
 void emit_textured_quad(float s1, float t1, float s2, float t2, int x1, int y1, int x2, int y2);
+// The same with the texture turned by a quarter (the bottom HUD bar).
+void emit_textured_quad_rotated(float s1, float t1, float s2, float t2, int x1, int y1, int x2, int y2);
+// The bottom bar takes no height while the HUD is switched off.
+void sync_hud_bottom_bar();
 // The texture over the whole client window, white, (0, 0) at the top-left.
 void draw_fullscreen_texture(int texture);
 
@@ -72,5 +76,13 @@ void sync_password_stars();
 // the game window picks its ground cell by ray instead of by depth.
 extern int ati_click_workaround;
 extern int use_old_clicker;
+
+// The walk cell under the mouse in the 3D view, (-1, -1) when nothing was
+// hit: by the mouse ray over the ground heights, or by the depth buffer
+// with the view saved by save_view_matrices (after the world passes of the
+// frame).
+void pick_cell_by_ray(short *x, short *y);
+void pick_cell_by_depth(short *x, short *y);
+void save_view_matrices();
 
 #endif

@@ -23,3 +23,7 @@ int items_text[81];
 void update_item_action_timers(int)
 {
 }
+
+// Per connection.
+int item_in_hand = -1;
+int use_with_slot = -1;

@@ -32,6 +32,10 @@ void get_items_cooldown(const uint8_t *payload, int length);
 // Ticks the items' action timers by `interval` ms; the 20 ms timer's
 // thread.
 void update_item_action_timers(int interval);
+// Per connection: the inventory slot picked up for moving (0..43) and the
+// slot chosen to use with something, -1 for none.
+extern int item_in_hand;
+extern int use_with_slot;
 // Whole run: the texture handles of the item icon sheets 1..80 (slot 0
 // unused), 0 when the sheet does not exist.
 extern int items_text[81];

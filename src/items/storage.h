@@ -7,6 +7,8 @@
 
 // Whole run: the storage window's id, -1 while not created.
 extern int storage_win;
+// Per connection: the storage item chosen for taking out, -1 for none.
+extern int storage_item_selected;
 
 // Server messages of the storage (payloads with their real length; the
 // text terminated).

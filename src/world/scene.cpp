@@ -3,6 +3,7 @@
 #include <GL/gl.h>
 #include <SDL/SDL.h>
 
+#include "actors/actor_draw.h"
 #include "actors/actors.h"
 #include "gui/cursors.h"
 #include "gui/qvwindows.h"
@@ -72,6 +73,7 @@ void draw_plain_scene(int w)
 	add_selection(0, SELECTION_GROUND);
 	display_objects();
 	display_alpha_ground_objects();
+	draw_all_actors(1, ACTOR_DRAW_NORMAL);
 	display_alpha_objects();
 	display_blended_objects();
 }
@@ -110,6 +112,7 @@ void draw_world_passes()
 		if (w > 0)
 			build_water_tile_list();
 		draw_sun_shadowed_scene(w);
+		draw_all_actors(1, ACTOR_DRAW_NORMAL);
 	} else
 		draw_plain_scene(w);
 	last_texture = -1;
