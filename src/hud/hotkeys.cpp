@@ -325,7 +325,9 @@ int handle_root_hotkeys(uint32_t key, uint32_t unicode)
 		replace_input_text(sym == sym_up ? prev_input_history() : next_input_history());
 		return 1;
 	}
-	if (!(key & (KEY_MOD_ALT | KEY_MOD_CTRL)) && disconnected && !locked_to_console) {
+	// A lost game connection comes back with any plain key; before the
+	// first login the login screen types instead.
+	if (!(key & (KEY_MOD_ALT | KEY_MOD_CTRL)) && disconnected && logged_in_once && !locked_to_console) {
 		connect_to_server();
 		return 1;
 	}
