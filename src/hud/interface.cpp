@@ -258,7 +258,7 @@ void save_view_matrices()
 void pick_cell_by_ray(short *x, short *y)
 {
 	*x = *y = -1;
-	update_mouse_ray();
+	compute_mouse_ray(&mouse_ray);
 	if (mouse_ray.dir_z > -0.000001f && mouse_ray.dir_z < 0.000001f)
 		return;
 	float t = -mouse_ray.origin_z / mouse_ray.dir_z;
