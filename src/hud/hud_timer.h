@@ -20,8 +20,8 @@ extern int view_hud_timer;
 class hud_timer_state
 {
 public:
-	static const int maximum = 599; // 9:59
-	static const int row_height = 18;
+	static constexpr int maximum = 599; // 9:59
+	static constexpr int row_height = 18;
 
 	// The sounds the timer plays go through this (the sound system by
 	// default).
@@ -50,7 +50,7 @@ public:
 	int keep_state = 0;
 	// The mode name is shown beside the row at the next draw.
 	bool mouse_over = false;
-	static const size_t no_menu = static_cast<size_t>(-1);
+	static constexpr size_t no_menu = static_cast<size_t>(-1);
 	// The context menu (no_menu for none) and the window y of the row's bottom (-1
 	// before the first draw).
 	size_t menu_id = no_menu;
