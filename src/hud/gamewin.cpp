@@ -600,6 +600,8 @@ int game_display_handler(window_record *win)
 	save_view_matrices();
 	if (show_weather)
 		weather_render_precipitation();
+	// The passes leave face culling on; the 2D quads face either way.
+	glDisable(GL_CULL_FACE);
 	Enter2DMode();
 
 	update_frame_statistics(cur_time);
@@ -607,7 +609,7 @@ int game_display_handler(window_record *win)
 		draw_fps_text(win);
 	draw_chat_overlay(win);
 	add_selection(0, SELECTION_END);
-	draw_hud_bars();
+	draw_hud_bars_white();
 	Leave2DMode();
 	display_highlight_markers();
 	glEnable(GL_LIGHTING);
