@@ -29,6 +29,7 @@
 #include "world/scene.h"
 #include "world/selection.h"
 #include "world/shadows.h"
+#include "world/sky_colours.h"
 #include "world/tiles.h"
 #include "world/weather.h"
 #include "world/precipitation.h"
@@ -595,6 +596,12 @@ int game_display_handler(window_record *win)
 	read_mouse_now = pick_frame_counter % picking_step(fps[0], mouse_limit) == 0;
 
 	Leave2DMode();
+	// Leaving 2D mode switches the fog on (use_fog); it takes the sky's
+	// colour and density before the world is drawn.
+	if (use_fog && skybox_fog_density >= 0.0f)
+		weather_render_fog();
+	else
+		glDisable(GL_FOG);
 	glPushMatrix();
 	draw_world_passes();
 	save_view_matrices();

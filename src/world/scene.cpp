@@ -18,14 +18,12 @@
 #include "world/mapmarks.h"
 #include "world/objects_2d.h"
 #include "world/objects_3d.h"
-#include "world/precipitation.h"
 #include "world/reflection.h"
 #include "world/selection.h"
 #include "world/shadows.h"
 #include "world/sky_colours.h"
 #include "world/skybox.h"
 #include "world/tiles.h"
-#include "world/weather.h"
 
 // Per frame.
 float camera_x = 0.0f;
@@ -98,8 +96,6 @@ void draw_world_passes()
 		draw_dungeon_light();
 	else
 		draw_global_light();
-	if (use_fog)
-		weather_render_fog();
 	// Lamps light the night and the dungeons only.
 	if (!is_day || dungeon) {
 		count_visible_lights();

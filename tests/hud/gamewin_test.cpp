@@ -337,6 +337,7 @@ TEST(GameWindowCadence, PickingStepFollowsTheFrameRateWithinItsBounds)
 
 TEST(GameWindowGuard, ElevenSlowSecondsSwitchShadowsAndEyeCandyOffUntilTheRateRecovers)
 {
+	init_translatables();
 	init_chat_history();
 	shadows_on = 1;
 	use_eye_candy = 1;
