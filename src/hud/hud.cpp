@@ -3,9 +3,12 @@
 #include <cstring>
 
 #include <GL/gl.h>
+#include <SDL/SDL.h>
 
 #include "chat/buddy.h"
 #include "chat/console.h"
+#include "client/main.h"
+#include "hud/hud_timer.h"
 #include "character/quest_log.h"
 #include "character/spells.h"
 #include "config/options_window.h"
@@ -22,6 +25,7 @@
 #include "items/trade.h"
 #include "config/translate.h"
 #include "world/map.h"
+#include "sound/sound.h"
 #include "items/items.h"
 #include "items/manufacture.h"
 #include "render/font.h"
@@ -224,6 +228,80 @@ void draw_tooltip(const char *text, int x, int y)
 
 void destroy_hud_windows()
 {
+	free_hud_timer();
+	for (int *id : {&quickbar_win, &quickspell_win}) {
+		if (*id >= 0)
+			destroy_window(*id);
+		*id = -1;
+	}
+}
+
+int quit_window_id = -1;
+
+namespace
+{
+
+int quit_yes_clicked(widget_record *, int, int, uint32_t)
+{
+	quit_requested = 1;
+	return 1;
+}
+
+int quit_no_clicked(widget_record *, int, int, uint32_t)
+{
+	hide_window(quit_window_id);
+	return 1;
+}
+
+int quit_window_display(window_record *)
+{
+	draw_string_small(60, 10, reinterpret_cast<const unsigned char *>("\xcates-vous s\xfbr ?"), 2);
+	return 1;
+}
+
+} // namespace
+
+void open_quit_confirm_window()
+{
+	if (quit_window_id >= 0) {
+		show_window(quit_window_id);
+		select_window(quit_window_id);
+		return;
+	}
+	quit_window_id = create_window("Quitter le jeu", -1, 0, 200, 200, 230, 120, 0x6637);
+	if (quit_window_id < 0)
+		return;
+	set_window_handler(quit_window_id, QVW_ON_DISPLAY, quit_window_display);
+	uint32_t yes = button_add_full(quit_window_id, 1, nullptr, 10, 40, 200, 20, 0, 0.8f, 0.77f, 0.57f, 0.39f,
+				       "Oui, je veux quitter");
+	widget_set_click_handler(quit_window_id, yes, quit_yes_clicked);
+	uint32_t no = button_add_full(quit_window_id, 2, nullptr, 10, 90, 200, 20, 0, 0.8f, 0.77f, 0.57f, 0.39f,
+				      "Non, je veux rester");
+	widget_set_click_handler(quit_window_id, no, quit_no_clicked);
+}
+
+void window_set_flags(int window_id, uint32_t flags)
+{
+	window_record *win = get_window_record(window_id);
+	if (!win)
+		return;
+	win->window_flags = flags;
+	bool behind = (flags & QVW_BEHIND) != 0;
+	if ((win->z_order > 0 && behind) || (win->z_order < 0 && !behind))
+		win->z_order = -win->z_order;
+}
+
+uint32_t window_get_flags(int window_id)
+{
+	window_record *win = get_window_record(window_id);
+	return win ? win->window_flags : 0;
+}
+
+int ctrl_or_alt_held()
+{
+	if (always_enlarge_text)
+		return 1;
+	return SDL_GetModState() & 0x3c0;
 }
 
 void set_last_heal(int) {}
@@ -243,6 +321,7 @@ const hud_window_name hud_windows[] = {
 	{"spell", &sigil_win},
 	{"manu", &manufacture_win},
 	{"quest", &questlog_win},
+	{"map", &map_root_win},
 	{"info", &tab_info.window_id},
 	{"buddy", &buddy_win},
 	{"stats", &tab_stats.window_id},
@@ -250,6 +329,7 @@ const hud_window_name hud_windows[] = {
 	{"help", &tab_help.window_id},
 	{"opts", &qvconfig_win},
 	{"minimap", &minimap_win},
+	{"music", &music_win},
 };
 
 } // namespace

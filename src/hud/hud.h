@@ -72,9 +72,9 @@ void set_last_heal(int amount);
 void set_last_damage(int amount);
 
 // The variable holding the id of a window the HUD opens by name ("invent",
-// "spell", "manu", "quest", "info", "buddy", "stats", "console", "help",
-// "opts", "minimap"); null for any other name and for windows that do not
-// exist yet.
+// "spell", "manu", "quest", "map", "info", "buddy", "stats", "console",
+// "help", "opts", "minimap", "music"; exact, case-sensitive); null for any
+// other name.
 int *find_hud_window_by_name(const char *name);
 // Opens the window whose id the variable holds, or hides it when it is
 // shown; the tabbed windows are built on their first opening. The console
@@ -94,6 +94,17 @@ extern int hud_mode;
 // the logo square (white first for the _white form).
 void draw_hud_bars();
 void draw_hud_bars_white();
+// The quit confirmation ("Quitter le jeu"): created on first use with its
+// two buttons, shown again afterwards. Whole run: its id, -1 until made.
+extern int quit_window_id;
+void open_quit_confirm_window();
+// The window's flag word; a window moved behind the others (QVW_BEHIND) or
+// back keeps its stacking order's sign in step.
+void window_set_flags(int window_id, uint32_t flags);
+uint32_t window_get_flags(int window_id);
+// The item windows draw their extra texts: always_enlarge_text, or ctrl or
+// alt held.
+int ctrl_or_alt_held();
 // Shutdown: the HUD windows (then hud/interface destroy_all_root_windows).
 void destroy_hud_windows();
 

@@ -7,6 +7,7 @@
 #include "actors/actors.h"
 #include "gui/cursors.h"
 #include "gui/qvwindows.h"
+#include "hud/hud_timer.h"
 #include "hud/interface.h"
 #include "render/bbox_tree.h"
 #include "render/frustum.h"
@@ -142,8 +143,10 @@ void draw_scene()
 	if (!periodic_started) {
 		periodic_started = true;
 		last_periodic_tick = t;
-	} else if (t - last_periodic_tick > periodic_interval)
+	} else if (t - last_periodic_tick > periodic_interval) {
 		last_periodic_tick = t;
+		hud_timer_tick();
+	}
 	// The full-screen screens need no more frames than this.
 	if (post_swap_delay > 0) {
 		SDL_Delay(static_cast<Uint32>(post_swap_delay));
