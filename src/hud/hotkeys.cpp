@@ -115,7 +115,7 @@ void escape_key(uint32_t unicode)
 // paste keys. alt_key is the typed character's key code.
 int table_hotkey(uint32_t key, uint32_t alt_key)
 {
-	auto is = [key, alt_key](uint32_t binding) { return key == binding; };
+	auto is = [key](uint32_t binding) { return key == binding; };
 	auto is_or_char = [key, alt_key](uint32_t binding) { return key == binding || alt_key == binding; };
 	if (is(K_HIDEWINS))
 		hide_or_restore_all_windows();
