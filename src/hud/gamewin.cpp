@@ -26,6 +26,8 @@
 #include "world/camera.h"
 #include "world/map.h"
 #include "world/objects_3d.h"
+#include "world/pathfinder.h"
+#include "gui/context_menu.h"
 #include "world/scene.h"
 #include "world/selection.h"
 #include "world/shadows.h"
@@ -302,8 +304,43 @@ int left_click_by_cursor(window_record *win, int mx, int my, bool sit_locked)
 	}
 }
 
+// The own banner's menu, made on first use: its lines switch the banner
+// options (the last three are saved as options).
+void open_banner_menu()
+{
+	static size_t menu = static_cast<size_t>(-1);
+	if (!cm_is_valid(menu)) {
+		menu = cm_create(cm_banner_menu_str, nullptr);
+		struct {
+			int *flag;
+			const char *option;
+		} lines[] = {{&show_actor_names, nullptr},  {&show_health_bars, nullptr},
+			     {&show_health_numbers, nullptr}, {&show_speech_bubbles, nullptr},
+			     {&use_alpha_banner, "use_alpha_banner"}, {&sit_lock, "sit_lock"},
+			     {&cm_banner_disabled, "cm_banner_disabled"}, {&view_mp, nullptr}};
+		for (size_t i = 0; i < sizeof(lines) / sizeof(lines[0]); i++)
+			cm_bind_bool(menu, i, lines[i].flag, lines[i].option);
+	}
+	cm_open_menu(menu, -1, -1);
+}
+
+void banner_menu_click()
+{
+	static uint32_t banner_menu_time = 0;
+	static int banner_menu_cursor = -1;
+	if (cm_banner_disabled)
+		return;
+	if (cur_time - banner_menu_time > 2000)
+		banner_menu_cursor = current_cursor;
+	if (own_banner_hovered && current_cursor == banner_menu_cursor) {
+		open_banner_menu();
+		banner_menu_time = cur_time;
+	}
+}
+
 int right_click(void)
 {
+	banner_menu_click();
 	if (item_in_hand >= 0 || use_with_slot >= 0 || storage_item_selected >= 0 || selected_id < 0) {
 		item_in_hand = use_with_slot = storage_item_selected = -1;
 		set_action_mode(ACTION_WALK);
@@ -570,6 +607,9 @@ int game_click_handler(window_record *win, int mx, int my, uint32_t flags)
 			drop_item_in_hand();
 		return 1;
 	}
+	if (path_walking && in_3d_area(win, mx, my) &&
+	    (!walk_after_spell || (selected_kind > SELECT_ACTOR_PROTECTED && current_cursor != CURSOR_SPELL)))
+		stop_path_walking();
 	if (ctrl_right) {
 		walk_to_ground(true, 1, true);
 		return 1;

@@ -1,6 +1,7 @@
 #include "hud/hotkeys.h"
 
 #include <cstring>
+#include <string>
 
 #include <SDL/SDL.h>
 
@@ -29,6 +30,7 @@
 #include "items/items.h"
 #include "items/manufacture.h"
 #include "items/storage.h"
+#include "platform/clipboard.h"
 #include "render/font.h"
 #include "render/textures.h"
 #include "render/gl_init.h"
@@ -77,6 +79,16 @@ uint32_t character_key(uint32_t key, uint32_t unicode)
 	else
 		alt_key |= unicode;
 	return alt_key;
+}
+
+// The clipboard's text, in the client's ISO-8859-1, at the input cursor.
+void paste_into_input_line()
+{
+	std::string text;
+	if (!clipboard_get_text(CLIPBOARD_MAIN, &text))
+		return;
+	std::string latin1 = clipboard_utf8_to_latin1(text.data(), text.size());
+	input_field_insert_text(latin1.c_str());
 }
 
 void replace_input_text(const char *text)
@@ -329,6 +341,10 @@ int handle_root_hotkeys(uint32_t key, uint32_t unicode)
 	// first login the login screen types instead.
 	if (!(key & (KEY_MOD_ALT | KEY_MOD_CTRL)) && disconnected && logged_in_once && !locked_to_console) {
 		connect_to_server();
+		return 1;
+	}
+	if (key == K_PASTE || key == K_PASTE_ALT) {
+		paste_into_input_line();
 		return 1;
 	}
 	return table_hotkey(key, character_key(key, unicode));

@@ -15,7 +15,10 @@
 #include "hud/hud_support.h"
 #include "items/items.h"
 #include "items/storage.h"
+#include "client/main.h"
 #include "world/camera.h"
+#include "world/pathfinder.h"
+#include "actors/actor_banner.h"
 #include "world/objects_3d.h"
 #include "world/selection.h"
 #include "world/shadows.h"
@@ -378,6 +381,33 @@ TEST(GameWindowGuard, FramesPerSecondCountTheFramesOfTheLastSecond)
 	EXPECT_EQ(29, fps[0]); // 30 * 1000 / 1001
 	EXPECT_EQ(0, frame_count);
 	EXPECT_EQ(6001u, next_fps_time);
+}
+
+} // namespace
+
+namespace
+{
+
+TEST_F(GameWindow, ARightClickOnTheOwnBannerOpensItsMenu)
+{
+	cm_banner_disabled = 0;
+	own_banner_hovered = 1;
+	current_cursor = CURSOR_WALK;
+	cur_time = 100000;
+	click(right);
+	EXPECT_GE(cm_shown_menu(), 0);
+	cm_check_close(1);
+	own_banner_hovered = 0;
+}
+
+TEST_F(GameWindow, AClickInTheViewStopsTheWalkUnderWay)
+{
+	path_walking = 1;
+	current_cursor = CURSOR_LOOK;
+	click(left, wintest::screen_width - 10, 300); // over the HUD column
+	EXPECT_EQ(1, path_walking);
+	click(left);
+	EXPECT_EQ(0, path_walking);
 }
 
 } // namespace
