@@ -42,3 +42,9 @@ void add_floating_message(int actor_id, const char *text, int direction, float r
 	free_slot->start = start;
 	free_slot->lifetime = lifetime;
 }
+
+// The texts are kept above; their rising and fading drawing comes with the
+// character windows' text styles.
+void draw_floating_messages(int, float)
+{
+}

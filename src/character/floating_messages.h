@@ -2,7 +2,8 @@
 // counters), in 25 slots. A message for the same actor and direction that
 // comes less than 550 ms after the previous one starts 550 ms after it, so
 // that they stack; with every slot busy the message is dropped. Time from
-// the injectable clock. Main thread only.
+// the injectable clock. The actors' banner pass draws them. Main thread
+// only.
 #ifndef QV_CHARACTER_FLOATING_MESSAGES_H
 #define QV_CHARACTER_FLOATING_MESSAGES_H
 
@@ -23,5 +24,9 @@ extern floating_message floating_messages[FLOATING_MESSAGE_COUNT];
 
 void add_floating_message(int actor_id, const char *text, int direction, float r, float g, float b,
 			  int lifetime);
+// Draws the floating texts of one actor while the model-view matrix holds
+// that actor's position; height is the height of its overhead texts in
+// model units. A negative id draws nothing.
+void draw_floating_messages(int actor_id, float height);
 
 #endif
