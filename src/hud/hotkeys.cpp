@@ -12,6 +12,7 @@
 #include "chat/buddy.h"
 #include "chat/chat_history.h"
 #include "chat/console.h"
+#include "chat/urls.h"
 #include "chat/input_field.h"
 #include "client/main.h"
 #include "client/multiplayer.h"
@@ -188,6 +189,8 @@ int table_hotkey(uint32_t key, uint32_t alt_key)
 		set_action_mode(ACTION_USE);
 	else if (is(K_SIT))
 		send_sit_down();
+	else if (is(K_BROWSER))
+		open_last_url();
 	else if (is(K_BROWSERWIN))
 		toggle_window_tab(&tab_info, 1);
 	else if ((key & KEY_SYM_MASK) == sym_escape && !(key & KEY_MOD_MASK))

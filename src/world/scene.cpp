@@ -5,6 +5,7 @@
 
 #include "actors/actor_draw.h"
 #include "actors/actors.h"
+#include "chat/afk.h"
 #include "gui/cursors.h"
 #include "gui/qvwindows.h"
 #include "hud/hud_timer.h"
@@ -146,6 +147,7 @@ void draw_scene()
 	} else if (t - last_periodic_tick > periodic_interval) {
 		last_periodic_tick = t;
 		hud_timer_tick();
+		check_auto_afk();
 	}
 	// The full-screen screens need no more frames than this.
 	if (post_swap_delay > 0) {
