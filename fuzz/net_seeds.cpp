@@ -72,6 +72,7 @@ int main(int argc, char **argv)
 	actor[1] = 0;
 	add_frame(session, ADD_NEW_ACTOR, actor);
 	add_frame(session, NEW_MINUTE, {0x68, 0x01});
+	add_frame(session, COMBAT_INFO, {0, 7, 0, 7, 0, 5, 0, 0, 0});
 	add_frame(session, SERVER_PING, {1, 2, 3, 4});
 	add_frame(session, SEND_MAP_MARKER, {1, 0, 2, 0, 3, 0, 'm', 0, 't'});
 	add_frame(session, INVENTORY_ITEM_TEXT,

@@ -31,6 +31,16 @@ void count_actor_death(actor *a);
 
 // Shutdown: frees the counters.
 void cleanup_counters();
+// The combat-information category: n added to the named entry, or the
+// entry raised to value when it is lower; a new entry is made. The value
+// of an entry (0 when there is none).
+void count_combat_info(const char *name, int n);
+void count_combat_info_max(const char *name, int value);
+int combat_info_count(const char *name);
+// A static copy of an actor name for the counters: a leading colour byte
+// dropped, cut at the next colour byte, at most 32 characters, trailing
+// blanks removed.
+const char *clean_counter_name(const char *name);
 
 // Shutdown: the quest log and the astrology texts.
 void free_quest_log();

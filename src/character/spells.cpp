@@ -34,3 +34,7 @@ void load_quickspells() {}
 void load_spells_xml()
 {
 }
+
+// Per connection.
+int spell_target_mode = 0;
+int selected_quickspell = -1;

@@ -11,6 +11,11 @@
 // Whole run: window ids, -1 while not created.
 extern int sigil_win;
 extern int quickspell_win;
+// Per connection: what the server asked a spell to be cast on (2 a ground
+// cell, 3 an actor, 0 nothing); the quick-spell slot (1-based) chosen for a
+// target, -1 none.
+extern int spell_target_mode;
+extern int selected_quickspell;
 // Option: the number of quick-spell slots shown, 1 to 20.
 extern int quickspells_size;
 

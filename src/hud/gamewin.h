@@ -1,24 +1,28 @@
-// The in-game root window ("Game"): the window under every game window
-// while the player is in the world. Main thread only.
+// The in-game root window ("Game"): the 3D world behind every game window
+// while the player is in the world. Its display handler draws the frame
+// (the world passes, the markers, then in 2D the frame rate, the chat
+// overlay and the HUD); its mouse-over handler asks for the cursor of what
+// lies under the mouse in the current action mode; its click handler turns
+// clicks into server messages by the cursor the player sees (the current
+// one) and into local state; its keys are in hud/hotkeys.h. The picking
+// pass reads the pixels under the mouse only every n-th frame, n from the
+// frame rate; a low frame rate for more than ten seconds switches shadows
+// and eye candy off until it recovers. Main thread only.
 #ifndef QV_HUD_GAMEWIN_H
 #define QV_HUD_GAMEWIN_H
 
 #include <cstdint>
+
+// The keys (handle_root_hotkeys, handle_game_window_keys, ...).
+#include "hud/hotkeys.h"
+
+struct window_record;
 
 // Whole run: the window id of the game root window, -1 until it is created.
 extern int game_window_id;
 // Whole run: the camera's first-person view, toggled by the game window's
 // key; the projection then adds no camera translation.
 extern int first_person;
-
-// Hides every shown game window (the children of the game window),
-// remembering them, or, when some are remembered, shows them again.
-void hide_or_restore_all_windows();
-
-// The character a key gives when typed: the keypad's digits, point,
-// operators and equals their characters, its Enter and the line feed (10) a
-// carriage return; any other value unchanged.
-uint32_t keypad_key_to_char(uint32_t key);
 
 // Options (whole run, set through the option table).
 // A seated player stays seated: walk, attack and pick clicks only mark the
@@ -47,25 +51,54 @@ extern int you_sit;
 // login_password) under the names the per-player files use.
 extern char (&username_str)[17];
 extern char (&password_str)[17];
-// The quit keys (K_QUIT, K_QUIT_ALT) set quit_requested, alt+Return
-// toggles full screen: 1 for those keys, else 0. For the screens' key
-// handlers.
-int check_quit_or_fullscreen_key(uint32_t key);
-// The hot keys of every root window; 1 when the key was used. So far the
-// quit and full-screen keys.
-int handle_root_hotkeys(uint32_t key, uint32_t unicode);
 // Hides every root window (game, console, map, login, opening, ...).
 void hide_all_root_windows();
-// Per connection: what a click in the world does: 0 walk, 1 look, 2 use,
-// 3 use with an item, 4 trade, 5 attack.
+
+// Per connection: what a click in the world does.
+enum {
+	ACTION_WALK = 0,
+	ACTION_LOOK = 1,
+	ACTION_USE = 2,
+	ACTION_USE_WITEM = 3,
+	ACTION_TRADE = 4,
+	ACTION_ATTACK = 5,
+	ACTION_WAND = 6 // the server asked for a spell target
+};
 extern int action_mode;
 void select_action_mode(const int *mode);
-// A key code handled as if pressed in the game window; non-zero when taken.
-int handle_game_window_keys(uint32_t key);
+void set_action_mode(int mode);
 
-// Creates the game root window (hidden) at that size.
+// Per frame: the frame rate of the last second and of the four before,
+// their mean, the frames counted in the running second and when it ends,
+// the frames since start for the picking cadence; the low-frame-rate
+// guard's count of slow seconds and what it switched off.
+extern int fps[5];
+extern float average_fps;
+extern int frame_count;
+extern uint32_t next_fps_time;
+extern uint32_t pick_frame_counter;
+extern int low_fps_count;
+extern int shadows_were_on;
+extern int eye_candy_was_on;
+// The frames between two picking reads at this frame rate: by steps of the
+// rate, at most mouse_limit, never below 5.
+int picking_step(int frames_per_second, int limit);
+// Once a second (when next_fps_time has passed): shifts the rates, counts
+// the new one and its mean, then runs the low-frame-rate guard.
+void update_frame_statistics(uint32_t now);
+void low_framerate_guard();
+
+// Creates the game root window (hidden) at that size with its handlers.
 void create_game_root_window(int width, int height);
-// Whole run: the mouse is held in the window centre (alt+g).
-extern int mouse_grab_mode;
+int game_display_handler(window_record *win);
+int game_mouseover_handler(window_record *win, int mx, int my);
+int game_click_handler(window_record *win, int mx, int my, uint32_t flags);
+int game_show_handler(window_record *win);
+// The cursor the mouse-over asks for with the current pick, action mode and
+// modifiers; -1 to leave the request as it is.
+int game_cursor_for_selection();
+// The action mode a right click gives with this cursor and the current
+// pick.
+int right_click_action_mode(int cursor);
 
 #endif

@@ -3,9 +3,12 @@
 #include <cstring>
 
 #include <GL/gl.h>
+#include <SDL/SDL.h>
 
 #include "chat/buddy.h"
 #include "chat/console.h"
+#include "client/main.h"
+#include "hud/hud_timer.h"
 #include "character/quest_log.h"
 #include "character/spells.h"
 #include "config/options_window.h"
@@ -13,6 +16,18 @@
 #include "gui/qvwindows.h"
 #include "gui/tabs.h"
 #include "hud/minimap.h"
+#include "hud/gamewin.h"
+#include "hud/interface.h"
+#include "hud/mapwin.h"
+#include "hud/misc_window.h"
+#include "hud/quickbar.h"
+#include "hud/stats_bar.h"
+#include "gui/icon_window.h"
+#include "gui/widgets.h"
+#include "items/trade.h"
+#include "config/translate.h"
+#include "world/map.h"
+#include "sound/sound.h"
 #include "items/items.h"
 #include "items/manufacture.h"
 #include "render/font.h"
@@ -67,23 +82,102 @@ int show_coord_2 = 0;
 int rot_boussole = 0;
 int always_enlarge_text = 1;
 
+float hud_v_scale = 0.0f;
+float hud_u_scale = 0.0f;
+int hud_mode = HUD_MODE_GAME;
+
 void setup_hud_for_mode(int mode)
 {
+	hud_v_scale = window_height * (1.0f / 256.0f);
+	hud_u_scale = (window_width - game_hud_width) * (1.0f / 256.0f);
+	if (mode == HUD_MODE_KEEP)
+		mode = hud_mode;
 	if (mode == HUD_MODE_NEW_CHARACTER) {
 		hud_width = new_character_hud_width;
 		set_projection_matrix();
+		setup_icon_bar(NEW_CHARACTER_ICONS);
+		hud_mode = HUD_MODE_NEW_CHARACTER;
 		return;
 	}
+	if (mode == HUD_MODE_GAME)
+		init_misc_window(1);
 	// A switched-off HUD stays off.
 	if (hud_width > 0)
 		hud_width = game_hud_width;
 	set_projection_matrix();
+	setup_icon_bar(MAIN_ICONS);
+	init_stats_bar();
+	init_quickbar_window();
+	if (minimap_win < 0 && minimap_lancement)
+		open_minimap_window();
+	hud_mode = mode;
 }
 
-// The food bar and the HUD windows arrive with the HUD.
-void set_food_level_max(int) {}
-void hide_hud_windows() {}
-void show_hud_windows() {}
+namespace
+{
+
+// The HUD windows, shown and hidden together, in this order.
+int *const hud_windows_in_order[] = {&icons_win, &stats_bar_win, &misc_win, &quickbar_win, &quickspell_win};
+
+} // namespace
+
+void set_food_level_max(int flag)
+{
+	stats_bar_set_food_max(flag);
+}
+
+void hide_hud_windows()
+{
+	for (int *id : hud_windows_in_order)
+		if (*id >= 0)
+			hide_window(*id);
+}
+
+void show_hud_windows()
+{
+	for (int *id : hud_windows_in_order)
+		if (*id >= 0)
+			show_window(*id);
+}
+
+void draw_hud_bars()
+{
+	if (hud_texture >= 0)
+		bind_texture(hud_texture);
+	glBegin(GL_QUADS);
+	if (hud_bottom_height)
+		emit_textured_quad_rotated(0.5625f, hud_u_scale, 0.74609375f, 0.0f, 0, window_height, window_width,
+					   window_height - hud_bottom_height);
+	if (hud_width && hud_mode == HUD_MODE_GAME) {
+		emit_textured_quad(0.75f, 0.0f, 1.0f, hud_v_scale, window_width - game_hud_width, 0, window_width,
+				   window_height);
+		emit_textured_quad(0.25f, 0.5f, 0.49609375f, 0.74609375f, window_width - game_hud_width, 0,
+				   window_width, game_hud_width);
+	}
+	glEnd();
+}
+
+void draw_hud_bars_white()
+{
+	glColor3f(1.0f, 1.0f, 1.0f);
+	draw_hud_bars();
+}
+
+void toggle_window_tab(tabbed_window *win, int tab)
+{
+	if (!win)
+		return;
+	if (win->window_id < 0 || !get_show_window(win->window_id)) {
+		open_or_toggle_window(&win->window_id, 0);
+		if (win->window_id >= 0)
+			tab_group_select(win->window_id, win->group_id, tab);
+		return;
+	}
+	if (tab_group_get_selected(win->window_id, win->group_id) == tab)
+		hide_window(win->window_id);
+	else
+		tab_group_select(win->window_id, win->group_id, tab);
+}
 
 void load_hud_texture()
 {
@@ -142,10 +236,91 @@ void draw_tooltip(const char *text, int x, int y)
 
 void destroy_hud_windows()
 {
+	free_hud_timer();
+	for (int *id : {&quickbar_win, &quickspell_win}) {
+		if (*id >= 0)
+			destroy_window(*id);
+		*id = -1;
+	}
 }
 
-void set_last_heal(int) {}
-void set_last_damage(int) {}
+int quit_window_id = -1;
+
+namespace
+{
+
+int quit_yes_clicked(widget_record *, int, int, uint32_t)
+{
+	quit_requested = 1;
+	return 1;
+}
+
+int quit_no_clicked(widget_record *, int, int, uint32_t)
+{
+	hide_window(quit_window_id);
+	return 1;
+}
+
+int quit_window_display(window_record *)
+{
+	draw_string_small(60, 10, reinterpret_cast<const unsigned char *>("\xcates-vous s\xfbr ?"), 2);
+	return 1;
+}
+
+} // namespace
+
+void open_quit_confirm_window()
+{
+	if (quit_window_id >= 0) {
+		show_window(quit_window_id);
+		select_window(quit_window_id);
+		return;
+	}
+	quit_window_id = create_window("Quitter le jeu", -1, 0, 200, 200, 230, 120, 0x6637);
+	if (quit_window_id < 0)
+		return;
+	set_window_handler(quit_window_id, QVW_ON_DISPLAY, quit_window_display);
+	uint32_t yes = button_add_full(quit_window_id, 1, nullptr, 10, 40, 200, 20, 0, 0.8f, 0.77f, 0.57f, 0.39f,
+				       "Oui, je veux quitter");
+	widget_set_click_handler(quit_window_id, yes, quit_yes_clicked);
+	uint32_t no = button_add_full(quit_window_id, 2, nullptr, 10, 90, 200, 20, 0, 0.8f, 0.77f, 0.57f, 0.39f,
+				      "Non, je veux rester");
+	widget_set_click_handler(quit_window_id, no, quit_no_clicked);
+}
+
+void window_set_flags(int window_id, uint32_t flags)
+{
+	window_record *win = get_window_record(window_id);
+	if (!win)
+		return;
+	win->window_flags = flags;
+	bool behind = (flags & QVW_BEHIND) != 0;
+	if ((win->z_order > 0 && behind) || (win->z_order < 0 && !behind))
+		win->z_order = -win->z_order;
+}
+
+uint32_t window_get_flags(int window_id)
+{
+	window_record *win = get_window_record(window_id);
+	return win ? win->window_flags : 0;
+}
+
+int ctrl_or_alt_held()
+{
+	if (always_enlarge_text)
+		return 1;
+	return SDL_GetModState() & 0x3c0;
+}
+
+void set_last_heal(int amount)
+{
+	stats_bar_note_heal(amount);
+}
+
+void set_last_damage(int amount)
+{
+	stats_bar_note_damage(amount);
+}
 
 namespace
 {
@@ -161,6 +336,7 @@ const hud_window_name hud_windows[] = {
 	{"spell", &sigil_win},
 	{"manu", &manufacture_win},
 	{"quest", &questlog_win},
+	{"map", &map_root_win},
 	{"info", &tab_info.window_id},
 	{"buddy", &buddy_win},
 	{"stats", &tab_stats.window_id},
@@ -168,6 +344,7 @@ const hud_window_name hud_windows[] = {
 	{"help", &tab_help.window_id},
 	{"opts", &qvconfig_win},
 	{"minimap", &minimap_win},
+	{"music", &music_win},
 };
 
 } // namespace
@@ -182,11 +359,55 @@ int *find_hud_window_by_name(const char *name)
 	return NULL;
 }
 
+namespace
+{
+
+// The console or the map replaces the game window, and back.
+void toggle_root_view(int view_id)
+{
+	if (view_id < 0)
+		return;
+	if (get_show_window(view_id) && !locked_to_console) {
+		sync_hud_bottom_bar();
+		hide_window(view_id);
+		show_window(game_window_id);
+		if (quickbar_win >= 0 && !get_show_window(quickbar_win))
+			show_window(quickbar_win);
+		if (quickspell_win >= 0 && !get_show_window(quickspell_win))
+			show_window(quickspell_win);
+		return;
+	}
+	if (view_id == map_root_win && locked_to_console)
+		return;
+	if (game_window_id >= 0 && get_show_window(game_window_id))
+		hide_window(game_window_id);
+	int other = view_id == map_root_win ? console_root_win : map_root_win;
+	if (other >= 0 && get_show_window(other)) {
+		sync_hud_bottom_bar();
+		hide_window(other);
+	}
+	show_window(view_id);
+}
+
+} // namespace
+
 void open_or_toggle_window(int *window_id, int flag)
 {
 	(void)flag;
 	if (!window_id)
 		return;
+	if (window_id == &console_root_win || window_id == &map_root_win) {
+		toggle_root_view(*window_id);
+		return;
+	}
+	if ((window_id == &sigil_win || window_id == &manufacture_win) && trade_win >= 0 && get_show_window(trade_win)) {
+		append_chat_text_colored(7, 3, misc_trade_str, -1);
+		return;
+	}
+	if (window_id == &minimap_win && *window_id < 0) {
+		open_minimap_window();
+		return;
+	}
 	if (window_id == &tab_stats.window_id || window_id == &tab_help.window_id ||
 	    window_id == &tab_info.window_id) {
 		if (*window_id >= 0 && get_show_window(*window_id)) {

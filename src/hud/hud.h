@@ -72,13 +72,39 @@ void set_last_heal(int amount);
 void set_last_damage(int amount);
 
 // The variable holding the id of a window the HUD opens by name ("invent",
-// "spell", "manu", "quest", "info", "buddy", "stats", "console", "help",
-// "opts", "minimap"); null for any other name and for windows that do not
-// exist yet.
+// "spell", "manu", "quest", "map", "info", "buddy", "stats", "console",
+// "help", "opts", "minimap", "music"; exact, case-sensitive); null for any
+// other name.
 int *find_hud_window_by_name(const char *name);
 // Opens the window whose id the variable holds, or hides it when it is
-// shown; the tabbed windows are built on their first opening. flag: 0.
+// shown; the tabbed windows are built on their first opening. The console
+// and the map replace the game window (and back); the magic and
+// manufacture windows are refused during a trade. flag: 0.
 void open_or_toggle_window(int *window_id, int flag);
+// The tabbed windows (statistics, help, notepad): a closed window opens on
+// that tab; an open one on that tab is hidden; else the tab is selected.
+struct tabbed_window;
+void toggle_window_tab(tabbed_window *win, int tab);
+// Whole run: the HUD texture's repeats along the column and the bar, set
+// by setup_hud_for_mode; the mode it set up last.
+extern float hud_v_scale;
+extern float hud_u_scale;
+extern int hud_mode;
+// Draws the frame: the bottom bar, and in the game the right column with
+// the logo square (white first for the _white form).
+void draw_hud_bars();
+void draw_hud_bars_white();
+// The quit confirmation ("Quitter le jeu"): created on first use with its
+// two buttons, shown again afterwards. Whole run: its id, -1 until made.
+extern int quit_window_id;
+void open_quit_confirm_window();
+// The window's flag word; a window moved behind the others (QVW_BEHIND) or
+// back keeps its stacking order's sign in step.
+void window_set_flags(int window_id, uint32_t flags);
+uint32_t window_get_flags(int window_id);
+// The item windows draw their extra texts: always_enlarge_text, or ctrl or
+// alt held.
+int ctrl_or_alt_held();
 // Shutdown: the HUD windows (then hud/interface destroy_all_root_windows).
 void destroy_hud_windows();
 

@@ -7,6 +7,7 @@
 #include <SDL/SDL.h>
 
 #include <GL/gl.h>
+#include <GL/glu.h>
 
 #include "base/asc.h"
 #include "chat/console.h"
@@ -22,6 +23,9 @@
 #include "gui/qvwindows.h"
 #include "render/gl_init.h"
 #include "render/textures.h"
+#include "base/misc.h"
+#include "client/events.h"
+#include "world/scene.h"
 #include "world/weather.h"
 
 namespace
@@ -240,4 +244,16 @@ void draw_fullscreen_texture(int texture)
 	glBegin(GL_QUADS);
 	emit_textured_quad(0.0f, 0.0f, 1.0f, 1.0f, 0, 0, window_width, window_height);
 	glEnd();
+}
+
+void emit_textured_quad_rotated(float s1, float t1, float s2, float t2, int x1, int y1, int x2, int y2)
+{
+	glTexCoord2f(s1, t1);
+	glVertex3i(x1, y2, 0);
+	glTexCoord2f(s2, t1);
+	glVertex3i(x1, y1, 0);
+	glTexCoord2f(s2, t2);
+	glVertex3i(x2, y1, 0);
+	glTexCoord2f(s1, t2);
+	glVertex3i(x2, y2, 0);
 }

@@ -46,12 +46,12 @@ void Leave2DMode();
 // Inside an open GL_QUADS block: the texture rectangle (s1, t1)-(s2, t2)
 // onto the screen rectangle (x1, y1)-(x2, y2), corner to corner.
 void emit_textured_quad(float s1, float t1, float s2, float t2, int x1, int y1, int x2, int y2);
+// The same with the texture turned by a quarter (the bottom HUD bar).
+void emit_textured_quad_rotated(float s1, float t1, float s2, float t2, int x1, int y1, int x2, int y2);
+// The bottom bar takes no height while the HUD is switched off.
+void sync_hud_bottom_bar();
 // The texture over the whole client window, white, (0, 0) at the top-left.
 void draw_fullscreen_texture(int texture);
-
-// Without a HUD shown (hud_width 0) the bottom bar goes too:
-// hud_bottom_height becomes 0.
-void sync_hud_bottom_bar();
 
 // The full-screen root windows, in this order: game, console, map, login,
 // rules, opening, new character, language selection (the update screen

@@ -14,3 +14,5 @@ void remove_bag(int) {}
 
 // Until the bag table arrives with the inventory there is nothing to forget.
 void reset_bags_list() {}
+
+void open_bag(int) {}

@@ -19,5 +19,8 @@ void remove_bag(int bag_id);
 
 // Forgets every bag on the ground (map change).
 void reset_bags_list();
+// A click on the bag of 3D object object_id: asks the server for its
+// content. Until the ground bags keep their objects, nothing is asked.
+void open_bag(int object_id);
 
 #endif

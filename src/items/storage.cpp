@@ -12,3 +12,6 @@ void get_storage_text(const char *, int) {}
 
 // The storage window arrives with its lists; until then nothing is shown.
 void hide_storage_window() {}
+
+// Per connection.
+int storage_item_selected = -1;

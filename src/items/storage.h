@@ -9,6 +9,8 @@
 extern int storage_win;
 // Per connection: the storage item being dragged, -1 none.
 extern int storage_item_dragged;
+// Per connection: the storage item chosen for taking out, -1 for none.
+extern int storage_item_selected;
 
 // Server messages of the storage (payloads with their real length; the
 // text terminated).

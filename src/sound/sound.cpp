@@ -185,3 +185,6 @@ int sound_loops_forever(sound_cookie)
 void handle_walking_sound(actor *, int) {}
 void add_battlecry_sound(actor *) {}
 void add_death_sound(actor *) {}
+
+// Whole run.
+int music_win = -1;

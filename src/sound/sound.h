@@ -29,6 +29,10 @@ int get_sound_index(const char *name);
 // cookie, 0 when nothing plays (no device, or type -1).
 unsigned int add_sound_object(int type, int x, int y, int own);
 
+// Whole run: the music window, -1 while it is not created (it comes with
+// the music player).
+extern int music_win;
+
 // The change callbacks of disable_sound, enable_sound and enable_music.
 void toggle_no_sound(int *var);
 void toggle_sounds(int *var);

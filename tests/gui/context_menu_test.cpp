@@ -2,7 +2,9 @@
 // screen edges, which attachment a right click opens, bound lines and
 // choosing.
 #include "gui/window_fixture.h"
+#include "chat/buddy.h"
 #include "hud/gamewin.h"
+#include "items/items.h"
 
 namespace
 {
@@ -295,6 +297,10 @@ TEST_F(Menus, TheTitleMenuHidesTheGameWindowsAndFlipsTheOpaqueBackground)
 	EXPECT_EQ(1, w->solid_fill) << "line 1 is bound to the window's own flag";
 	EXPECT_EQ(0, get_window_record(plain_title)->solid_fill) << "greyed without the opaque choice";
 
+	// The hide-all line acts on the game windows it knows (the inventory
+	// and the buddy list stand for them here).
+	items_win = win;
+	buddy_win = plain_title;
 	right_click_at(200, 92);
 	const window_record *menu = menu_window();
 	choose_at(menu->screen_x + 30, menu->screen_y + 5 + 3 + 8);
@@ -303,6 +309,7 @@ TEST_F(Menus, TheTitleMenuHidesTheGameWindowsAndFlipsTheOpaqueBackground)
 	hide_or_restore_all_windows();
 	EXPECT_EQ(1, get_show_window(win)) << "and back";
 	EXPECT_EQ(1, get_show_window(plain_title));
+	items_win = buddy_win = -1;
 	game_window_id = -1;
 }
 

@@ -1,0 +1,192 @@
+// The hot keys against the key bindings: display toggles and the health
+// cycle, keys matched by their typed character, the seat and turn messages,
+// the HUD switch, typing into the input line and its limit, the keypad
+// characters, the bounded buffer editor, and hiding and restoring the game
+// windows with a pinned minimap.
+#include "actors/actor_banner.h"
+#include "actors/actors.h"
+#include "chat/buddy.h"
+#include "chat/console.h"
+#include "chat/input_field.h"
+#include "client/main.h"
+#include "client/protocol.h"
+#include "gui/window_fixture.h"
+#include "hud/gamewin.h"
+#include "hud/hotkeys.h"
+#include "hud/hud_support.h"
+#include "hud/minimap.h"
+#include "items/items.h"
+
+namespace
+{
+
+using hudtest::bytes;
+
+class HotKeys : public wintest::Gui
+{
+protected:
+	void SetUp() override
+	{
+		Gui::SetUp();
+		hudtest::start_sending();
+		init_chat_history();
+		game_window_id = -1;
+		create_game_root_window(wintest::screen_width, wintest::screen_height);
+		own_actor = nullptr;
+		clear_input_field();
+		action_mode = ACTION_WALK;
+	}
+	void TearDown() override
+	{
+		clear_input_field();
+		items_win = buddy_win = minimap_win = -1;
+		hidden_windows = 0;
+		pin_minimap = 0;
+		hudtest::stop_sending();
+		game_window_id = -1;
+		Gui::TearDown();
+	}
+	int press(uint32_t key, uint32_t unicode = 0)
+	{
+		return game_keypress_handler(get_window_record(game_window_id), 0, 0, key, unicode);
+	}
+};
+
+TEST_F(HotKeys, TheHealthKeyCyclesNumbersWordsAndOff)
+{
+	show_health_numbers = health_as_numbers = 0;
+	struct {
+		int numbers, as_numbers;
+	} steps[] = {{1, 1}, {1, 0}, {0, 0}, {1, 1}};
+	for (const auto &s : steps) {
+		EXPECT_EQ(1, press(K_VIEWHP));
+		EXPECT_EQ(s.numbers, show_health_numbers);
+		EXPECT_EQ(s.as_numbers, health_as_numbers);
+	}
+}
+
+TEST_F(HotKeys, DisplayKeysToggleTheirFlags)
+{
+	struct {
+		uint32_t *key;
+		int *flag;
+	} cases[] = {{&K_HEALTHBAR, &show_health_bars},
+		     {&K_VIEWNAMES, &show_actor_names},
+		     {&K_VIEWTEXTASOVERTEXT, &show_speech_bubbles}};
+	for (const auto &c : cases) {
+		int before = *c.flag;
+		EXPECT_EQ(1, press(*c.key));
+		EXPECT_EQ(!before, *c.flag);
+		press(*c.key);
+		EXPECT_EQ(before, *c.flag);
+	}
+}
+
+TEST_F(HotKeys, TheWalkKeyMatchesByTheTypedCharacterOnly)
+{
+	action_mode = ACTION_LOOK;
+	// ctrl with the key that types a "w" on this layout (ctrl-w gives 0x17).
+	EXPECT_EQ(1, press(KEY_MOD_CTRL | ';', 0x17));
+	EXPECT_EQ(ACTION_WALK, action_mode);
+	action_mode = ACTION_LOOK;
+	press(K_WALK, 0);
+	EXPECT_EQ(ACTION_LOOK, action_mode) << "the key code alone does not match";
+	EXPECT_EQ(1, press(K_USE));
+	EXPECT_EQ(ACTION_USE, action_mode);
+}
+
+TEST_F(HotKeys, SitAndTurnKeysSendTheirMessages)
+{
+	EXPECT_EQ(1, press(K_SIT));
+	actor me{};
+	me.seated = 1;
+	own_actor = &me;
+	hudtest::fake_ticks() += 5000;
+	last_sit_request = 0;
+	press(K_SIT);
+	hudtest::fake_ticks() += 5000;
+	press(K_TURNLEFT);
+	EXPECT_EQ((std::vector<bytes>{{SIT_DOWN, 1}, {SIT_DOWN, 0}, {TURN_LEFT}}), hudtest::sent_messages());
+}
+
+TEST_F(HotKeys, F6SwitchesTheHudOffAndOn)
+{
+	hud_width = 64;
+	hud_bottom_height = 49;
+	EXPECT_EQ(1, press(SDLK_F6));
+	EXPECT_EQ(0, hud_width);
+	EXPECT_EQ(0, hud_bottom_height);
+	press(SDLK_F6);
+	EXPECT_EQ(64, hud_width);
+	EXPECT_EQ(49, hud_bottom_height);
+}
+
+TEST_F(HotKeys, TypingFillsTheInputLineUpTo160Characters)
+{
+	for (int i = 0; i < 160; i++)
+		EXPECT_EQ(1, press('a' + i % 26, 'a' + i % 26));
+	EXPECT_EQ(160, input_line.len);
+	EXPECT_EQ(1, press('x', 'x'));
+	EXPECT_EQ(160, input_line.len) << "the 161st character is dropped";
+	EXPECT_EQ('a' + 159 % 26, input_line.text[159]);
+	press(SDLK_BACKSPACE, 8);
+	EXPECT_EQ(159, input_line.len);
+	// The keypad's digits type their characters.
+	press(SDLK_KP7, SDLK_KP7);
+	EXPECT_EQ('7', input_line.text[159]);
+}
+
+TEST_F(HotKeys, KeypadSymbolsGiveTheirCharacters)
+{
+	struct {
+		uint32_t sym, c;
+	} cases[] = {{271, '\r'}, {10, '\r'}, {256, '0'}, {265, '9'}, {266, '.'}, {267, '/'},
+		     {268, '*'},  {269, '-'},  {270, '+'}, {272, '='}, {300, 300}, {'a', 'a'}};
+	for (const auto &c : cases)
+		EXPECT_EQ(c.c, keypad_key_to_char(c.sym)) << c.sym;
+}
+
+TEST_F(HotKeys, TheBufferEditorKeepsRoomForTheTerminator)
+{
+	char buffer[10] = "";
+	for (int i = 0; i < 12; i++)
+		EXPECT_EQ(1, edit_text_buffer_key(buffer, sizeof(buffer), 'k'));
+	EXPECT_STREQ("kkkkkkkkk", buffer);
+	EXPECT_EQ(0, edit_text_buffer_key(buffer, sizeof(buffer), 5)) << "not a character of the font";
+	EXPECT_EQ(1, edit_text_buffer_key(buffer, sizeof(buffer), 8));
+	EXPECT_STREQ("kkkkkkkk", buffer);
+	char empty[4] = "";
+	EXPECT_EQ(1, edit_text_buffer_key(empty, sizeof(empty), 8));
+	EXPECT_STREQ("", empty);
+}
+
+TEST_F(HotKeys, HideAllRestoresExactlyTheWindowsThatWereOpenAndLeavesAPinnedMinimap)
+{
+	items_win = create_window("inv", game_window_id, 0, 10, 10, 100, 100, QVW_HAS_TITLE);
+	buddy_win = create_window("buddy", game_window_id, 0, 200, 10, 100, 100, QVW_HAS_TITLE);
+	minimap_win = create_window("minimap", game_window_id, 0, 400, 10, 100, 100, QVW_HAS_TITLE);
+	show_window(game_window_id);
+	show_window(items_win);
+	hide_window(buddy_win);
+	show_window(minimap_win);
+	pin_minimap = 1;
+	EXPECT_EQ(1, press(K_HIDEWINS));
+	EXPECT_EQ(0, get_show_window(items_win));
+	EXPECT_EQ(1, get_show_window(minimap_win)) << "pinned";
+	press(K_HIDEWINS);
+	EXPECT_EQ(1, get_show_window(items_win));
+	EXPECT_EQ(0, get_show_window(buddy_win)) << "it was not open";
+	EXPECT_EQ(1, get_show_window(minimap_win));
+}
+
+TEST_F(HotKeys, QuitKeysAreHandledEverywhere)
+{
+	quit_requested = 0;
+	EXPECT_EQ(1, check_quit_or_fullscreen_key(K_QUIT));
+	EXPECT_EQ(1, quit_requested);
+	quit_requested = 0;
+	EXPECT_EQ(0, check_quit_or_fullscreen_key('q'));
+	EXPECT_EQ(0, quit_requested);
+}
+
+} // namespace

@@ -1,0 +1,134 @@
+// The HUD frame and its services: the window names of the icon bar, the
+// tabbed windows toggled by tab, the modes of the HUD set-up, the console
+// replacing the game window and back, the trade refusal, the quit window,
+// and the stacking order's sign that follows the behind flag.
+#include "character/spells.h"
+#include "chat/chat_history.h"
+#include "chat/console.h"
+#include "gui/tabs.h"
+#include "gui/widgets.h"
+#include "gui/window_fixture.h"
+#include "hud/gamewin.h"
+#include "hud/hud.h"
+#include "hud/mapwin.h"
+#include "items/trade.h"
+
+namespace
+{
+
+class Hud : public wintest::Gui
+{
+protected:
+	void SetUp() override
+	{
+		Gui::SetUp();
+		init_chat_history();
+		tab_stats.window_id = -1;
+		quit_window_id = -1;
+		hud_width = 64;
+		hud_bottom_height = 49;
+	}
+	void TearDown() override
+	{
+		tab_stats.window_id = -1;
+		quit_window_id = console_root_win = trade_win = sigil_win = game_window_id = -1;
+		Gui::TearDown();
+	}
+};
+
+TEST_F(Hud, WindowNamesAreExactAndCaseSensitive)
+{
+	EXPECT_EQ(&map_root_win, find_hud_window_by_name("map"));
+	EXPECT_EQ(&console_root_win, find_hud_window_by_name("console"));
+	EXPECT_EQ(nullptr, find_hud_window_by_name("Map"));
+	EXPECT_EQ(nullptr, find_hud_window_by_name("ma"));
+	EXPECT_EQ(nullptr, find_hud_window_by_name(nullptr));
+}
+
+TEST_F(Hud, ATabbedWindowOpensOnItsTabHidesOnTheSameTabAndSwitchesOtherwise)
+{
+	toggle_window_tab(&tab_stats, 2);
+	ASSERT_GE(tab_stats.window_id, 0);
+	EXPECT_EQ(1, get_show_window(tab_stats.window_id));
+	EXPECT_EQ(2, tab_group_get_selected(tab_stats.window_id, tab_stats.group_id));
+	toggle_window_tab(&tab_stats, 2);
+	EXPECT_EQ(0, get_show_window(tab_stats.window_id));
+	toggle_window_tab(&tab_stats, 2);
+	toggle_window_tab(&tab_stats, 0);
+	EXPECT_EQ(1, get_show_window(tab_stats.window_id));
+	EXPECT_EQ(0, tab_group_get_selected(tab_stats.window_id, tab_stats.group_id));
+}
+
+TEST_F(Hud, TheSetUpFollowsTheModeAndKeepsASwitchedOffHudOff)
+{
+	window_width = 1024;
+	setup_hud_for_mode(HUD_MODE_NEW_CHARACTER);
+	EXPECT_EQ(270, hud_width);
+	EXPECT_FLOAT_EQ(3.75f, hud_u_scale);
+	hud_width = 64;
+	setup_hud_for_mode(HUD_MODE_KEEP);
+	EXPECT_EQ(270, hud_width) << "mode 2 after mode 0 sets up the new-character HUD again";
+	setup_hud_for_mode(HUD_MODE_GAME);
+	EXPECT_EQ(64, hud_width);
+	hud_width = 0;
+	setup_hud_for_mode(HUD_MODE_GAME);
+	EXPECT_EQ(0, hud_width);
+	window_width = wintest::screen_width;
+	EXPECT_FLOAT_EQ(wintest::screen_height / 256.0f, hud_v_scale);
+}
+
+TEST_F(Hud, TheConsoleReplacesTheGameWindowAndBack)
+{
+	game_window_id = create_window("Game", -1, 0, 0, 0, 800, 600, QVW_BEHIND);
+	console_root_win = create_window("Console", -1, 0, 0, 0, 800, 600, QVW_BEHIND);
+	show_window(game_window_id);
+	open_or_toggle_window(&console_root_win, 0);
+	EXPECT_EQ(1, get_show_window(console_root_win));
+	EXPECT_EQ(0, get_show_window(game_window_id));
+	open_or_toggle_window(&console_root_win, 0);
+	EXPECT_EQ(0, get_show_window(console_root_win));
+	EXPECT_EQ(1, get_show_window(game_window_id));
+}
+
+TEST_F(Hud, TheMagicWindowIsRefusedDuringATrade)
+{
+	trade_win = create_window("Trade", -1, 0, 10, 10, 100, 100, 0);
+	sigil_win = create_window("Magie", -1, 0, 10, 10, 100, 100, 0);
+	show_window(trade_win);
+	hide_window(sigil_win);
+	open_or_toggle_window(&sigil_win, -1);
+	EXPECT_EQ(0, get_show_window(sigil_win));
+	ASSERT_GE(chat_history_last, 0);
+	EXPECT_STREQ("You can't open this window while on trade.", chat_history[chat_history_last].text + 1);
+	hide_window(trade_win);
+	open_or_toggle_window(&sigil_win, -1);
+	EXPECT_EQ(1, get_show_window(sigil_win));
+}
+
+TEST_F(Hud, TheQuitWindowShownTwiceKeepsTwoButtons)
+{
+	open_quit_confirm_window();
+	ASSERT_GE(quit_window_id, 0);
+	hide_window(quit_window_id);
+	open_quit_confirm_window();
+	EXPECT_EQ(1, get_show_window(quit_window_id));
+	int buttons = 0;
+	for (widget_record *w = get_window_record(quit_window_id)->widgets; w; w = w->next)
+		buttons++;
+	EXPECT_EQ(2, buttons);
+	EXPECT_STREQ("Quitter le jeu", get_window_record(quit_window_id)->name);
+}
+
+TEST_F(Hud, TheBehindFlagFlipsTheStackingOrdersSign)
+{
+	int win = create_window("bar", -1, 0, 10, 10, 100, 30, QVW_MOVABLE);
+	int order = get_window_record(win)->z_order;
+	ASSERT_GT(order, 0);
+	window_set_flags(win, QVW_BEHIND);
+	EXPECT_EQ(-order, get_window_record(win)->z_order);
+	EXPECT_EQ(static_cast<uint32_t>(QVW_BEHIND), window_get_flags(win));
+	window_set_flags(win, QVW_MOVABLE);
+	EXPECT_EQ(order, get_window_record(win)->z_order);
+}
+
+} // namespace
