@@ -640,6 +640,39 @@ TEST_F(BannerDrawing, HealthNumbersAndTitleAreReadable)
 	EXPECT_NEAR(hx, title.centre(), 3.0);
 }
 
+// The damage number, floating or fixed, is as wide as its zoom says and
+// centred on the actor.
+TEST_F(BannerDrawing, DamageNumberIsCentredOverTheActor)
+{
+	actor *a = add_humanoid(101, 12, 10);
+	own_actor = a;
+	double hx, hy;
+	project(6.25, 5.25, a->bbox_max[2], &hx, &hy);
+	const int old_floating = use_floating_messages;
+	struct Case {
+		int floating;
+		float zoom_x; // of the glyphs, before 12 x name_text_size
+	} cases[] = {{0, 1.7f}, {1, 0.14f * 10.0f * powf(0.5f * 40 / 1000.0f + 1.0f, 4.0f)}};
+	for (const Case &c : cases) {
+		use_floating_messages = c.floating;
+		a->damage_ms = 0;
+		frame bare = draw(1);
+		a->damage = 40;
+		a->damage_ms = 2000;
+		a->damage_time = cur_time;
+		frame hit = draw(1);
+		if (c.floating)
+			save_screen(hit, "actor_damage_number");
+		pixel_box number = box_of(changed_pixels(bare, hit));
+		const float measured = get_string_width(u("40")) * c.zoom_x * name_text_size;
+		EXPECT_GT(number.width(), 0.8 * measured) << c.floating;
+		EXPECT_LT(number.width(), 1.2 * measured) << c.floating;
+		EXPECT_NEAR(hx, number.centre(), 3.0) << c.floating;
+	}
+	a->damage_ms = 0;
+	use_floating_messages = old_floating;
+}
+
 TEST_F(BannerDrawing, ShadowMapUnitIsOffForTheBannersAndRestoredAfter)
 {
 	init_opengl_extensions();
