@@ -447,12 +447,7 @@ int cmd_channel_colors(char *, int)
 	return 1;
 }
 
-// The chat window's slots arrive with the chat window; the aliases with
-// their own list.
+// The chat window's slots arrive with the chat window.
 void init_chat_window_channels()
-{
-}
-
-void load_text_aliases()
 {
 }

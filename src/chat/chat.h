@@ -41,10 +41,12 @@ namespace chat_color
 const uint8_t red1 = 0;
 const uint8_t orange1 = 1;
 const uint8_t green1 = 3;
+const uint8_t blue1 = 4;
 const uint8_t purple1 = 5;
 const uint8_t grey1 = 6;
 const uint8_t red2 = 7;
 const uint8_t green2 = 10;
+const uint8_t grey2 = 13;
 } // namespace chat_color
 
 struct channel_color {
@@ -133,7 +135,5 @@ int cmd_join_leave_channel(char *text, int len);
 
 // Start-up: the chat window's slots.
 void init_chat_window_channels();
-// Start-up: the player's text aliases.
-void load_text_aliases();
 
 #endif

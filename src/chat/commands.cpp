@@ -11,11 +11,15 @@
 #include "base/cache.h"
 #include "base/md5.h"
 #include "base/qvloggingwrapper.h"
+#include "chat/afk.h"
+#include "chat/aliases.h"
+#include "chat/buddy.h"
 #include "chat/calc.h"
 #include "chat/chat.h"
 #include "chat/console.h"
 #include "chat/filter.h"
 #include "chat/ignore.h"
+#include "chat/urls.h"
 #include "client/main.h"
 #include "client/multiplayer.h"
 #include "client/protocol.h"
@@ -225,6 +229,14 @@ void register_builtin_commands()
 	register_console_command("salto", cmd_somersault);
 	register_console_command("roue", cmd_cartwheel);
 	register_console_command("md5sum", cmd_md5sum);
+	register_console_command("alias", cmd_alias);
+	register_console_command("unalias", cmd_unalias);
+	register_console_command("liste_alias", cmd_list_aliases);
+	register_console_command("url", cmd_url);
+	register_console_command(open_url_str, cmd_open_url);
+	register_console_command(afk_str, cmd_afk);
+	register_console_command(msg_str, cmd_msg);
+	register_console_command("accept_buddy", cmd_accept_buddy);
 }
 
 // One line of commands.lst: the name before any '#' and the line end.
@@ -281,7 +293,8 @@ int run_console_command(char *line, int len)
 	}
 	if (text_len <= 0 || (text_len == 1 && text[0] == '@'))
 		return 0;
-	// Numbered text aliases come with the alias list.
+	if (prefixed && isdigit((unsigned char)line[1]) && run_numbered_alias(line + 1, len - 1) >= 0)
+		return 1;
 	for (int i = 0; i < console_command_count; i++) {
 		const console_command &c = console_commands[i];
 		int n = (int)strlen(c.name);

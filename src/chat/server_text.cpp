@@ -6,6 +6,8 @@
 
 #include "base/asc.h"
 #include "books/server_popup.h"
+#include "chat/afk.h"
+#include "chat/buddy.h"
 #include "chat/chat.h"
 #include "chat/console.h"
 #include "chat/filter.h"
@@ -13,8 +15,10 @@
 #include "config/translate.h"
 #include "gui/themes.h"
 #include "items/items.h"
+#include "chat/urls.h"
 #include "platform/clipboard.h"
 #include "platform/clock.h"
+#include "sound/sound.h"
 
 // Options.
 int summoning_filter = 0;
@@ -117,6 +121,59 @@ int warn_if_writing_to_ignored(const char *text, int len, const char *from, char
 	return 1;
 }
 
+// "<130>Name wants to add you on his/her buddy list": a request to answer.
+void take_buddy_request(const char *text, int len)
+{
+	if (len < 2 || (uint8_t)text[0] != 130)
+		return;
+	int end = 1;
+	while (end < len && end <= MAX_BUDDY_NAME && text[end] != ' ')
+		end++;
+	if (end - 1 >= MAX_BUDDY_NAME || strlen(msg_accept_buddy_str) == 0)
+		return;
+	if (std::string(text + end, (size_t)(len - end)) == msg_accept_buddy_str)
+		queue_buddy_request(std::string(text + 1, (size_t)(end - 1)).c_str());
+}
+
+void play_afk_message_sound()
+{
+	if (afk_snd_warning)
+		add_sound_object(get_sound_index("AFK Message"), 0, 0, 1);
+}
+
+// The away log and reply, the links and the buddy requests of a line that
+// passed the ignore list; echo: the player's own private message.
+void social_steps(const char *text, int len, uint8_t channel, bool echo)
+{
+	if (afk_state && !echo) {
+		if (channel == CHAT_PERSONAL || channel == CHAT_MODPM) {
+			log_afk_message(text, len, channel);
+			play_afk_message_sound();
+		} else if (channel == CHAT_LOCAL && (uint8_t)text[0] == 133 &&
+			   is_own_name_mentioned(text + 1, len - 1, 0)) {
+			if (afk_local) {
+				log_afk_message(text + 1, len - 1, channel);
+				play_afk_message_sound();
+			} else {
+				send_afk_reply(text + 1, len - 1, channel);
+			}
+		} else if (channel == CHAT_SERVER) {
+			const char trade[] = " veut n\xe9gocier avec toi";
+			int word = 1;
+			while (word < len && text[word] != ':' && text[word] != ' ' && !is_colour_code((uint8_t)text[word]))
+				word++;
+			int n = (int)strlen(trade);
+			if (len - word >= n && my_strncompare(text + word, trade, (size_t)n)) {
+				send_afk_reply(text + 1, len - 1, channel);
+				play_afk_message_sound();
+			}
+		}
+	}
+	find_urls_in_text(text, len);
+	if (channel == CHAT_SERVER)
+		take_buddy_request(text, len);
+}
+
 void recolour(char *text, uint8_t channel)
 {
 	uint8_t first = (uint8_t)text[0];
@@ -169,6 +226,7 @@ int filter_server_text(char *text, int len, int size, uint8_t channel)
 	}
 	if (ignore_check && is_line_ignored(text, len, channel) && channel != CHAT_SERVER)
 		return 0;
+	social_steps(text, len, channel, !ignore_check);
 	recolour(text, channel);
 	return filter_received_text(text, len, size);
 }

@@ -20,6 +20,7 @@
 #include "character/knowledge.h"
 #include "character/spells.h"
 #include "character/stats.h"
+#include "chat/aliases.h"
 #include "chat/buddy.h"
 #include "chat/chat.h"
 #include "chat/chat_history.h"

@@ -201,6 +201,10 @@ void open_or_toggle_window(int *window_id, int flag)
 			display_tab_info();
 		return;
 	}
+	if (window_id == &buddy_win) {
+		show_buddy_window();
+		return;
+	}
 	if (*window_id < 0)
 		return; // made by its owner, which is not here yet
 	if (get_show_window(*window_id)) {

@@ -4,6 +4,7 @@
 #include <SDL/SDL.h>
 
 #include "actors/actors.h"
+#include "chat/afk.h"
 #include "gui/cursors.h"
 #include "gui/qvwindows.h"
 #include "hud/interface.h"
@@ -139,8 +140,10 @@ void draw_scene()
 	if (!periodic_started) {
 		periodic_started = true;
 		last_periodic_tick = t;
-	} else if (t - last_periodic_tick > periodic_interval)
+	} else if (t - last_periodic_tick > periodic_interval) {
 		last_periodic_tick = t;
+		check_auto_afk();
+	}
 	// The full-screen screens need no more frames than this.
 	if (post_swap_delay > 0) {
 		SDL_Delay(static_cast<Uint32>(post_swap_delay));
