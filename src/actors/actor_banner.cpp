@@ -105,7 +105,8 @@ void draw_damage_number(actor *a, float sx, float sy)
 	if (!use_floating_messages) {
 		snprintf(text, sizeof(text), "%i", a->damage);
 		glColor3f(1.0f, 0.3f, 0.3f);
-		draw_ortho_ingame_string(sx - 10, sy + 40, 0, u(text), 1, 1.7f, 2.5f);
+		float tw = get_string_width(u(text)) * 1.7f * name_text_size;
+		draw_ortho_ingame_string_zoomed(sx - tw / 2, sy + 40, 0, u(text), 1, 1.7f, 2.5f);
 		return;
 	}
 	float f = powf(fabsf(static_cast<float>(a->damage)) * 0.5f / 1000.0f + 1.0f, 4.0f) * 10.0f;
@@ -124,7 +125,8 @@ void draw_damage_number(actor *a, float sx, float sy)
 	if (own_mana_row_shown(a) && !a->dead && a->kind_of_actor != 2)
 		y += 14;
 	float width = static_cast<float>(get_string_width(u(text)));
-	draw_ortho_ingame_string_zoomed(sx - 0.5f * width * f * 0.17f * name_text_size, y + 10, 0, u(text), 1,
+	// Centred: the drawn advance is the width times the x zoom.
+	draw_ortho_ingame_string_zoomed(sx - 0.5f * width * f * 0.14f * name_text_size, y + 10, 0, u(text), 1,
 					f * 0.14f, f * 0.21f);
 	glDisable(GL_BLEND);
 }
@@ -150,7 +152,7 @@ float draw_health_row(actor *a, float sx, float y, float sz)
 	health_colour(ratio, 1, 1, colour);
 	if (show_health_numbers) {
 		glColor4fv(colour);
-		draw_ortho_ingame_string(sx + w / 2 - tw, y, sz, u(text), 1, 1.0f, 1.5f);
+		draw_ortho_ingame_string_zoomed(sx + w / 2 - tw, y, sz, u(text), 1, 1.0f, 1.5f);
 	}
 	if (show_health_bars) {
 		float y0 = y + 0.2f * row, y1 = y0 + 0.7f * row, xa = sx - w / 2;
@@ -204,7 +206,7 @@ float draw_mana_row(float sx, float y, float sz)
 	float w = bw + tw + (view_mp && view_mana_bar ? 5 : 0);
 	if (view_mp) {
 		glColor4f(0.5f, 0.5f, 1.0f, 1.0f);
-		draw_ortho_ingame_string(sx + w / 2 - tw, y, sz, u(text), 1, 1.0f, 1.5f);
+		draw_ortho_ingame_string_zoomed(sx + w / 2 - tw, y, sz, u(text), 1, 1.0f, 1.5f);
 	}
 	if (view_mana_bar) {
 		float ratio = mana.base ? static_cast<float>(mana.cur) / mana.base : 0.0f;
@@ -376,9 +378,9 @@ void draw_actor_banner(actor *a, float height)
 			set_font(theme_title_font);
 			glColor3fv(theme_title_colour);
 			float tw = get_string_width(u(a->actor_title)) * 1.2f * taille_titre_texte;
-			draw_ortho_ingame_string(x - tw / 2, y + H, z, u(a->actor_title), 1,
-						 1.2f * taille_titre_texte / name_text_size,
-						 1.7f * taille_titre_texte / name_text_size);
+			draw_ortho_ingame_string_zoomed(x - tw / 2, y + H, z, u(a->actor_title), 1,
+							1.2f * taille_titre_texte / name_text_size,
+							1.7f * taille_titre_texte / name_text_size);
 			W = std::max(W, tw);
 			H += taille_titre_texte * 1.7f * 12;
 		}
@@ -387,7 +389,7 @@ void draw_actor_banner(actor *a, float height)
 		char name[255];
 		safe_strncpy(name, a->actor_name, sizeof(name));
 		float tw = get_string_width(u(name)) * 1.2f * name_text_size;
-		draw_ortho_ingame_string(x - tw / 2, y + H, z, u(name), 1, 1.2f, 1.7f);
+		draw_ortho_ingame_string_zoomed(x - tw / 2, y + H, z, u(name), 1, 1.2f, 1.7f);
 		W = std::max(W, tw);
 		H += name_text_size * 1.7f * 12;
 		set_font(0);

@@ -5,7 +5,10 @@
 // pixels around the projection of a point above the actor's head; and the
 // speech bubble, drawn in the actor's own frame, which ages the overhead
 // text by the frame time. The banner under the mouse is recorded for
-// selection. Main thread, inside the drawing of the world.
+// selection. Main thread, inside the drawing of the world. Every banner
+// text is drawn with draw_ortho_ingame_string_zoomed, whose scale (12 x
+// name_text_size x zoom) is the one its widths and row heights are laid out
+// in.
 #ifndef QV_ACTORS_ACTOR_BANNER_H
 #define QV_ACTORS_ACTOR_BANNER_H
 

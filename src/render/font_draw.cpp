@@ -605,6 +605,10 @@ float draw_ingame_char_scaled(unsigned char c, float x, float z, float zoom_x, f
 	return draw_3d_char(c, x, z, 0.0f, zoom_x, zoom_y, true);
 }
 
+// The zooms here are raw: an advance is zoom x times the width over 12, so
+// zoom 1 draws glyphs about a pixel high. The _zoomed form multiplies both
+// by 12 x name_text_size: the size overhead names, titles and numbers are
+// measured in (get_string_width x zoom x name_text_size).
 void draw_ortho_ingame_string(float x, float y, float z, const unsigned char *text, int max_lines, float zoom_x,
 			      float zoom_y)
 {

@@ -283,6 +283,19 @@ void progress_step(map_progress_func progress, const char *text, float percent)
 		progress(text, percent);
 }
 
+// One section of the map file: its share of the progress bar, a debug line
+// with its count and a debug mark around its loading.
+template <typename Load>
+void load_section(map_progress_func progress, const char *label, int count, const char *what, const char *mark,
+		  Load load)
+{
+	progress_step(progress, label, 20.0f);
+	LOG_DEBUG("Loading %d %s.", count, what);
+	ENTER_DEBUG_MARK(mark);
+	load();
+	LEAVE_DEBUG_MARK(mark);
+}
+
 void drop_static_items()
 {
 	free_bbox_items(main_bbox_tree_items);
@@ -431,34 +444,22 @@ int do_load_map(const char *file, map_progress_func progress)
 	LOG_DEBUG("Initializing buffers");
 	init_map_tile_lists();
 
-	progress_step(progress, load_3d_object_str, 20.0f);
-	LOG_DEBUG("Loading %d 3d objects.", view.obj_3d_count);
-	ENTER_DEBUG_MARK("load 3d objects");
-	load_3d_objects(view, marks);
-	LEAVE_DEBUG_MARK("load 3d objects");
+	load_section(progress, load_3d_object_str, view.obj_3d_count, "3d objects", "load 3d objects",
+		     [&] { load_3d_objects(view, marks); });
 
-	progress_step(progress, load_2d_object_str, 20.0f);
-	LOG_DEBUG("Loading %d 2d objects.", view.obj_2d_count);
-	ENTER_DEBUG_MARK("load 2d objects");
-	load_2d_objects(view, marks);
-	LEAVE_DEBUG_MARK("load 2d objects");
+	load_section(progress, load_2d_object_str, view.obj_2d_count, "2d objects", "load 2d objects",
+		     [&] { load_2d_objects(view, marks); });
 	if (marks) {
 		compute_clusters(grid.cells.data());
 		set_object_clusters();
 	}
 	add_tile_items();
 
-	progress_step(progress, load_lights_str, 20.0f);
-	LOG_DEBUG("Loading %d lights.", view.light_count);
-	ENTER_DEBUG_MARK("load lights");
-	load_lights(view, file);
-	LEAVE_DEBUG_MARK("load lights");
+	load_section(progress, load_lights_str, view.light_count, "lights", "load lights",
+		     [&] { load_lights(view, file); });
 
-	progress_step(progress, load_particles_str, 20.0f);
-	LOG_DEBUG("Loading %d particles.", view.particle_count);
-	ENTER_DEBUG_MARK("load particles");
-	load_particles(view);
-	LEAVE_DEBUG_MARK("load particles");
+	load_section(progress, load_particles_str, view.particle_count, "particles", "load particles",
+		     [&] { load_particles(view); });
 	qv_close(f);
 
 	progress_step(progress, bld_sectors_str, 0.0f);

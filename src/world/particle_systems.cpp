@@ -206,23 +206,33 @@ inline void add_change(particle *p, const change_ranges &r)
 	change_colour(r, p);
 }
 
+// One pass of a kind under the particle lock: new particles first when the
+// kind spawns, then step(p, ranges) for every live particle.
+template <typename Step>
+void step_live_particles(particle_sys *system, bool spawn, bool weighted, Step step)
+{
+	LOCK_PARTICLES();
+	if (spawn)
+		spawn_particles(system);
+	const particle_def *def = system->def;
+	change_ranges r = ranges_of(def, weighted, weighted);
+	for (int i = 0; i < def->particle_count; i++) {
+		particle *p = &system->particles[i];
+		if (!p->free)
+			step(p, r);
+	}
+	UNLOCK_PARTICLES();
+}
+
 // Teleporter, teleport and bag: rise until `height` above the system.
 void update_rising_sys(particle_sys *system, float height)
 {
-	LOCK_PARTICLES();
-	spawn_particles(system);
-	const particle_def *def = system->def;
-	change_ranges r = ranges_of(def, true, true);
-	for (int i = 0; i < def->particle_count; i++) {
-		particle *p = &system->particles[i];
-		if (p->free)
-			continue;
+	step_live_particles(system, true, true, [system, height](particle *p, const change_ranges &r) {
 		if (p->z > system->z + height)
 			kill_particle(system, p);
 		else
 			add_change(p, r);
-	}
-	UNLOCK_PARTICLES();
+	});
 }
 
 } // namespace
@@ -244,18 +254,12 @@ void update_bag_part_sys(particle_sys *system)
 
 void update_burst_sys(particle_sys *system)
 {
-	LOCK_PARTICLES();
-	const particle_def *def = system->def;
-	change_ranges r = ranges_of(def, false, false);
-	for (int i = 0; i < def->particle_count; i++) {
-		particle *p = &system->particles[i];
-		if (p->free)
-			continue;
+	step_live_particles(system, false, false, [system](particle *p, const change_ranges &r) {
 		float d[3] = {p->x - system->x, p->y - system->y, p->z - system->z};
 		float d_sq = d[0] * d[0] + d[1] * d[1] + d[2] * d[2];
-		if (d_sq > 9.0f * def->constraint_radius_sq || d_sq < 0.01f) {
+		if (d_sq > 9.0f * system->def->constraint_radius_sq || d_sq < 0.01f) {
 			kill_particle(system, p);
-			continue;
+			return;
 		}
 		if (fabsf(p->vx) < STILL && fabsf(p->vy) < STILL && fabsf(p->vz) < STILL) {
 			float scale = BURST_SPEED / sqrtf(d_sq);
@@ -263,41 +267,25 @@ void update_burst_sys(particle_sys *system)
 		}
 		p->x += p->vx, p->y += p->vy, p->z += p->vz;
 		change_colour(r, p);
-	}
-	UNLOCK_PARTICLES();
+	});
 }
 
 void update_fire_sys(particle_sys *system)
 {
-	LOCK_PARTICLES();
-	spawn_particles(system);
-	const particle_def *def = system->def;
-	change_ranges r = ranges_of(def, false, false);
-	for (int i = 0; i < def->particle_count; i++) {
-		particle *p = &system->particles[i];
-		if (p->free)
-			continue;
+	step_live_particles(system, true, false, [system](particle *p, const change_ranges &r) {
 		if (p->a < 0.0f)
 			kill_particle(system, p);
 		else
 			add_change(p, r);
-	}
-	UNLOCK_PARTICLES();
+	});
 }
 
 void update_fountain_sys(particle_sys *system)
 {
-	LOCK_PARTICLES();
-	spawn_particles(system);
-	const particle_def *def = system->def;
-	change_ranges r = ranges_of(def, false, false);
-	for (int i = 0; i < def->particle_count; i++) {
-		particle *p = &system->particles[i];
-		if (p->free)
-			continue;
+	step_live_particles(system, true, false, [system](particle *p, const change_ranges &r) {
 		if (p->a < 0.0f) {
 			kill_particle(system, p);
-			continue;
+			return;
 		}
 		if (p->z < 0.0f) {
 			p->vz = -p->vz;
@@ -308,8 +296,7 @@ void update_fountain_sys(particle_sys *system)
 		draw_acceleration(r, acc);
 		p->vx += acc[0], p->vy += acc[1], p->vz += acc[2];
 		change_colour(r, p);
-	}
-	UNLOCK_PARTICLES();
+	});
 }
 
 namespace

@@ -389,6 +389,14 @@ protected:
 		init_zip_archives();
 		ASSERT_EQ(1, init_fonts());
 		ASSERT_EQ(1, load_font_textures());
+		// Textures load on first use, from the data folder: bind the
+		// fonts' now, before each test points datadir at its models.
+		for (int i = 0; i < FONTS_COUNT; i++) {
+			if (set_font(i) == i) {
+				EXPECT_NE(0u, get_texture_id(font_text)) << i;
+			}
+		}
+		set_font(0);
 	}
 
 	static void TearDownTestSuite()
@@ -519,7 +527,7 @@ TEST_F(BannerDrawing, TitleInTheThemesColour)
 	frame in_green = draw(1);
 	save_screen(in_green, "actor_title_theme");
 	std::vector<std::pair<int, int>> title = changed_pixels(in_red, in_green);
-	ASSERT_GT(title.size(), 6u); // the title's glyphs are small at its zoom
+	ASSERT_GT(title.size(), 100u); // readable glyphs, not a few pixels
 	for (const auto &p : title) {
 		const unsigned char *r = in_red.at(p.first, p.second), *g = in_green.at(p.first, p.second);
 		EXPECT_GT(r[0], r[1]);
@@ -532,6 +540,137 @@ TEST_F(BannerDrawing, TitleInTheThemesColour)
 	frame untitled = draw(1);
 	EXPECT_TRUE(changed_pixels(zero, untitled).empty());
 	EXPECT_FALSE(changed_pixels(zero, in_green).empty());
+}
+
+// The box around a set of pixels.
+struct pixel_box {
+	int left = WIDTH, right = -1, top = HEIGHT, bottom = -1;
+	int width() const { return right - left + 1; }
+	int height() const { return bottom - top + 1; }
+	double centre() const { return 0.5 * (left + right); }
+};
+
+const unsigned char *u(const char *text)
+{
+	return reinterpret_cast<const unsigned char *>(text);
+}
+
+pixel_box box_of(const std::vector<std::pair<int, int>> &pixels)
+{
+	pixel_box b;
+	for (const auto &p : pixels) {
+		b.left = std::min(b.left, p.first);
+		b.right = std::max(b.right, p.first);
+		b.top = std::min(b.top, p.second);
+		b.bottom = std::max(b.bottom, p.second);
+	}
+	return b;
+}
+
+// The banner's texts are measured at 12 x name_text_size times their zoom:
+// the glyphs drawn must be that large, not a few pixels, and centred on the
+// actor.
+TEST_F(BannerDrawing, NameIsDrawnAtTheSizeItIsMeasuredIn)
+{
+	actor *a = add_humanoid(99, 12, 10);
+	own_actor = a;
+	strcpy(a->actor_name, "Marcel");
+	double hx, hy;
+	project(6.25, 5.25, a->bbox_max[2], &hx, &hy);
+	const float old_size = name_text_size;
+	for (float size : {1.0f, 1.5f}) {
+		name_text_size = size;
+		show_actor_names = 0;
+		frame plain = draw(1);
+		show_actor_names = 1;
+		frame named = draw(1);
+		if (size == 1.0f)
+			save_screen(named, "actor_banner_name");
+		set_font(name_font);
+		const float measured = get_string_width(u("Marcel")) * 1.2f * size;
+		set_font(0);
+		pixel_box name = box_of(changed_pixels(plain, named));
+		ASSERT_GT(name.width(), 0) << size;
+		// The ink spans the measured width, less the side bearings.
+		EXPECT_GT(name.width(), 0.8 * measured) << size;
+		EXPECT_LT(name.width(), 1.1 * measured) << size;
+		// Capitals of a line 1.7 x 12 x size high.
+		const double line = 1.7 * 12 * size;
+		EXPECT_GT(name.height(), 0.45 * line) << size;
+		EXPECT_LT(name.height(), 1.1 * line) << size;
+		EXPECT_NEAR(hx, name.centre(), 3.0) << size;
+		EXPECT_LT(name.bottom, hy) << size;
+	}
+	name_text_size = old_size;
+}
+
+TEST_F(BannerDrawing, HealthNumbersAndTitleAreReadable)
+{
+	actor *a = add_humanoid(100, 12, 10);
+	own_actor = a;
+	double hx, hy;
+	project(6.25, 5.25, a->bbox_max[2], &hx, &hy);
+	// The health text alone ends at the right end of its row: centred.
+	frame bare = draw(1);
+	show_health_numbers = 1;
+	health_as_numbers = 1;
+	frame numbers = draw(1);
+	save_screen(numbers, "actor_health_numbers");
+	pixel_box row = box_of(changed_pixels(bare, numbers));
+	const float measured = get_string_width(u("60/100")) * name_text_size;
+	EXPECT_GT(row.width(), 0.8 * measured);
+	EXPECT_LT(row.width(), 1.1 * measured);
+	EXPECT_GT(row.height(), 0.45 * 1.5 * 12 * name_text_size);
+	EXPECT_NEAR(hx, row.centre(), 3.0);
+	show_health_numbers = 0;
+	health_as_numbers = 0;
+	// The title, above the name, in the theme's font at its own size.
+	show_actor_names = 1;
+	frame untitled = draw(1);
+	strcpy(a->actor_title, "Gardien");
+	frame titled = draw(1);
+	a->actor_title[0] = '\0';
+	set_font(theme_title_font);
+	const float title_width = get_string_width(u("Gardien")) * 1.2f * taille_titre_texte;
+	set_font(0);
+	pixel_box title = box_of(changed_pixels(untitled, titled));
+	EXPECT_GT(title.width(), 0.8 * title_width);
+	EXPECT_LT(title.width(), 1.1 * title_width);
+	EXPECT_GT(title.height(), 0.45 * 1.7 * 12 * taille_titre_texte);
+	EXPECT_NEAR(hx, title.centre(), 3.0);
+}
+
+// The damage number, floating or fixed, is as wide as its zoom says and
+// centred on the actor.
+TEST_F(BannerDrawing, DamageNumberIsCentredOverTheActor)
+{
+	actor *a = add_humanoid(101, 12, 10);
+	own_actor = a;
+	double hx, hy;
+	project(6.25, 5.25, a->bbox_max[2], &hx, &hy);
+	const int old_floating = use_floating_messages;
+	struct Case {
+		int floating;
+		float zoom_x; // of the glyphs, before 12 x name_text_size
+	} cases[] = {{0, 1.7f}, {1, 0.14f * 10.0f * powf(0.5f * 40 / 1000.0f + 1.0f, 4.0f)}};
+	for (const Case &c : cases) {
+		use_floating_messages = c.floating;
+		a->damage_ms = 0;
+		frame bare = draw(1);
+		a->damage = 40;
+		a->damage_ms = 2000;
+		a->damage_time = cur_time;
+		frame hit = draw(1);
+		if (c.floating)
+			save_screen(hit, "actor_damage_number");
+		pixel_box number = box_of(changed_pixels(bare, hit));
+		const float measured = get_string_width(u("40")) * c.zoom_x * name_text_size;
+		EXPECT_GT(number.width(), 0.8 * measured) << c.floating;
+		EXPECT_LT(number.width(), 1.2 * measured) << c.floating;
+		EXPECT_NEAR(hx, number.centre(), 3.0) << c.floating;
+	}
+	a->damage_ms = 0;
+	use_floating_messages = old_floating;
 }
 
 TEST_F(BannerDrawing, ShadowMapUnitIsOffForTheBannersAndRestoredAfter)
