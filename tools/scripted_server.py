@@ -19,6 +19,8 @@ scenario: a JSON file holding {"steps": [...]}, each step one of
   {"ignore": [14]}                      from now on skip frames of these types
   {"close": true}                       close the client's connection
   {"expect_closed": true}               the client closes its side
+  {"mark": "in_game"}                   append that word as a line to
+                                        --marks (a test waits for it)
   {"walk": {"actor": 1, "from": [40, 40], "step_ms": 250}}
                                         walk that actor from there (or from
                                         where the last walk ended) to the
@@ -203,7 +205,13 @@ def write_atomically(path, text):
     os.replace(temporary, path)
 
 
-def play(listener, steps, timeout):
+def add_mark(path, word):
+    if path:
+        with open(path, "a") as f:
+            f.write(word + "\n")
+
+
+def play(listener, steps, timeout, marks=None):
     conn = None
     walker = Walker()
     if not steps or "accept" not in steps[0]:
@@ -238,6 +246,9 @@ def play(listener, steps, timeout):
             continue
         if "send_raw" in step:
             conn.sock.sendall(hex_bytes(step["send_raw"]))
+            continue
+        if "mark" in step:
+            add_mark(marks, step["mark"])
             continue
         if "walk" in step:
             walk(conn, walker, step["walk"])
@@ -288,6 +299,7 @@ def main():
     parser.add_argument("--servers-lst", help="write a servers.lst line for this server here")
     parser.add_argument("--profile", default="test", help="profile name (and folder) of that line")
     parser.add_argument("--report")
+    parser.add_argument("--marks", help="the words of the scenario's mark steps go here, a line each")
     parser.add_argument("--timeout", type=float, default=10.0, help="seconds each step may wait")
     args = parser.parse_args()
 
@@ -314,7 +326,7 @@ def main():
 
     result, message = 0, "scenario passed"
     try:
-        play(listener, steps, args.timeout)
+        play(listener, steps, args.timeout, args.marks)
     except ScenarioFailed as failure:
         result, message = 1, "scenario failed: %s" % failure
     except (OSError, KeyError, ValueError, TypeError) as error:
