@@ -15,10 +15,13 @@ scenario: a JSON file holding {"steps": [...]}, each step one of
   {"expect": "0e 01 00"}                the next frame, byte for byte
   {"expect": {"type": 10, "payload": "...", "payload_prefix": "...",
               "payload_length": 14}}    the next frame's type and predicates
+  {"expect": ..., "skip_others": true}  the first frame that matches; others
+                                        before it are passed over
   {"expect_none_ms": 500}               no frame for that long
   {"ignore": [14]}                      from now on skip frames of these types
   {"close": true}                       close the client's connection
-  {"expect_closed": true}               the client closes its side
+  {"expect_closed": true}               the client closes its side (with
+                                        "skip_others", after any frames)
   {"mark": "in_game"}                   append that word as a line to
                                         --marks (a test waits for it)
   {"walk": {"actor": 1, "from": [40, 40], "step_ms": 250}}
@@ -262,14 +265,20 @@ def play(listener, steps, timeout, marks=None):
             continue
         try:
             if "expect" in step:
-                got = conn.read_frame(deadline)
-                if got is None:
-                    raise ScenarioFailed("%s: no frame within %.1f s (kept %s)" % (where, limit,
-                                                                                show(conn.pending)))
-                walker.note(got)
-                difference = check_frame(step["expect"], got)
-                if difference:
-                    raise ScenarioFailed("%s: %s" % (where, difference))
+                passed_over = []
+                while True:
+                    got = conn.read_frame(deadline)
+                    if got is None:
+                        raise ScenarioFailed("%s: no frame within %.1f s (kept %s; passed over %s)"
+                                             % (where, limit, show(conn.pending),
+                                                ", ".join(show(f) for f in passed_over) or "nothing"))
+                    walker.note(got)
+                    difference = check_frame(step["expect"], got)
+                    if not difference:
+                        break
+                    if not step.get("skip_others"):
+                        raise ScenarioFailed("%s: %s" % (where, difference))
+                    passed_over.append(got)
                 continue
             if "expect_none_ms" in step:
                 got = conn.read_frame(time.monotonic() + step["expect_none_ms"] / 1000.0)
@@ -278,6 +287,8 @@ def play(listener, steps, timeout, marks=None):
                 continue
             if "expect_closed" in step:
                 got = conn.read_frame(deadline)
+                while got is not None and step.get("skip_others"):
+                    got = conn.read_frame(deadline)
                 raise ScenarioFailed("%s: expected the client to close, got %s" % (where, show(got)))
         except EOFError as closed:
             if "expect_closed" in step:
