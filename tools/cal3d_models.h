@@ -19,7 +19,8 @@
 #include <cal3d/cal3d.h>
 #include <cal3d/corekeyframe.h>
 #include <cal3d/coretrack.h>
-#include <png.h>
+
+#include "png_writer.h"
 
 namespace qvmodels
 {
@@ -364,25 +365,7 @@ inline bool write_skin(const std::string &path, const unsigned char tint[3])
 				p[k] = static_cast<unsigned char>(tint[k] * shade);
 			p[3] = 255;
 		}
-	FILE *file = fopen(path.c_str(), "wb");
-	if (!file)
-		return false;
-	png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-	png_infop info = png ? png_create_info_struct(png) : nullptr;
-	if (!info || setjmp(png_jmpbuf(png))) {
-		png_destroy_write_struct(&png, &info);
-		fclose(file);
-		return false;
-	}
-	png_init_io(png, file);
-	png_set_IHDR(png, info, size, size, 8, PNG_COLOR_TYPE_RGBA, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
-		     PNG_FILTER_TYPE_DEFAULT);
-	png_write_info(png, info);
-	for (int y = 0; y < size; y++)
-		png_write_row(png, &pixels[y * size * 4]);
-	png_write_end(png, nullptr);
-	png_destroy_write_struct(&png, &info);
-	return fclose(file) == 0;
+	return qvtools::write_rgba_png(path.c_str(), size, size, pixels.data());
 }
 
 // Saves an animation and frees its tracks and keyframes, which Cal3D's

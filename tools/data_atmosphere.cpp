@@ -16,7 +16,8 @@
 #include <string>
 #include <vector>
 
-#include <png.h>
+
+#include "png_writer.h"
 
 namespace
 {
@@ -36,27 +37,7 @@ struct picture {
 
 bool save(const picture &image, const std::string &path)
 {
-	FILE *file = fopen(path.c_str(), "wb");
-	if (!file) {
-		fprintf(stderr, "cannot create %s\n", path.c_str());
-		return false;
-	}
-	png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, NULL, NULL, NULL);
-	png_infop info = png ? png_create_info_struct(png) : NULL;
-	if (!info || setjmp(png_jmpbuf(png))) {
-		png_destroy_write_struct(&png, &info);
-		fclose(file);
-		return false;
-	}
-	png_init_io(png, file);
-	png_set_IHDR(png, info, image.width, image.height, 8, PNG_COLOR_TYPE_RGBA, PNG_INTERLACE_NONE,
-		PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-	png_write_info(png, info);
-	for (int y = 0; y < image.height; y++)
-		png_write_row(png, const_cast<png_bytep>(&image.rgba[static_cast<size_t>(y) * image.width * 4]));
-	png_write_end(png, NULL);
-	png_destroy_write_struct(&png, &info);
-	return fclose(file) == 0;
+	return qvtools::write_rgba_png(path.c_str(), image.width, image.height, image.rgba.data());
 }
 
 // A small fixed-seed generator, the same on every machine.

@@ -11,7 +11,10 @@
 //   qv_data_textures hud <out.png>
 //     the HUD texture with the windows' title strip (window_textures.cpp);
 //   qv_data_textures screens <font file> <textures folder>
-//     the pictures of the screens before the game (screen_textures.cpp).
+//     the pictures of the screens before the game (screen_textures.cpp);
+//   qv_data_textures sigils <out.png>
+//     the sigils texture of the spells and the buff icons
+//     (sigil_textures.cpp).
 //
 // Same inputs, same bytes: no hinting, no time stamps in the files.
 #include <cmath>
@@ -24,7 +27,8 @@
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
-#include <png.h>
+
+#include "png_writer.h"
 
 namespace
 {
@@ -53,28 +57,7 @@ struct image {
 
 bool write_png(const image &picture, const char *path)
 {
-	FILE *file = fopen(path, "wb");
-	if (!file) {
-		fprintf(stderr, "cannot create %s\n", path);
-		return false;
-	}
-	png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, NULL, NULL, NULL);
-	png_infop info = png ? png_create_info_struct(png) : NULL;
-	if (!info || setjmp(png_jmpbuf(png))) {
-		png_destroy_write_struct(&png, &info);
-		fclose(file);
-		fprintf(stderr, "cannot write %s\n", path);
-		return false;
-	}
-	png_init_io(png, file);
-	png_set_IHDR(png, info, picture.width, picture.height, 8, PNG_COLOR_TYPE_RGB_ALPHA, PNG_INTERLACE_NONE,
-		     PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-	png_write_info(png, info);
-	for (int y = 0; y < picture.height; y++)
-		png_write_row(png, const_cast<png_bytep>(&picture.rgba[static_cast<size_t>(y) * picture.width * 4]));
-	png_write_end(png, info);
-	png_destroy_write_struct(&png, &info);
-	return fclose(file) == 0;
+	return qvtools::write_rgba_png(path, picture.width, picture.height, picture.rgba.data());
 }
 
 // The ISO-8859-1 character of glyph g, 0 for the glyph of byte 159 (none).
@@ -261,7 +244,8 @@ void usage()
 	fprintf(stderr, "usage: qv_data_textures font <font file> <pixel size> <out.png>\n"
 			"       qv_data_textures alphaborder <out.dds>\n"
 			"       qv_data_textures hud <out.png>\n"
-			"       qv_data_textures screens <font file> <textures folder>\n");
+			"       qv_data_textures screens <font file> <textures folder>\n"
+			"       qv_data_textures sigils <out.png>\n");
 }
 
 } // namespace
@@ -270,6 +254,8 @@ void usage()
 int make_hud_texture(const char *out_path);
 // screen_textures.cpp
 int make_screen_textures(const char *font_file, const char *folder);
+// sigil_textures.cpp
+int make_sigils_texture(const char *out_path);
 
 int main(int argc, char **argv)
 {
@@ -287,6 +273,8 @@ int main(int argc, char **argv)
 		return make_hud_texture(argv[2]);
 	if (argc == 4 && strcmp(argv[1], "screens") == 0)
 		return make_screen_textures(argv[2], argv[3]);
+	if (argc == 3 && strcmp(argv[1], "sigils") == 0)
+		return make_sigils_texture(argv[2]);
 	usage();
 	return 2;
 }

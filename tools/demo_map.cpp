@@ -14,11 +14,12 @@
 #include <string>
 #include <vector>
 
-#include <png.h>
 
 #include "world_writers.h"
 
 using namespace qvdata;
+
+#include "png_writer.h"
 
 namespace
 {
@@ -47,27 +48,8 @@ struct rgba {
 
 bool write_png(const std::string &path, int width, int height, const std::vector<rgba> &pixels)
 {
-	if (!save_file(path, ""))
-		return false;
-	FILE *f = fopen(path.c_str(), "wb");
-	if (!f)
-		return false;
-	png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, NULL, NULL, NULL);
-	png_infop info = png_create_info_struct(png);
-	if (setjmp(png_jmpbuf(png))) {
-		png_destroy_write_struct(&png, &info);
-		fclose(f);
-		return false;
-	}
-	png_init_io(png, f);
-	png_set_IHDR(png, info, width, height, 8, PNG_COLOR_TYPE_RGBA, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
-		PNG_FILTER_TYPE_DEFAULT);
-	png_write_info(png, info);
-	for (int y = 0; y < height; y++)
-		png_write_row(png, reinterpret_cast<png_const_bytep>(&pixels[static_cast<size_t>(y) * width]));
-	png_write_end(png, NULL);
-	png_destroy_write_struct(&png, &info);
-	return fclose(f) == 0;
+	// save_file makes the folders on the way.
+	return save_file(path, "") && qvtools::write_rgba_png(path.c_str(), width, height, pixels.data());
 }
 
 // A texture of one base colour with speckles; `round` makes a disc with a

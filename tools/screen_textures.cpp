@@ -26,7 +26,8 @@
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
-#include <png.h>
+
+#include "png_writer.h"
 
 namespace
 {
@@ -63,28 +64,7 @@ unsigned char channel(double value)
 
 bool write_png(canvas &pic, const std::string &path)
 {
-	FILE *file = fopen(path.c_str(), "wb");
-	if (!file) {
-		fprintf(stderr, "cannot create %s\n", path.c_str());
-		return false;
-	}
-	png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, NULL, NULL, NULL);
-	png_infop info = png ? png_create_info_struct(png) : NULL;
-	if (!info || setjmp(png_jmpbuf(png))) {
-		png_destroy_write_struct(&png, &info);
-		fclose(file);
-		fprintf(stderr, "cannot write %s\n", path.c_str());
-		return false;
-	}
-	png_init_io(png, file);
-	png_set_IHDR(png, info, pic.width, pic.height, 8, PNG_COLOR_TYPE_RGBA, PNG_INTERLACE_NONE,
-		     PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-	png_write_info(png, info);
-	for (int y = 0; y < pic.height; y++)
-		png_write_row(png, reinterpret_cast<png_const_bytep>(&pic.at(0, y)));
-	png_write_end(png, NULL);
-	png_destroy_write_struct(&png, &info);
-	return fclose(file) == 0;
+	return qvtools::write_rgba_png(path.c_str(), pic.width, pic.height, pic.pixels.data());
 }
 
 // Draws ASCII text centred in the box, blending the glyph coverage.

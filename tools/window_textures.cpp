@@ -14,7 +14,8 @@
 #include <cstring>
 #include <vector>
 
-#include <png.h>
+
+#include "png_writer.h"
 
 namespace
 {
@@ -94,28 +95,7 @@ void draw_hud_frame(picture &pic)
 
 bool write_rgba_png(picture &pic, const char *path)
 {
-	FILE *file = fopen(path, "wb");
-	if (!file) {
-		fprintf(stderr, "cannot create %s\n", path);
-		return false;
-	}
-	png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, NULL, NULL, NULL);
-	png_infop info = png ? png_create_info_struct(png) : NULL;
-	if (!info || setjmp(png_jmpbuf(png))) {
-		png_destroy_write_struct(&png, &info);
-		fclose(file);
-		fprintf(stderr, "cannot write %s\n", path);
-		return false;
-	}
-	png_init_io(png, file);
-	png_set_IHDR(png, info, size, size, 8, PNG_COLOR_TYPE_RGBA, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
-		     PNG_FILTER_TYPE_DEFAULT);
-	png_write_info(png, info);
-	for (int y = 0; y < size; y++)
-		png_write_row(png, reinterpret_cast<png_const_bytep>(&pic.at(0, y)));
-	png_write_end(png, NULL);
-	png_destroy_write_struct(&png, &info);
-	return fclose(file) == 0;
+	return qvtools::write_rgba_png(path, size, size, pic.pixels.data());
 }
 
 } // namespace

@@ -12,8 +12,11 @@
 #include "actors/actors.h"
 #include "base/asc.h"
 #include "chat/chat.h"
+#include "character/floating_messages.h"
+#include "character/stats.h"
 #include "chat/chat_history.h"
 #include "client/main.h"
+#include "gui/themes.h"
 #include "hud/gamewin.h"
 #include "render/font.h"
 #include "world/scene.h"
@@ -77,6 +80,25 @@ void shaded_quad(float x0, float y0, float x1, float y1, float z, const float bo
 	glEnd();
 }
 
+float banner_row_height()
+{
+	return name_text_size * 1.8f * 10;
+}
+
+// The width of a bar: that of "000/000" in the banner's text size.
+float banner_bar_width()
+{
+	char text[16];
+	snprintf(text, sizeof(text), "%03u/%03u", 0u, 0u);
+	return get_string_width(u(text)) * 0.1f * name_text_size * 10;
+}
+
+void draw_bar_frame(float x0, float y0, float x1, float y1, float z)
+{
+	outline(x0, y0, x1, y1, z);
+	glEnable(GL_TEXTURE_2D);
+}
+
 void draw_damage_number(actor *a, float sx, float sy)
 {
 	char text[32];
@@ -99,6 +121,8 @@ void draw_damage_number(actor *a, float sx, float sy)
 	glEnable(GL_BLEND);
 	glBlendFunc(GL_SRC_ALPHA, GL_ONE);
 	float y = sy + floating_number_rise(t);
+	if (own_mana_row_shown(a) && !a->dead && a->kind_of_actor != 2)
+		y += 14;
 	float width = static_cast<float>(get_string_width(u(text)));
 	draw_ortho_ingame_string_zoomed(sx - 0.5f * width * f * 0.17f * name_text_size, y + 10, 0, u(text), 1,
 					f * 0.14f, f * 0.21f);
@@ -108,14 +132,12 @@ void draw_damage_number(actor *a, float sx, float sy)
 // The health row; returns its width.
 float draw_health_row(actor *a, float sx, float y, float sz)
 {
-	float row = name_text_size * 1.8f * 10;
+	float row = banner_row_height();
 	float ratio = actor_health_ratio(a);
 	float bw = 0, tw = 0, w;
 	char text[32] = "";
-	if (show_health_bars) {
-		snprintf(text, sizeof(text), "%03u/%03u", 0u, 0u);
-		bw = get_string_width(u(text)) * 0.1f * name_text_size * 10;
-	}
+	if (show_health_bars)
+		bw = banner_bar_width();
 	if (show_health_numbers) {
 		if (a->max_health && health_as_numbers)
 			snprintf(text, sizeof(text), "%d/%d", a->cur_health, a->max_health);
@@ -163,8 +185,34 @@ float draw_health_row(actor *a, float sx, float y, float sz)
 			shaded_quad(xa + filled, y0, xa + filled + flash, y1, sz, fb, ft);
 			glDisable(GL_BLEND);
 		}
-		outline(xa, y0, xa + bw, y1, sz);
-		glEnable(GL_TEXTURE_2D);
+		draw_bar_frame(xa, y0, xa + bw, y1, sz);
+	}
+	return w;
+}
+
+// The player's own mana: the text cur/base and a blue bar; returns the
+// row's width.
+float draw_mana_row(float sx, float y, float sz)
+{
+	const attrib_pair &mana = own_stats.ethereal_points;
+	float row = banner_row_height();
+	float bw = view_mana_bar ? banner_bar_width() : 0, tw = 0;
+	char text[32];
+	snprintf(text, sizeof(text), "%u/%u", static_cast<unsigned>(mana.cur), static_cast<unsigned>(mana.base));
+	if (view_mp)
+		tw = get_string_width(u(text)) * 0.1f * name_text_size * 10;
+	float w = bw + tw + (view_mp && view_mana_bar ? 5 : 0);
+	if (view_mp) {
+		glColor4f(0.5f, 0.5f, 1.0f, 1.0f);
+		draw_ortho_ingame_string(sx + w / 2 - tw, y, sz, u(text), 1, 1.0f, 1.5f);
+	}
+	if (view_mana_bar) {
+		float ratio = mana.base ? static_cast<float>(mana.cur) / mana.base : 0.0f;
+		float y0 = y + 0.2f * row, y1 = y0 + 0.7f * row, xa = sx - w / 2;
+		const float bottom[4] = {0.1f, 0.1f, 1.0f, 1.0f}, top[4] = {0.4f, 0.4f, 1.0f, 1.0f};
+		glDisable(GL_TEXTURE_2D);
+		shaded_quad(xa, y0, xa + ratio * bw, y1, sz, bottom, top);
+		draw_bar_frame(xa, y0, xa + bw, y1, sz);
 	}
 	return w;
 }
@@ -208,6 +256,11 @@ void record_hover(actor *a, float sx, float y, float width, float height)
 }
 
 } // namespace
+
+bool own_mana_row_shown(const actor *a)
+{
+	return a && a == own_actor && !a->dead && (view_mp || view_mana_bar);
+}
 
 int health_level_of(float r)
 {
@@ -293,6 +346,7 @@ void draw_actor_banner(actor *a, float height)
 	float top = (height + 0.1f) * a->scale * actors_defs[a->actor_type].actor_scale + 0.02f;
 	gluProject(0, 0, top, model, projection, viewport, &sx, &sy, &sz);
 	float x = static_cast<float>(sx), y = static_cast<float>(sy), z = static_cast<float>(sz);
+	const float anchor_y = y;
 
 	glMatrixMode(GL_PROJECTION);
 	glPushMatrix();
@@ -307,13 +361,20 @@ void draw_actor_banner(actor *a, float height)
 	glDepthFunc(GL_LESS);
 	set_font(0);
 	float W = 0, H = 0;
+	// The rows grow upward from the anchor: mana, health, title, name.
+	bool mana_shown = own_mana_row_shown(a);
+	if (mana_shown) {
+		W = std::max(0.0f, draw_mana_row(x, y, z));
+		y += banner_row_height();
+	}
 	if ((show_health_numbers || show_health_bars) && !a->dead && a->kind_of_actor != 2) {
 		W = std::max(W, draw_health_row(a, x, y, z));
-		H += name_text_size * 1.8f * 10;
+		H += banner_row_height();
 	}
 	if (show_actor_names && a->actor_name[0]) {
 		if (a->actor_title[0] && a->actor_title[0] != '0') {
-			glColor3f(0.8f, 0.8f, 0.8f);
+			set_font(theme_title_font);
+			glColor3fv(theme_title_colour);
 			float tw = get_string_width(u(a->actor_title)) * 1.2f * taille_titre_texte;
 			draw_ortho_ingame_string(x - tw / 2, y + H, z, u(a->actor_title), 1,
 						 1.2f * taille_titre_texte / name_text_size,
@@ -330,7 +391,12 @@ void draw_actor_banner(actor *a, float height)
 		W = std::max(W, tw);
 		H += name_text_size * 1.7f * 12;
 		set_font(0);
-		draw_actor_buff_icons(a->actor_id, x, y, z);
+		draw_actor_buff_icons(a->actor_id, x, anchor_y, z);
+	}
+	// The backdrop and the hover box take in the mana row below.
+	if (mana_shown) {
+		y = anchor_y;
+		H += banner_row_height();
 	}
 	if (use_alpha_banner && W > 0) {
 		glDisable(GL_TEXTURE_2D);
@@ -352,6 +418,8 @@ void draw_actor_banner(actor *a, float height)
 	glPopMatrix();
 	if (a->overhead_text_ms > 0 && a->overhead_text[0])
 		draw_actor_bubble(a);
+	if (use_floating_messages)
+		draw_floating_messages(a->actor_id, height + 0.1f);
 	record_hover(a, x, y, W, H);
 	glColor3f(1.0f, 1.0f, 1.0f);
 }

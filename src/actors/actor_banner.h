@@ -1,5 +1,6 @@
 // The banner over every visible actor: the floating damage or heal number,
-// the health text and bar, the title and the name in the colour of the
+// for the player's own actor the mana text and bar (from the player's
+// stats), the health text and bar, the title and the name in the colour of the
 // actor's kind, the buff icons and an optional backdrop, laid out in window
 // pixels around the projection of a point above the actor's head; and the
 // speech bubble, drawn in the actor's own frame, which ages the overhead
@@ -38,6 +39,9 @@ void health_colour(float ratio, float brightness, float alpha, float out[4]);
 // The bubble's lines (at most three of at most 60 characters): their
 // number.
 int split_bubble_text(const char *text, char lines[3][BUBBLE_LINE_LENGTH + 1]);
+// The player's own actor shows its mana row (view_mp or view_mana_bar,
+// while alive).
+bool own_mana_row_shown(const actor *a);
 // The rise in pixels of a floating number t ms after it appeared.
 float floating_number_rise(int t);
 

@@ -14,6 +14,8 @@
 #include "actors/skeletons.h"
 #include "base/qvloggingwrapper.h"
 #include "hud/gamewin.h"
+#include "render/gl_init.h"
+#include "render/load_gl_extensions.h"
 #include "render/frustum.h"
 #include "render/textures.h"
 #include "world/camera.h"
@@ -44,6 +46,40 @@ int refused_submeshes = 0;
 const GLenum INDEX_TYPE = sizeof(CalIndex) == 4 ? GL_UNSIGNED_INT : GL_UNSIGNED_SHORT;
 
 unsigned int current_pass = 0;
+
+// The shadow map's texture unit in the shadowed view.
+const GLenum SHADOW_MAP_UNIT = GL_TEXTURE2;
+
+// With shadow mapping, the passes that draw flat colours (banners, glows)
+// save the texture and enable state and switch the shadow-map unit off
+// (its texture and its coordinate generation), leaving unit 0 with 2D
+// texturing in the usual modulate mode. Returns whether it saved anything.
+bool switch_shadow_map_off()
+{
+	if (!use_shadow_mapping || !QVglActiveTexture)
+		return false;
+	glPushAttrib(GL_TEXTURE_BIT | GL_ENABLE_BIT);
+	QVglActiveTexture(SHADOW_MAP_UNIT);
+	glDisable(GL_TEXTURE_2D);
+	glDisable(GL_TEXTURE_GEN_S);
+	glDisable(GL_TEXTURE_GEN_T);
+	glDisable(GL_TEXTURE_GEN_R);
+	glDisable(GL_TEXTURE_GEN_Q);
+	QVglActiveTexture(GL_TEXTURE0);
+	glEnable(GL_TEXTURE_2D);
+	glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
+	return true;
+}
+
+// Undoes switch_shadow_map_off; the binding remembered for unit 0 may no
+// longer be the bound one.
+void restore_shadow_map_state(bool saved)
+{
+	if (!saved)
+		return;
+	glPopAttrib();
+	last_texture = -1;
+}
 
 bool is_invisible(uint32_t buffs)
 {
@@ -164,6 +200,7 @@ void draw_weapon_glow(actor *a, CalRenderer *renderer, int mesh, int glow, int u
 		glEnable(GL_BLEND);
 		glDisable(GL_LIGHTING);
 	}
+	bool saved = switch_shadow_map_off();
 	const float *c = glow_colours[glow];
 	const struct {
 		float alpha, scale;
@@ -176,6 +213,7 @@ void draw_weapon_glow(actor *a, CalRenderer *renderer, int mesh, int glow, int u
 		draw_mesh_plainly(renderer, mesh, 0, use_textures, a->actor_type);
 		glPopMatrix();
 	}
+	restore_shadow_map_state(saved);
 	glColor3f(1.0f, 1.0f, 1.0f);
 	glDisable(GL_COLOR_MATERIAL);
 	if (translucent) {
@@ -223,6 +261,7 @@ void draw_entry(const near_actor &entry, int use_normals, int use_textures)
 
 void draw_banners()
 {
+	bool saved = switch_shadow_map_off();
 	glDisable(GL_LIGHTING);
 	glDisable(GL_BLEND);
 	for (int i = 0; i < near_actors_count; i++) {
@@ -240,6 +279,7 @@ void draw_banners()
 		draw_actor_banner(a, a->banner_height + 0.2f);
 		glPopMatrix();
 	}
+	restore_shadow_map_state(saved);
 	glDisable(GL_BLEND);
 	glEnable(GL_LIGHTING);
 }
@@ -297,6 +337,9 @@ void draw_all_actors(int draw_banners_too, int mode)
 	int use_textures = mode >= 0 && mode <= 3;
 	bool blended_shown = mode == ACTOR_DRAW_NORMAL || mode == ACTOR_DRAW_SHADOWED;
 	bool any_alpha = false, any_blended = false;
+	bool multisample = fsaa_samples > 1;
+	if (multisample)
+		glEnable(GL_MULTISAMPLE);
 	for (int i = 0; i < near_actors_count; i++) {
 		const near_actor &e = near_actors[i];
 		if (e.ghost || is_invisible(e.buffs)) {
@@ -332,6 +375,8 @@ void draw_all_actors(int draw_banners_too, int mode)
 		glDisable(GL_BLEND);
 		glEnable(GL_LIGHTING);
 	}
+	if (multisample)
+		glDisable(GL_MULTISAMPLE);
 	if (draw_banners_too && (SDL_GetAppState() & SDL_APPACTIVE))
 		draw_banners();
 }

@@ -2,6 +2,8 @@
 
 attribute_names attributes;
 int stats_win = -1;
+player_stats own_stats;
+int have_stats = 0;
 
 // The stats and research records arrive with the character windows; until
 // then these messages change nothing.

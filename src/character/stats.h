@@ -39,6 +39,42 @@ extern attribute_names attributes;
 // Whole run: the statistics window's id, -1 while not created.
 extern int stats_win;
 
+// One value of the player's character: the normal value (the level) and the
+// current one, which effects raise or lower. Shown as cur/base.
+struct attrib_pair {
+	uint16_t base;
+	uint16_t cur;
+};
+
+// The player's own character as the server last described it.
+struct player_stats {
+	attrib_pair physique, coordination, reasoning, will, instinct, vitality;
+	attrib_pair might, matter, toughness, charm, reaction, perception, rationality, dexterity, ethereality;
+	attrib_pair nexus_combat;
+	attrib_pair nexus_summoning, nexus_potion, nexus_harvesting, nexus_manufacturing, nexus_crafting,
+		nexus_magic, nexus_alchemy, nexus_engineering;
+	attrib_pair material_points; // health
+	attrib_pair ethereal_points; // mana; cur is what spells can use
+	attrib_pair manufacturing_skill, harvesting_skill, alchemy_skill, overall_skill, attack_skill,
+		defense_skill, magic_skill, potion_skill, summoning_skill, crafting_skill, engineering_skill;
+	attrib_pair spare_skill_1, spare_skill_2;
+	attrib_pair carry_capacity; // cur carried, base capacity
+	int8_t food_level;
+	uint32_t manufacturing_exp, manufacturing_exp_next, harvesting_exp, harvesting_exp_next, alchemy_exp,
+		alchemy_exp_next, overall_exp, overall_exp_next, attack_exp, attack_exp_next, defense_exp,
+		defense_exp_next, magic_exp, magic_exp_next, potion_exp, potion_exp_next, summoning_exp,
+		summoning_exp_next, crafting_exp, crafting_exp_next, engineering_exp, engineering_exp_next;
+	int8_t notoriety;
+	uint16_t religion, religion_rank;
+	uint16_t channel_group;
+	uint16_t researching, research_completed, research_total;
+};
+
+// Whole run: zero until the server's first stats message, which sets
+// have_stats (never cleared again); readers test have_stats first.
+extern player_stats own_stats;
+extern int have_stats;
+
 // Server messages of the stats: the whole record (payload with its real
 // length; at least YOUR_STATS_SIZE bytes), one changed value.
 const int YOUR_STATS_SIZE = 262;

@@ -11,6 +11,11 @@
 #include "../render/font_fixture.h"
 #include "actors/actor_banner.h"
 #include "actors/actor_draw.h"
+#include "actors/buffs.h"
+#include "character/stats.h"
+#include "gui/themes.h"
+#include "render/load_gl_extensions.h"
+#include "world/shadows.h"
 #include "actors/cal3d_wrapper.h"
 #include "base/misc.h"
 #include "render/frustum.h"
@@ -111,8 +116,9 @@ protected:
 		look_at(6.25f, 5.25f);
 	}
 
-	// A camera above and in front of (cx, cy), looking down on it.
-	void look_at(float cx, float cy)
+	// A camera above and in front of (cx, cy), looking down on it at
+	// height cz.
+	void look_at(float cx, float cy, float cz = 0.8f)
 	{
 		glViewport(0, 0, WIDTH, HEIGHT);
 		glMatrixMode(GL_PROJECTION);
@@ -120,7 +126,7 @@ protected:
 		gluPerspective(40.0, static_cast<double>(WIDTH) / HEIGHT, 0.5, 40.0);
 		glMatrixMode(GL_MODELVIEW);
 		glLoadIdentity();
-		gluLookAt(cx, cy - 4.0, 3.0, cx, cy, 0.8, 0, 0, 1);
+		gluLookAt(cx, cy - 4.0, 3.0, cx, cy, cz, 0, 0, 1);
 		float modelview[16], projection[16], clip[16];
 		glGetFloatv(GL_MODELVIEW_MATRIX, modelview);
 		glGetFloatv(GL_PROJECTION_MATRIX, projection);
@@ -324,6 +330,253 @@ TEST_F(ActorDrawing, TheThreeDemoActorsStandSideBySide)
 		project(s.x, 5.25, s.z, &wx, &wy);
 		EXPECT_FALSE(f.is_background(static_cast<int>(wx), static_cast<int>(wy))) << s.x;
 	}
+}
+
+// The pixels where two frames differ by more than a little.
+std::vector<std::pair<int, int>> changed_pixels(const frame &a, const frame &b)
+{
+	std::vector<std::pair<int, int>> out;
+	for (int y = 0; y < HEIGHT; y++)
+		for (int x = 0; x < WIDTH; x++) {
+			const unsigned char *p = a.at(x, y), *q = b.at(x, y);
+			if (abs(p[0] - q[0]) + abs(p[1] - q[1]) + abs(p[2] - q[2]) > 30)
+				out.push_back({x, y});
+		}
+	return out;
+}
+
+bool is_blue(const unsigned char *p)
+{
+	return p[2] > 150 && p[0] < 130 && p[1] < 130;
+}
+
+bool is_green(const unsigned char *p)
+{
+	return p[1] > 150 && p[0] < 200 && p[2] < 60;
+}
+
+// Counts the pixels of a kind, and the lowest row (largest y, rows from
+// the top) holding one.
+struct pixel_census {
+	long count = 0;
+	int lowest_row = -1;
+};
+
+pixel_census census(const frame &f, bool (*kind)(const unsigned char *))
+{
+	pixel_census c;
+	for (int y = 0; y < HEIGHT; y++)
+		for (int x = 0; x < WIDTH; x++)
+			if (kind(f.at(x, y))) {
+				c.count++;
+				c.lowest_row = y;
+			}
+	return c;
+}
+
+// The banners with the demo data's real fonts, the camera aimed above the
+// head so that the rows over it stay in the picture.
+class BannerDrawing : public ActorDrawing
+{
+protected:
+	static void SetUpTestSuite()
+	{
+		ActorDrawing::SetUpTestSuite();
+		if (!window_ok)
+			return;
+		init_opengl_extensions();
+		my_strcp(datadir, QV_DATA_DIR "/");
+		init_zip_archives();
+		ASSERT_EQ(1, init_fonts());
+		ASSERT_EQ(1, load_font_textures());
+	}
+
+	static void TearDownTestSuite()
+	{
+		if (window_ok)
+			cleanup_fonts();
+		ActorDrawing::TearDownTestSuite();
+	}
+
+	void SetUp() override
+	{
+		ActorDrawing::SetUp();
+		if (IsSkipped())
+			return;
+		look_at(6.25f, 5.25f, 2.4f);
+		set_font(0);
+		show_actor_names = 0;
+		show_health_bars = 0;
+		show_health_numbers = 0;
+		view_mp = view_mana_bar = 0;
+		use_alpha_banner = 0;
+		use_shadow_mapping = 0;
+		own_stats = player_stats();
+		last_time = cur_time;
+	}
+
+	void TearDown() override
+	{
+		show_actor_names = 1;
+		show_health_bars = 1;
+		view_mp = view_mana_bar = 0;
+		use_shadow_mapping = 0;
+		static const float grey[3] = {0.8f, 0.8f, 0.8f};
+		memcpy(theme_title_colour, grey, sizeof(grey));
+		ActorDrawing::TearDown();
+	}
+};
+
+TEST_F(BannerDrawing, BuffIconsShowTheirSigilsAboveTheName)
+{
+	// The demo data's sigils, made by tools/make-data.
+	std::string sigils = qvtest::read_file(QV_DATA_DIR "/textures/sigils.png");
+	ASSERT_FALSE(sigils.empty());
+	put("textures/sigils.png", sigils);
+	show_actor_names = 1;
+	actor *a = add_humanoid(95, 12, 10);
+	own_actor = a;
+	frame plain = draw(1);
+	a->buffs = BUFF_SHIELD;
+	frame one = draw(1);
+	a->buffs = BUFF_SHIELD | BUFF_MAGIC_PROTECTION;
+	frame two = draw(1);
+	save_screen(two, "actor_buff_icons");
+	std::vector<std::pair<int, int>> first = changed_pixels(plain, one), both = changed_pixels(plain, two);
+	// One icon of 32 x 32 pixels, most of it opaque; two side by side.
+	EXPECT_GT(first.size(), 400u);
+	EXPECT_LT(first.size(), 1100u);
+	EXPECT_NEAR(2.0, static_cast<double>(both.size()) / first.size(), 0.4);
+	// Above the head, centred on the actor.
+	double hx, hy;
+	project(6.25, 5.25, a->bbox_max[2], &hx, &hy);
+	double sum = 0;
+	for (const auto &p : both) {
+		EXPECT_LT(p.second, hy) << p.first;
+		sum += p.first;
+	}
+	EXPECT_NEAR(hx, sum / both.size(), 6.0);
+	// The sigils' colours, not a white square: the texture was found.
+	long coloured = 0;
+	for (const auto &p : first) {
+		const unsigned char *c = one.at(p.first, p.second);
+		coloured += std::max({c[0], c[1], c[2]}) - std::min({c[0], c[1], c[2]}) > 60;
+	}
+	EXPECT_GT(coloured, static_cast<long>(first.size() / 2));
+}
+
+TEST_F(BannerDrawing, OwnManaRowFromThePlayersStats)
+{
+	actor *a = add_humanoid(96, 12, 10);
+	own_actor = a;
+	own_actor_id = 96;
+	show_health_bars = 1;
+	frame health_only = draw(1);
+	view_mana_bar = 1;
+	own_stats.ethereal_points.base = 80;
+	own_stats.ethereal_points.cur = 80;
+	frame full = draw(1);
+	own_stats.ethereal_points.cur = 20;
+	frame quarter = draw(1);
+	own_stats.ethereal_points.cur = 0;
+	frame empty = draw(1);
+	own_stats.ethereal_points.base = 0; // no base: an empty bar, no division
+	frame no_base = draw(1);
+	save_screen(quarter, "actor_mana_bar");
+	long full_blue = census(full, is_blue).count, quarter_blue = census(quarter, is_blue).count;
+	EXPECT_EQ(0, census(health_only, is_blue).count);
+	EXPECT_GT(full_blue, 60);
+	EXPECT_NEAR(0.25, static_cast<double>(quarter_blue) / full_blue, 0.12);
+	EXPECT_EQ(0, census(empty, is_blue).count);
+	EXPECT_EQ(0, census(no_base, is_blue).count);
+	// The mana row is the lowest: the health bar moves up one row.
+	pixel_census green_alone = census(health_only, is_green), green_above = census(full, is_green);
+	ASSERT_GT(green_alone.count, 0);
+	EXPECT_NEAR(green_alone.lowest_row - 18, green_above.lowest_row, 2);
+	EXPECT_GT(census(full, is_blue).lowest_row, green_above.lowest_row);
+	// Another actor never shows the player's mana; nor a dead own actor.
+	own_actor = add_humanoid(97, 20, 10);
+	frame other = draw(1);
+	EXPECT_EQ(0, census(other, is_blue).count);
+	own_actor = a;
+	a->dead = 1;
+	own_stats.ethereal_points = {80, 80};
+	EXPECT_FALSE(own_mana_row_shown(a));
+	a->dead = 0;
+	EXPECT_TRUE(own_mana_row_shown(a));
+}
+
+TEST_F(BannerDrawing, TitleInTheThemesColour)
+{
+	show_actor_names = 1;
+	actor *a = add_humanoid(98, 12, 10);
+	own_actor = a;
+	strcpy(a->actor_title, "Gardien");
+	const float red[3] = {1.0f, 0.1f, 0.1f}, green[3] = {0.1f, 1.0f, 0.1f};
+	memcpy(theme_title_colour, red, sizeof(red));
+	frame in_red = draw(1);
+	memcpy(theme_title_colour, green, sizeof(green));
+	frame in_green = draw(1);
+	save_screen(in_green, "actor_title_theme");
+	std::vector<std::pair<int, int>> title = changed_pixels(in_red, in_green);
+	ASSERT_GT(title.size(), 6u); // the title's glyphs are small at its zoom
+	for (const auto &p : title) {
+		const unsigned char *r = in_red.at(p.first, p.second), *g = in_green.at(p.first, p.second);
+		EXPECT_GT(r[0], r[1]);
+		EXPECT_GT(g[1], g[0]);
+	}
+	// A title "0" means none: nothing of that colour.
+	strcpy(a->actor_title, "0");
+	frame zero = draw(1);
+	a->actor_title[0] = '\0';
+	frame untitled = draw(1);
+	EXPECT_TRUE(changed_pixels(zero, untitled).empty());
+	EXPECT_FALSE(changed_pixels(zero, in_green).empty());
+}
+
+TEST_F(BannerDrawing, ShadowMapUnitIsOffForTheBannersAndRestoredAfter)
+{
+	init_opengl_extensions();
+	if (!QVglActiveTexture || get_texture_units() < 3)
+		GTEST_SKIP() << "fewer than three texture units";
+	actor *a = add_humanoid(99, 12, 10);
+	own_actor = a;
+	show_health_bars = 1;
+	frame plain = draw(1);
+	// A black texture on the shadow map's unit, with coordinates generated.
+	GLuint black;
+	unsigned char texel[4] = {0, 0, 0, 255};
+	QVglActiveTexture(GL_TEXTURE2);
+	glGenTextures(1, &black);
+	glBindTexture(GL_TEXTURE_2D, black);
+	glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, texel);
+	glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+	glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+	glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
+	glEnable(GL_TEXTURE_2D);
+	glEnable(GL_TEXTURE_GEN_S);
+	QVglActiveTexture(GL_TEXTURE0);
+	use_shadow_mapping = 0;
+	frame darkened = draw(1);
+	use_shadow_mapping = 1;
+	frame shadowed = draw(1);
+	// Unit 2 darkens everything until the banner pass switches it off.
+	EXPECT_EQ(0, census(darkened, is_green).count);
+	EXPECT_GT(census(shadowed, is_green).count, 0);
+	long plain_green = census(plain, is_green).count;
+	EXPECT_NEAR(plain_green, census(shadowed, is_green).count, plain_green / 10 + 4);
+	// Afterwards the shadow map's unit is as it was, unit 0 active again.
+	GLint active = 0;
+	glGetIntegerv(GL_ACTIVE_TEXTURE, &active);
+	EXPECT_EQ(GL_TEXTURE0, active);
+	QVglActiveTexture(GL_TEXTURE2);
+	EXPECT_TRUE(glIsEnabled(GL_TEXTURE_2D));
+	EXPECT_TRUE(glIsEnabled(GL_TEXTURE_GEN_S));
+	glDisable(GL_TEXTURE_GEN_S);
+	glDisable(GL_TEXTURE_2D);
+	glDeleteTextures(1, &black);
+	QVglActiveTexture(GL_TEXTURE0);
+	EXPECT_EQ(-1, last_texture);
 }
 
 // ------------------------------------------------ banner rules, no drawing
