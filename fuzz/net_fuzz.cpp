@@ -2,10 +2,14 @@
 // receives of a size the first byte picks, and every frame dispatched to
 // its handler as the main loop does. Byte 0: bit 0 item uids on, bit 1 the
 // weather shown, bits 2-7 the receive size - 1. Sends land in the send
-// buffer (there is no socket); re-connections stop at once.
+// buffer (there is no socket); re-connections stop at once. The data folder
+// holds a small empty map, so a CHANGE_MAP to a missing map loads it instead
+// of building the full-size built-in one on every run.
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+
+#include <sys/stat.h>
 
 #include "base/queue.h"
 #include "chat/chat_history.h"
@@ -13,7 +17,11 @@
 #include "client/multiplayer.h"
 #include "client/protocol.h"
 #include "items/items.h"
+#include "world/map.h"
 #include "world/weather.h"
+#include "world_writers.h"
+
+#include "fuzz_support.h"
 
 namespace
 {
@@ -21,6 +29,13 @@ namespace
 queue_record *prepare()
 {
 	static queue_record *queue = [] {
+		const std::string &data = qvfuzz::private_folders();
+		mkdir((data + "maps").c_str(), 0700);
+		qvdata::map_description empty;
+		empty.width = empty.height = 4;
+		empty.tiles.assign(16, 1);
+		empty.heights.assign(16 * 36, 11);
+		qvdata::save_file(data + (EMPTY_MAP_FILE + 2), qvdata::write_map(empty));
 		queue_record *q = nullptr;
 		queue_initialise(&q);
 		init_chat_history();

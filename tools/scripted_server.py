@@ -7,15 +7,34 @@ scenario: a JSON file holding {"steps": [...]}, each step one of
 
   {"accept": true}                      wait for the client to connect
   {"send": {"type": 5, "payload": "6801"}}  send one frame
+  {"send": {"type": 0, "payload": "00", "text": "Bonjour\u00e9"}}
+                                        the text (ISO-8859-1) follows the
+                                        payload bytes
   {"send_raw": "05 03 00 68 01"}        send bytes as they are
   {"pause_ms": 200}
   {"expect": "0e 01 00"}                the next frame, byte for byte
   {"expect": {"type": 10, "payload": "...", "payload_prefix": "...",
               "payload_length": 14}}    the next frame's type and predicates
+  {"expect": ..., "skip_others": true}  the first frame that matches; others
+                                        before it are passed over
   {"expect_none_ms": 500}               no frame for that long
   {"ignore": [14]}                      from now on skip frames of these types
   {"close": true}                       close the client's connection
-  {"expect_closed": true}               the client closes its side
+  {"expect_closed": true}               the client closes its side (with
+                                        "skip_others", after any frames)
+  {"mark": "in_game"}                   append that word as a line to
+                                        --marks (a test waits for it)
+  {"walk": {"actor": 1, "from": [40, 40], "step_ms": 250}}
+                                        walk that actor from there (or from
+                                        where the last walk ended) to the
+                                        last MOVE_TO the client sent, one
+                                        ADD_ACTOR_COMMAND step at a time
+  {"serve": {"ms": 600000, "actor": 1, "from": [40, 40], "step_ms": 250,
+             "chat_prefix": "Joueur: "}}
+                                        for the demo: for that long (or
+                                        until the client closes) walk the
+                                        actor to every MOVE_TO and echo every
+                                        typed line as local chat
 
 In hex strings "{port_be}" stands for the server's port, high byte first.
 Every wait is bounded (--timeout, or "timeout_ms" on the step). The first
@@ -107,6 +126,81 @@ def check_frame(expected, got):
     return None
 
 
+# ADD_ACTOR_COMMAND and the first walking command byte; the eight walking
+# commands follow clockwise from north (y grows to the north).
+ADD_ACTOR_COMMAND = 2
+MOVE_NORTH = 20
+STEP_DIRECTIONS = [(0, 1), (1, 1), (1, 0), (1, -1), (0, -1), (-1, -1), (-1, 0), (-1, 1)]
+MOVE_TO = 1
+RAW_TEXT = 0
+
+
+def sign(value):
+    return (value > 0) - (value < 0)
+
+
+class Walker:
+    """Where the walked actor stands and where the client last asked to go."""
+
+    def __init__(self):
+        self.position = None
+        self.target = None
+
+    def start(self, spec):
+        if "from" in spec:
+            self.position = tuple(spec["from"])
+        if self.position is None:
+            raise ScenarioFailed("walk: no starting position")
+
+    def note(self, got):
+        if got[0] == MOVE_TO and len(got) >= 7:
+            self.target = (int.from_bytes(got[3:5], "little"), int.from_bytes(got[5:7], "little"))
+
+    def step_frame(self, actor):
+        """The next step's frame towards the target, or None when there."""
+        if self.target is None or self.position == self.target:
+            return None
+        dx = sign(self.target[0] - self.position[0])
+        dy = sign(self.target[1] - self.position[1])
+        command = MOVE_NORTH + STEP_DIRECTIONS.index((dx, dy))
+        self.position = (self.position[0] + dx, self.position[1] + dy)
+        return frame(ADD_ACTOR_COMMAND, actor.to_bytes(2, "little", signed=True) + bytes([command]))
+
+
+def walk(conn, walker, spec):
+    walker.start(spec)
+    while True:
+        data = walker.step_frame(spec["actor"])
+        if data is None:
+            return
+        conn.sock.sendall(data)
+        time.sleep(spec.get("step_ms", 250) / 1000.0)
+
+
+def serve(conn, walker, spec):
+    """The demo's game: walks and chat echoes, until the time is up or the
+    client leaves."""
+    walker.start(spec)
+    end = time.monotonic() + spec.get("ms", 600000) / 1000.0
+    step = spec.get("step_ms", 250) / 1000.0
+    prefix = spec.get("chat_prefix", "").encode("latin-1")
+    next_step = time.monotonic()
+    while time.monotonic() < end:
+        try:
+            got = conn.read_frame(min(end, next_step))
+        except EOFError:
+            return
+        if got is not None:
+            walker.note(got)
+            if got[0] == RAW_TEXT and len(got) > 3:
+                conn.sock.sendall(frame(RAW_TEXT, b"\x00" + prefix + got[3:]))
+            continue
+        next_step = time.monotonic() + step
+        data = walker.step_frame(spec["actor"])
+        if data is not None:
+            conn.sock.sendall(data)
+
+
 def write_atomically(path, text):
     temporary = path + ".tmp"
     with open(temporary, "w") as f:
@@ -114,8 +208,15 @@ def write_atomically(path, text):
     os.replace(temporary, path)
 
 
-def play(listener, steps, timeout):
+def add_mark(path, word):
+    if path:
+        with open(path, "a") as f:
+            f.write(word + "\n")
+
+
+def play(listener, steps, timeout, marks=None):
     conn = None
+    walker = Walker()
     if not steps or "accept" not in steps[0]:
         steps = [{"accept": True}] + steps
     for number, step in enumerate(steps, 1):
@@ -143,10 +244,20 @@ def play(listener, steps, timeout):
             continue
         if "send" in step:
             data = step["send"]
-            conn.sock.sendall(frame(data["type"], hex_bytes(data.get("payload", ""))))
+            payload = hex_bytes(data.get("payload", "")) + data.get("text", "").encode("latin-1")
+            conn.sock.sendall(frame(data["type"], payload))
             continue
         if "send_raw" in step:
             conn.sock.sendall(hex_bytes(step["send_raw"]))
+            continue
+        if "mark" in step:
+            add_mark(marks, step["mark"])
+            continue
+        if "walk" in step:
+            walk(conn, walker, step["walk"])
+            continue
+        if "serve" in step:
+            serve(conn, walker, step["serve"])
             continue
         if "close" in step:
             conn.sock.close()
@@ -154,13 +265,20 @@ def play(listener, steps, timeout):
             continue
         try:
             if "expect" in step:
-                got = conn.read_frame(deadline)
-                if got is None:
-                    raise ScenarioFailed("%s: no frame within %.1f s (kept %s)" % (where, limit,
-                                                                                show(conn.pending)))
-                difference = check_frame(step["expect"], got)
-                if difference:
-                    raise ScenarioFailed("%s: %s" % (where, difference))
+                passed_over = []
+                while True:
+                    got = conn.read_frame(deadline)
+                    if got is None:
+                        raise ScenarioFailed("%s: no frame within %.1f s (kept %s; passed over %s)"
+                                             % (where, limit, show(conn.pending),
+                                                ", ".join(show(f) for f in passed_over) or "nothing"))
+                    walker.note(got)
+                    difference = check_frame(step["expect"], got)
+                    if not difference:
+                        break
+                    if not step.get("skip_others"):
+                        raise ScenarioFailed("%s: %s" % (where, difference))
+                    passed_over.append(got)
                 continue
             if "expect_none_ms" in step:
                 got = conn.read_frame(time.monotonic() + step["expect_none_ms"] / 1000.0)
@@ -169,6 +287,8 @@ def play(listener, steps, timeout):
                 continue
             if "expect_closed" in step:
                 got = conn.read_frame(deadline)
+                while got is not None and step.get("skip_others"):
+                    got = conn.read_frame(deadline)
                 raise ScenarioFailed("%s: expected the client to close, got %s" % (where, show(got)))
         except EOFError as closed:
             if "expect_closed" in step:
@@ -190,6 +310,7 @@ def main():
     parser.add_argument("--servers-lst", help="write a servers.lst line for this server here")
     parser.add_argument("--profile", default="test", help="profile name (and folder) of that line")
     parser.add_argument("--report")
+    parser.add_argument("--marks", help="the words of the scenario's mark steps go here, a line each")
     parser.add_argument("--timeout", type=float, default=10.0, help="seconds each step may wait")
     args = parser.parse_args()
 
@@ -216,7 +337,7 @@ def main():
 
     result, message = 0, "scenario passed"
     try:
-        play(listener, steps, args.timeout)
+        play(listener, steps, args.timeout, args.marks)
     except ScenarioFailed as failure:
         result, message = 1, "scenario failed: %s" % failure
     except (OSError, KeyError, ValueError, TypeError) as error:

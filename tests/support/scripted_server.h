@@ -58,7 +58,7 @@ public:
 		if (pid_ == 0) {
 			execlp("python3", "python3", script.c_str(), "--scenario", scenario.c_str(), "--port-file",
 			       port_file.c_str(), "--report", report.c_str(), "--timeout", timeout.c_str(),
-			       (char *)nullptr);
+			       "--marks", dir_.file("marks").c_str(), (char *)nullptr);
 			_exit(127);
 		}
 		for (int waited = 0; waited < 1000 && port_ == 0; waited++) {
@@ -81,14 +81,30 @@ public:
 	// 0 when the server did not start.
 	uint16_t port() const { return port_; }
 
+	// True once the scenario has passed its {"mark": word} step; false after
+	// max_seconds or when the server ended first.
+	bool wait_for_mark(const std::string &word, double max_seconds)
+	{
+		for (int waited = 0; waited < max_seconds * 100; waited++) {
+			if (path_exists(dir_.file("marks")) &&
+			    ("\n" + read_file(dir_.file("marks"))).find("\n" + word + "\n") != std::string::npos)
+				return true;
+			if (!finished_ && waitpid(pid_, &status_, WNOHANG) == pid_)
+				finished_ = true;
+			if (finished_)
+				return false;
+			usleep(10000);
+		}
+		return false;
+	}
+
 	// The verdict, after at most max_seconds (then the server is killed).
 	std::string finish(double max_seconds = 30)
 	{
 		if (pid_ <= 0)
 			return "the server could not start";
-		int status = 0;
-		for (int waited = 0; waited < max_seconds * 100; waited++) {
-			if (waitpid(pid_, &status, WNOHANG) == pid_) {
+		for (int waited = 0; !finished_ && waited < max_seconds * 100; waited++) {
+			if (waitpid(pid_, &status_, WNOHANG) == pid_) {
 				finished_ = true;
 				break;
 			}
@@ -107,6 +123,7 @@ private:
 	pid_t pid_ = -1;
 	uint16_t port_ = 0;
 	bool finished_ = false;
+	int status_ = 0;
 };
 
 } // namespace qvtest
