@@ -4,7 +4,8 @@
 // the scripted server playing a bounded copy of the demo scenario: the
 // opening screen, the login typed and sent, the island with its actors, a
 // click on the ground walking the player, a chat line typed and echoed, a
-// dropped connection and the reconnection, "#quit" and a clean exit. Each
+// dropped connection and the reconnection by a key, "#quit" and a clean
+// exit. Each
 // stage is saved under build/screens/ as the player saw it.
 #include <gtest/gtest.h>
 
@@ -20,6 +21,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "client/bin_cfg.h"
 #include "support/scripted_server.h"
 #include "support/test_support.h"
 
@@ -93,12 +95,14 @@ protected:
 		}
 		qvtest::write_file(data_.file("vd.ini"), "#language = \"fr\"\n#autoupdate = 0\n#video_mode = 6\n");
 		qvtest::make_dirs(home_.path() + "/Valdrune/main");
-		// The settings file of a player who accepted the rules: 77
-		// little-endian words, the version 7 first, the rules flag at byte 92.
-		std::string settings(308, '\0');
-		settings[0] = 7;
-		settings[92] = 1;
-		qvtest::write_file(home_.path() + "/Valdrune/main/vd.cfg", settings);
+		// The settings file of a player who accepted the rules, the rest
+		// as a first run leaves it (the camera's default view).
+		bin_cfg cfg = saved_bin_cfg;
+		cfg.has_accepted_rules = 1;
+		uint8_t bytes[BIN_CFG_SIZE];
+		pack_bin_cfg(cfg, bytes);
+		qvtest::write_file(home_.path() + "/Valdrune/main/vd.cfg",
+		                   std::string(reinterpret_cast<char *>(bytes), sizeof(bytes)));
 	}
 
 	void write_server_list(uint16_t port)
@@ -227,9 +231,10 @@ TEST_F(DemoSession, LoginWalkChatReconnectAndQuit)
 	steps.push_back(R"({"expect": ")" + text_frame_hex(0, "bonjour tout le monde") + R"(", "timeout_ms": 120000, "skip_others": true})");
 	steps.push_back(R"({"send": {"type": 0, "payload": "00", "text": "Testeur: bonjour tout le monde"}})");
 	steps.push_back(R"({"mark": "chat"})");
-	// The server drops the player; the client connects again and logs in
-	// with what was typed.
+	// The server drops the player; a key connects again, and the client
+	// logs in with what was typed.
 	steps.push_back(R"({"close": true})");
+	steps.push_back(R"({"mark": "dropped"})");
 	steps.push_back(R"({"accept": true, "timeout_ms": 120000})");
 	steps.push_back(R"({"expect": {"type": 10}, "timeout_ms": 120000, "skip_others": true})");
 	steps.push_back(R"({"expect": ")" + text_frame_hex(140, std::string("Testeur secret") + '\0') + R"(", "timeout_ms": 120000, "skip_others": true})");
@@ -273,6 +278,11 @@ TEST_F(DemoSession, LoginWalkChatReconnectAndQuit)
 	ASSERT_TRUE(server.wait_for_mark("chat", stage_timeout_s)) << server.finish(1);
 	settle();
 	screenshot(x, "demo_session_chat");
+
+	ASSERT_TRUE(server.wait_for_mark("dropped", stage_timeout_s)) << server.finish(1);
+	settle(3000);
+	screenshot(x, "demo_session_dropped");
+	xdotool(x, "key Return");
 
 	ASSERT_TRUE(server.wait_for_mark("reconnected", stage_timeout_s)) << server.finish(1);
 	settle(3000);
