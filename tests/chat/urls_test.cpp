@@ -257,10 +257,14 @@ TEST_F(Urls, OnlyWebLinksAreOpened)
 
 TEST_F(Urls, TheBrowserGetsItsOptionsThenTheLinkAsOneArgument)
 {
-	const std::string self = self_path();
-	ASSERT_FALSE(self.empty());
+	// The option is short: the test program goes in through a short link,
+	// whatever the build folder's path.
+	qvtest::TempDir bin;
+	const std::string self = bin.file("b");
+	ASSERT_FALSE(self_path().empty());
+	ASSERT_EQ(0, symlink(self_path().c_str(), self.c_str()));
 	safe_strncpy(browser, (self + " --new-tab \"two words\"").c_str(), sizeof(browser));
-	ASSERT_LT(self.size() + 25, sizeof(browser)) << "the build folder's path is too long for the option";
+	ASSERT_LT(self.size() + 25, sizeof(browser)) << "the temporary folder's path is too long for the option";
 	// Refused links start nothing; the one after them is the one recorded.
 	open_web_link("-x");
 	open_web_link("file:///etc/passwd");
