@@ -30,6 +30,13 @@ public:
 		at_ += 4;
 		return value;
 	}
+	float real()
+	{
+		int32_t bits = integer();
+		float value;
+		memcpy(&value, &bits, sizeof(value));
+		return value;
+	}
 	void skip(size_t bytes)
 	{
 		if (need(bytes))
@@ -169,12 +176,23 @@ bool animation_bytes_are_sound(const unsigned char *begin, const unsigned char *
 	byte_walker in(begin, end);
 	if (!in.header(Cal::ANIMATION_FILE_MAGIC))
 		return false;
-	in.floats(1); // duration
+	// The loader refuses an animation with no tracks, a track with no
+	// keyframes or a duration that is not positive, but only after it has
+	// built the tracks before that point, which it then leaks: all are
+	// refused here, a duration that is not a number too (the mixer would
+	// spin on it).
+	float duration = in.real();
+	if (!(duration > 0.0f))
+		in.fail();
 	int32_t tracks = in.count(TRACK_MIN_BYTES);
+	if (tracks == 0)
+		in.fail();
 	for (int32_t t = 0; t < tracks && in.ok(); t++) {
 		if (in.integer() < 0)
 			in.fail();
 		int32_t keyframes = in.count(KEYFRAME_BYTES);
+		if (keyframes == 0)
+			in.fail();
 		in.skip(KEYFRAME_BYTES * static_cast<size_t>(keyframes));
 	}
 	return in.ok() && in.left() == 0;

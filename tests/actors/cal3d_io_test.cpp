@@ -1,6 +1,7 @@
 #include "actors_fixture.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "actors/cal3d_wrapper.h"
 
@@ -175,6 +176,63 @@ TEST_F(ModelLoading, TruncatedAndBitFlippedModelFilesAreSafe)
 				}
 			}
 		}
+	}
+}
+
+void put_int(std::string &out, int32_t value)
+{
+	out.append(reinterpret_cast<const char *>(&value), 4);
+}
+
+void put_float(std::string &out, float value)
+{
+	out.append(reinterpret_cast<const char *>(&value), 4);
+}
+
+// An animation file as Cal3D lays it out: one track per entry of
+// `keyframes`, on `bone`, each keyframe at rest.
+std::string animation_file(float duration, const std::vector<int> &keyframes, int bone = 0)
+{
+	std::string out("CAF\0", 4);
+	put_int(out, Cal::CURRENT_FILE_VERSION);
+	put_float(out, duration);
+	put_int(out, static_cast<int32_t>(keyframes.size()));
+	for (int count : keyframes) {
+		put_int(out, bone);
+		put_int(out, count);
+		for (int k = 0; k < count; k++) {
+			put_float(out, 0.1f * k);
+			for (float v : {0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 1.0f})
+				put_float(out, v);
+		}
+	}
+	return out;
+}
+
+// The loader itself turns these down, but only after building (and
+// leaking) the tracks read before the fault: they never reach it. The
+// sanitizer build's leak check fails this test if one does.
+TEST_F(ModelLoading, AnimationsTheLoaderWouldRefuseHalfwayAreRefusedFirst)
+{
+	struct Case {
+		const char *name;
+		std::string bytes;
+		bool loads;
+	} cases[] = {
+	    {"two tracks", animation_file(1.0f, {2, 2}), true},
+	    {"a later track without keyframes", animation_file(1.0f, {2, 2, 0}), false},
+	    {"no tracks", animation_file(1.0f, {}), false},
+	    {"zero duration", animation_file(0.0f, {2}), false},
+	    {"negative duration", animation_file(-1.0f, {2}), false},
+	    {"duration not a number", animation_file(std::nanf(""), {2}), false},
+	    {"negative bone", animation_file(1.0f, {2}, -1), false},
+	};
+	for (const Case &c : cases) {
+		put("bad/halfway.caf", c.bytes);
+		CalCoreAnimationPtr animation = load_checked_animation("bad/halfway.caf");
+		EXPECT_EQ(c.loads, animation != nullptr) << c.name;
+		if (animation)
+			release_core_animation_tracks(animation.get());
 	}
 }
 
