@@ -35,9 +35,14 @@ inline void start_screens()
 	wintest::start_program();
 }
 
+inline std::string log_folder()
+{
+	return std::string(get_path_config()) + "log";
+}
+
 inline std::string logged()
 {
-	return qvtest::run_output("cat " + std::string(get_path_config()) + "log/*.log 2>/dev/null");
+	return qvtest::run_output("cat " + log_folder() + "/*.log 2>/dev/null");
 }
 
 // Runs `read` with a data folder holding only the given files (name,
@@ -63,14 +68,10 @@ protected:
 	void SetUp() override
 	{
 		wintest::Gui::SetUp();
-		log_start = logged().size();
+		log_start = qvtest::mark_log(log_folder());
 	}
-	std::string logged_here() const
-	{
-		std::string all = logged();
-		return all.size() > log_start ? all.substr(log_start) : std::string();
-	}
-	size_t log_start = 0;
+	std::string logged_here() const { return qvtest::logged_since(log_folder(), log_start); }
+	qvtest::log_mark log_start;
 };
 
 } // namespace screentest

@@ -94,7 +94,7 @@ protected:
 	}
 	// The window lives for the whole run, as in the client: it is built
 	// once, from the option queues it consumes.
-	void SetUp() override { log_start = screentest::logged().size(); }
+	void SetUp() override { log_start = qvtest::mark_log(screentest::log_folder()); }
 	void TearDown() override {}
 	static option_record *option(const char *name)
 	{

@@ -41,7 +41,7 @@ protected:
 	{
 		data_path = data.path() + "/";
 		set_datadir(data_path.c_str());
-		log_start = logged().size();
+		log_start = qvtest::mark_log(log_folder());
 	}
 
 	// Writes a file of the data folder, making its folders.
@@ -58,17 +58,15 @@ protected:
 		return path;
 	}
 
+	static std::string log_folder() { return std::string(get_path_config()) + "log"; }
+
 	static std::string logged()
 	{
-		return qvtest::run_output("cat " + std::string(get_path_config()) + "log/*.log 2>/dev/null");
+		return qvtest::run_output("cat " + log_folder() + "/*.log 2>/dev/null");
 	}
 
 	// What this test logged.
-	std::string logged_here() const
-	{
-		std::string all = logged();
-		return all.size() > log_start ? all.substr(log_start) : std::string();
-	}
+	std::string logged_here() const { return qvtest::logged_since(log_folder(), log_start); }
 
 	// The error lines this test logged.
 	std::string errors_here() const
@@ -89,7 +87,7 @@ protected:
 
 	qvtest::TempDir data;
 	std::string data_path;
-	size_t log_start = 0;
+	qvtest::log_mark log_start;
 };
 
 } // namespace guitest

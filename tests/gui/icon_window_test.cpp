@@ -116,10 +116,7 @@ protected:
 		show_window(icons_win);
 	}
 
-	static std::string logged()
-	{
-		return qvtest::run_output("cat " + std::string(get_path_config()) + "log/*.log 2>/dev/null");
-	}
+	static std::string log_folder() { return std::string(get_path_config()) + "log"; }
 
 	static std::vector<std::string> help_texts()
 	{
@@ -211,10 +208,10 @@ TEST_F(Icons, UnreadableFilesFallBackToTheBuiltInSet)
 		icon_container.free_icons();
 		icon_bar_mode = 0;
 		put("main_icon_window.xml", c.content);
-		const size_t before = logged().size();
+		const qvtest::log_mark before = qvtest::mark_log(log_folder());
 		setup_icon_bar(MAIN_ICONS);
 		EXPECT_EQ(19u, icon_container.size()) << c.content;
-		EXPECT_NE(std::string::npos, logged().find(c.logged, before)) << c.content;
+		EXPECT_NE(std::string::npos, qvtest::logged_since(log_folder(), before).find(c.logged)) << c.content;
 	}
 }
 

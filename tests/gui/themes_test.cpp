@@ -95,11 +95,12 @@ TEST_F(ThemesTest, IntegerTextsAreTrimmedOrTruncatedAndBadOnesKeepTheValue)
 	for (const row &r : rows) {
 		// A line of its own before each case: the log folds repeated lines.
 		LOG_INFO("case '%s'", r.text);
-		size_t before = logged().size();
+		const qvtest::log_mark before = qvtest::mark_log(log_folder());
 		int value = 77;
 		theme_get_int(r.text, &value);
 		EXPECT_EQ(r.expected, value) << "'" << r.text << "'";
-		bool logged_now = logged().substr(before).find("La balise ne contient pas de chiffre\n") != std::string::npos;
+		bool logged_now = qvtest::logged_since(log_folder(), before).find("La balise ne contient pas de chiffre\n") !=
+				  std::string::npos;
 		EXPECT_EQ(r.logged, logged_now) << "'" << r.text << "'";
 	}
 }

@@ -1,10 +1,13 @@
 #include "test_support.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <dirent.h>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
+#include <vector>
 #include <sys/stat.h>
 #include <sys/wait.h>
 
@@ -23,6 +26,22 @@ std::string shell_quote(const std::string &s)
 			out += c;
 	}
 	return out + "'";
+}
+// The names of the folder's *.log files, sorted.
+std::vector<std::string> log_files(const std::string &folder)
+{
+	std::vector<std::string> names;
+	DIR *dir = opendir(folder.c_str());
+	if (!dir)
+		return names;
+	while (const struct dirent *entry = readdir(dir)) {
+		std::string name = entry->d_name;
+		if (name.size() > 4 && name.compare(name.size() - 4, 4, ".log") == 0)
+			names.push_back(name);
+	}
+	closedir(dir);
+	std::sort(names.begin(), names.end());
+	return names;
 }
 } // namespace
 
@@ -91,6 +110,30 @@ bool path_exists(const std::string &path)
 {
 	struct stat st;
 	return stat(path.c_str(), &st) == 0;
+}
+
+log_mark mark_log(const std::string &folder)
+{
+	log_mark mark;
+	for (const std::string &name : log_files(folder)) {
+		struct stat st;
+		if (stat((folder + "/" + name).c_str(), &st) == 0)
+			mark[name] = static_cast<size_t>(st.st_size);
+	}
+	return mark;
+}
+
+std::string logged_since(const std::string &folder, const log_mark &mark)
+{
+	std::string out;
+	for (const std::string &name : log_files(folder)) {
+		std::string text = read_file(folder + "/" + name);
+		log_mark::const_iterator before = mark.find(name);
+		size_t start = before == mark.end() ? 0 : before->second;
+		if (text.size() > start)
+			out += text.substr(start);
+	}
+	return out;
 }
 
 std::string use_temporary_home()

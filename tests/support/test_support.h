@@ -1,8 +1,10 @@
 // Helpers shared by the test programs: a temporary folder that removes
-// itself, running a real tool, and whole-file reading and writing.
+// itself, running a real tool, whole-file reading and writing, and what the
+// log files gained since a mark.
 #ifndef QV_TESTS_TEST_SUPPORT_H
 #define QV_TESTS_TEST_SUPPORT_H
 
+#include <map>
 #include <string>
 
 namespace qvtest
@@ -40,6 +42,15 @@ bool path_exists(const std::string &path);
 // Points the per-user folder at a new temporary folder for the rest of the
 // program (sets VALDRUNE_HOME); returns it.
 std::string use_temporary_home();
+
+// A mark in a log folder, which holds one file per thread: the size of each
+// of its *.log files when the mark was taken.
+typedef std::map<std::string, size_t> log_mark;
+log_mark mark_log(const std::string &folder);
+// What the folder's *.log files gained since the mark (a file made since,
+// whole), file after file in name order. One offset into the files' joined
+// text would slip whenever another thread's file, sorted first, grew.
+std::string logged_since(const std::string &folder, const log_mark &mark);
 
 } // namespace qvtest
 
