@@ -50,9 +50,11 @@ std::atomic<int> log_levels(llt_info);
 
 // From init_logging to exit_logging: the folder, the lock, and one entry per
 // registered thread (entries outlive exit_logging; the next start drops them).
-std::string log_dir;
+// The folder and the table are never destroyed: a thread the program did not
+// stop may still log while exit runs the static destructors.
+std::string &log_dir = *new std::string;
 SDL_mutex *log_mutex = 0;
-std::map<uint32_t, ThreadData> thread_datas;
+std::map<uint32_t, ThreadData> &thread_datas = *new std::map<uint32_t, ThreadData>;
 
 // Holds log_mutex for a scope; a lock failure is reported and not fatal.
 class LogLock

@@ -5,7 +5,8 @@
 // One lock guards the thread table and every file; the level is read without
 // it. The client core starts it first (init_logging registers the caller as
 // "main") and ends it last, after every other thread stopped logging; worker
-// threads register with init_thread_log. The editor never starts it, so its
+// threads register with init_thread_log; a thread still running at exit may
+// log until the process ends. The editor never starts it, so its
 // calls write nothing. The rest of the program calls it through
 // base/qvloggingwrapper.h.
 #ifndef QV_ENGINE_LOGGING_H

@@ -4,9 +4,13 @@
 #include <SDL_timer.h>
 #include <algorithm>
 #include <atomic>
+#include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <dirent.h>
 #include <string>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <vector>
 
 #include "base/qvloggingwrapper.h"
@@ -384,6 +388,49 @@ TEST_F(Logging, UnregisteredThreadWritesNothing)
 	run_workers(a, b);
 	EXPECT_EQ(Lines(), finish());
 	EXPECT_EQ(Lines({"main_" + hex_id(SDL_ThreadID()) + ".log"}), folder_entries(log_folder()));
+}
+
+std::atomic<int> late_lines(0);
+
+// Registers, then logs until the process ends.
+int logger_until_exit(void *)
+{
+	init_thread_log("late");
+	for (;;) {
+		log_info("late.cpp", 1, "line %d", late_lines.load());
+		late_lines++;
+	}
+	return 0;
+}
+
+// The exit of a program whose worker thread still logs runs the static
+// destructors under that thread: the log's table and folder must outlive
+// them (the sanitizer build sees a use of freed memory otherwise).
+TEST_F(Logging, AThreadStillLoggingWhileTheProgramExitsFindsTheLogIntact)
+{
+	pid_t child = fork();
+	ASSERT_GE(child, 0);
+	if (child == 0) {
+		if (!SDL_CreateThread(logger_until_exit, nullptr))
+			_exit(3);
+		for (int i = 0; i < 5000 && late_lines < 100; i++)
+			SDL_Delay(1);
+		exit(late_lines >= 100 ? 0 : 4);
+	}
+	int status = 0;
+	bool ended = false;
+	for (int i = 0; i < 1000 && !ended; i++) {
+		ended = waitpid(child, &status, WNOHANG) == child;
+		if (!ended)
+			SDL_Delay(10);
+	}
+	if (!ended) {
+		kill(child, SIGKILL);
+		waitpid(child, &status, 0);
+		FAIL() << "the child did not end";
+	}
+	ASSERT_TRUE(WIFEXITED(status)) << "signal " << WTERMSIG(status);
+	EXPECT_EQ(0, WEXITSTATUS(status));
 }
 
 } // namespace
