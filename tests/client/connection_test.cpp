@@ -110,7 +110,9 @@ protected:
 		strcpy(server_address, "127.0.0.1");
 		server_port = server.port();
 		connect_to_server();
-		ASSERT_EQ(0, disconnected.load());
+		// The socket this call opened: the connection itself may already be
+		// marked lost, when the receive thread saw a short scenario end.
+		ASSERT_NE(nullptr, server_socket);
 	}
 	// The next count frames of the queue, waiting at most 10 s.
 	std::vector<bytes> frames(size_t count)
@@ -273,7 +275,9 @@ TEST_F(Connection, ReconnectionAfterALoginLogsInAgainInOneFlush)
 	my_tcp_flush(server_socket);
 	ASSERT_TRUE(lost_connection_handled());
 	connect_to_server();
-	EXPECT_EQ(0, disconnected.load());
+	// Connected again (the server may already have closed, at the scenario's
+	// end): the new socket, and the verdict says what went out on it.
+	EXPECT_NE(nullptr, server_socket);
 	EXPECT_EQ("scenario passed", server.finish());
 }
 

@@ -9,6 +9,7 @@
 // stage is saved under build/screens/ as the player saw it.
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
@@ -18,6 +19,7 @@
 #include <vector>
 
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -59,13 +61,28 @@ public:
 			_exit(127);
 		}
 		close(fds[1]);
-		char number[16] = {0};
-		ssize_t got = 0;
-		for (int tries = 0; tries < 200 && got <= 0; tries++)
-			got = read(fds[0], number, sizeof(number) - 1);
+		// Xvfb writes the number and the line end in two writes: the pipe
+		// stays open until the line end came, since closing it between them
+		// kills the server (SIGPIPE) and could cut a number short.
+		std::string number;
+		for (int waited_ms = 0; waited_ms < 30000 && number.find('\n') == std::string::npos;) {
+			struct pollfd readable = {fds[0], POLLIN, 0};
+			int ready = poll(&readable, 1, 100);
+			if (ready < 0 && errno != EINTR)
+				break;
+			if (ready <= 0) {
+				waited_ms += 100;
+				continue;
+			}
+			char bytes[16];
+			ssize_t got = read(fds[0], bytes, sizeof(bytes));
+			if (got <= 0)
+				break;
+			number.append(bytes, static_cast<size_t>(got));
+		}
 		close(fds[0]);
-		if (got > 0)
-			name_ = ":" + std::to_string(atoi(number));
+		if (number.find('\n') != std::string::npos)
+			name_ = ":" + std::to_string(atoi(number.c_str()));
 	}
 	~PrivateDisplay()
 	{
@@ -182,6 +199,13 @@ protected:
 		return all;
 	}
 
+	// What the client wrote on its error output and in its logs: why a stage
+	// was not reached.
+	std::string client_report() const
+	{
+		return "\n-- client stderr:\n" + qvtest::read_file(data_.file("stderr.txt")) + "\n-- client logs:\n" + logs();
+	}
+
 	// The settle time between a stage reached and its screenshot: a few
 	// frames on the software renderer.
 	static void settle(int ms = 1500) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
@@ -249,7 +273,7 @@ TEST_F(DemoSession, LoginWalkChatReconnectAndQuit)
 	pid_t client = start(display.name());
 	const std::string &x = display.name();
 
-	ASSERT_TRUE(server.wait_for_mark("opening", stage_timeout_s)) << server.finish(1);
+	ASSERT_TRUE(server.wait_for_mark("opening", stage_timeout_s)) << server.finish(1) << client_report();
 	settle(3000);
 	screenshot(x, "demo_session_opening");
 	// Any key leads from the opening screen to the login window.
@@ -262,29 +286,29 @@ TEST_F(DemoSession, LoginWalkChatReconnectAndQuit)
 	const std::string login = screenshot(x, "demo_session_login");
 	xdotool(x, "key Return");
 
-	ASSERT_TRUE(server.wait_for_mark("in_game", stage_timeout_s)) << server.finish(1);
+	ASSERT_TRUE(server.wait_for_mark("in_game", stage_timeout_s)) << server.finish(1) << client_report();
 	settle(4000);
 	const std::string game = screenshot(x, "demo_session_game");
 	EXPECT_GT(spread(game), 0.05) << "the game screen is one flat colour";
 	// A click on the ground a little below the middle of the 3D view.
 	xdotool(x, "mousemove 420 460 click 1");
 
-	ASSERT_TRUE(server.wait_for_mark("walked", stage_timeout_s)) << server.finish(1);
+	ASSERT_TRUE(server.wait_for_mark("walked", stage_timeout_s)) << server.finish(1) << client_report();
 	settle(2000);
 	screenshot(x, "demo_session_walked");
 	xdotool(x, "type 'bonjour tout le monde'");
 	xdotool(x, "key Return");
 
-	ASSERT_TRUE(server.wait_for_mark("chat", stage_timeout_s)) << server.finish(1);
+	ASSERT_TRUE(server.wait_for_mark("chat", stage_timeout_s)) << server.finish(1) << client_report();
 	settle();
 	screenshot(x, "demo_session_chat");
 
-	ASSERT_TRUE(server.wait_for_mark("dropped", stage_timeout_s)) << server.finish(1);
+	ASSERT_TRUE(server.wait_for_mark("dropped", stage_timeout_s)) << server.finish(1) << client_report();
 	settle(3000);
 	screenshot(x, "demo_session_dropped");
 	xdotool(x, "key Return");
 
-	ASSERT_TRUE(server.wait_for_mark("reconnected", stage_timeout_s)) << server.finish(1);
+	ASSERT_TRUE(server.wait_for_mark("reconnected", stage_timeout_s)) << server.finish(1) << client_report();
 	settle(3000);
 	screenshot(x, "demo_session_reconnected");
 	xdotool(x, "type '#quit'");

@@ -293,7 +293,9 @@ TEST_F(Pregame, WithoutAcceptedRulesTheRulesWindowHoldsTheConnectionBack)
 	enter();
 	EXPECT_EQ(-1, rules_window_id);
 	EXPECT_EQ(1, has_accepted_rules);
-	EXPECT_EQ(0, disconnected.load());
+	// Connected: the socket Return opened (the server may already have
+	// closed, at the scenario's end).
+	EXPECT_NE(nullptr, server_socket);
 	EXPECT_TRUE(get_show_window(opening_root_win));
 	ASSERT_TRUE(pass_until([] { return history_has("Bonjour."); }));
 	EXPECT_EQ("scenario passed", server.finish());
