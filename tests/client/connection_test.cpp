@@ -292,7 +292,8 @@ TEST_F(Connection, NewCharacterSwapsTheSixthAndSeventhLookBytes)
 
 TEST_F(Connection, DroppedConnectionSendsNothingUntilTheNextConnect)
 {
-	std::vector<std::string> steps = with_announce({R"({"expect_none_ms": 400})", R"({"accept": true})"});
+	std::vector<std::string> steps =
+		with_announce({R"({"expect_none_ms": 400})", R"({"mark": "quiet"})", R"({"accept": true})"});
 	steps.insert(steps.end(), std::begin(announce_steps), std::end(announce_steps));
 	qvtest::ScriptedServer server(steps);
 	connect(server);
@@ -301,7 +302,9 @@ TEST_F(Connection, DroppedConnectionSendsNothingUntilTheNextConnect)
 	const uint8_t locate[] = {LOCATE_ME};
 	EXPECT_EQ(0, my_tcp_send(server_socket, locate, 1));
 	EXPECT_EQ(0, my_tcp_flush(server_socket));
-	SDL_Delay(500);
+	// The next connection closes this one: only once the server's quiet
+	// time is over, however late it began.
+	ASSERT_TRUE(server.wait_for_mark("quiet", 10)) << server.finish();
 	connect_to_server();
 	EXPECT_EQ("scenario passed", server.finish());
 }
@@ -334,13 +337,15 @@ TEST_F(FakeClockConnection, HeartBeatGoesOutAfterTwentyFiveQuietSeconds)
 {
 	qvtest::ScriptedServer server(with_announce({
 		R"({"expect_none_ms": 300})",
+		R"({"mark": "quiet"})",
 		R"({"expect": "0e0100"})",
 	}));
 	connect(server);
 	fake_ticks += 24000;
 	check_heart_beat();
 	my_tcp_flush(server_socket);
-	SDL_Delay(400);
+	// The beat only once the server's quiet time is over.
+	ASSERT_TRUE(server.wait_for_mark("quiet", 10)) << server.finish();
 	fake_ticks += 1000;
 	check_heart_beat();
 	my_tcp_flush(server_socket);
@@ -354,6 +359,7 @@ TEST_F(FakeClockConnection, RepeatedChatLineReachesTheServerOncePerInterval)
 	qvtest::ScriptedServer server(with_announce({
 		R"({"expect": )" + framed + "}",
 		R"({"expect_none_ms": 300})",
+		R"({"mark": "quiet"})",
 		R"({"expect": )" + framed + "}",
 	}));
 	connect(server);
@@ -361,7 +367,8 @@ TEST_F(FakeClockConnection, RepeatedChatLineReachesTheServerOncePerInterval)
 	fake_ticks += 1000;
 	EXPECT_EQ(0, my_tcp_send(server_socket, line.data(), (int)line.size()));
 	my_tcp_flush(server_socket);
-	SDL_Delay(400);
+	// The next line only once the server's quiet time is over.
+	ASSERT_TRUE(server.wait_for_mark("quiet", 10)) << server.finish();
 	fake_ticks += 500;
 	EXPECT_GT(my_tcp_send(server_socket, line.data(), (int)line.size()), 0);
 	my_tcp_flush(server_socket);
