@@ -6,15 +6,12 @@
 // a frame that only clears the same buffers. Reported: milliseconds per
 // frame (each ends with glFinish) and the GL draw calls per frame.
 //
-// The draw calls are counted at the entry points: this program defines
+// The draw calls are counted at the entry points (gl_call_counter.h, with
 // glBegin, glDrawArrays, glDrawElements, glDrawRangeElements and
-// glCallList, so the modules linked into it call these, which count and
-// forward to the GL library's own; the pointer fetched for
-// glDrawRangeElements is replaced by a counting one too. Run it as
+// glCallList as its list); the pointer fetched for glDrawRangeElements is
+// replaced by a counting one too. Run it as
 //   xvfb-run -a -s "-screen 0 1280x1024x24" build/bench/scene_frame_bench
 #include <benchmark/benchmark.h>
-
-#include <dlfcn.h>
 
 #include <cstdint>
 #include <cstdio>
@@ -50,24 +47,7 @@
 #include "world/weather.h"
 #include "shader/shader.h"
 
-namespace
-{
-
-uint64_t draw_calls = 0;
-
-template <typename F> F real(const char *name)
-{
-	void *fn = dlsym(RTLD_NEXT, name);
-	if (!fn) {
-		fprintf(stderr, "no %s in the GL library\n", name);
-		abort();
-	}
-	return reinterpret_cast<F>(fn);
-}
-
-} // namespace
-
-// return type, name, parameters, arguments
+// Only the calls that draw are counted.
 #define COUNTED_GL_CALLS                                                                                           \
 	X(void, glBegin, (GLenum mode), (mode))                                                                     \
 	X(void, glDrawArrays, (GLenum mode, GLint first, GLsizei count), (mode, first, count))                      \
@@ -77,18 +57,7 @@ template <typename F> F real(const char *name)
 	  (GLenum mode, GLuint start, GLuint end, GLsizei count, GLenum type, const GLvoid *indices),               \
 	  (mode, start, end, count, type, indices))                                                                 \
 	X(void, glCallList, (GLuint list), (list))
-
-extern "C" {
-#define X(ret, name, params, args)                                                                                 \
-	ret name params                                                                                            \
-	{                                                                                                          \
-		static ret(*next) params = real<ret(*) params>(#name);                                             \
-		draw_calls++;                                                                                      \
-		return next args;                                                                                  \
-	}
-COUNTED_GL_CALLS
-#undef X
-}
+#include "gl_call_counter.h"
 
 namespace
 {
@@ -98,7 +67,7 @@ PFNGLDRAWRANGEELEMENTSPROC fetched_draw_range_elements = nullptr;
 void APIENTRY counted_draw_range_elements(GLenum mode, GLuint start, GLuint end, GLsizei count, GLenum type,
 					  const GLvoid *indices)
 {
-	draw_calls++;
+	gl_calls++;
 	fetched_draw_range_elements(mode, start, end, count, type, indices);
 }
 
@@ -214,11 +183,11 @@ void BM_demo_frame(benchmark::State &state)
 	}
 	// One frame to load the textures and build the lists before measuring.
 	frame(true);
-	uint64_t calls_before = draw_calls;
+	uint64_t calls_before = gl_calls;
 	for (auto _ : state)
 		frame(true);
 	state.counters["draw calls/frame"] =
-		static_cast<double>(draw_calls - calls_before) / static_cast<double>(state.iterations());
+		static_cast<double>(gl_calls - calls_before) / static_cast<double>(state.iterations());
 	state.SetLabel(state.range(0) ? "shadow map, reflection buffer" : "stencil shadows and mirror");
 }
 BENCHMARK(BM_demo_frame)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
