@@ -27,30 +27,19 @@
 #include "hud/interface.h"
 #include "io/qvpathwrapper.h"
 #include "platform/clock.h"
-#include "support/scripted_server.h"
+#include "support/client_connection.h"
 
 namespace
 {
 
 typedef std::vector<uint8_t> bytes;
+using qvtest::announce_steps;
 using qvtest::frame;
-using qvtest::hex;
-
-const char *const announce_steps[] = {
-	R"({"expect": "0a0f00 3200 4b00 01 09 05 00 7f000001 {port_be}"})",
-	R"({"expect": "090100"})",
-	R"({"expect": "0e0100"})",
-};
 
 uint32_t fake_ticks = 0;
 uint32_t fake_clock()
 {
 	return fake_ticks;
-}
-
-std::string expect(const bytes &b)
-{
-	return R"({"expect": ")" + hex(b) + R"("})";
 }
 
 bytes pm(const std::string &recipient_and_text)
@@ -63,28 +52,20 @@ class Afk : public ::testing::Test
 protected:
 	static void SetUpTestSuite()
 	{
-		setenv("SDL_VIDEODRIVER", "dummy", 1);
-		qvtest::use_temporary_home();
-		qvtest::make_dirs(get_path_config());
-		init_logging("log");
-		ASSERT_EQ(0, SDL_Init(SDL_INIT_VIDEO | SDL_INIT_NOPARACHUTE));
-		ASSERT_EQ(0, SDLNet_Init());
+		ASSERT_NO_FATAL_FAILURE(qvtest::start_headless_client());
 		init_translatables();
 		load_translatables();
 		init_chat_history();
-		create_tcp_out_mutex();
 		qv_set_tick_source(fake_clock);
 	}
 	static void TearDownTestSuite()
 	{
-		close_connection();
 		qv_set_tick_source(nullptr);
 		free_afk_message_log();
 		clear_url_list();
 		free_chat_history();
 		free_translations();
-		SDL_Quit();
-		exit_logging();
+		qvtest::stop_headless_client();
 	}
 	void SetUp() override
 	{
@@ -97,14 +78,6 @@ protected:
 		afk_message[0] = '\0';
 		set_time(0);
 		last_action_time = 0;
-	}
-	void connect(const qvtest::ScriptedServer &server)
-	{
-		ASSERT_NE(0, server.port());
-		strcpy(server_address, "127.0.0.1");
-		server_port = server.port();
-		connect_to_server();
-		ASSERT_EQ(0, disconnected.load());
 	}
 	static void set_time(uint32_t ms)
 	{
@@ -134,10 +107,10 @@ protected:
 TEST_F(Afk, IdleTimeSendsThePlayerAwayAndActivityBringsThemBack)
 {
 	std::vector<std::string> steps(std::begin(announce_steps), std::end(announce_steps));
-	steps.push_back(expect(frame(SIT_DOWN, {1})));
+	steps.push_back(qvtest::expect_frame(frame(SIT_DOWN, {1})));
 	steps.push_back(R"({"expect_none_ms": 300})");
 	qvtest::ScriptedServer server(steps);
-	connect(server);
+	qvtest::connect_client(server);
 	auto_afk_interval = 5 * 60000;
 
 	set_time(5 * 60000);
@@ -187,10 +160,10 @@ TEST_F(Afk, EachSenderGetsOneReplyAndTheSummaryCountsTheirMessages)
 	const std::string reply = " Je suis absent";
 	std::vector<std::string> steps(std::begin(announce_steps), std::end(announce_steps));
 	for (const char *who : {"Bob", "Alicia", "Moddy", "Carl", "Dan"})
-		steps.push_back(expect(pm(who + reply)));
+		steps.push_back(qvtest::expect_frame(pm(who + reply)));
 	steps.push_back(R"({"expect_none_ms": 300})");
 	qvtest::ScriptedServer server(steps);
-	connect(server);
+	qvtest::connect_client(server);
 	own_actor_seated = 1;
 	game_minute = 75;
 	// A link seen before going away is not counted.

@@ -25,7 +25,7 @@
 #include "config/translate.h"
 #include "gui/input_widgets.h"
 #include "platform/clock.h"
-#include "support/scripted_server.h"
+#include "support/client_connection.h"
 
 namespace
 {
@@ -84,8 +84,7 @@ protected:
 		qvtest::make_dirs(get_path_config());
 		load_translatables();
 		init_chat_history();
-		ASSERT_EQ(0, SDLNet_Init());
-		create_tcp_out_mutex();
+		ASSERT_NO_FATAL_FAILURE(qvtest::start_client_network());
 		qv_set_time_source(fake_time);
 	}
 	static void TearDownTestSuite()
@@ -103,14 +102,6 @@ protected:
 		init_buddy_list();
 		while (void *name = queue_pop(buddy_requests))
 			free(name);
-	}
-	void connect(const qvtest::ScriptedServer &server)
-	{
-		ASSERT_NE(0, server.port());
-		strcpy(server_address, "127.0.0.1");
-		server_port = server.port();
-		connect_to_server();
-		ASSERT_EQ(0, disconnected.load());
 	}
 };
 
@@ -300,7 +291,7 @@ TEST_F(Buddies, ClicksAndDialogsSendTheirCommands)
 		raw("#add_buddy Zed"),
 		R"({"expect_none_ms": 300})",
 	});
-	connect(server);
+	qvtest::connect_client(server);
 	add("Carla", 0);
 	add("Bob", 2);
 	add("Gone", 254);
