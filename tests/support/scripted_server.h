@@ -40,6 +40,15 @@ inline std::vector<uint8_t> frame(uint8_t type, const std::vector<uint8_t> &payl
 	return out;
 }
 
+// A scenario file's text: {"steps": [...]} of those items.
+inline std::string scenario_json(const std::vector<std::string> &steps)
+{
+	std::string json = "{\"steps\": [";
+	for (size_t i = 0; i < steps.size(); i++)
+		json += (i ? ",\n" : "\n") + steps[i];
+	return json + "\n]}\n";
+}
+
 // Names the constructor that plays a scenario file.
 struct scenario_file_t {
 };
@@ -51,11 +60,7 @@ public:
 	// steps: the JSON array's items, e.g. R"({"expect": "0e0100"})".
 	explicit ScriptedServer(const std::vector<std::string> &steps, double step_timeout_seconds = 10)
 	{
-		std::string json = "{\"steps\": [";
-		for (size_t i = 0; i < steps.size(); i++)
-			json += (i ? ",\n" : "\n") + steps[i];
-		json += "\n]}\n";
-		write_file(dir_.file("scenario.json"), json);
+		write_file(dir_.file("scenario.json"), scenario_json(steps));
 		launch(dir_.file("scenario.json"), step_timeout_seconds);
 	}
 	// A scenario file as it stands (e.g. one of tools/scenarios/):
@@ -138,6 +143,8 @@ private:
 		for (int waited = 0; waited < 1000 && port_ == 0; waited++) {
 			if (path_exists(port_file))
 				port_ = (uint16_t)std::stoi(read_file(port_file));
+			else if (finished()) // a bad scenario: no port to wait for
+				break;
 			else
 				usleep(10000);
 		}
