@@ -28,6 +28,7 @@
 #include "io/qvpathwrapper.h"
 #include "platform/clock.h"
 #include "support/client_connection.h"
+#include "support/console_lines.h"
 
 namespace
 {
@@ -90,13 +91,6 @@ protected:
 		text.resize(line.size() + 64);
 		filter_server_text(&text[0], (int)line.size(), (int)text.size(), channel);
 	}
-	static std::string line_at(int back, int *colour = nullptr)
-	{
-		const text_entry &e = chat_history[chat_history_last - back];
-		if (colour)
-			*colour = (uint8_t)e.text[0] - 127;
-		return std::string(e.text + 1, e.len - 1);
-	}
 	static void command(int (*handler)(char *, int), const std::string &argument)
 	{
 		std::string text = argument;
@@ -120,7 +114,7 @@ TEST_F(Afk, IdleTimeSendsThePlayerAwayAndActivityBringsThemBack)
 	check_auto_afk();
 	EXPECT_NE(0, afk_state);
 	int colour = -1;
-	EXPECT_EQ("Going AFK", line_at(0, &colour));
+	EXPECT_EQ("Going AFK", qvtest::console_line(0, &colour));
 	EXPECT_EQ(3, colour);
 	// Still idle: nothing changes.
 	set_time(9 * 60000);
@@ -131,7 +125,7 @@ TEST_F(Afk, IdleTimeSendsThePlayerAwayAndActivityBringsThemBack)
 	set_time(9 * 60000 + 500);
 	check_auto_afk();
 	EXPECT_EQ(0, afk_state);
-	EXPECT_EQ("Not AFK any more", line_at(0));
+	EXPECT_EQ("Not AFK any more", qvtest::console_line(0));
 
 	// The command while seated: away without a second SIT_DOWN, and the
 	// next check does not bring the player back.
@@ -186,34 +180,34 @@ TEST_F(Afk, EachSenderGetsOneReplyAndTheSummaryCountsTheirMessages)
 
 	command(cmd_afk, "");
 	int colour = -1;
-	EXPECT_EQ("URL seen while AFK: 1", line_at(0, &colour));
+	EXPECT_EQ("URL seen while AFK: 1", qvtest::console_line(0, &colour));
 	EXPECT_EQ(10, colour);
 	EXPECT_EQ("To print the messages from the different people type #msg <number> or #msg all to view them all",
-		  line_at(1));
-	EXPECT_EQ(" 3:            Moddy          1", line_at(2));
-	EXPECT_EQ(" 2:           Alicia          1", line_at(3));
-	EXPECT_EQ(" 1:              Bob          2", line_at(4));
+		  qvtest::console_line(1));
+	EXPECT_EQ(" 3:            Moddy          1", qvtest::console_line(2));
+	EXPECT_EQ(" 2:           Alicia          1", qvtest::console_line(3));
+	EXPECT_EQ(" 1:              Bob          2", qvtest::console_line(4));
 	// "Names" from column 12, "Messages" from column 27.
-	EXPECT_EQ("#:          Names:         Messages:", line_at(5));
-	EXPECT_EQ("You have 4 new messages from the following people: ", line_at(6));
-	EXPECT_EQ("Not AFK any more", line_at(7));
+	EXPECT_EQ("#:          Names:         Messages:", qvtest::console_line(5));
+	EXPECT_EQ("You have 4 new messages from the following people: ", qvtest::console_line(6));
+	EXPECT_EQ("Not AFK any more", qvtest::console_line(7));
 
 	command(cmd_msg, " 1");
-	EXPECT_EQ("<1:15> Bob: \x87[PM from Bob: still there?]", line_at(0, &colour));
+	EXPECT_EQ("<1:15> Bob: \x87[PM from Bob: still there?]", qvtest::console_line(0, &colour));
 	EXPECT_EQ(4, colour);
-	EXPECT_EQ("<1:15> Bob: \x87[PM from Bob: hi http://away.test]", line_at(1));
+	EXPECT_EQ("<1:15> Bob: \x87[PM from Bob: hi http://away.test]", qvtest::console_line(1));
 	int before = chat_history_last;
 	command(cmd_msg, "9");
 	EXPECT_EQ(before, chat_history_last);
 	command(cmd_msg, "TOUT");
 	EXPECT_EQ(before + 4, chat_history_last);
-	EXPECT_EQ("<1:15> Moddy: \x87[Mod PM from Moddy: read the rules]", line_at(0));
+	EXPECT_EQ("<1:15> Moddy: \x87[Mod PM from Moddy: read the rules]", qvtest::console_line(0));
 
 	// The next absence starts an empty log: leaving prints only its line.
 	command(cmd_afk, "");
 	EXPECT_TRUE(afk_senders.empty());
 	command(cmd_afk, "");
-	EXPECT_EQ("Not AFK any more", line_at(0));
+	EXPECT_EQ("Not AFK any more", qvtest::console_line(0));
 	my_tcp_flush(server_socket);
 	EXPECT_EQ("scenario passed", server.finish());
 }

@@ -26,6 +26,7 @@
 #include "gui/input_widgets.h"
 #include "platform/clock.h"
 #include "support/client_connection.h"
+#include "support/console_lines.h"
 
 namespace
 {
@@ -64,14 +65,6 @@ void add(const std::string &name, uint8_t state)
 void remove_named(const std::string &name)
 {
 	buddy_event(0, (uint8_t)name[0], name.substr(1));
-}
-
-std::string last_line(int *colour = nullptr)
-{
-	const text_entry &e = chat_history[chat_history_last];
-	if (colour)
-		*colour = (uint8_t)e.text[0] - 127;
-	return std::string(e.text + 1, e.len - 1);
 }
 
 class Buddies : public wintest::Gui
@@ -152,18 +145,18 @@ TEST_F(Buddies, NoticesWaitAfterStartUpAndAfterAChangeButNotForStateChanges)
 	EXPECT_EQ(before, chat_history_last) << "no notice in the first 15 s";
 	add("Early", 254);
 	int colour = -1;
-	EXPECT_EQ("Early has logged off.", last_line(&colour));
+	EXPECT_EQ("Early has logged off.", qvtest::last_console_line(&colour));
 	EXPECT_EQ(3, colour);
 	add("Early", 1);
-	EXPECT_EQ("Early has logged on.", last_line());
+	EXPECT_EQ("Early has logged on.", qvtest::last_console_line());
 	fake_now += 1;
 	add("Later", 4);
-	EXPECT_EQ("Later has logged on.", last_line());
+	EXPECT_EQ("Later has logged on.", qvtest::last_console_line());
 	remove_named("Later");
-	EXPECT_EQ("Later has logged off.", last_line());
+	EXPECT_EQ("Later has logged off.", qvtest::last_console_line());
 	// Long names: the notice is cut to 40 characters.
 	add(std::string(30, 'N'), 2);
-	EXPECT_EQ(std::string(30, 'N') + " has logge", last_line());
+	EXPECT_EQ(std::string(30, 'N') + " has logge", qvtest::last_console_line());
 	buddy_log_notice = 0;
 	before = chat_history_last;
 	add("Quiet", 2);

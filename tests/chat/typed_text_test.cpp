@@ -29,6 +29,7 @@
 #include "chat/urls.h"
 #include "io/qvpathwrapper.h"
 #include "support/client_connection.h"
+#include "support/console_lines.h"
 
 namespace
 {
@@ -69,11 +70,6 @@ protected:
 	{
 		std::string text = line;
 		process_typed_line(&text[0], (int)text.size());
-	}
-	static std::string last_line()
-	{
-		const text_entry &e = chat_history[chat_history_last];
-		return std::string(e.text + 1, e.len - 1);
 	}
 };
 
@@ -127,7 +123,7 @@ TEST_F(TypedText, LinesReachTheServerWithTheirExactBytes)
 	type("@@trade");
 	type(std::string(160, 'b'));
 	type(too_long);
-	EXPECT_EQ("Command string too long", last_line());
+	EXPECT_EQ("Command string too long", qvtest::last_console_line());
 	type("a\r\nb"); // line breaks are dropped
 	type("#danse");
 	type("#stats");

@@ -22,6 +22,7 @@
 #include "chat/chat.h"
 #include "chat/server_text.h"
 #include "chat/urls.h"
+#include "support/console_lines.h"
 #include "support/test_support.h"
 
 namespace
@@ -74,14 +75,6 @@ std::vector<std::string> texts_newest_first()
 const url_entry *current()
 {
 	return current_url ? static_cast<url_entry *>(current_url->data) : nullptr;
-}
-
-std::string last_line(int *colour = nullptr)
-{
-	const text_entry &e = chat_history[chat_history_last];
-	if (colour)
-		*colour = (uint8_t)e.text[0] - 127;
-	return std::string(e.text + 1, e.len - 1);
 }
 
 class Urls : public wintest::Gui
@@ -210,18 +203,18 @@ TEST_F(Urls, UrlCommandListsOldestFirstAndRefusesBadNumbers)
 {
 	std::string none = "";
 	cmd_url(&none[0], 0);
-	EXPECT_EQ("No URL seen", last_line());
+	EXPECT_EQ("No URL seen", qvtest::last_console_line());
 	see("http://old.test http://new.test");
 	cmd_url(&none[0], 0);
 	int colour = -1;
-	EXPECT_EQ("> 2) http://new.test (vu 1 fois) (non visit\xe9)", last_line(&colour));
+	EXPECT_EQ("> 2) http://new.test (vu 1 fois) (non visit\xe9)", qvtest::last_console_line(&colour));
 	EXPECT_EQ(13, colour);
 	EXPECT_EQ("  1) http://old.test (vu 1 fois) (non visit\xe9)",
 		  std::string(chat_history[chat_history_last - 1].text + 1));
 	for (const char *bad : {"0", "3", "x"}) {
 		std::string arg = bad;
 		cmd_url(&arg[0], (int)arg.size());
-		EXPECT_EQ("Invalid URL number", last_line(&colour)) << bad;
+		EXPECT_EQ("Invalid URL number", qvtest::last_console_line(&colour)) << bad;
 		EXPECT_EQ(7, colour);
 	}
 	std::string clear = " clear";
