@@ -49,6 +49,7 @@
 	X(void, glPointSize, (GLfloat s), (s))                                                                      \
 	X(void, glTexParameteri, (GLenum t, GLenum p, GLint v), (t, p, v))                                          \
 	X(void, glColor3ub, (GLubyte r, GLubyte g, GLubyte b), (r, g, b))
+#include "bench_window.h"
 #include "gl_call_counter.h"
 
 namespace
@@ -60,20 +61,8 @@ const int actor_count = 100;
 
 bool start_gl()
 {
-	setenv("LIBGL_ALWAYS_SOFTWARE", "1", 0);
-	if (SDL_Init(SDL_INIT_VIDEO) != 0 || !SDL_SetVideoMode(screen_width, screen_height, 0, SDL_OPENGL))
+	if (!open_bench_window(screen_width, screen_height) || !load_window_textures())
 		return false;
-	window_width = screen_width;
-	window_height = screen_height;
-	init_opengl_extensions();
-	init_texture_cache();
-	init_crc_tables();
-	init_zip_archives();
-	xml_register_qv_input_callbacks();
-	set_datadir(QV_DATA_DIR "/");
-	if (init_fonts() != 1 || load_font_textures() != 1)
-		return false;
-	load_hud_texture();
 	init_named_colours();
 	init_translatables();
 	return true;

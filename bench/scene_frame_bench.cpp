@@ -57,6 +57,7 @@
 	  (GLenum mode, GLuint start, GLuint end, GLsizei count, GLenum type, const GLvoid *indices),               \
 	  (mode, start, end, count, type, indices))                                                                 \
 	X(void, glCallList, (GLuint list), (list))
+#include "bench_window.h"
 #include "gl_call_counter.h"
 
 namespace
@@ -103,27 +104,16 @@ void use_techniques(bool frame_buffers)
 bool open_world()
 {
 	static bool ready = [] {
-		setenv("LIBGL_ALWAYS_SOFTWARE", "1", 0);
-		if (SDL_Init(SDL_INIT_VIDEO) != 0)
+		if (!open_bench_window(width, height, true))
 			return false;
-		SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
-		if (!SDL_SetVideoMode(width, height, 0, SDL_OPENGL))
-			return false;
-		char pattern[] = "/tmp/qvbench-XXXXXX";
-		std::string home = mkdtemp(pattern) ? pattern : "/tmp";
-		setenv("VALDRUNE_HOME", home.c_str(), 1);
-		init_crc_tables();
-		init_opengl_extensions();
+		use_bench_home();
 		if (QVglDrawRangeElements) {
 			fetched_draw_range_elements = QVglDrawRangeElements;
 			QVglDrawRangeElements = counted_draw_range_elements;
 		}
 		cache_system_init(16);
 		init_translatables();
-		set_datadir(QV_DATA_DIR "/");
-		init_zip_archives();
 		init_shaders();
-		init_texture_cache();
 		init_q3d_cache();
 		main_bbox_tree = build_bbox_tree();
 		build_sun_pos_table();
@@ -135,7 +125,6 @@ bool open_world()
 		GLint stencil = 0;
 		glGetIntegerv(GL_STENCIL_BITS, &stencil);
 		have_stencil = stencil > 0;
-		window_width = width, window_height = height;
 		hud_width = hud_bottom_height = 0;
 		use_frame_buffer = use_shadow_mapping = clouds_shadows = 0;
 		shadows_on = 1;
