@@ -8,15 +8,12 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <filesystem>
 #include <string>
 #include <thread>
 #include <vector>
 
-#include <SDL/SDL.h>
-
-#include "base/misc.h"
+#include "support/gl_window.h"
 #include "support/program_fixture.h"
 
 namespace
@@ -140,15 +137,7 @@ TEST_F(Program, TheOpeningScreenShowsItsPictureUnderTheText)
 	ASSERT_EQ(start_of_pixels + static_cast<size_t>(width) * height * 3, ppm.size());
 	const unsigned char *pixels = reinterpret_cast<const unsigned char *>(ppm.data()) + start_of_pixels;
 
-	SDL_Surface *surface = SDL_CreateRGBSurface(SDL_SWSURFACE, width, height, 24, 0x0000ff, 0x00ff00, 0xff0000, 0);
-	ASSERT_NE(nullptr, surface);
-	for (int y = 0; y < height; y++)
-		memcpy(static_cast<unsigned char *>(surface->pixels) + y * surface->pitch, pixels + y * width * 3,
-		       static_cast<size_t>(width) * 3);
-	const std::string screens = QV_BUILD_DIR "/screens";
-	qvtest::make_dirs(screens);
-	EXPECT_EQ(0, save_surface_png_file(surface, (screens + "/opening_program.png").c_str()));
-	SDL_FreeSurface(surface);
+	EXPECT_EQ(0, qvtest::save_rgb_png(pixels, width, height, qvtest::screen_path("opening_program.png")));
 
 	// The lower right corner holds no text: only the picture, never black.
 	long sum = 0, count = 0;
