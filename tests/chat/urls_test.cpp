@@ -8,13 +8,11 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
-#include <dirent.h>
 #include <unistd.h>
 
 #include "gui/window_fixture.h"
@@ -37,24 +35,7 @@ TEST(BrowserStandIn, RecordsItsArguments)
 	const char *record = getenv(record_variable);
 	if (!record)
 		GTEST_SKIP() << "only run as the started browser";
-	std::string text;
-	{
-		std::ifstream cmdline("/proc/self/cmdline", std::ios::binary);
-		std::string arg;
-		while (std::getline(cmdline, arg, '\0'))
-			text += "arg:" + arg + "\n";
-	}
-	DIR *fds = opendir("/proc/self/fd");
-	int listing = dirfd(fds);
-	while (dirent *e = readdir(fds)) {
-		int fd = atoi(e->d_name);
-		if (e->d_name[0] != '.' && fd > 2 && fd != listing)
-			text += "fd:" + std::to_string(fd) + "\n";
-	}
-	closedir(fds);
-	const std::string temp = std::string(record) + ".tmp";
-	qvtest::write_file(temp, text);
-	rename(temp.c_str(), record);
+	qvtest::write_file_atomically(record, qvtest::own_argument_lines() + qvtest::inherited_descriptor_lines());
 }
 
 std::string self_path()
