@@ -1,6 +1,7 @@
 // The main log of a test program as the tests read it: the file the
 // calling thread logs to ("main_<hex thread id>.log" in the log folder
-// "log" of the configuration folder), and its text so far. Header only: it
+// "log" of the configuration folder), its text so far, and the text of
+// every log of that folder. Header only: it
 // names the client's folders, which every test program links and the
 // support library does not.
 #ifndef QV_TESTS_MAIN_LOG_H
@@ -33,6 +34,12 @@ inline std::string take_main_log()
 	std::string text = read_file(main_log_path());
 	init_logging("log");
 	return text;
+}
+
+// Every log file of the folder, one after the other ("" when none).
+inline std::string all_logs()
+{
+	return run_output("cat " + std::string(get_path_config()) + "log/*.log 2>/dev/null");
 }
 
 } // namespace qvtest

@@ -101,6 +101,14 @@ std::string use_temporary_home()
 	return home.path();
 }
 
+int count_of(const std::string &text, const std::string &part)
+{
+	int n = 0;
+	for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size()))
+		n++;
+	return n;
+}
+
 void write_file_atomically(const std::string &path, const std::string &content)
 {
 	const std::string temp = path + ".tmp";

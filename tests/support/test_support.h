@@ -35,6 +35,8 @@ std::string run_output(const std::string &command);
 
 std::string read_file(const std::string &path);
 void write_file(const std::string &path, const std::string &content);
+// How many times part stands in text (occurrences that do not overlap).
+int count_of(const std::string &text, const std::string &part);
 // Creates every folder of `path` (like mkdir -p).
 void make_dirs(const std::string &path);
 bool path_exists(const std::string &path);
