@@ -143,14 +143,7 @@ protected:
 		glVertex3f(100.0f, 100.0f, 0.0f);
 		glVertex3f(-100.0f, 100.0f, 0.0f);
 		glEnd();
-		glMatrixMode(GL_PROJECTION);
-		glPushMatrix();
-		glLoadMatrixd(sky_projection_matrix);
-		glMatrixMode(GL_MODELVIEW);
-		weather_render_lightning();
-		glMatrixMode(GL_PROJECTION);
-		glPopMatrix();
-		glMatrixMode(GL_MODELVIEW);
+		draw_lightning_in_sky();
 		weather_render_precipitation();
 		calculate_main_frustum();
 		display_particles();
