@@ -659,12 +659,7 @@ void draw_lake_tiles(int w)
 	GLhandleARB program = shaded ? use_water_program(0) : 0;
 	const GLfloat s_plane[4] = {0.06f, 0.0f, 0.0f, water_movement_u};
 	const GLfloat t_plane[4] = {0.0f, 0.06f, 0.0f, water_movement_v};
-	glTexGeni(GL_S, GL_TEXTURE_GEN_MODE, GL_OBJECT_LINEAR);
-	glTexGeni(GL_T, GL_TEXTURE_GEN_MODE, GL_OBJECT_LINEAR);
-	glTexGenfv(GL_S, GL_OBJECT_PLANE, s_plane);
-	glTexGenfv(GL_T, GL_OBJECT_PLANE, t_plane);
-	glEnable(GL_TEXTURE_GEN_S);
-	glEnable(GL_TEXTURE_GEN_T);
+	set_object_planes(s_plane, t_plane);
 	glPushMatrix();
 	glTranslatef(0.0f, 0.0f, water_deepth_offset);
 	bind_water_vertices();
