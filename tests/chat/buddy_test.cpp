@@ -33,7 +33,6 @@ namespace
 
 typedef std::vector<uint8_t> bytes;
 using qvtest::frame;
-using qvtest::hex;
 
 time_t fake_now = 1000000;
 time_t fake_time()
@@ -268,7 +267,7 @@ TEST_F(Buddies, ClicksAndDialogsSendTheirCommands)
 {
 	auto raw = [](const std::string &text) {
 		bytes payload(text.begin(), text.end());
-		return R"({"expect": ")" + hex(frame(RAW_TEXT, payload)) + R"("})";
+		return qvtest::expect_frame(frame(RAW_TEXT, payload));
 	};
 	qvtest::ScriptedServer server({
 		R"({"expect": "0a0f00 3200 4b00 01 09 05 00 7f000001 {port_be}"})",

@@ -27,17 +27,16 @@ namespace
 {
 typedef std::vector<uint8_t> bytes;
 using qvtest::announce_steps;
-using qvtest::hex;
 using wintest::draw_all;
 
 std::string expect_text(uint8_t type, const std::string &text)
 {
-	return R"({"expect": ")" + hex(qvtest::frame(type, bytes(text.begin(), text.end()))) + R"("})";
+	return qvtest::expect_frame(qvtest::frame(type, bytes(text.begin(), text.end())));
 }
 
 std::string expect_bytes(uint8_t type, const bytes &payload)
 {
-	return R"({"expect": ")" + hex(qvtest::frame(type, payload)) + R"("})";
+	return qvtest::expect_frame(qvtest::frame(type, payload));
 }
 
 class ChatViews : public wintest::Gui

@@ -471,12 +471,12 @@ TEST_F(NewCharacter, ADoubleDoneSendsOneCreateCharAndOkayLogsIn)
 		R"({"ignore": [14, 60]})",
 		R"({"expect": {"type": 10}})",
 		R"({"expect": "090100"})",
-		R"({"expect": ")" + hex(create_frame) + R"("})",
+		qvtest::expect_frame(create_frame),
 		R"({"expect_none_ms": 400})",
 		R"({"send_raw": ")" + hex(frame(CREATE_CHAR_NOT_OKAY, refusal_text)) + R"("})",
-		R"({"expect": ")" + hex(create_frame) + R"("})",
+		qvtest::expect_frame(create_frame),
 		R"({"send_raw": ")" + hex(frame(CREATE_CHAR_OKAY)) + R"("})",
-		R"({"expect": ")" + hex(login_frame) + R"("})",
+		qvtest::expect_frame(login_frame),
 		// Connected while the test looks at the screen.
 		R"({"pause_ms": 1000})",
 	});
