@@ -338,6 +338,33 @@ TEST_F(StringFiles, FrenchTextsKeepTheConversionsAndLinesOfTheDefaultsAndFitThei
 	}
 }
 
+// Texts compared with what the player types (commands and their words) or
+// with the server's own lines (the sender prefixes) mean nothing once
+// translated: the French files keep them as they are.
+TEST_F(StringFiles, FrenchKeepsTheWordsThePlayerTypesAndThePrefixesTheServerSends)
+{
+	const std::set<std::string> kept = {"misc/pm_from",	 "misc/mod_pm_from", "misc/gm_from",
+					    "misc/ig_from",	 "misc/mc_from",     "misc/clear_url",
+					    "misc/kp_read",	 "misc/kp_unread",   "misc/kp_total"};
+	std::map<std::string, std::map<std::string, file_text>> files;
+	for (const char *file : {"console.xml", "help.xml"})
+		files[file] = read_texts("fr", file);
+	std::set<std::string> seen;
+	for (const registered &row : rows) {
+		std::string key = folded(row.group + "/" + row.id);
+		bool command = row.file == "console.xml" && row.group == "cmd" && row.id != "msg_accept_buddy";
+		if (!files.count(row.file) || (!command && !kept.count(key)))
+			continue;
+		if (!files[row.file].count(key))
+			continue; // reported by the identifier test
+		EXPECT_EQ(std::string(row.first), files[row.file][key].first) << row.file << " " << key;
+		seen.insert(key);
+	}
+	for (const std::string &key : kept)
+		EXPECT_TRUE(seen.count(key)) << key;
+	EXPECT_TRUE(seen.count("cmd/filter"));
+}
+
 TEST_F(StringFiles, TheEnglishFilesLoadBackToTheDefaultsWithoutAnError)
 {
 	my_strcp(lang, "en");
