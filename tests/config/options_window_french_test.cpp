@@ -19,13 +19,12 @@ class FrenchOptionsWindow : public screentest::Screens
 protected:
 	static void SetUpTestSuite()
 	{
+		// The window fixture has registered the texts, on the demo tree.
 		screentest::Screens::SetUpTestSuite();
-		init_translatables();
 		init_fsaa_modes();
 		options_set = 0;
 		init_vars();
 		options_loaded();
-		set_datadir(QV_DATA_DIR "/");
 		my_strcp(lang, "fr");
 		load_translatables();
 	}
