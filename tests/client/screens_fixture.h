@@ -15,6 +15,7 @@
 #include "io/fileutil.h"
 #include "io/xmlcallbacks.h"
 #include "io/zip_archives.h"
+#include "support/main_log.h"
 
 namespace screentest
 {
@@ -42,7 +43,7 @@ inline std::string log_folder()
 
 inline std::string logged()
 {
-	return qvtest::run_output("cat " + log_folder() + "/*.log 2>/dev/null");
+	return qvtest::all_logs();
 }
 
 // Runs `read` with a data folder holding only the given files (name,

@@ -11,6 +11,7 @@
 #include "hud/gamewin.h"
 #include "hud/hud.h"
 #include "platform/clock.h"
+#include "support/main_log.h"
 
 namespace
 {
