@@ -136,11 +136,7 @@ protected:
 	// was not reached.
 	std::string client_report() const
 	{
-		return "
--- client stderr:
-" + child_stderr() + "
--- client logs:
-" + logs();
+		return "\n-- client stderr:\n" + child_stderr() + "\n-- client logs:\n" + logs();
 	}
 
 	// The settle time between a stage reached and its screenshot: a few
