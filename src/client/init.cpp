@@ -176,8 +176,9 @@ void step_weather()
 void step_icons()
 {
 	load_texture_cached("./textures/divers.dds", 0);
-	load_texture_cached("textures/gamebuttons.dds", 0);
-	load_texture_cached("textures/gamebuttons2.dds", 0);
+	// The HUD and the icon bar draw with the handles kept here.
+	load_icons_texture();
+	load_hud_texture();
 }
 
 void step_textures()
