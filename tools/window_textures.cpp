@@ -1,4 +1,4 @@
-// The interface texture of the demo data tree, part of qv_data_textures
+// The interface textures of the demo data tree, part of qv_data_textures
 // (run by tools/make-data):
 //
 //   qv_data_textures hud <out.png>
@@ -7,6 +7,14 @@
 //     mirrored as the right cap, and a middle piece in columns 32 to 63),
 //     the right-hand HUD column in columns 192 to 255 and the bottom bar's
 //     strip in columns 144 to 191. Everything else is transparent.
+//   qv_data_textures icons <font file> <out.png>
+//     the 256 x 256 icon bar texture "textures/gamebuttons": 8 x 8 cells of
+//     32 pixels, cell n in row n / 8 and column n % 8 from the top left.
+//     Every image id of the icon bar's built-in set holds a bevelled wooden
+//     button with a symbol of the font (DejaVu Sans) on it; the lit image
+//     of an icon is the same symbol in gold on a lighter button. Cells 40
+//     and 41 hold the windows' title strip (rows 160 to 175, as in the HUD
+//     texture), which the minimap draws from this texture.
 //
 // Plain arithmetic shading, no randomness: the same bytes on every run.
 #include <cmath>
@@ -14,6 +22,8 @@
 #include <cstring>
 #include <vector>
 
+#include <ft2build.h>
+#include FT_FREETYPE_H
 
 #include "png_writer.h"
 
@@ -93,6 +103,90 @@ void draw_hud_frame(picture &pic)
 	}
 }
 
+// The icon bar's images: the image id and the lit image id of each icon of
+// the built-in set, and the symbol drawn on both.
+struct icon_symbol {
+	int image, lit_image;
+	unsigned long symbol;
+};
+
+const icon_symbol icon_symbols[] = {
+	{0, 18, 0x279C},  // walk: an arrow
+	{7, 25, 0x25BC},  // sit: a triangle down
+	{8, 26, 0x25B2},  // stand: a triangle up
+	{2, 20, 0x25C9},  // look: an eye
+	{15, 35, 0x261B}, // use: a pointing hand
+	{47, 46, 0x2702}, // use with an item: scissors
+	{4, 22, 0x21C4},  // trade: two arrows
+	{5, 23, 0x2694},  // attack: crossed swords
+	{11, 29, 0x25A6}, // inventory: a grid
+	{9, 27, 0x2726},  // spells: a star
+	{12, 32, 0x2692}, // manufacture: hammer and pick
+	{45, 44, 0x263A}, // emotes: a face
+	{19, 21, 0x2691}, // quests: a flag
+	{36, 37, 0x2725}, // map: a compass rose
+	{3, 6, 0x270E},   // notepad: a pencil
+	{10, 24, 0x2665}, // buddies: a heart
+	{13, 33, 0x2211}, // statistics: a sum
+	{1, 28, 0x2328},  // console: a keyboard
+	{39, 38, '?'},    // help
+	{14, 34, 0x2699}, // options: a gear
+};
+
+const int icon_cell = 32;
+const int icons_per_row = 8;
+const int symbol_pixels = 22;
+
+// A bevelled button filling the cell but its outer texel: lighter top and
+// left edges, darker bottom and right ones; the lit button is warmer.
+void draw_button_face(picture &pic, int left, int top, bool lit)
+{
+	for (int y = 1; y < icon_cell - 1; y++)
+		for (int x = 1; x < icon_cell - 1; x++) {
+			double t = (y + 0.5) / icon_cell;
+			rgba c = lit ? rgba{channel(190 - 70 * t), channel(120 - 45 * t), channel(45 - 15 * t), 255}
+				     : leather(0.2 + 0.8 * t, 0.03 * std::sin(x * 0.8 + y * 1.7));
+			bool light_edge = x < 3 || y < 3, dark_edge = x > icon_cell - 4 || y > icon_cell - 4;
+			if (light_edge && !dark_edge)
+				c = rgba{channel(c.r * 1.35), channel(c.g * 1.35), channel(c.b * 1.35), 255};
+			else if (dark_edge)
+				c = rgba{channel(c.r * 0.55), channel(c.g * 0.55), channel(c.b * 0.55), 255};
+			pic.at(left + x, top + y) = c;
+		}
+}
+
+// Blends the rendered glyph over the cell, centred, in the colour given,
+// offset by (dx, dy).
+void blend_symbol(picture &pic, const FT_GlyphSlot slot, int left, int top, int dx, int dy, rgba colour)
+{
+	const FT_Bitmap &bitmap = slot->bitmap;
+	int x0 = left + (icon_cell - static_cast<int>(bitmap.width)) / 2 + dx;
+	int y0 = top + (icon_cell - static_cast<int>(bitmap.rows)) / 2 + dy;
+	for (unsigned int row = 0; row < bitmap.rows; row++)
+		for (unsigned int col = 0; col < bitmap.width; col++) {
+			int x = x0 + static_cast<int>(col), y = y0 + static_cast<int>(row);
+			if (x < left + 3 || x > left + icon_cell - 4 || y < top + 3 || y > top + icon_cell - 4)
+				continue;
+			double a = bitmap.buffer[row * bitmap.pitch + col] / 255.0;
+			rgba &c = pic.at(x, y);
+			c = rgba{channel(c.r + (colour.r - c.r) * a), channel(c.g + (colour.g - c.g) * a),
+				 channel(c.b + (colour.b - c.b) * a), 255};
+		}
+}
+
+// One icon image: the button and its symbol with a dark shadow; false when
+// the font has no such symbol.
+bool draw_icon(FT_Face face, picture &pic, int image, unsigned long symbol, bool lit)
+{
+	if (FT_Get_Char_Index(face, symbol) == 0 || FT_Load_Char(face, symbol, FT_LOAD_RENDER | FT_LOAD_NO_HINTING) != 0)
+		return false;
+	int left = (image % icons_per_row) * icon_cell, top = (image / icons_per_row) * icon_cell;
+	draw_button_face(pic, left, top, lit);
+	blend_symbol(pic, face->glyph, left, top, 1, 1, rgba{30, 18, 8, 255});
+	blend_symbol(pic, face->glyph, left, top, 0, 0, lit ? rgba{255, 236, 120, 255} : rgba{236, 222, 190, 255});
+	return true;
+}
+
 bool write_rgba_png(picture &pic, const char *path)
 {
 	return qvtools::write_rgba_png(path, size, size, pic.pixels.data());
@@ -105,5 +199,34 @@ int make_hud_texture(const char *out_path)
 	picture pic;
 	draw_title_strip(pic);
 	draw_hud_frame(pic);
+	return write_rgba_png(pic, out_path) ? 0 : 1;
+}
+
+int make_icons_texture(const char *font_path, const char *out_path)
+{
+	FT_Library library;
+	if (FT_Init_FreeType(&library) != 0) {
+		fprintf(stderr, "cannot start FreeType\n");
+		return 1;
+	}
+	FT_Face face;
+	if (FT_New_Face(library, font_path, 0, &face) != 0 || FT_Set_Pixel_Sizes(face, 0, symbol_pixels) != 0) {
+		fprintf(stderr, "cannot read %s\n", font_path);
+		FT_Done_FreeType(library);
+		return 1;
+	}
+	picture pic;
+	bool drawn = true;
+	for (const icon_symbol &icon : icon_symbols) {
+		drawn &= draw_icon(face, pic, icon.image, icon.symbol, false);
+		drawn &= draw_icon(face, pic, icon.lit_image, icon.symbol, true);
+	}
+	draw_title_strip(pic);
+	FT_Done_Face(face);
+	FT_Done_FreeType(library);
+	if (!drawn) {
+		fprintf(stderr, "%s lacks a symbol of the icons\n", font_path);
+		return 1;
+	}
 	return write_rgba_png(pic, out_path) ? 0 : 1;
 }
