@@ -5,8 +5,10 @@
 //     the 256 x 256 HUD texture "textures/gamebuttons2": the title strip of
 //     the windows in rows 160 to 175 (a left cap in columns 0 to 31, drawn
 //     mirrored as the right cap, and a middle piece in columns 32 to 63),
-//     the right-hand HUD column in columns 192 to 255 and the bottom bar's
-//     strip in columns 144 to 191. Everything else is transparent.
+//     the right-hand HUD column in columns 192 to 255, the bottom bar's
+//     strip in columns 144 to 191 and the logo square of the column's top
+//     (a golden V in a ring on leather) in columns 64 to 127, rows 128 to
+//     191. Everything else is transparent.
 //   qv_data_textures icons <font file> <out.png>
 //     the 256 x 256 icon bar texture "textures/gamebuttons": 8 x 8 cells of
 //     32 pixels, cell n in row n / 8 and column n % 8 from the top left.
@@ -17,6 +19,7 @@
 //     texture), which the minimap draws from this texture.
 //
 // Plain arithmetic shading, no randomness: the same bytes on every run.
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -187,6 +190,38 @@ bool draw_icon(FT_Face face, picture &pic, int image, unsigned long symbol, bool
 	return true;
 }
 
+const int logo_left = 64, logo_top = 128, logo_size = 64;
+
+// Distance from (px, py) to the segment (ax, ay)-(bx, by).
+double segment_distance(double px, double py, double ax, double ay, double bx, double by)
+{
+	double dx = bx - ax, dy = by - ay;
+	double t = ((px - ax) * dx + (py - ay) * dy) / (dx * dx + dy * dy);
+	t = t < 0 ? 0 : t > 1 ? 1 : t;
+	double ex = px - (ax + t * dx), ey = py - (ay + t * dy);
+	return std::sqrt(ex * ex + ey * ey);
+}
+
+void draw_logo(picture &pic)
+{
+	const double centre = logo_size / 2.0;
+	const rgba gold{214, 172, 88, 255};
+	for (int y = 0; y < logo_size; y++)
+		for (int x = 0; x < logo_size; x++) {
+			double px = x + 0.5, py = y + 0.5;
+			double grain = 0.05 * std::sin(y * 0.37) * std::cos(x * 0.51);
+			rgba c = leather(0.25 + 0.5 * py / logo_size, grain);
+			double ring = std::fabs(std::hypot(px - centre, py - centre) - 26.0);
+			double v = std::min(segment_distance(px, py, 19, 17, 32, 47), segment_distance(px, py, 45, 17, 32, 47));
+			// Anti-aliased strokes: full gold within 1.5 texels, fading over one.
+			double cover = std::max(1.0 - std::max(0.0, ring - 1.5), 1.0 - std::max(0.0, v - 2.5));
+			if (cover > 0)
+				c = rgba{channel(c.r + (gold.r - c.r) * cover), channel(c.g + (gold.g - c.g) * cover),
+					 channel(c.b + (gold.b - c.b) * cover), 255};
+			pic.at(logo_left + x, logo_top + y) = c;
+		}
+}
+
 bool write_rgba_png(picture &pic, const char *path)
 {
 	return qvtools::write_rgba_png(path, size, size, pic.pixels.data());
@@ -199,6 +234,7 @@ int make_hud_texture(const char *out_path)
 	picture pic;
 	draw_title_strip(pic);
 	draw_hud_frame(pic);
+	draw_logo(pic);
 	return write_rgba_png(pic, out_path) ? 0 : 1;
 }
 
