@@ -497,6 +497,7 @@ int console_display(window_record *win)
 		draw_string_zoomed_width(10, win->height - input_height() - 59, (const unsigned char *)marks.c_str(),
 					 window_width - hud_width - 20, 1, 1.0f);
 	}
+	draw_hud_bars_white();
 	if (input_widget && input_widget->owner_window != console_root_win)
 		attach_input_field(console_root_win);
 	return 1;

@@ -54,6 +54,8 @@ protected:
 			draw_string_small(0, 0, reinterpret_cast<const unsigned char *>("x"), 1);
 		}
 		set_font(0);
+		// The demo tree's HUD texture, for the frame around the map.
+		bind_texture(hud_texture);
 		data = new qvtest::TempDir;
 		qvtest::make_dirs(data->path() + "/maps");
 		qvtest::make_dirs(data->path() + "/textures");
@@ -111,6 +113,11 @@ protected:
 	{
 		const unsigned char *p = f.at(x, y);
 		return p[2] > 120 && p[0] < 60 && p[1] < 60;
+	}
+	static bool brownish(const frame &f, int x, int y)
+	{
+		const unsigned char *p = f.at(x, y);
+		return p[0] > p[1] + 20 && p[1] > p[2] + 10 && p[0] < 230;
 	}
 	static bool greenish(const frame &f, int x, int y)
 	{
@@ -245,8 +252,9 @@ TEST_F(MapWindow, TheMapPictureFillsTheMiddleAndTheContinentTheInset)
 	EXPECT_TRUE(f.is(60, 380, 0, 0, 0)) << f.describe(60, 380);
 	// The inset, grey-veiled continent.
 	EXPECT_TRUE(greenish(f, 60, 60)) << f.describe(60, 60);
-	// The HUD column is not drawn on.
-	EXPECT_TRUE(f.is(780, 300, 128, 128, 128)) << f.describe(780, 300);
+	// The HUD frame lies around the map: the leather column and bottom bar.
+	EXPECT_TRUE(brownish(f, 780, 300)) << f.describe(780, 300);
+	EXPECT_TRUE(brownish(f, 300, 590)) << f.describe(300, 590);
 
 	// A click on the inset swaps the pictures.
 	EXPECT_EQ(1, map_window_click_handler(get_window_record(map_root_win), 30, 30, QV_MOUSE_LEFT));
@@ -324,6 +332,21 @@ TEST_F(MapWindow, TheFilterNarrowsTheMarksToTheTypedText)
 	EXPECT_STREQ("", mark_filter_text);
 	map_window_key_handler(win, 0, 0, SDLK_ESCAPE, 27);
 	EXPECT_EQ(0, mark_filter_on);
+}
+
+// The console, the other full-screen view in place of the 3D world, lies in
+// the same HUD frame.
+TEST_F(MapWindow, TheConsoleLiesInTheHudFrameToo)
+{
+	hide_window(map_root_win);
+	create_console_window(window_width, window_height);
+	show_window(console_root_win);
+	wintest::draw_all(0.5f);
+	frame f = wintest::read_frame();
+	EXPECT_TRUE(brownish(f, 780, 300)) << f.describe(780, 300);
+	EXPECT_TRUE(brownish(f, 300, 590)) << f.describe(300, 590);
+	destroy_window(console_root_win);
+	console_root_win = -1;
 }
 
 } // namespace
