@@ -12,6 +12,8 @@
 #include "chat/input_field.h"
 #include "gui/named_colours.h"
 #include "hud/gamewin.h"
+#include "hud/hotkeys.h"
+#include "hud/hud.h"
 #include "hud/mapwin.h"
 #include "hud/minimap.h"
 #include "world/map.h"
@@ -332,6 +334,43 @@ TEST_F(MapWindow, TheFilterNarrowsTheMarksToTheTypedText)
 	EXPECT_STREQ("", mark_filter_text);
 	map_window_key_handler(win, 0, 0, SDLK_ESCAPE, 27);
 	EXPECT_EQ(0, mark_filter_on);
+}
+
+// The newest chat line, without its colour byte.
+std::string last_chat_line()
+{
+	const text_entry &e = chat_history[chat_history_last];
+	return e.len > 0 ? std::string(e.text + 1, e.len - 1) : "";
+}
+
+// The map key and the map icon open the map only when its pictures load;
+// without a continent table the player is told there is no map.
+TEST_F(MapWindow, TheMapOpensOnlyWithItsPictures)
+{
+	hide_window(map_root_win);
+	create_game_root_window(window_width, window_height); // the map key is the game window's
+	const int count = continent_map_count;
+	continent_map_count = 0;
+	open_or_toggle_window(&map_root_win, 0);
+	EXPECT_FALSE(get_show_window(map_root_win));
+	EXPECT_EQ(nobmpmap_str, last_chat_line());
+	handle_game_window_keys(K_MAP);
+	EXPECT_FALSE(get_show_window(map_root_win));
+
+	continent_map_count = count;
+	handle_game_window_keys(K_MARKFILTER);
+	EXPECT_TRUE(get_show_window(map_root_win));
+	EXPECT_EQ(1, mark_filter_on) << "the filter key opens the map filtering";
+	open_or_toggle_window(&map_root_win, 0);
+	EXPECT_FALSE(get_show_window(map_root_win));
+	open_or_toggle_window(&map_root_win, 0);
+	EXPECT_TRUE(get_show_window(map_root_win));
+	wintest::draw_all(0.5f);
+	frame f = wintest::read_frame();
+	EXPECT_TRUE(reddish(f, screen_x(100), 300)) << f.describe(screen_x(100), 300);
+	EXPECT_FALSE(get_show_window(game_window_id));
+	destroy_window(game_window_id);
+	game_window_id = -1;
 }
 
 // The console, the other full-screen view in place of the 3D world, lies in
