@@ -10,6 +10,7 @@
 #include "hud/hud.h"
 #include "io/qvpathwrapper.h"
 #include "render/textures.h"
+#include "world/shadows.h"
 #include "support/test_support.h"
 
 namespace
@@ -47,6 +48,25 @@ TEST(LoadingSteps, TheIconStepKeepsTheHudAndIconTextures)
 	ASSERT_GE(icons_texture, 0);
 	EXPECT_STREQ("textures/gamebuttons2", texture_handles[hud_texture].name);
 	EXPECT_STREQ("textures/gamebuttons", texture_handles[icons_texture].name);
+	free_texture_cache();
+}
+
+// The ground, 2D and 3D objects bind the cloud shadows with this handle.
+TEST(LoadingSteps, TheTexturesStepKeepsTheCloudShadows)
+{
+	init_translatables();
+	cache_system_init(16);
+	init_texture_cache();
+	ground_detail_text = -1;
+	bool ran = false;
+	for (int i = 0; i < loading_step_count; i++)
+		if (strcmp(loading_steps[i].text, "init textures") == 0) {
+			loading_steps[i].work();
+			ran = true;
+		}
+	ASSERT_TRUE(ran);
+	ASSERT_GE(ground_detail_text, 0);
+	EXPECT_STREQ("textures/ground_detail", texture_handles[ground_detail_text].name);
 	free_texture_cache();
 }
 
