@@ -6,9 +6,14 @@
 //     the windows in rows 160 to 175 (a left cap in columns 0 to 31, drawn
 //     mirrored as the right cap, and a middle piece in columns 32 to 63),
 //     the right-hand HUD column in columns 192 to 255, the bottom bar's
-//     strip in columns 144 to 191 and the logo square of the column's top
+//     strip in columns 144 to 191, the logo square of the column's top
 //     (a golden V in a ring on leather) in columns 64 to 127, rows 128 to
-//     191. Everything else is transparent.
+//     191, and the Misc window's pictures: the compass dial in columns 32
+//     to 95, rows 192 to 255, its needle in columns 4 to 13, rows 200 to
+//     245, the clock's hand in columns 21 to 30, rows 192 to 222, and the
+//     clock's face (a ring of hour marks) in columns 0 to 63, rows 128 to
+//     191, which the title strip crosses (both places are fixed by the
+//     client). Everything else is transparent.
 //   qv_data_textures icons <font file> <out.png>
 //     the 256 x 256 icon bar texture "textures/gamebuttons": 8 x 8 cells of
 //     32 pixels, cell n in row n / 8 and column n % 8 from the top left.
@@ -222,6 +227,83 @@ void draw_logo(picture &pic)
 		}
 }
 
+// Blends colour c over the texel with coverage a (0 to 1), making it at
+// least that opaque.
+void blend(picture &pic, int x, int y, rgba c, double a)
+{
+	if (a <= 0)
+		return;
+	a = std::min(1.0, a);
+	rgba &p = pic.at(x, y);
+	p = rgba{channel(p.r + (c.r - p.r) * a), channel(p.g + (c.g - p.g) * a), channel(p.b + (c.b - p.b) * a),
+		 channel(std::max<double>(p.a, 255 * a))};
+}
+
+// The compass dial: a dark disc in a golden ring, the four points as
+// spikes, the north one red.
+void draw_compass_dial(picture &pic)
+{
+	const int left = 32, top = 192, size = 64;
+	const double c = size / 2.0;
+	const rgba gold{214, 172, 88, 255}, face{46, 32, 20, 255}, north{200, 40, 30, 255};
+	for (int y = 0; y < size; y++)
+		for (int x = 0; x < size; x++) {
+			double px = x + 0.5 - c, py = y + 0.5 - c, r = std::hypot(px, py);
+			blend(pic, left + x, top + y, face, 30.5 - r);
+			blend(pic, left + x, top + y, gold, 1.5 - std::fabs(r - 28.5));
+			// Spikes: thin triangles from the centre to radius 26 along the axes.
+			double along = std::max(std::fabs(px), std::fabs(py)), across = std::min(std::fabs(px), std::fabs(py));
+			double spike = along < 26 ? (26 - along) / 26 * 4.0 - across + 0.5 : 0;
+			blend(pic, left + x, top + y, py < 0 && std::fabs(px) < std::fabs(py) ? north : gold, spike);
+		}
+}
+
+// The compass needle, upright: a narrow diamond, red half to the north.
+void draw_compass_needle(picture &pic)
+{
+	const int left = 4, top = 200, width = 10, height = 46;
+	for (int y = 0; y < height; y++)
+		for (int x = 0; x < width; x++) {
+			double t = (y + 0.5) / height, half = (t < 0.5 ? t : 1 - t) * 2 * (width / 2.0 - 0.5);
+			double cover = half + 0.5 - std::fabs(x + 0.5 - width / 2.0);
+			blend(pic, left + x, top + y, t < 0.5 ? rgba{210, 40, 30, 255} : rgba{235, 230, 215, 255}, cover);
+		}
+}
+
+// The clock's hand, pointing up from its pivot 24 texels down.
+void draw_clock_hand(picture &pic)
+{
+	const int left = 21, top = 192, width = 10, height = 31;
+	const rgba dark{40, 26, 14, 255};
+	for (int y = 0; y < height; y++)
+		for (int x = 0; x < width; x++) {
+			double px = x + 0.5 - width / 2.0, py = y + 0.5 - 24.0;
+			double shaft = y < 26 ? 1.5 - std::fabs(px) : 0;
+			double pivot = 2.5 - std::hypot(px, py);
+			blend(pic, left + x, top + y, dark, std::max(shaft, pivot));
+		}
+}
+
+// The clock's face: a golden ring with twelve hour marks; the rows of the
+// windows' title strip are left to it.
+void draw_clock_face(picture &pic)
+{
+	const int left = 0, top = 128, size = 64;
+	const double c = size / 2.0;
+	const rgba gold{214, 172, 88, 255};
+	for (int y = 0; y < size; y++) {
+		if (top + y >= strip_top && top + y < strip_top + strip_height)
+			continue;
+		for (int x = 0; x < size; x++) {
+			double px = x + 0.5 - c, py = y + 0.5 - c, r = std::hypot(px, py);
+			double ring = 1.5 - std::fabs(r - 29.0);
+			double angle = std::atan2(py, px) * 6.0 / M_PI; // in hours
+			double mark = r > 22 && r < 28 ? 0.6 - std::fabs(angle - std::round(angle)) * r * M_PI / 6.0 : 0;
+			blend(pic, left + x, top + y, gold, std::max(ring, mark * 1.5));
+		}
+	}
+}
+
 bool write_rgba_png(picture &pic, const char *path)
 {
 	return qvtools::write_rgba_png(path, size, size, pic.pixels.data());
@@ -235,6 +317,10 @@ int make_hud_texture(const char *out_path)
 	draw_title_strip(pic);
 	draw_hud_frame(pic);
 	draw_logo(pic);
+	draw_compass_dial(pic);
+	draw_compass_needle(pic);
+	draw_clock_hand(pic);
+	draw_clock_face(pic);
 	return write_rgba_png(pic, out_path) ? 0 : 1;
 }
 
