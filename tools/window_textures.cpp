@@ -19,10 +19,11 @@
 //     32 pixels, cell n in row n / 8 and column n % 8 from the top left.
 //     Every image id of the icon bar's built-in set holds a bevelled wooden
 //     button with a symbol of the font (DejaVu Sans) on it; the lit image
-//     of an icon is the same symbol in gold on a lighter button. Cells 40
-//     and 41 hold the race icon of the character creation screen and its
-//     highlighted form (a fleur-de-lis), upside down: the screen draws
-//     that cell from its bottom row up.
+//     of an icon is the same symbol in gold on a lighter button. Cells 16
+//     and 17 hold the race icon of the character creation screen and its
+//     highlighted form (a fleur-de-lis): its image widgets name rows 161 to
+//     192, which they store negated, and the texture repeats, so rows 64 to
+//     95 are drawn.
 //
 // Plain arithmetic shading, no randomness: the same bytes on every run.
 #include <algorithm>
@@ -145,17 +146,8 @@ const icon_symbol icon_symbols[] = {
 const int icon_cell = 32;
 const int icons_per_row = 8;
 const int symbol_pixels = 22;
-const int race_icon = 40;
+const int race_icon = 16;
 const unsigned long race_symbol = 0x269C;
-
-// Turns the cell upside down.
-void flip_cell(picture &pic, int image)
-{
-	int left = (image % icons_per_row) * icon_cell, top = (image / icons_per_row) * icon_cell;
-	for (int y = 0; y < icon_cell / 2; y++)
-		for (int x = 0; x < icon_cell; x++)
-			std::swap(pic.at(left + x, top + y), pic.at(left + x, top + icon_cell - 1 - y));
-}
 
 // A bevelled button filling the cell but its outer texel: lighter top and
 // left edges, darker bottom and right ones; the lit button is warmer.
@@ -357,8 +349,6 @@ int make_icons_texture(const char *font_path, const char *out_path)
 	}
 	drawn &= draw_icon(face, pic, race_icon, race_symbol, false);
 	drawn &= draw_icon(face, pic, race_icon + 1, race_symbol, true);
-	flip_cell(pic, race_icon);
-	flip_cell(pic, race_icon + 1);
 	FT_Done_Face(face);
 	FT_Done_FreeType(library);
 	if (!drawn) {
