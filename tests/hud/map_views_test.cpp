@@ -386,6 +386,7 @@ TEST_F(MapWindow, TheConsoleLiesInTheHudFrameToo)
 	EXPECT_TRUE(brownish(f, 300, 590)) << f.describe(300, 590);
 	destroy_window(console_root_win);
 	console_root_win = -1;
+	input_widget = NULL; // it was the console's
 }
 
 } // namespace
