@@ -11,10 +11,14 @@
 #ifndef QV_TOOLS_CAL3D_MODELS_H
 #define QV_TOOLS_CAL3D_MODELS_H
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
+
+#include <sys/stat.h>
 
 #include <cal3d/cal3d.h>
 #include <cal3d/corekeyframe.h>
@@ -95,13 +99,25 @@ inline CalCoreSkeletonPtr make_skeleton(const model_spec &model)
 
 // Adds a box of 24 vertices (4 per face, so each face has its own normal)
 // and 12 triangles, skinned to `bone`, to the submesh arrays.
+// A rectangle of the texture, u and v from 0 to 1 as stored in the mesh.
+struct uv_rect {
+	float u0, v0, u1, v1;
+};
+
+// The bone's cell of the 8 x 8 grid of a plain skin (write_skin).
+inline uv_rect bone_cell(int bone)
+{
+	float u0 = (bone % 8) * 0.125f + 0.02f, v0 = (bone / 8 % 8) * 0.125f + 0.02f;
+	return {u0, v0, u0 + 0.085f, v0 + 0.085f};
+}
+
 inline void add_box(std::vector<CalCoreSubmesh::Vertex> &vertices,
 		    std::vector<CalCoreSubmesh::TextureCoordinate> &uvs, std::vector<CalCoreSubmesh::Face> &faces,
-		    int bone, float cx, float cy, float cz, float hx, float hy, float hz)
+		    int bone, float cx, float cy, float cz, float hx, float hy, float hz, const uv_rect *rect = nullptr)
 {
 	static const float normals[6][3] = {{1, 0, 0}, {-1, 0, 0}, {0, 1, 0}, {0, -1, 0}, {0, 0, 1}, {0, 0, -1}};
-	float u0 = (bone % 8) * 0.125f + 0.02f, v0 = (bone / 8 % 8) * 0.125f + 0.02f;
-	float u1 = u0 + 0.085f, v1 = v0 + 0.085f;
+	const uv_rect r = rect ? *rect : bone_cell(bone);
+	float u0 = r.u0, v0 = r.v0, u1 = r.u1, v1 = r.v1;
 	for (const auto &n : normals) {
 		// Two axes spanning the face.
 		float a[3] = {n[1] != 0 || n[2] != 0 ? 1.0f : 0.0f, n[0] != 0 ? 1.0f : 0.0f, 0};
@@ -146,8 +162,10 @@ inline CalCoreSubmesh *make_submesh(const std::vector<CalCoreSubmesh::Vertex> &v
 	return submesh;
 }
 
-// A mesh of the boxes of the given bones (all of them when empty).
-inline CalCoreMeshPtr make_mesh(const model_spec &model, const std::vector<int> &only = {})
+// A mesh of the boxes of the given bones (all of them when empty); with a
+// rectangle, every face of every box shows that part of the texture.
+inline CalCoreMeshPtr make_mesh(const model_spec &model, const std::vector<int> &only = {},
+				const uv_rect *rect = nullptr)
 {
 	std::vector<CalCoreSubmesh::Vertex> vertices;
 	std::vector<CalCoreSubmesh::TextureCoordinate> uvs;
@@ -160,7 +178,7 @@ inline CalCoreMeshPtr make_mesh(const model_spec &model, const std::vector<int> 
 		if (!wanted || b.hx <= 0)
 			continue;
 		add_box(vertices, uvs, faces, static_cast<int>(i), b.x + b.tip_x, b.y + b.tip_y, b.z + b.tip_z, b.hx,
-			b.hy, b.hz);
+			b.hy, b.hz, rect);
 	}
 	CalCoreMeshPtr mesh = new CalCoreMesh();
 	mesh->addCoreSubmesh(make_submesh(vertices, uvs, faces));
@@ -396,8 +414,63 @@ inline bool write_model(const std::string &data, const model_spec &m)
 	return ok && write_skin(dir + "skin.png", m.tint);
 }
 
+// A region of the skin that the client assembles for a multi-part actor, in
+// 1/128 of its side from the top left, and the part picture drawn for it.
+struct skin_region {
+	const char *file; // under actors/humanoid/parts/
+	int x, y, width, height;
+	unsigned char colour[3];
+};
+
+// The parts of the humanoid's skin: the bare body, the clothes and the
+// items, at the places of the client's skin layout. The part meshes show
+// their region, so the assembled skin colours them.
+inline const std::vector<skin_region> &humanoid_skin_regions()
+{
+	static const std::vector<skin_region> regions = {
+		{"bare_head.png", 34, 0, 32, 32, {200, 150, 110}},  {"bare_hands.png", 34, 32, 16, 16, {200, 150, 110}},
+		{"bare_torso.png", 79, 74, 49, 54, {200, 150, 110}}, {"bare_arms.png", 0, 48, 40, 40, {200, 150, 110}},
+		{"bare_legs.png", 39, 88, 40, 40, {200, 150, 110}},  {"bare_feet.png", 0, 88, 39, 40, {200, 150, 110}},
+		{"shirt_torso.png", 79, 74, 49, 54, {70, 90, 150}},  {"shirt_arms.png", 0, 48, 40, 40, {70, 90, 150}},
+		{"pants.png", 39, 88, 40, 40, {90, 70, 45}},         {"boots.png", 0, 88, 39, 40, {50, 35, 25}},
+		{"hair.png", 0, 0, 34, 48, {80, 50, 25}},            {"sword.png", 89, 38, 39, 36, {190, 190, 200}},
+		{"shield.png", 50, 38, 39, 36, {120, 40, 30}},       {"helmet.png", 40, 74, 39, 14, {150, 150, 160}},
+	};
+	return regions;
+}
+
+// The mesh rectangle of a part picture's region (the loader turns v upside
+// down), a little inside it.
+inline uv_rect region_rect(const char *file)
+{
+	const float side = 128.0f, inset = 1.0f;
+	for (const skin_region &r : humanoid_skin_regions())
+		if (strcmp(r.file, file) == 0)
+			return {(r.x + inset) / side, 1.0f - (r.y + r.height - inset) / side, (r.x + r.width - inset) / side,
+				1.0f - (r.y + inset) / side};
+	return bone_cell(0);
+}
+
+// A part picture of twice its region's size: the colour, shaded from top to
+// bottom so that the boxes' faces are told apart.
+inline bool write_skin_part(const std::string &path, const skin_region &r)
+{
+	const int width = r.width * 2, height = r.height * 2;
+	std::vector<unsigned char> pixels(static_cast<size_t>(width) * height * 4);
+	for (int y = 0; y < height; y++)
+		for (int x = 0; x < width; x++) {
+			float shade = 1.05f - 0.25f * y / height + 0.04f * ((x / 4 + y / 4) % 2);
+			unsigned char *p = &pixels[(static_cast<size_t>(y) * width + x) * 4];
+			for (int k = 0; k < 3; k++)
+				p[k] = static_cast<unsigned char>(std::min(255.0f, r.colour[k] * shade));
+			p[3] = 255;
+		}
+	return qvtools::write_rgba_png(path.c_str(), width, height, pixels.data());
+}
+
 // The humanoid's body parts for multi-part actors: head, torso with arms,
-// legs, feet, and a sword, a shield and a helmet on their anchors.
+// legs, feet, and a sword, a shield and a helmet on their anchors, each
+// showing its region of the assembled skin; and the part pictures.
 inline bool write_humanoid_parts(const std::string &data)
 {
 	model_spec m = humanoid();
@@ -410,13 +483,20 @@ inline bool write_humanoid_parts(const std::string &data)
 	model_spec helmet = m;
 	helmet.bones[5].hx = 0.12f, helmet.bones[5].hy = 0.13f, helmet.bones[5].hz = 0.06f;
 	helmet.bones[5].tip_z = 0.17f;
-	bool ok = CalSaver::saveCoreMesh(dir + "head.cmf", make_mesh(m, {4, 5}).get());
-	ok = ok && CalSaver::saveCoreMesh(dir + "torso.cmf", make_mesh(m, {1, 2, 3, 9, 10, 11, 12, 13, 14, 15, 16}).get());
-	ok = ok && CalSaver::saveCoreMesh(dir + "legs.cmf", make_mesh(m, {0, 17, 18, 19, 20}).get());
-	ok = ok && CalSaver::saveCoreMesh(dir + "feet.cmf", make_mesh(m, {22, 23}).get());
-	ok = ok && CalSaver::saveCoreMesh(dir + "sword.cmf", make_mesh(items, {26}).get());
-	ok = ok && CalSaver::saveCoreMesh(dir + "shield.cmf", make_mesh(items, {21}).get());
-	ok = ok && CalSaver::saveCoreMesh(dir + "helmet.cmf", make_mesh(helmet, {5}).get());
+	const uv_rect head = region_rect("bare_head.png"), torso = region_rect("shirt_torso.png"),
+		      legs = region_rect("pants.png"), feet = region_rect("boots.png"), sword = region_rect("sword.png"),
+		      shield = region_rect("shield.png"), helmet_rect = region_rect("helmet.png");
+	bool ok = CalSaver::saveCoreMesh(dir + "head.cmf", make_mesh(m, {4, 5}, &head).get());
+	ok = ok && CalSaver::saveCoreMesh(dir + "torso.cmf",
+					  make_mesh(m, {1, 2, 3, 9, 10, 11, 12, 13, 14, 15, 16}, &torso).get());
+	ok = ok && CalSaver::saveCoreMesh(dir + "legs.cmf", make_mesh(m, {0, 17, 18, 19, 20}, &legs).get());
+	ok = ok && CalSaver::saveCoreMesh(dir + "feet.cmf", make_mesh(m, {22, 23}, &feet).get());
+	ok = ok && CalSaver::saveCoreMesh(dir + "sword.cmf", make_mesh(items, {26}, &sword).get());
+	ok = ok && CalSaver::saveCoreMesh(dir + "shield.cmf", make_mesh(items, {21}, &shield).get());
+	ok = ok && CalSaver::saveCoreMesh(dir + "helmet.cmf", make_mesh(helmet, {5}, &helmet_rect).get());
+	mkdir((dir + "parts").c_str(), 0755);
+	for (const skin_region &r : humanoid_skin_regions())
+		ok = ok && write_skin_part(dir + "parts/" + r.file, r);
 	return ok;
 }
 

@@ -6,6 +6,7 @@
 // writes textures/particle0..2.png (a soft glow, a spark, a flake),
 // textures/clouds.png, clouds_detail.png, thick_clouds.png and
 // thick_clouds_detail.png (white with the cloud cover in alpha),
+// textures/ground_detail.png (the cloud shadows on the ground, opaque grey),
 // textures/moonmap.png, textures/BrightSun.png, textures/lightning.png and
 // textures/snow.png. White colours with the shape in the alpha channel, so
 // that the vertex colours tint them. Deterministic: a fixed-seed generator,
@@ -128,6 +129,21 @@ picture clouds(int size, uint32_t seed, double cover, double softness)
 	return image;
 }
 
+// The cloud shadows laid over the ground ("ground_detail", multiplied onto
+// the ground's colour): white where the sun shines, soft grey patches under
+// the clouds, opaque.
+picture cloud_shadows(int size, uint32_t seed)
+{
+	picture cover = clouds(size, seed, 0.45, 0.4);
+	picture image(size, size);
+	for (int y = 0; y < size; y++)
+		for (int x = 0; x < size; x++) {
+			double shade = cover.rgba[(static_cast<size_t>(y) * size + x) * 4 + 3] / 255.0;
+			image.set(x, y, 1.0 - 0.3 * shade, 1.0);
+		}
+	return image;
+}
+
 picture moon(int width, int height)
 {
 	std::vector<noise> octaves;
@@ -188,6 +204,7 @@ int main(int argc, char **argv)
 		{"clouds_detail.png", clouds(256, 23, 0.45, 0.25)},
 		{"thick_clouds.png", clouds(256, 37, 0.8, 0.5)},
 		{"thick_clouds_detail.png", clouds(256, 51, 0.7, 0.4)},
+		{"ground_detail.png", cloud_shadows(256, 63)},
 		{"moonmap.png", moon(128, 64)},
 		{"BrightSun.png", radial(128, 2.0)},
 		{"lightning.png", lightning(256, 256)},

@@ -10,8 +10,13 @@
 //     from an uncompressed file;
 //   qv_data_textures hud <out.png>
 //     the HUD texture with the windows' title strip (window_textures.cpp);
+//   qv_data_textures icons <font file> <out.png>
+//     the icon bar's texture (window_textures.cpp);
 //   qv_data_textures screens <font file> <textures folder>
 //     the pictures of the screens before the game (screen_textures.cpp);
+//   qv_data_textures maps <font file> <data folder>
+//     the map window's parchment and legend and the minimap's compass
+//     (screen_textures.cpp);
 //   qv_data_textures sigils <out.png>
 //     the sigils texture of the spells and the buff icons
 //     (sigil_textures.cpp).
@@ -244,7 +249,9 @@ void usage()
 	fprintf(stderr, "usage: qv_data_textures font <font file> <pixel size> <out.png>\n"
 			"       qv_data_textures alphaborder <out.dds>\n"
 			"       qv_data_textures hud <out.png>\n"
+			"       qv_data_textures icons <font file> <out.png>\n"
 			"       qv_data_textures screens <font file> <textures folder>\n"
+			"       qv_data_textures maps <font file> <data folder>\n"
 			"       qv_data_textures sigils <out.png>\n");
 }
 
@@ -252,8 +259,10 @@ void usage()
 
 // window_textures.cpp
 int make_hud_texture(const char *out_path);
+int make_icons_texture(const char *font_path, const char *out_path);
 // screen_textures.cpp
 int make_screen_textures(const char *font_file, const char *folder);
+int make_map_textures(const char *font_file, const char *data_folder);
 // sigil_textures.cpp
 int make_sigils_texture(const char *out_path);
 
@@ -271,8 +280,12 @@ int main(int argc, char **argv)
 		return make_alpha_border(argv[2]);
 	if (argc == 3 && strcmp(argv[1], "hud") == 0)
 		return make_hud_texture(argv[2]);
+	if (argc == 4 && strcmp(argv[1], "icons") == 0)
+		return make_icons_texture(argv[2], argv[3]);
 	if (argc == 4 && strcmp(argv[1], "screens") == 0)
 		return make_screen_textures(argv[2], argv[3]);
+	if (argc == 4 && strcmp(argv[1], "maps") == 0)
+		return make_map_textures(argv[2], argv[3]);
 	if (argc == 3 && strcmp(argv[1], "sigils") == 0)
 		return make_sigils_texture(argv[2]);
 	usage();

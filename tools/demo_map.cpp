@@ -3,7 +3,9 @@
 // on a handful of meshes, 2D decals and plants, lights), the fallback map
 // "maps/0_vide.qvm", the character creation map "maps/0_nouveau_perso.qvm"
 // (a clearing with a spot for each race), the meshes in "3dobjects/" (with
-// "badobject.q3d"), the 2D definitions in "2dobjects/demo/" and every texture they name, as PNG.
+// "badobject.q3d"), the 2D definitions in "2dobjects/demo/" and every texture they name, as PNG,
+// and the map window's pictures: the island from above "maps/demo.png" and
+// the continent "maps/1_talvemar.png" with the island in its rectangle.
 // Everything comes from a fixed-seed generator: the same run gives the same
 // bytes.
 //
@@ -46,6 +48,38 @@ struct generator {
 struct rgba {
 	uint8_t r, g, b, a;
 };
+
+// The terrain tiles of the island: their texture colour and speckle, also
+// the colours of the map pictures.
+struct tile_look {
+	uint8_t tile;
+	rgba colour;
+	int spread;
+};
+const tile_look tile_looks[] = {
+	// The reflecting water lets the mirrored scene show through.
+	{0, {40, 90, 150, 170}, 10},
+	{1, {70, 140, 50, 255}, 25},
+	{2, {215, 195, 140, 255}, 20},
+	{3, {120, 115, 110, 255}, 30},
+	{4, {140, 105, 70, 255}, 20},
+	{240, {30, 70, 130, 255}, 8},
+};
+
+rgba tile_colour(uint8_t tile)
+{
+	for (const tile_look &t : tile_looks)
+		if (t.tile == tile)
+			return rgba{t.colour.r, t.colour.g, t.colour.b, 255};
+	return rgba{0, 0, 0, 255};
+}
+
+// The map window's pictures: north (the highest y) at the top.
+const int MAP_PICTURE_SIZE = 512;
+const int CONTINENT_UNITS = 512;
+// Where the island lies on the continent picture "maps/1_talvemar", in its
+// units (y upwards); mapinfo.lst (data/) gives the same rectangle.
+const int ISLAND_ON_CONTINENT[4] = {160, 160, 352, 352};
 
 bool write_png(const std::string &path, int width, int height, const std::vector<rgba> &pixels)
 {
@@ -306,13 +340,6 @@ bool write_textures(const std::string &data)
 		bool round;
 	};
 	const texture textures[] = {
-		// The reflecting water lets the mirrored scene show through.
-		{"3dobjects/tile0.png", {40, 90, 150, 170}, 10, false},
-		{"3dobjects/tile1.png", {70, 140, 50, 255}, 25, false},
-		{"3dobjects/tile2.png", {215, 195, 140, 255}, 20, false},
-		{"3dobjects/tile3.png", {120, 115, 110, 255}, 30, false},
-		{"3dobjects/tile4.png", {140, 105, 70, 255}, 20, false},
-		{"3dobjects/tile240.png", {30, 70, 130, 255}, 8, false},
 		{"3dobjects/demo/bark.png", {95, 65, 40, 255}, 20, false},
 		{"3dobjects/demo/leaves.png", {40, 110, 40, 255}, 30, false},
 		{"3dobjects/demo/stone.png", {130, 130, 125, 255}, 30, false},
@@ -328,6 +355,9 @@ bool write_textures(const std::string &data)
 	};
 	bool ok = true;
 	uint32_t seed = 7;
+	for (const tile_look &t : tile_looks)
+		ok &= speckled_texture(data + "/3dobjects/tile" + std::to_string(t.tile) + ".png", t.colour, t.spread,
+				       seed++, false);
 	for (const texture &t : textures)
 		ok &= speckled_texture(data + "/" + t.path, t.colour, t.spread, seed++, t.round);
 	return ok;
@@ -407,6 +437,96 @@ map_description creation_map()
 	return map;
 }
 
+struct picture {
+	int size;
+	std::vector<rgba> pixels;
+	explicit picture(int side) : size(side), pixels(static_cast<size_t>(side) * side) {}
+	void put(int x, int y, rgba c)
+	{
+		if (x >= 0 && y >= 0 && x < size && y < size)
+			pixels[static_cast<size_t>(y) * size + x] = c;
+	}
+};
+
+// A filled disc of radius r pixels around the world point (x, y) of a map
+// drawn at `scale` pixels per world unit.
+void picture_disc(picture &pic, float scale, float x, float y, float r, rgba c)
+{
+	float px = x * scale, py = pic.size - y * scale;
+	for (int dy = static_cast<int>(-r) - 1; dy <= r + 1; dy++)
+		for (int dx = static_cast<int>(-r) - 1; dx <= r + 1; dx++)
+			if (dx * dx + dy * dy <= r * r)
+				pic.put(static_cast<int>(px) + dx, static_cast<int>(py) + dy, c);
+}
+
+// The island seen from above: the tiles' colours shaded by the ground
+// height, the houses as their roofs, trees, rocks, fences and lamps as dots.
+picture island_picture(const island &demo)
+{
+	picture pic(MAP_PICTURE_SIZE);
+	const float world = MAP_TILES * 3.0f, scale = MAP_PICTURE_SIZE / world;
+	for (int py = 0; py < pic.size; py++)
+		for (int px = 0; px < pic.size; px++) {
+			float x = (px + 0.5f) / scale, y = world - (py + 0.5f) / scale;
+			rgba c = tile_colour(demo.tile_at(x, y));
+			float light = 0.85f + 0.05f * std::max(0.0f, demo.ground(x, y));
+			pic.put(px, py, rgba{static_cast<uint8_t>(std::min(255.0f, c.r * light)),
+					     static_cast<uint8_t>(std::min(255.0f, c.g * light)),
+					     static_cast<uint8_t>(std::min(255.0f, c.b * light)), 255});
+		}
+	const rgba roof{150, 50, 40, 255}, tree{30, 80, 30, 255}, rock{110, 110, 105, 255}, wood{100, 70, 40, 255},
+		   lamp{255, 220, 120, 255};
+	for (const map_object_3d &o : demo.map.objects_3d) {
+		const std::string &f = o.file_name;
+		if (f.find("house") != std::string::npos) {
+			// The house's box, 4 x 3 units, turned a quarter for z_rot 90.
+			bool turned = std::fabs(o.z_rot - 90.0f) < 1.0f;
+			float hx = turned ? 1.5f : 2.0f, hy = turned ? 2.0f : 1.5f;
+			for (float y = o.y - hy; y <= o.y + hy; y += 0.5f / scale)
+				for (float x = o.x - hx; x <= o.x + hx; x += 0.5f / scale)
+					pic.put(static_cast<int>(x * scale), static_cast<int>(pic.size - y * scale), roof);
+		} else if (f.find("tree") != std::string::npos) {
+			picture_disc(pic, scale, o.x, o.y, 2.0f, tree);
+		} else if (f.find("rock") != std::string::npos) {
+			picture_disc(pic, scale, o.x, o.y, 1.5f, rock);
+		} else if (f.find("fence") != std::string::npos) {
+			for (float t = 0; t <= 1.5f; t += 0.5f / scale)
+				picture_disc(pic, scale, o.x, o.y + t, 0.6f, wood);
+		} else if (f.find("lamp") != std::string::npos) {
+			picture_disc(pic, scale, o.x, o.y, 1.5f, lamp);
+		}
+	}
+	return pic;
+}
+
+// The continent Talvemar: a sea with a mainland to the west and south and
+// the island, drawn small, in its rectangle.
+picture continent_picture(const island &demo, const picture &island_pic)
+{
+	picture pic(CONTINENT_UNITS);
+	const rgba sea{30, 70, 130, 255}, land{90, 130, 60, 255}, shore{200, 185, 135, 255};
+	for (int py = 0; py < pic.size; py++)
+		for (int px = 0; px < pic.size; px++) {
+			float coast = 120 + 40 * std::sin(py * 0.031f) + 15 * std::cos(py * 0.11f);
+			float south = 470 - 30 * std::sin(px * 0.027f);
+			float d = std::max(coast - px, py - south);
+			pic.put(px, py, d > 6 ? land : d > 0 ? shore : sea);
+		}
+	const int *r = ISLAND_ON_CONTINENT;
+	int width = r[2] - r[0], height = r[3] - r[1];
+	const float world = MAP_TILES * 3.0f;
+	for (int y = 0; y < height; y++)
+		for (int x = 0; x < width; x++) {
+			// The open sea around the island stays the continent's sea.
+			if (demo.tile_at((x + 0.5f) * world / width, world - (y + 0.5f) * world / height) == 240)
+				continue;
+			int px = x * island_pic.size / width, py = y * island_pic.size / height;
+			pic.put(r[0] + x, CONTINENT_UNITS - r[3] + y,
+				island_pic.pixels[static_cast<size_t>(py) * island_pic.size + px]);
+		}
+	return pic;
+}
+
 bool write_maps(const std::string &data)
 {
 	island demo;
@@ -414,6 +534,11 @@ bool write_maps(const std::string &data)
 	demo.objects();
 	demo.decals();
 	demo.map.ambient[0] = demo.map.ambient[1] = demo.map.ambient[2] = 0.15f;
+	picture map_pic = island_picture(demo);
+	if (!write_png(data + "/maps/demo.png", map_pic.size, map_pic.size, map_pic.pixels) ||
+	    !write_png(data + "/maps/1_talvemar.png", CONTINENT_UNITS, CONTINENT_UNITS,
+		       continent_picture(demo, map_pic).pixels))
+		return false;
 	map_description empty;
 	empty.width = empty.height = 16;
 	empty.tiles.assign(16 * 16, 0);

@@ -16,6 +16,16 @@
 //     "console.png"     256 x 256: the dark parchment of the console, the
 //                       opening screen and the rules panel.
 //
+//   qv_data_textures maps <font file> <data folder>
+//     the pictures of the map window and the minimap:
+//     "textures/paper1.png"  256 x 256: the light parchment shown where a
+//                            map has no picture;
+//     "maps/legend.png"      128 x 256: the legend beside the map (drawn
+//                            150 x 300), a swatch and a name per kind of
+//                            ground and marks;
+//     "textures/compass.png" 256 x 256: the minimap's compass ring with the
+//                            four points, transparent inside.
+//
 // Plain arithmetic shading and FreeType without hinting: the same bytes on
 // every run.
 #include <cmath>
@@ -194,7 +204,102 @@ canvas console_picture()
 	return pic;
 }
 
+canvas paper_picture()
+{
+	canvas pic(256, 256);
+	for (int y = 0; y < 256; y++)
+		for (int x = 0; x < 256; x++) {
+			const double grain = 5 * sin(x * 0.23 + y * 0.11) + 4 * sin(y * 0.41 - x * 0.07);
+			pic.at(x, y) = rgba{channel(222 + grain), channel(204 + grain), channel(160 + grain), 255};
+		}
+	return pic;
+}
+
+// The legend's rows: a swatch of the colour the map pictures use (or a
+// cross of the map window's marks) and its name.
+struct legend_row {
+	const char *name;
+	rgba colour;
+	bool cross;
+};
+const legend_row legend_rows[] = {
+	{"Mer", {30, 70, 130, 255}, false},    {"Eau", {40, 90, 150, 255}, false},
+	{"Sable", {215, 195, 140, 255}, false}, {"Herbe", {70, 140, 50, 255}, false},
+	{"Roche", {120, 115, 110, 255}, false}, {"Chemin", {140, 105, 70, 255}, false},
+	{"Maison", {150, 50, 40, 255}, false},  {"Arbre", {30, 80, 30, 255}, false},
+	{"Vous", {0, 0, 230, 255}, true},       {"But", {230, 0, 0, 255}, true},
+};
+
+void draw_cross(canvas &pic, int cx, int cy, int half, rgba c)
+{
+	for (int d = -half; d <= half; d++)
+		for (int w = -1; w <= 1; w++) {
+			pic.fill(cx + d + w, cy + d, cx + d + w + 1, cy + d + 1, c);
+			pic.fill(cx + d + w, cy - d, cx + d + w + 1, cy - d + 1, c);
+		}
+}
+
+canvas legend_picture(FT_Face face)
+{
+	canvas pic = paper_picture();
+	canvas legend(128, 256);
+	for (int y = 0; y < 256; y++)
+		for (int x = 0; x < 128; x++)
+			legend.at(x, y) = pic.at(x, y);
+	const rgba ink = {70, 45, 20, 255};
+	legend.frame(0, 0, 128, 256, 2, ink);
+	draw_label(face, legend, "L\xe9gende", 0, 4, 128, 26, ink);
+	int y = 30;
+	for (const legend_row &row : legend_rows) {
+		if (row.cross) {
+			draw_cross(legend, 20, y + 10, 6, row.colour);
+		} else {
+			legend.fill(10, y + 3, 30, y + 17, row.colour);
+			legend.frame(10, y + 3, 30, y + 17, 1, ink);
+		}
+		draw_label(face, legend, row.name, 36, y, 124, y + 20, ink);
+		y += 22;
+	}
+	return legend;
+}
+
+canvas compass_picture(FT_Face face)
+{
+	canvas pic(256, 256);
+	const rgba rim = {120, 85, 45, 255}, gold = {214, 172, 88, 255};
+	for (int y = 0; y < 256; y++)
+		for (int x = 0; x < 256; x++) {
+			const double r = std::hypot(x + 0.5 - 128, y + 0.5 - 128);
+			if (r > 108 && r < 127)
+				pic.at(x, y) = r > 111 && r < 124 ? rim : gold;
+		}
+	draw_label(face, pic, "N", 108, 109, 148, 129, gold);
+	draw_label(face, pic, "S", 108, 109 + 236, 148, 129 + 236, gold);
+	return pic;
+}
+
 } // namespace
+
+int make_map_textures(const char *font_file, const char *data_folder)
+{
+	FT_Library library;
+	FT_Face face;
+	if (FT_Init_FreeType(&library) != 0 || FT_New_Face(library, font_file, 0, &face) != 0) {
+		fprintf(stderr, "cannot open the font %s\n", font_file);
+		return 1;
+	}
+	FT_Set_Pixel_Sizes(face, 0, 13);
+	const std::string base = std::string(data_folder) + "/";
+	canvas paper = paper_picture();
+	canvas legend = legend_picture(face);
+	FT_Set_Pixel_Sizes(face, 0, 15);
+	canvas compass = compass_picture(face);
+	bool ok = write_png(paper, base + "textures/paper1.png") && write_png(legend, base + "maps/legend.png") &&
+		  write_png(compass, base + "textures/compass.png");
+	FT_Done_Face(face);
+	FT_Done_FreeType(library);
+	return ok ? 0 : 1;
+}
 
 int make_screen_textures(const char *font_file, const char *folder)
 {

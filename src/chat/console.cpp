@@ -34,6 +34,7 @@
 #include "render/font.h"
 #include "render/gl_init.h"
 #include "render/textures.h"
+#include "world/map.h"
 
 namespace
 {
@@ -497,6 +498,7 @@ int console_display(window_record *win)
 		draw_string_zoomed_width(10, win->height - input_height() - 59, (const unsigned char *)marks.c_str(),
 					 window_width - hud_width - 20, 1, 1.0f);
 	}
+	draw_hud_bars_white();
 	if (input_widget && input_widget->owner_window != console_root_win)
 		attach_input_field(console_root_win);
 	return 1;
@@ -543,7 +545,9 @@ int console_key(window_record *, int, int, uint32_t key, uint32_t unicode)
 	if (is_key(key, "#K_TABCOMPLETE") && input_line.len > 0)
 		return handle_input_key(key, unicode);
 	if (is_key(key, "#K_MAP") || is_key(key, "#K_MARKFILTER")) {
-		if (map_root_win >= 0) {
+		if (map_root_win >= 0 && !locked_to_console && load_map_window_textures()) {
+			if (is_key(key, "#K_MARKFILTER"))
+				mark_filter_on = 1;
 			hide_window(console_root_win);
 			show_window(map_root_win);
 		}

@@ -70,6 +70,7 @@
 #include "world/particles.h"
 #include "world/q3d.h"
 #include "world/reflection.h"
+#include "world/shadows.h"
 #include "world/skybox.h"
 #include "world/tiles.h"
 #include "world/weather.h"
@@ -176,8 +177,9 @@ void step_weather()
 void step_icons()
 {
 	load_texture_cached("./textures/divers.dds", 0);
-	load_texture_cached("textures/gamebuttons.dds", 0);
-	load_texture_cached("textures/gamebuttons2.dds", 0);
+	// The HUD and the icon bar draw with the handles kept here.
+	load_icons_texture();
+	load_hud_texture();
 }
 
 void step_textures()
@@ -209,7 +211,8 @@ void step_portraits()
 void step_other_textures()
 {
 	load_texture_cached("maps/legend.dds", 0);
-	load_texture_cached("textures/ground_detail.dds", 0);
+	// The cloud shadows the ground, 2D and 3D objects are drawn with.
+	ground_detail_text = load_texture_cached("textures/ground_detail.dds", 0);
 	load_login_textures();
 	load_spells_xml();
 }

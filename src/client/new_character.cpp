@@ -622,6 +622,7 @@ int display_newchar_window(window_record *)
 	draw_creation_scene();
 	glPopMatrix();
 	Enter2DMode();
+	draw_hud_bars_white();
 
 	const int hint_y = window_height - hud_bottom_height + 15;
 	draw_string_small_shadowed(98, hint_y, text_of(zoom_in_out_str), 1, 1.0f, 0.9f, 0.8f, 0.0f, 0.0f, 0.0f);

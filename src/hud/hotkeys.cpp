@@ -290,7 +290,10 @@ int game_view_key(uint32_t key, uint32_t unicode)
 	else if (key == K_ZOOMOUT)
 		zoom_camera(1);
 	else if (key == K_MAP || key == K_MARKFILTER) {
-		if (map_root_win >= 0) {
+		if (key == K_MARKFILTER)
+			mark_filter_on = 1;
+		// The map opens only with its pictures (the window reports why not).
+		if (map_root_win >= 0 && !locked_to_console && load_map_window_textures()) {
 			drop_grab_for_view();
 			hide_window(game_window_id);
 			show_window(map_root_win);

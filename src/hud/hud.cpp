@@ -377,7 +377,7 @@ void toggle_root_view(int view_id)
 			show_window(quickspell_win);
 		return;
 	}
-	if (view_id == map_root_win && locked_to_console)
+	if (view_id == map_root_win && (locked_to_console || !load_map_window_textures()))
 		return;
 	if (game_window_id >= 0 && get_show_window(game_window_id))
 		hide_window(game_window_id);

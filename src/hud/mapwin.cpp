@@ -540,6 +540,8 @@ void draw_map_window(int map_large, int inset_hover)
 
 int map_window_display_handler(window_record *)
 {
+	// The HUD frame around the map, as around the 3D view.
+	draw_hud_bars_white();
 	Leave2DMode();
 	if (map_textures_stale && get_show_window(map_root_win)) {
 		sync_hud_bottom_bar();

@@ -3,15 +3,16 @@
 // driven with X input events (xdotool) the way a player drives it, against
 // the scripted server playing a bounded copy of the demo scenario: the
 // opening screen, the login typed and sent, the island with its actors, a
-// click on the ground walking the player, a chat line typed and echoed, a
-// dropped connection and the reconnection by a key, "#quit" and a clean
-// exit. Each
-// stage is saved under build/screens/ as the player saw it.
+// click on the ground walking the player, the map window, a chat line typed
+// and echoed, a dropped connection and the reconnection by a key, "#quit"
+// and a clean exit. Each stage is saved under build/screens/ as the player
+// saw it.
 #include <gtest/gtest.h>
 
 #include <cerrno>
 #include <chrono>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <thread>
@@ -139,6 +140,28 @@ protected:
 		return "\n-- client stderr:\n" + child_stderr() + "\n-- client logs:\n" + logs();
 	}
 
+	// The colour of one pixel of the picture, 0 to 255 a channel.
+	struct rgb {
+		int r = 0, g = 0, b = 0;
+	};
+	static rgb pixel(const std::string &png, int x, int y)
+	{
+		const std::string p = "p{" + std::to_string(x) + "," + std::to_string(y) + "}";
+		std::string out = qvtest::run_output("convert " + png + " -format '%[fx:int(255*" + p + ".r)] %[fx:int(255*" + p +
+						     ".g)] %[fx:int(255*" + p + ".b)]' info:");
+		rgb c;
+		if (sscanf(out.c_str(), "%d %d %d", &c.r, &c.g, &c.b) != 3)
+			c.r = c.g = c.b = -1;
+		return c;
+	}
+	// The demo's leather, wood and gold: red above green above blue, not
+	// white, not grey.
+	static bool warm(const rgb &c) { return c.r > c.g + 15 && c.g > c.b + 10 && c.b < 200; }
+	static std::string text(const rgb &c)
+	{
+		return std::to_string(c.r) + " " + std::to_string(c.g) + " " + std::to_string(c.b);
+	}
+
 	// The settle time between a stage reached and its screenshot: a few
 	// frames on the software renderer.
 	static void settle(int ms = 1500) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
@@ -153,9 +176,9 @@ std::vector<std::string> enter_world()
 		R"({"send": {"type": 7, "payload": "00", "text": "maps/demo.qvm\u0000"}})",
 		R"({"send": {"type": 5, "payload": "7800"}})",
 		R"({"send": {"type": 1, "payload": "01 00 c8 00 aa 00 00 00 00 00 01 00 64 00 64 00 01 4a 6f 75 65 75 72 00 00 40"}})",
-		R"({"send": {"type": 1, "payload": "02 00 ce 00 ae 00 00 00 b4 00 01 00 64 00 64 00 02 47 61 72 64 65 00 00 40"}})",
-		R"({"send": {"type": 1, "payload": "03 00 c2 00 a2 00 00 00 5a 00 02 00 3c 00 2d 00 00 4c 6f 75 70 00 00 40"}})",
-		R"({"send": {"type": 0, "payload": "00", "text": "Garde: Bienvenue sur l'\u00eele !"}})",
+		R"({"send": {"type": 1, "payload": "02 00 c6 00 b0 00 00 00 b4 00 01 00 64 00 64 00 02 47 61 72 64 65 20 41 75 62 69 6e 00 00 40"}})",
+		R"({"send": {"type": 1, "payload": "03 00 c2 00 a2 00 00 00 5a 00 02 00 3c 00 2d 00 00 4c 6f 75 70 20 67 72 69 73 00 00 40"}})",
+		R"({"send": {"type": 0, "payload": "00", "text": "Garde Aubin: Bienvenue sur l'\u00eele !"}})",
 		R"({"send": {"type": 2, "payload": "03 00 16"}})",
 	};
 }
@@ -220,12 +243,28 @@ TEST_F(DemoSession, LoginWalkChatReconnectAndQuit)
 	settle(4000);
 	const std::string game = screenshot(x, "demo_session_game");
 	EXPECT_GT(spread(game), 0.05) << "the game screen is one flat colour";
+	// The HUD frame is the demo's leather (not untextured white), with the
+	// gold ring of the logo; the icon bar's first button (walk) is drawn.
+	EXPECT_TRUE(warm(pixel(game, 1000, 450))) << "HUD column " << text(pixel(game, 1000, 450));
+	EXPECT_TRUE(warm(pixel(game, 700, 760))) << "HUD bottom bar " << text(pixel(game, 700, 760));
+	EXPECT_GT(pixel(game, 992, 6).r, 170) << "logo ring " << text(pixel(game, 992, 6));
+	EXPECT_TRUE(warm(pixel(game, 6, 742))) << "walk icon " << text(pixel(game, 6, 742));
 	// A click on the ground a little below the middle of the 3D view.
 	xdotool(x, "mousemove 420 460 click 1");
 
 	ASSERT_TRUE(server.wait_for_mark("walked", stage_timeout_s)) << server.finish(1) << client_report();
 	settle(2000);
 	screenshot(x, "demo_session_walked");
+	// The map key shows the island's picture (grass north-west of the
+	// village) beside the legend's parchment; the same key leads back.
+	xdotool(x, "key Tab");
+	settle();
+	const std::string map = screenshot(x, "demo_session_map");
+	const rgb grass = pixel(map, 330, 200);
+	EXPECT_TRUE(grass.g > grass.r + 20 && grass.g > grass.b + 20) << "map picture " << text(grass);
+	EXPECT_GT(pixel(map, 145, 300).r, 150) << "legend " << text(pixel(map, 145, 300));
+	xdotool(x, "key Tab");
+	settle(500);
 	xdotool(x, "type 'bonjour tout le monde'");
 	xdotool(x, "key Return");
 

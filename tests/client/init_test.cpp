@@ -3,10 +3,14 @@
 #include <cstring>
 #include <string>
 
+#include "base/cache.h"
 #include "character/knowledge.h"
 #include "client/init.h"
 #include "config/translate.h"
+#include "hud/hud.h"
 #include "io/qvpathwrapper.h"
+#include "render/textures.h"
+#include "world/shadows.h"
 #include "support/test_support.h"
 
 namespace
@@ -24,6 +28,46 @@ TEST(LoadingSteps, TheirSharesAddUpToTheWholeBar)
 	}
 	EXPECT_EQ(26, loading_step_count);
 	EXPECT_EQ(100, total);
+}
+
+// The HUD frame and the icon bar draw with the handles this step keeps:
+// without them the frame is drawn untextured (white) and the icons are not.
+TEST(LoadingSteps, TheIconStepKeepsTheHudAndIconTextures)
+{
+	init_translatables();
+	cache_system_init(16);
+	init_texture_cache();
+	hud_texture = icons_texture = -1;
+	const loading_step *icons = nullptr;
+	for (int i = 0; i < loading_step_count; i++)
+		if (strcmp(loading_steps[i].text, load_icons_str) == 0)
+			icons = &loading_steps[i];
+	ASSERT_NE(nullptr, icons);
+	icons->work();
+	ASSERT_GE(hud_texture, 0);
+	ASSERT_GE(icons_texture, 0);
+	EXPECT_STREQ("textures/gamebuttons2", texture_handles[hud_texture].name);
+	EXPECT_STREQ("textures/gamebuttons", texture_handles[icons_texture].name);
+	free_texture_cache();
+}
+
+// The ground, 2D and 3D objects bind the cloud shadows with this handle.
+TEST(LoadingSteps, TheTexturesStepKeepsTheCloudShadows)
+{
+	init_translatables();
+	cache_system_init(16);
+	init_texture_cache();
+	ground_detail_text = -1;
+	bool ran = false;
+	for (int i = 0; i < loading_step_count; i++)
+		if (strcmp(loading_steps[i].text, "init textures") == 0) {
+			loading_steps[i].work();
+			ran = true;
+		}
+	ASSERT_TRUE(ran);
+	ASSERT_GE(ground_detail_text, 0);
+	EXPECT_STREQ("textures/ground_detail", texture_handles[ground_detail_text].name);
+	free_texture_cache();
 }
 
 // knowledge.lst of the language folder, in a data folder of the test's own.

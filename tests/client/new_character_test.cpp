@@ -598,6 +598,9 @@ TEST_F(NewCharacter, HoveringARaceIconShowsItsAboutTextWhileTheMouseStaysThere)
 	wintest::frame hovered = wintest::read_frame();
 	EXPECT_FALSE(wintest::save_screen(hovered, "new_character_race_tooltip").empty());
 	EXPECT_GT(panel_pixels_differing(plain, hovered), 500) << "the about text and the highlighted icon";
+	// Leaving the icon over the panel puts the icon back to its plain cell.
+	mouse_at(panel->screen_x + 5, panel->screen_y + 5);
+	draw();
 	mouse_at(100, 100);
 	draw();
 	draw();

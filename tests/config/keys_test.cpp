@@ -195,6 +195,25 @@ TEST_F(KeyBindings, WithoutFileOnlyCountersIsNumbered)
 	}
 }
 
+// The demo data tree's key.ini writes out the defaults: read, it changes no
+// binding (and the counters' binding, which it leaves out, is numbered).
+TEST_F(KeyBindings, TheDemoTreesFileHoldsTheDefaults)
+{
+	std::string file = qvtest::read_file(QV_DATA_DIR "/key.ini");
+	ASSERT_FALSE(file.empty());
+	write_data_key_ini(file);
+	read_key_bindings();
+	EXPECT_EQ(KEY_FIRST_UNBOUND_CODE, K_COUNTERS);
+	for (size_t i = 0; i < initial_bindings.size(); i++) {
+		if (key_bindings[i].key == &K_COUNTERS)
+			continue;
+		EXPECT_EQ(initial_bindings[i], *key_bindings[i].key) << key_bindings[i].name;
+		// Every binding but the counters' has its line.
+		EXPECT_NE(std::string::npos, file.find(std::string(key_bindings[i].name) + " = "))
+			<< key_bindings[i].name;
+	}
+}
+
 TEST_F(KeyBindings, FileOverridesBindings)
 {
 	write_data_key_ini("#K_QUIT = LCTRL q\n"

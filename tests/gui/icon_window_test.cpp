@@ -190,6 +190,23 @@ TEST_F(Icons, TheFileGivesItsIconsAndDropsTheUnknownOnes)
 	EXPECT_EQ(std::make_pair(-0.125f, -0.125f), IconWindow::image_uv(-1));
 }
 
+// The demo data tree's two icon files, as the client reads them there.
+TEST_F(Icons, TheDemoDataTreeGivesBothSetsFromItsFiles)
+{
+	set_datadir(QV_DATA_DIR "/");
+	const size_t logged_before = logged().size();
+	setup_icon_bar(MAIN_ICONS);
+	std::vector<std::string> expected;
+	for (const char *id : {"walk", "sit", "look", "use", "attack", "", "map", "info", "buddy", "stats", "console",
+			       "help", "opts"})
+		expected.push_back(*id ? tooltip_of(id) : "");
+	EXPECT_EQ(expected, help_texts());
+	setup_icon_bar(NEW_CHARACTER_ICONS);
+	EXPECT_EQ(std::vector<std::string>({tooltip_of("help"), tooltip_of("opts")}), help_texts());
+	const std::string now_logged = logged().substr(logged_before);
+	EXPECT_EQ(std::string::npos, now_logged.find("Using default")) << now_logged;
+}
+
 TEST_F(Icons, UnreadableFilesFallBackToTheBuiltInSet)
 {
 	const struct {

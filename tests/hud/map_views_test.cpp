@@ -12,6 +12,8 @@
 #include "chat/input_field.h"
 #include "gui/named_colours.h"
 #include "hud/gamewin.h"
+#include "hud/hotkeys.h"
+#include "hud/hud.h"
 #include "hud/mapwin.h"
 #include "hud/minimap.h"
 #include "world/map.h"
@@ -54,6 +56,8 @@ protected:
 			draw_string_small(0, 0, reinterpret_cast<const unsigned char *>("x"), 1);
 		}
 		set_font(0);
+		// The demo tree's HUD texture, for the frame around the map.
+		bind_texture(hud_texture);
 		data = new qvtest::TempDir;
 		qvtest::make_dirs(data->path() + "/maps");
 		qvtest::make_dirs(data->path() + "/textures");
@@ -111,6 +115,11 @@ protected:
 	{
 		const unsigned char *p = f.at(x, y);
 		return p[2] > 120 && p[0] < 60 && p[1] < 60;
+	}
+	static bool brownish(const frame &f, int x, int y)
+	{
+		const unsigned char *p = f.at(x, y);
+		return p[0] > p[1] + 20 && p[1] > p[2] + 10 && p[0] < 230;
 	}
 	static bool greenish(const frame &f, int x, int y)
 	{
@@ -245,8 +254,9 @@ TEST_F(MapWindow, TheMapPictureFillsTheMiddleAndTheContinentTheInset)
 	EXPECT_TRUE(f.is(60, 380, 0, 0, 0)) << f.describe(60, 380);
 	// The inset, grey-veiled continent.
 	EXPECT_TRUE(greenish(f, 60, 60)) << f.describe(60, 60);
-	// The HUD column is not drawn on.
-	EXPECT_TRUE(f.is(780, 300, 128, 128, 128)) << f.describe(780, 300);
+	// The HUD frame lies around the map: the leather column and bottom bar.
+	EXPECT_TRUE(brownish(f, 780, 300)) << f.describe(780, 300);
+	EXPECT_TRUE(brownish(f, 300, 590)) << f.describe(300, 590);
 
 	// A click on the inset swaps the pictures.
 	EXPECT_EQ(1, map_window_click_handler(get_window_record(map_root_win), 30, 30, QV_MOUSE_LEFT));
@@ -324,6 +334,59 @@ TEST_F(MapWindow, TheFilterNarrowsTheMarksToTheTypedText)
 	EXPECT_STREQ("", mark_filter_text);
 	map_window_key_handler(win, 0, 0, SDLK_ESCAPE, 27);
 	EXPECT_EQ(0, mark_filter_on);
+}
+
+// The newest chat line, without its colour byte.
+std::string last_chat_line()
+{
+	const text_entry &e = chat_history[chat_history_last];
+	return e.len > 0 ? std::string(e.text + 1, e.len - 1) : "";
+}
+
+// The map key and the map icon open the map only when its pictures load;
+// without a continent table the player is told there is no map.
+TEST_F(MapWindow, TheMapOpensOnlyWithItsPictures)
+{
+	hide_window(map_root_win);
+	create_game_root_window(window_width, window_height); // the map key is the game window's
+	const int count = continent_map_count;
+	continent_map_count = 0;
+	open_or_toggle_window(&map_root_win, 0);
+	EXPECT_FALSE(get_show_window(map_root_win));
+	EXPECT_EQ(nobmpmap_str, last_chat_line());
+	handle_game_window_keys(K_MAP);
+	EXPECT_FALSE(get_show_window(map_root_win));
+
+	continent_map_count = count;
+	handle_game_window_keys(K_MARKFILTER);
+	EXPECT_TRUE(get_show_window(map_root_win));
+	EXPECT_EQ(1, mark_filter_on) << "the filter key opens the map filtering";
+	open_or_toggle_window(&map_root_win, 0);
+	EXPECT_FALSE(get_show_window(map_root_win));
+	open_or_toggle_window(&map_root_win, 0);
+	EXPECT_TRUE(get_show_window(map_root_win));
+	wintest::draw_all(0.5f);
+	frame f = wintest::read_frame();
+	EXPECT_TRUE(reddish(f, screen_x(100), 300)) << f.describe(screen_x(100), 300);
+	EXPECT_FALSE(get_show_window(game_window_id));
+	destroy_window(game_window_id);
+	game_window_id = -1;
+}
+
+// The console, the other full-screen view in place of the 3D world, lies in
+// the same HUD frame.
+TEST_F(MapWindow, TheConsoleLiesInTheHudFrameToo)
+{
+	hide_window(map_root_win);
+	create_console_window(window_width, window_height);
+	show_window(console_root_win);
+	wintest::draw_all(0.5f);
+	frame f = wintest::read_frame();
+	EXPECT_TRUE(brownish(f, 780, 300)) << f.describe(780, 300);
+	EXPECT_TRUE(brownish(f, 300, 590)) << f.describe(300, 590);
+	destroy_window(console_root_win);
+	console_root_win = -1;
+	input_widget = NULL; // it was the console's
 }
 
 } // namespace
