@@ -194,7 +194,7 @@ TEST_F(Icons, TheFileGivesItsIconsAndDropsTheUnknownOnes)
 TEST_F(Icons, TheDemoDataTreeGivesBothSetsFromItsFiles)
 {
 	set_datadir(QV_DATA_DIR "/");
-	const size_t logged_before = logged().size();
+	const qvtest::log_mark before = qvtest::mark_log(log_folder());
 	setup_icon_bar(MAIN_ICONS);
 	std::vector<std::string> expected;
 	for (const char *id : {"walk", "sit", "look", "use", "attack", "", "map", "info", "buddy", "stats", "console",
@@ -203,7 +203,7 @@ TEST_F(Icons, TheDemoDataTreeGivesBothSetsFromItsFiles)
 	EXPECT_EQ(expected, help_texts());
 	setup_icon_bar(NEW_CHARACTER_ICONS);
 	EXPECT_EQ(std::vector<std::string>({tooltip_of("help"), tooltip_of("opts")}), help_texts());
-	const std::string now_logged = logged().substr(logged_before);
+	const std::string now_logged = qvtest::logged_since(log_folder(), before);
 	EXPECT_EQ(std::string::npos, now_logged.find("Using default")) << now_logged;
 }
 
