@@ -1,7 +1,13 @@
 // Counts GL calls at their entry points: a benchmark program that includes
-// this header (in one file) defines the GL 1.x functions the drawing uses,
+// this header (in one file) defines the GL functions of COUNTED_GL_CALLS,
 // so the modules linked into it call these, which count into gl_calls and
 // forward to the GL library's own (found with dlsym(RTLD_NEXT)).
+//
+// COUNTED_GL_CALLS is the 2D drawing's calls (DRAWING_GL_CALLS) unless the
+// program defines its own list before the include, made of
+// X(return type, name, parameters, arguments) items; it may name
+// DRAWING_GL_CALLS in it to count more than those. Every program that
+// compares with an earlier run keeps its list as it was.
 #ifndef QV_BENCH_GL_CALL_COUNTER_H
 #define QV_BENCH_GL_CALL_COUNTER_H
 
@@ -31,7 +37,7 @@ template <typename F> F real(const char *name)
 } // namespace
 
 // return type, name, parameters, arguments
-#define COUNTED_GL_CALLS                                                                                           \
+#define DRAWING_GL_CALLS                                                                                           \
 	X(void, glBegin, (GLenum mode), (mode))                                                                     \
 	X(void, glEnd, (void), ())                                                                                  \
 	X(void, glVertex2i, (GLint x, GLint y), (x, y))                                                             \
@@ -61,6 +67,10 @@ template <typename F> F real(const char *name)
 	X(void, glViewport, (GLint x, GLint y, GLsizei w, GLsizei h), (x, y, w, h))                                 \
 	X(void, glPushAttrib, (GLbitfield mask), (mask))                                                            \
 	X(void, glPopAttrib, (void), ())
+
+#ifndef COUNTED_GL_CALLS
+#define COUNTED_GL_CALLS DRAWING_GL_CALLS
+#endif
 
 extern "C" {
 #define X(ret, name, params, args)                                                                                 \

@@ -41,6 +41,7 @@
 #include "world/scene.h"
 #include "world/shadows.h"
 
+#include "bench_window.h"
 #include "gl_call_counter.h"
 
 namespace
@@ -53,28 +54,14 @@ actor stand_in;
 bool open_world()
 {
 	static bool ready = [] {
-		setenv("LIBGL_ALWAYS_SOFTWARE", "1", 0);
-		if (SDL_Init(SDL_INIT_VIDEO) != 0)
+		if (!open_bench_window(width, height, true))
 			return false;
-		SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
-		if (!SDL_SetVideoMode(width, height, 0, SDL_OPENGL))
-			return false;
-		char pattern[] = "/tmp/qvbench-XXXXXX";
-		std::string home = mkdtemp(pattern) ? pattern : "/tmp";
-		setenv("VALDRUNE_HOME", home.c_str(), 1);
-		window_width = width, window_height = height;
-		init_crc_tables();
-		init_opengl_extensions();
+		use_bench_home();
 		cache_system_init(16);
 		init_translatables();
-		xml_register_qv_input_callbacks();
-		set_datadir(QV_DATA_DIR "/");
-		init_zip_archives();
-		init_texture_cache();
 		init_q3d_cache();
-		if (init_fonts() != 1 || load_font_textures() != 1)
+		if (!load_window_textures())
 			return false;
-		load_hud_texture();
 		load_icons_texture();
 		main_bbox_tree = build_bbox_tree();
 		build_sun_pos_table();

@@ -9,8 +9,6 @@
 //   xvfb-run -a -s "-screen 0 1280x1024x24" build/bench/hud_parts_bench
 #include <benchmark/benchmark.h>
 
-#include <dlfcn.h>
-
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -42,72 +40,17 @@
 #include "world/map.h"
 #include "world/tiles.h"
 
-namespace
-{
-
-uint64_t gl_calls = 0;
-
-template <typename F> F real(const char *name)
-{
-	void *fn = dlsym(RTLD_NEXT, name);
-	if (!fn) {
-		fprintf(stderr, "no %s in the GL library\n", name);
-		abort();
-	}
-	return reinterpret_cast<F>(fn);
-}
-
-} // namespace
-
-// return type, name, parameters, arguments
-#define COUNTED_GL_CALLS                                                                                           \
-	X(void, glBegin, (GLenum mode), (mode))                                                                     \
-	X(void, glEnd, (void), ())                                                                                  \
-	X(void, glVertex2i, (GLint x, GLint y), (x, y))                                                             \
-	X(void, glVertex2f, (GLfloat x, GLfloat y), (x, y))                                                         \
-	X(void, glVertex3i, (GLint x, GLint y, GLint z), (x, y, z))                                                 \
-	X(void, glVertex3f, (GLfloat x, GLfloat y, GLfloat z), (x, y, z))                                           \
-	X(void, glTexCoord2f, (GLfloat s, GLfloat t), (s, t))                                                       \
-	X(void, glColor3f, (GLfloat r, GLfloat g, GLfloat b), (r, g, b))                                            \
-	X(void, glColor4f, (GLfloat r, GLfloat g, GLfloat b, GLfloat a), (r, g, b, a))                              \
-	X(void, glColor3fv, (const GLfloat *v), (v))                                                                \
-	X(void, glColor4fv, (const GLfloat *v), (v))                                                                \
-	X(void, glEnable, (GLenum cap), (cap))                                                                      \
-	X(void, glDisable, (GLenum cap), (cap))                                                                     \
-	X(void, glBlendFunc, (GLenum s, GLenum d), (s, d))                                                          \
-	X(void, glAlphaFunc, (GLenum f, GLclampf ref), (f, ref))                                                    \
-	X(void, glLineWidth, (GLfloat w), (w))                                                                      \
-	X(void, glPushMatrix, (void), ())                                                                           \
-	X(void, glPopMatrix, (void), ())                                                                            \
-	X(void, glTranslatef, (GLfloat x, GLfloat y, GLfloat z), (x, y, z))                                         \
-	X(void, glScissor, (GLint x, GLint y, GLsizei w, GLsizei h), (x, y, w, h))                                  \
-	X(void, glBindTexture, (GLenum target, GLuint texture), (target, texture))                                  \
-	X(void, glGetFloatv, (GLenum pname, GLfloat * params), (pname, params))                                     \
-	X(void, glGetIntegerv, (GLenum pname, GLint * params), (pname, params))                                     \
-	X(void, glMatrixMode, (GLenum mode), (mode))                                                                \
-	X(void, glLoadIdentity, (void), ())                                                                         \
-	X(void, glOrtho, (GLdouble l, GLdouble r, GLdouble b, GLdouble t, GLdouble n, GLdouble f), (l, r, b, t, n, f)) \
-	X(void, glViewport, (GLint x, GLint y, GLsizei w, GLsizei h), (x, y, w, h))                                 \
-	X(void, glPushAttrib, (GLbitfield mask), (mask))                                                            \
-	X(void, glPopAttrib, (void), ())                                                                            \
+// The HUD parts draw with a few calls besides the windows' ones.
+#define COUNTED_GL_CALLS                                                                                            \
+	DRAWING_GL_CALLS                                                                                            \
 	X(void, glRecti, (GLint x1, GLint y1, GLint x2, GLint y2), (x1, y1, x2, y2))                                \
 	X(void, glRotatef, (GLfloat a, GLfloat x, GLfloat y, GLfloat z), (a, x, y, z))                              \
 	X(void, glScalef, (GLfloat x, GLfloat y, GLfloat z), (x, y, z))                                             \
 	X(void, glPointSize, (GLfloat s), (s))                                                                      \
 	X(void, glTexParameteri, (GLenum t, GLenum p, GLint v), (t, p, v))                                          \
 	X(void, glColor3ub, (GLubyte r, GLubyte g, GLubyte b), (r, g, b))
-
-extern "C" {
-#define X(ret, name, params, args)                                                                                 \
-	ret name params                                                                                            \
-	{                                                                                                          \
-		static ret(*next) params = real<ret(*) params>(#name);                                             \
-		gl_calls++;                                                                                        \
-		return next args;                                                                                  \
-	}
-COUNTED_GL_CALLS
-#undef X
-}
+#include "bench_window.h"
+#include "gl_call_counter.h"
 
 namespace
 {
@@ -118,20 +61,8 @@ const int actor_count = 100;
 
 bool start_gl()
 {
-	setenv("LIBGL_ALWAYS_SOFTWARE", "1", 0);
-	if (SDL_Init(SDL_INIT_VIDEO) != 0 || !SDL_SetVideoMode(screen_width, screen_height, 0, SDL_OPENGL))
+	if (!open_bench_window(screen_width, screen_height) || !load_window_textures())
 		return false;
-	window_width = screen_width;
-	window_height = screen_height;
-	init_opengl_extensions();
-	init_texture_cache();
-	init_crc_tables();
-	init_zip_archives();
-	xml_register_qv_input_callbacks();
-	set_datadir(QV_DATA_DIR "/");
-	if (init_fonts() != 1 || load_font_textures() != 1)
-		return false;
-	load_hud_texture();
 	init_named_colours();
 	init_translatables();
 	return true;

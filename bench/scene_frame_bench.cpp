@@ -6,15 +6,12 @@
 // a frame that only clears the same buffers. Reported: milliseconds per
 // frame (each ends with glFinish) and the GL draw calls per frame.
 //
-// The draw calls are counted at the entry points: this program defines
+// The draw calls are counted at the entry points (gl_call_counter.h, with
 // glBegin, glDrawArrays, glDrawElements, glDrawRangeElements and
-// glCallList, so the modules linked into it call these, which count and
-// forward to the GL library's own; the pointer fetched for
-// glDrawRangeElements is replaced by a counting one too. Run it as
+// glCallList as its list); the pointer fetched for glDrawRangeElements is
+// replaced by a counting one too. Run it as
 //   xvfb-run -a -s "-screen 0 1280x1024x24" build/bench/scene_frame_bench
 #include <benchmark/benchmark.h>
-
-#include <dlfcn.h>
 
 #include <cstdint>
 #include <cstdio>
@@ -50,24 +47,7 @@
 #include "world/weather.h"
 #include "shader/shader.h"
 
-namespace
-{
-
-uint64_t draw_calls = 0;
-
-template <typename F> F real(const char *name)
-{
-	void *fn = dlsym(RTLD_NEXT, name);
-	if (!fn) {
-		fprintf(stderr, "no %s in the GL library\n", name);
-		abort();
-	}
-	return reinterpret_cast<F>(fn);
-}
-
-} // namespace
-
-// return type, name, parameters, arguments
+// Only the calls that draw are counted.
 #define COUNTED_GL_CALLS                                                                                           \
 	X(void, glBegin, (GLenum mode), (mode))                                                                     \
 	X(void, glDrawArrays, (GLenum mode, GLint first, GLsizei count), (mode, first, count))                      \
@@ -77,18 +57,8 @@ template <typename F> F real(const char *name)
 	  (GLenum mode, GLuint start, GLuint end, GLsizei count, GLenum type, const GLvoid *indices),               \
 	  (mode, start, end, count, type, indices))                                                                 \
 	X(void, glCallList, (GLuint list), (list))
-
-extern "C" {
-#define X(ret, name, params, args)                                                                                 \
-	ret name params                                                                                            \
-	{                                                                                                          \
-		static ret(*next) params = real<ret(*) params>(#name);                                             \
-		draw_calls++;                                                                                      \
-		return next args;                                                                                  \
-	}
-COUNTED_GL_CALLS
-#undef X
-}
+#include "bench_window.h"
+#include "gl_call_counter.h"
 
 namespace
 {
@@ -98,7 +68,7 @@ PFNGLDRAWRANGEELEMENTSPROC fetched_draw_range_elements = nullptr;
 void APIENTRY counted_draw_range_elements(GLenum mode, GLuint start, GLuint end, GLsizei count, GLenum type,
 					  const GLvoid *indices)
 {
-	draw_calls++;
+	gl_calls++;
 	fetched_draw_range_elements(mode, start, end, count, type, indices);
 }
 
@@ -134,27 +104,16 @@ void use_techniques(bool frame_buffers)
 bool open_world()
 {
 	static bool ready = [] {
-		setenv("LIBGL_ALWAYS_SOFTWARE", "1", 0);
-		if (SDL_Init(SDL_INIT_VIDEO) != 0)
+		if (!open_bench_window(width, height, true))
 			return false;
-		SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
-		if (!SDL_SetVideoMode(width, height, 0, SDL_OPENGL))
-			return false;
-		char pattern[] = "/tmp/qvbench-XXXXXX";
-		std::string home = mkdtemp(pattern) ? pattern : "/tmp";
-		setenv("VALDRUNE_HOME", home.c_str(), 1);
-		init_crc_tables();
-		init_opengl_extensions();
+		use_bench_home();
 		if (QVglDrawRangeElements) {
 			fetched_draw_range_elements = QVglDrawRangeElements;
 			QVglDrawRangeElements = counted_draw_range_elements;
 		}
 		cache_system_init(16);
 		init_translatables();
-		set_datadir(QV_DATA_DIR "/");
-		init_zip_archives();
 		init_shaders();
-		init_texture_cache();
 		init_q3d_cache();
 		main_bbox_tree = build_bbox_tree();
 		build_sun_pos_table();
@@ -166,7 +125,6 @@ bool open_world()
 		GLint stencil = 0;
 		glGetIntegerv(GL_STENCIL_BITS, &stencil);
 		have_stencil = stencil > 0;
-		window_width = width, window_height = height;
 		hud_width = hud_bottom_height = 0;
 		use_frame_buffer = use_shadow_mapping = clouds_shadows = 0;
 		shadows_on = 1;
@@ -214,11 +172,11 @@ void BM_demo_frame(benchmark::State &state)
 	}
 	// One frame to load the textures and build the lists before measuring.
 	frame(true);
-	uint64_t calls_before = draw_calls;
+	uint64_t calls_before = gl_calls;
 	for (auto _ : state)
 		frame(true);
 	state.counters["draw calls/frame"] =
-		static_cast<double>(draw_calls - calls_before) / static_cast<double>(state.iterations());
+		static_cast<double>(gl_calls - calls_before) / static_cast<double>(state.iterations());
 	state.SetLabel(state.range(0) ? "shadow map, reflection buffer" : "stencil shadows and mirror");
 }
 BENCHMARK(BM_demo_frame)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);

@@ -36,6 +36,7 @@
 #include "render/load_gl_extensions.h"
 #include "render/textures.h"
 
+#include "bench_window.h"
 #include "gl_call_counter.h"
 
 namespace
@@ -47,21 +48,7 @@ const int window_count = 100;
 
 bool start_gl()
 {
-	setenv("LIBGL_ALWAYS_SOFTWARE", "1", 0);
-	if (SDL_Init(SDL_INIT_VIDEO) != 0 || !SDL_SetVideoMode(screen_width, screen_height, 0, SDL_OPENGL))
-		return false;
-	window_width = screen_width;
-	window_height = screen_height;
-	init_opengl_extensions();
-	init_texture_cache();
-	init_crc_tables();
-	init_zip_archives();
-	xml_register_qv_input_callbacks();
-	set_datadir(QV_DATA_DIR "/");
-	if (init_fonts() != 1 || load_font_textures() != 1)
-		return false;
-	load_hud_texture();
-	return true;
+	return open_bench_window(screen_width, screen_height) && load_window_textures();
 }
 
 // One window of 20 widgets at (x, y).

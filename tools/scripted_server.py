@@ -29,6 +29,9 @@ scenario: a JSON file holding {"steps": [...]}, each step one of
                                         where the last walk ended) to the
                                         last MOVE_TO the client sent, one
                                         ADD_ACTOR_COMMAND step at a time
+  {"include": "opening.json"}          the steps of that scenario file (found
+                                        beside the file that names it) stand
+                                        here, as if written in its place
   {"serve": {"ms": 600000, "actor": 1, "from": [40, 40], "step_ms": 250,
              "chat_prefix": "Joueur: "}}
                                         for the demo: for that long (or
@@ -39,8 +42,9 @@ scenario: a JSON file holding {"steps": [...]}, each step one of
 In hex strings "{port_be}" stands for the server's port, high byte first.
 Every wait is bounded (--timeout, or "timeout_ms" on the step). The first
 difference is reported on standard error (and in --report) with the step
-number and both sides' bytes; the exit status is 0 when the scenario passed,
-1 when it did not, 2 for a bad scenario. Frames are one type byte, a
+number (counted with the included steps in place) and both sides' bytes;
+the exit status is 0 when the scenario passed, 1 when it did not, 2 for a
+bad scenario (said in --report too). Frames are one type byte, a
 little-endian u16 length counting the payload and the type byte, then the
 payload. It plays what the scenario says and nothing else: no game rules.
 """
@@ -302,6 +306,34 @@ def play(listener, steps, timeout, marks=None):
         conn.sock.close()
 
 
+# How deep includes may nest: deeper is taken for a cycle.
+MAX_INCLUDE_DEPTH = 8
+
+
+def load_steps(path, depth=0):
+    """The steps of a scenario file, its includes replaced by their steps
+    (each found relative to the folder of the file that names it). Raises
+    ValueError for a scenario that is not a list of steps, an include that
+    is not a file name, or includes nested too deep."""
+    with open(path, encoding="utf-8") as f:
+        scenario = json.load(f)
+    steps = scenario["steps"] if isinstance(scenario, dict) else None
+    if not isinstance(steps, list):
+        raise ValueError("no list of steps")
+    expanded = []
+    for step in steps:
+        if not isinstance(step, dict) or "include" not in step:
+            expanded.append(step)
+            continue
+        name = step["include"]
+        if not isinstance(name, str) or not name:
+            raise ValueError("include %r is not a file name" % (name,))
+        if depth >= MAX_INCLUDE_DEPTH:
+            raise ValueError("includes nested deeper than %d (a cycle?) at %s" % (MAX_INCLUDE_DEPTH, name))
+        expanded.extend(load_steps(os.path.join(os.path.dirname(path), name), depth + 1))
+    return expanded
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     parser.add_argument("--scenario", required=True)
@@ -315,10 +347,12 @@ def main():
     args = parser.parse_args()
 
     try:
-        with open(args.scenario) as f:
-            steps = json.load(f)["steps"]
+        steps = load_steps(args.scenario)
     except (OSError, ValueError, KeyError) as error:
-        print("bad scenario %s: %s" % (args.scenario, error), file=sys.stderr)
+        message = "bad scenario %s: %s" % (args.scenario, error)
+        print(message, file=sys.stderr)
+        if args.report:
+            write_atomically(args.report, message + "\n")
         return 2
 
     listener = socket.socket(socket.AF_INET, socket.SOCK_STREAM)

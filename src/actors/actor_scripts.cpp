@@ -506,6 +506,19 @@ void set_actor_idle_anim(int slot)
 	a->idle_started = 1;
 }
 
+void set_actor_first_pose(int slot, bool dead)
+{
+	actor *a = actors_list[slot];
+	if (dead) {
+		cal_actor_set_anim(slot, def_of(a).frames[cal_actor_die1_frame]);
+		a->wait_anim_end = 1;
+		a->calmodel->update(1000.0f);
+	} else {
+		set_actor_idle_anim(slot);
+	}
+	update_actor_bbox(a);
+}
+
 void start_idle_group_anims(int slot)
 {
 	actor *a = actors_list[slot];

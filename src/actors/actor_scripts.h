@@ -41,6 +41,9 @@ void update_actors_state();
 void advance_actor_motion();
 // Starts the idle animation of the actor in that slot (lock held).
 void set_actor_idle_anim(int slot);
+// A new actor's first pose (lock held): a dead one lies at the end of its
+// death animation, a living one starts idling; its box follows the pose.
+void set_actor_first_pose(int slot, bool dead);
 void start_idle_group_anims(int slot);
 // Asks the server to move the own actor one cell the way it faces.
 void step_own_actor_forward();

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "actors/actor_scripts.h"
 #include "actors/cal3d_wrapper.h"
 #include "actors/cal.h"
 #include "base/asc.h"
@@ -76,15 +77,7 @@ void give_actor_model(int slot, bool dead)
 		return;
 	if (def.shirt_table && def.shirt_table[0].mesh_index >= 0)
 		attach_actor_mesh(a, def.shirt_table[0].mesh_index);
-	if (dead) {
-		const actor_anim &die = def.frames[cal_actor_die1_frame];
-		cal_actor_set_anim(slot, die);
-		a->wait_anim_end = 1;
-		a->calmodel->update(1000.0f);
-	} else {
-		set_actor_idle_anim(slot);
-	}
-	update_actor_bbox(a);
+	set_actor_first_pose(slot, dead);
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include <cctype>
 #include <cstring>
 
+#include "actors/actor_scripts.h"
 #include "actors/actors.h"
 #include "actors/cal.h"
 #include "actors/cal3d_wrapper.h"
@@ -270,14 +271,7 @@ void start_enhanced_animation(int slot, bool dead)
 	a->anim_sound_cookie = 0;
 	a->anim_time = 0;
 	a->anim_start_time = cur_time;
-	if (dead) {
-		cal_actor_set_anim(slot, actors_defs[a->actor_type].frames[cal_actor_die1_frame]);
-		a->wait_anim_end = 1;
-		a->calmodel->update(1000.0f);
-	} else {
-		set_actor_idle_anim(slot);
-	}
-	update_actor_bbox(a);
+	set_actor_first_pose(slot, dead);
 }
 
 } // namespace

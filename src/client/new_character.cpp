@@ -585,19 +585,7 @@ void draw_creation_scene()
 				build_water_tile_list();
 			draw_sun_shadowed_scene(w);
 		} else {
-			glNormal3f(0.0f, 0.0f, 1.0f);
-			if (w > 0) {
-				build_water_tile_list();
-				draw_lake_tiles(w);
-			}
-			draw_tile_map();
-			display_2d_objects();
-			add_selection(0, SELECTION_GROUND);
-			display_objects();
-			display_alpha_ground_objects();
-			draw_all_actors(1, 0);
-			display_alpha_objects();
-			display_blended_objects();
+			draw_plain_scene(w);
 		}
 		last_texture = -1;
 	}

@@ -6,6 +6,7 @@
 
 #include "client/main.h"
 #include "platform/random.h"
+#include "render/gl_init.h"
 #include "render/textures.h"
 #include "sound/sound.h"
 #include "world/lights.h"
@@ -340,6 +341,18 @@ void weather_render_lightning()
 	glEnd();
 	glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
 	glPopAttrib();
+}
+
+void draw_lightning_in_sky()
+{
+	glMatrixMode(GL_PROJECTION);
+	glPushMatrix();
+	glLoadMatrixd(sky_projection_matrix);
+	glMatrixMode(GL_MODELVIEW);
+	weather_render_lightning();
+	glMatrixMode(GL_PROJECTION);
+	glPopMatrix();
+	glMatrixMode(GL_MODELVIEW);
 }
 
 void set_lightning_light()

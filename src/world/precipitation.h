@@ -56,6 +56,9 @@ void weather_render_fog();
 // Ends the flash once its time is over.
 void update_lightning(uint32_t now);
 void weather_render_lightning();
+// The flash as the scene and its reflection draw it: under the sky's
+// projection (sky_projection_matrix), the projection restored after.
+void draw_lightning_in_sky();
 void set_lightning_light();
 float weather_get_lightning_strength(float x, float y);
 // Every main-loop pass; works at most every 200 ms.

@@ -389,14 +389,7 @@ void draw_mirrored_objects()
 	draw_all_actors(0, ACTOR_DRAW_REFLECTION);
 	display_alpha_objects();
 	main_bbox_tree->cur_list = saved_list;
-	glMatrixMode(GL_PROJECTION);
-	glPushMatrix();
-	glLoadMatrixd(sky_projection_matrix);
-	glMatrixMode(GL_MODELVIEW);
-	weather_render_lightning();
-	glMatrixMode(GL_PROJECTION);
-	glPopMatrix();
-	glMatrixMode(GL_MODELVIEW);
+	draw_lightning_in_sky();
 	disable_reflection_clip_plane();
 }
 
@@ -433,12 +426,7 @@ void setup_water_texgen(GLhandleARB program)
 	glEnable(GL_TEXTURE_3D);
 	glBindTexture(GL_TEXTURE_3D, noise_texture);
 	const GLfloat s[4] = {1.0f / 3.0f, 0.0f, 0.0f, 0.0f}, t[4] = {0.0f, 1.0f / 3.0f, 0.0f, 0.0f};
-	glTexGeni(GL_S, GL_TEXTURE_GEN_MODE, GL_OBJECT_LINEAR);
-	glTexGeni(GL_T, GL_TEXTURE_GEN_MODE, GL_OBJECT_LINEAR);
-	glTexGenfv(GL_S, GL_OBJECT_PLANE, s);
-	glTexGenfv(GL_T, GL_OBJECT_PLANE, t);
-	glEnable(GL_TEXTURE_GEN_S);
-	glEnable(GL_TEXTURE_GEN_T);
+	set_object_planes(s, t);
 	QVglActiveTexture(base_texture_unit);
 	set_int_uniform(program, "noise_texture", 3);
 	GLint at = uniform(program, "noise_scale");
@@ -671,12 +659,7 @@ void draw_lake_tiles(int w)
 	GLhandleARB program = shaded ? use_water_program(0) : 0;
 	const GLfloat s_plane[4] = {0.06f, 0.0f, 0.0f, water_movement_u};
 	const GLfloat t_plane[4] = {0.0f, 0.06f, 0.0f, water_movement_v};
-	glTexGeni(GL_S, GL_TEXTURE_GEN_MODE, GL_OBJECT_LINEAR);
-	glTexGeni(GL_T, GL_TEXTURE_GEN_MODE, GL_OBJECT_LINEAR);
-	glTexGenfv(GL_S, GL_OBJECT_PLANE, s_plane);
-	glTexGenfv(GL_T, GL_OBJECT_PLANE, t_plane);
-	glEnable(GL_TEXTURE_GEN_S);
-	glEnable(GL_TEXTURE_GEN_T);
+	set_object_planes(s_plane, t_plane);
 	glPushMatrix();
 	glTranslatef(0.0f, 0.0f, water_deepth_offset);
 	bind_water_vertices();

@@ -78,23 +78,6 @@ void commit_zoom()
 	set_projection_matrix();
 }
 
-void draw_plain_scene(int w)
-{
-	glNormal3f(0.0f, 0.0f, 1.0f);
-	if (w > 0) {
-		build_water_tile_list();
-		draw_lake_tiles(w);
-	}
-	draw_tile_map();
-	display_2d_objects();
-	add_selection(0, SELECTION_GROUND);
-	display_objects();
-	display_alpha_ground_objects();
-	draw_all_actors(1, ACTOR_DRAW_NORMAL);
-	display_alpha_objects();
-	display_blended_objects();
-}
-
 // The sun (or a flash at night) casts shadows outdoors.
 bool sun_shadows_now()
 {
@@ -126,14 +109,7 @@ void draw_sky_and_fog()
 // Lightning, effects, rain and particles over the solid scene.
 void draw_atmosphere_over_scene()
 {
-	glMatrixMode(GL_PROJECTION);
-	glPushMatrix();
-	glLoadMatrixd(sky_projection_matrix);
-	glMatrixMode(GL_MODELVIEW);
-	weather_render_lightning();
-	glMatrixMode(GL_PROJECTION);
-	glPopMatrix();
-	glMatrixMode(GL_MODELVIEW);
+	draw_lightning_in_sky();
 	ec_idle();
 	if (show_weather)
 		weather_render_precipitation();
@@ -168,6 +144,23 @@ void draw_dragged_items()
 }
 
 } // namespace
+
+void draw_plain_scene(int w)
+{
+	glNormal3f(0.0f, 0.0f, 1.0f);
+	if (w > 0) {
+		build_water_tile_list();
+		draw_lake_tiles(w);
+	}
+	draw_tile_map();
+	display_2d_objects();
+	add_selection(0, SELECTION_GROUND);
+	display_objects();
+	display_alpha_ground_objects();
+	draw_all_actors(1, ACTOR_DRAW_NORMAL);
+	display_alpha_objects();
+	display_blended_objects();
+}
 
 int check_scene_covered_handler(window_record *win)
 {

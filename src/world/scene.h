@@ -69,6 +69,11 @@ void draw_scene();
 // lightning, effects, precipitation, particles and the map marks. Nothing
 // without a map or an own actor.
 void draw_world_passes();
+// The scene without sun shadows (w: get_water_visibility()): the lakes, the
+// ground tiles (picked as the ground), the 2D and 3D objects, the actors,
+// then the alpha and blended objects. Also drawn by the new-character
+// screen.
+void draw_plain_scene(int w);
 // Per frame: the game or new-character root window is shown; ms to sleep
 // once after the next swap (the full-screen screens ask for 20; the
 // drawing resets it); ticks of the last periodic pass.

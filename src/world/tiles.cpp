@@ -92,16 +92,6 @@ int cloud_planes_used()
 	return !dungeon && (clouds_shadows || use_shadow_mapping);
 }
 
-void set_object_planes(const GLfloat *s, const GLfloat *t)
-{
-	glTexGeni(GL_S, GL_TEXTURE_GEN_MODE, GL_OBJECT_LINEAR);
-	glTexGeni(GL_T, GL_TEXTURE_GEN_MODE, GL_OBJECT_LINEAR);
-	glTexGenfv(GL_S, GL_OBJECT_PLANE, s);
-	glTexGenfv(GL_T, GL_OBJECT_PLANE, t);
-	glEnable(GL_TEXTURE_GEN_S);
-	glEnable(GL_TEXTURE_GEN_T);
-}
-
 void disable_planes()
 {
 	glDisable(GL_TEXTURE_GEN_S);
@@ -141,6 +131,16 @@ void end_cloud_unit()
 }
 
 } // namespace
+
+void set_object_planes(const GLfloat *s, const GLfloat *t)
+{
+	glTexGeni(GL_S, GL_TEXTURE_GEN_MODE, GL_OBJECT_LINEAR);
+	glTexGeni(GL_T, GL_TEXTURE_GEN_MODE, GL_OBJECT_LINEAR);
+	glTexGenfv(GL_S, GL_OBJECT_PLANE, s);
+	glTexGenfv(GL_T, GL_OBJECT_PLANE, t);
+	glEnable(GL_TEXTURE_GEN_S);
+	glEnable(GL_TEXTURE_GEN_T);
+}
 
 int is_water_tile(int byte)
 {

@@ -81,5 +81,8 @@ void draw_tile_map();
 // array whose vertex 4 * start belongs to item first; byte 0 uses the
 // fallback texture.
 void draw_quad_tiles(unsigned int first, unsigned int last, int start, int fallback_texture);
+// Texture coordinates S and T of the active unit generated from the object
+// planes s and t (the ground's and the water's noise use them).
+void set_object_planes(const GLfloat *s, const GLfloat *t);
 
 #endif

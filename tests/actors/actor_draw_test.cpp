@@ -66,25 +66,13 @@ frame read_frame()
 {
 	glFinish();
 	frame f;
-	f.rows.resize(WIDTH * HEIGHT * 3);
-	std::vector<unsigned char> bottom_up(f.rows.size());
-	glPixelStorei(GL_PACK_ALIGNMENT, 1);
-	glReadPixels(0, 0, WIDTH, HEIGHT, GL_RGB, GL_UNSIGNED_BYTE, bottom_up.data());
-	for (int y = 0; y < HEIGHT; y++)
-		memcpy(&f.rows[y * WIDTH * 3], &bottom_up[(HEIGHT - 1 - y) * WIDTH * 3], WIDTH * 3);
+	f.rows = qvtest::read_rgb_rows(WIDTH, HEIGHT);
 	return f;
 }
 
 void save_screen(const frame &f, const std::string &name)
 {
-	const std::string folder = QV_BUILD_DIR "/screens";
-	qvtest::make_dirs(folder);
-	SDL_Surface *surface = SDL_CreateRGBSurface(SDL_SWSURFACE, WIDTH, HEIGHT, 24, 0x0000ff, 0x00ff00, 0xff0000, 0);
-	ASSERT_NE(nullptr, surface);
-	for (int y = 0; y < HEIGHT; y++)
-		memcpy(static_cast<unsigned char *>(surface->pixels) + y * surface->pitch, &f.rows[y * WIDTH * 3], WIDTH * 3);
-	EXPECT_EQ(0, save_surface_png_file(surface, (folder + "/" + name + ".png").c_str()));
-	SDL_FreeSurface(surface);
+	EXPECT_EQ(0, qvtest::save_rgb_png(f.rows.data(), WIDTH, HEIGHT, qvtest::screen_path(name + ".png")));
 }
 
 class ActorDrawing : public ActorTest

@@ -25,6 +25,7 @@
 #include "io/zip_archives.h"
 #include "platform/clock.h"
 #include "platform/random.h"
+#include "support/main_log.h"
 #include "support/test_support.h"
 
 namespace actortest
@@ -172,7 +173,7 @@ protected:
 
 	static std::string logged()
 	{
-		return qvtest::run_output("cat " + std::string(get_path_config()) + "log/*.log");
+		return qvtest::all_logs();
 	}
 
 	int add_actor(const std::vector<uint8_t> &payload)

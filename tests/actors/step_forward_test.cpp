@@ -17,21 +17,15 @@
 #include "client/protocol.h"
 #include "io/qvpathwrapper.h"
 #include "platform/clock.h"
-#include "support/scripted_server.h"
+#include "support/client_connection.h"
 #include "world/pathfinder.h"
 #include "world/tiles.h"
 
 namespace
 {
 
+using qvtest::announce_steps;
 using qvtest::frame;
-using qvtest::hex;
-
-const char *const announce_steps[] = {
-	R"({"expect": "0a0f00 3200 4b00 01 09 05 00 7f000001 {port_be}"})",
-	R"({"expect": "090100"})",
-	R"({"expect": "0e0100"})",
-};
 
 // The injected clock: each step comes a second after the previous one, past
 // the filter that drops a repeated MOVE_TO within 600 ms.
@@ -45,7 +39,7 @@ std::string expect_move(int x, int y)
 {
 	std::vector<uint8_t> payload = {static_cast<uint8_t>(x & 0xFF), static_cast<uint8_t>(x >> 8),
 					static_cast<uint8_t>(y & 0xFF), static_cast<uint8_t>(y >> 8)};
-	return R"({"expect": ")" + hex(frame(MOVE_TO, payload)) + R"("})";
+	return qvtest::expect_frame(frame(MOVE_TO, payload));
 }
 
 class StepForward : public ::testing::Test
@@ -53,19 +47,11 @@ class StepForward : public ::testing::Test
 protected:
 	static void SetUpTestSuite()
 	{
-		setenv("SDL_VIDEODRIVER", "dummy", 1);
-		qvtest::use_temporary_home();
-		qvtest::make_dirs(get_path_config());
-		init_logging("log");
-		ASSERT_EQ(0, SDL_Init(SDL_INIT_VIDEO | SDL_INIT_NOPARACHUTE));
-		ASSERT_EQ(0, SDLNet_Init());
-		create_tcp_out_mutex();
+		ASSERT_NO_FATAL_FAILURE(qvtest::start_headless_client());
 	}
 	static void TearDownTestSuite()
 	{
-		close_connection();
-		SDL_Quit();
-		exit_logging();
+		qvtest::stop_headless_client();
 	}
 	void SetUp() override
 	{
@@ -78,15 +64,6 @@ protected:
 	{
 		own_actor = nullptr;
 		qv_set_tick_source(nullptr);
-	}
-
-	void connect(const qvtest::ScriptedServer &server)
-	{
-		ASSERT_NE(0, server.port());
-		strcpy(server_address, "127.0.0.1");
-		server_port = server.port();
-		connect_to_server();
-		ASSERT_EQ(0, disconnected.load());
 	}
 
 	void step_from(int x, int y, float rot_z)
@@ -119,7 +96,7 @@ TEST_F(StepForward, EachFacingStepsToItsNeighbourAndTheEdgesSendNothing)
 	steps.push_back(expect_move(0, 0));
 	steps.push_back(R"({"expect_none_ms": 300})");
 	qvtest::ScriptedServer server(steps);
-	connect(server);
+	qvtest::connect_client(server);
 
 	step_own_actor_forward(); // no own actor yet: nothing
 	own_actor = &me;
@@ -143,7 +120,7 @@ TEST_F(StepForward, AStepStopsPathWalkingFirst)
 	steps.push_back(expect_move(5, 6));
 	steps.push_back(R"({"expect_none_ms": 300})");
 	qvtest::ScriptedServer server(steps);
-	connect(server);
+	qvtest::connect_client(server);
 	own_actor = &me;
 	path_walking = 1;
 	step_from(5, 5, 0);

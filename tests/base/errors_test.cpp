@@ -8,19 +8,13 @@
 #include "base/errors.h"
 #include "base/qvloggingwrapper.h"
 #include "io/qvpathwrapper.h"
+#include "support/main_log.h"
 #include "support/test_support.h"
 
 // The connection log's handle lives for the whole run, so this program never
 // lets it open: the connection log's normal path has its own program.
 namespace
 {
-
-std::string main_log()
-{
-	char id[16];
-	snprintf(id, sizeof(id), "%x", SDL_ThreadID());
-	return std::string(get_path_config()) + "log/main_" + id + ".log";
-}
 
 class PlainLogs : public testing::Test
 {
@@ -65,7 +59,7 @@ TEST_F(PlainLogs, UnopenableConnectionLogIsLoggedAndSkipped)
 	EXPECT_EQ(nullptr, open_log("connection_log.txt", "a"));
 	ASSERT_EQ(0, chdir(saved_cwd));
 	exit_logging();
-	std::string log = qvtest::read_file(main_log());
+	std::string log = qvtest::read_file(qvtest::main_log_path());
 	EXPECT_NE(std::string::npos, log.find("] Erreur : Unable to open log file \"connection_log.txt\"\n"));
 	init_logging("log");
 }

@@ -10,6 +10,7 @@
 #include "base/qvloggingwrapper.h"
 #include "engine/logging.h"
 #include "io/qvpathwrapper.h"
+#include "support/main_log.h"
 #include "support/test_support.h"
 
 namespace
@@ -17,7 +18,7 @@ namespace
 
 std::string logged()
 {
-	return qvtest::run_output("cat " + std::string(get_path_config()) + "log/*.log");
+	return qvtest::all_logs();
 }
 
 } // namespace

@@ -9,6 +9,7 @@
 #include "base/misc.h"
 #include "base/qvloggingwrapper.h"
 #include "io/qvpathwrapper.h"
+#include "support/main_log.h"
 #include "support/test_support.h"
 
 namespace
@@ -25,7 +26,7 @@ protected:
 
 	static std::string logged()
 	{
-		return qvtest::run_output("cat " + std::string(get_path_config()) + "log/*.log");
+		return qvtest::all_logs();
 	}
 
 	qvtest::TempDir work;

@@ -27,30 +27,20 @@
 #include "hud/interface.h"
 #include "io/qvpathwrapper.h"
 #include "platform/clock.h"
-#include "support/scripted_server.h"
+#include "support/client_connection.h"
+#include "support/console_lines.h"
 
 namespace
 {
 
 typedef std::vector<uint8_t> bytes;
+using qvtest::announce_steps;
 using qvtest::frame;
-using qvtest::hex;
-
-const char *const announce_steps[] = {
-	R"({"expect": "0a0f00 3200 4b00 01 09 05 00 7f000001 {port_be}"})",
-	R"({"expect": "090100"})",
-	R"({"expect": "0e0100"})",
-};
 
 uint32_t fake_ticks = 0;
 uint32_t fake_clock()
 {
 	return fake_ticks;
-}
-
-std::string expect(const bytes &b)
-{
-	return R"({"expect": ")" + hex(b) + R"("})";
 }
 
 bytes pm(const std::string &recipient_and_text)
@@ -63,28 +53,20 @@ class Afk : public ::testing::Test
 protected:
 	static void SetUpTestSuite()
 	{
-		setenv("SDL_VIDEODRIVER", "dummy", 1);
-		qvtest::use_temporary_home();
-		qvtest::make_dirs(get_path_config());
-		init_logging("log");
-		ASSERT_EQ(0, SDL_Init(SDL_INIT_VIDEO | SDL_INIT_NOPARACHUTE));
-		ASSERT_EQ(0, SDLNet_Init());
+		ASSERT_NO_FATAL_FAILURE(qvtest::start_headless_client());
 		init_translatables();
 		load_translatables();
 		init_chat_history();
-		create_tcp_out_mutex();
 		qv_set_tick_source(fake_clock);
 	}
 	static void TearDownTestSuite()
 	{
-		close_connection();
 		qv_set_tick_source(nullptr);
 		free_afk_message_log();
 		clear_url_list();
 		free_chat_history();
 		free_translations();
-		SDL_Quit();
-		exit_logging();
+		qvtest::stop_headless_client();
 	}
 	void SetUp() override
 	{
@@ -98,14 +80,6 @@ protected:
 		set_time(0);
 		last_action_time = 0;
 	}
-	void connect(const qvtest::ScriptedServer &server)
-	{
-		ASSERT_NE(0, server.port());
-		strcpy(server_address, "127.0.0.1");
-		server_port = server.port();
-		connect_to_server();
-		ASSERT_EQ(0, disconnected.load());
-	}
 	static void set_time(uint32_t ms)
 	{
 		fake_ticks = ms;
@@ -117,13 +91,6 @@ protected:
 		text.resize(line.size() + 64);
 		filter_server_text(&text[0], (int)line.size(), (int)text.size(), channel);
 	}
-	static std::string line_at(int back, int *colour = nullptr)
-	{
-		const text_entry &e = chat_history[chat_history_last - back];
-		if (colour)
-			*colour = (uint8_t)e.text[0] - 127;
-		return std::string(e.text + 1, e.len - 1);
-	}
 	static void command(int (*handler)(char *, int), const std::string &argument)
 	{
 		std::string text = argument;
@@ -134,10 +101,10 @@ protected:
 TEST_F(Afk, IdleTimeSendsThePlayerAwayAndActivityBringsThemBack)
 {
 	std::vector<std::string> steps(std::begin(announce_steps), std::end(announce_steps));
-	steps.push_back(expect(frame(SIT_DOWN, {1})));
+	steps.push_back(qvtest::expect_frame(frame(SIT_DOWN, {1})));
 	steps.push_back(R"({"expect_none_ms": 300})");
 	qvtest::ScriptedServer server(steps);
-	connect(server);
+	qvtest::connect_client(server);
 	auto_afk_interval = 5 * 60000;
 
 	set_time(5 * 60000);
@@ -147,7 +114,7 @@ TEST_F(Afk, IdleTimeSendsThePlayerAwayAndActivityBringsThemBack)
 	check_auto_afk();
 	EXPECT_NE(0, afk_state);
 	int colour = -1;
-	EXPECT_EQ("Going AFK", line_at(0, &colour));
+	EXPECT_EQ("Going AFK", qvtest::console_line(0, &colour));
 	EXPECT_EQ(3, colour);
 	// Still idle: nothing changes.
 	set_time(9 * 60000);
@@ -158,7 +125,7 @@ TEST_F(Afk, IdleTimeSendsThePlayerAwayAndActivityBringsThemBack)
 	set_time(9 * 60000 + 500);
 	check_auto_afk();
 	EXPECT_EQ(0, afk_state);
-	EXPECT_EQ("Not AFK any more", line_at(0));
+	EXPECT_EQ("Not AFK any more", qvtest::console_line(0));
 
 	// The command while seated: away without a second SIT_DOWN, and the
 	// next check does not bring the player back.
@@ -187,10 +154,10 @@ TEST_F(Afk, EachSenderGetsOneReplyAndTheSummaryCountsTheirMessages)
 	const std::string reply = " Je suis absent";
 	std::vector<std::string> steps(std::begin(announce_steps), std::end(announce_steps));
 	for (const char *who : {"Bob", "Alicia", "Moddy", "Carl", "Dan"})
-		steps.push_back(expect(pm(who + reply)));
+		steps.push_back(qvtest::expect_frame(pm(who + reply)));
 	steps.push_back(R"({"expect_none_ms": 300})");
 	qvtest::ScriptedServer server(steps);
-	connect(server);
+	qvtest::connect_client(server);
 	own_actor_seated = 1;
 	game_minute = 75;
 	// A link seen before going away is not counted.
@@ -213,34 +180,34 @@ TEST_F(Afk, EachSenderGetsOneReplyAndTheSummaryCountsTheirMessages)
 
 	command(cmd_afk, "");
 	int colour = -1;
-	EXPECT_EQ("URL seen while AFK: 1", line_at(0, &colour));
+	EXPECT_EQ("URL seen while AFK: 1", qvtest::console_line(0, &colour));
 	EXPECT_EQ(10, colour);
 	EXPECT_EQ("To print the messages from the different people type #msg <number> or #msg all to view them all",
-		  line_at(1));
-	EXPECT_EQ(" 3:            Moddy          1", line_at(2));
-	EXPECT_EQ(" 2:           Alicia          1", line_at(3));
-	EXPECT_EQ(" 1:              Bob          2", line_at(4));
+		  qvtest::console_line(1));
+	EXPECT_EQ(" 3:            Moddy          1", qvtest::console_line(2));
+	EXPECT_EQ(" 2:           Alicia          1", qvtest::console_line(3));
+	EXPECT_EQ(" 1:              Bob          2", qvtest::console_line(4));
 	// "Names" from column 12, "Messages" from column 27.
-	EXPECT_EQ("#:          Names:         Messages:", line_at(5));
-	EXPECT_EQ("You have 4 new messages from the following people: ", line_at(6));
-	EXPECT_EQ("Not AFK any more", line_at(7));
+	EXPECT_EQ("#:          Names:         Messages:", qvtest::console_line(5));
+	EXPECT_EQ("You have 4 new messages from the following people: ", qvtest::console_line(6));
+	EXPECT_EQ("Not AFK any more", qvtest::console_line(7));
 
 	command(cmd_msg, " 1");
-	EXPECT_EQ("<1:15> Bob: \x87[PM from Bob: still there?]", line_at(0, &colour));
+	EXPECT_EQ("<1:15> Bob: \x87[PM from Bob: still there?]", qvtest::console_line(0, &colour));
 	EXPECT_EQ(4, colour);
-	EXPECT_EQ("<1:15> Bob: \x87[PM from Bob: hi http://away.test]", line_at(1));
+	EXPECT_EQ("<1:15> Bob: \x87[PM from Bob: hi http://away.test]", qvtest::console_line(1));
 	int before = chat_history_last;
 	command(cmd_msg, "9");
 	EXPECT_EQ(before, chat_history_last);
 	command(cmd_msg, "TOUT");
 	EXPECT_EQ(before + 4, chat_history_last);
-	EXPECT_EQ("<1:15> Moddy: \x87[Mod PM from Moddy: read the rules]", line_at(0));
+	EXPECT_EQ("<1:15> Moddy: \x87[Mod PM from Moddy: read the rules]", qvtest::console_line(0));
 
 	// The next absence starts an empty log: leaving prints only its line.
 	command(cmd_afk, "");
 	EXPECT_TRUE(afk_senders.empty());
 	command(cmd_afk, "");
-	EXPECT_EQ("Not AFK any more", line_at(0));
+	EXPECT_EQ("Not AFK any more", qvtest::console_line(0));
 	my_tcp_flush(server_socket);
 	EXPECT_EQ("scenario passed", server.finish());
 }

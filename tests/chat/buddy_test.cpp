@@ -25,14 +25,14 @@
 #include "config/translate.h"
 #include "gui/input_widgets.h"
 #include "platform/clock.h"
-#include "support/scripted_server.h"
+#include "support/client_connection.h"
+#include "support/console_lines.h"
 
 namespace
 {
 
 typedef std::vector<uint8_t> bytes;
 using qvtest::frame;
-using qvtest::hex;
 
 time_t fake_now = 1000000;
 time_t fake_time()
@@ -66,14 +66,6 @@ void remove_named(const std::string &name)
 	buddy_event(0, (uint8_t)name[0], name.substr(1));
 }
 
-std::string last_line(int *colour = nullptr)
-{
-	const text_entry &e = chat_history[chat_history_last];
-	if (colour)
-		*colour = (uint8_t)e.text[0] - 127;
-	return std::string(e.text + 1, e.len - 1);
-}
-
 class Buddies : public wintest::Gui
 {
 protected:
@@ -84,8 +76,7 @@ protected:
 		qvtest::make_dirs(get_path_config());
 		load_translatables();
 		init_chat_history();
-		ASSERT_EQ(0, SDLNet_Init());
-		create_tcp_out_mutex();
+		ASSERT_NO_FATAL_FAILURE(qvtest::start_client_network());
 		qv_set_time_source(fake_time);
 	}
 	static void TearDownTestSuite()
@@ -103,14 +94,6 @@ protected:
 		init_buddy_list();
 		while (void *name = queue_pop(buddy_requests))
 			free(name);
-	}
-	void connect(const qvtest::ScriptedServer &server)
-	{
-		ASSERT_NE(0, server.port());
-		strcpy(server_address, "127.0.0.1");
-		server_port = server.port();
-		connect_to_server();
-		ASSERT_EQ(0, disconnected.load());
 	}
 };
 
@@ -161,18 +144,18 @@ TEST_F(Buddies, NoticesWaitAfterStartUpAndAfterAChangeButNotForStateChanges)
 	EXPECT_EQ(before, chat_history_last) << "no notice in the first 15 s";
 	add("Early", 254);
 	int colour = -1;
-	EXPECT_EQ("Early has logged off.", last_line(&colour));
+	EXPECT_EQ("Early has logged off.", qvtest::last_console_line(&colour));
 	EXPECT_EQ(3, colour);
 	add("Early", 1);
-	EXPECT_EQ("Early has logged on.", last_line());
+	EXPECT_EQ("Early has logged on.", qvtest::last_console_line());
 	fake_now += 1;
 	add("Later", 4);
-	EXPECT_EQ("Later has logged on.", last_line());
+	EXPECT_EQ("Later has logged on.", qvtest::last_console_line());
 	remove_named("Later");
-	EXPECT_EQ("Later has logged off.", last_line());
+	EXPECT_EQ("Later has logged off.", qvtest::last_console_line());
 	// Long names: the notice is cut to 40 characters.
 	add(std::string(30, 'N'), 2);
-	EXPECT_EQ(std::string(30, 'N') + " has logge", last_line());
+	EXPECT_EQ(std::string(30, 'N') + " has logge", qvtest::last_console_line());
 	buddy_log_notice = 0;
 	before = chat_history_last;
 	add("Quiet", 2);
@@ -284,7 +267,7 @@ TEST_F(Buddies, ClicksAndDialogsSendTheirCommands)
 {
 	auto raw = [](const std::string &text) {
 		bytes payload(text.begin(), text.end());
-		return R"({"expect": ")" + hex(frame(RAW_TEXT, payload)) + R"("})";
+		return qvtest::expect_frame(frame(RAW_TEXT, payload));
 	};
 	qvtest::ScriptedServer server({
 		R"({"expect": "0a0f00 3200 4b00 01 09 05 00 7f000001 {port_be}"})",
@@ -300,7 +283,7 @@ TEST_F(Buddies, ClicksAndDialogsSendTheirCommands)
 		raw("#add_buddy Zed"),
 		R"({"expect_none_ms": 300})",
 	});
-	connect(server);
+	qvtest::connect_client(server);
 	add("Carla", 0);
 	add("Bob", 2);
 	add("Gone", 254);

@@ -12,6 +12,7 @@
 #include "chat/chat_history.h"
 #include "config/translate.h"
 #include "io/qvpathwrapper.h"
+#include "support/console_lines.h"
 #include "support/test_support.h"
 
 class ChatFixture : public ::testing::Test
@@ -37,13 +38,7 @@ protected:
 		return std::string(get_path_config()) + name;
 	}
 	// The newest chat line without its colour byte, and that colour index.
-	static std::string last_line(int *colour = nullptr)
-	{
-		const text_entry &e = chat_history[chat_history_last];
-		if (colour)
-			*colour = (uint8_t)e.text[0] - 127;
-		return std::string(e.text + 1, e.len - 1);
-	}
+	static std::string last_line(int *colour = nullptr) { return qvtest::last_console_line(colour); }
 };
 
 #endif

@@ -21,28 +21,22 @@
 #include "client/protocol.h"
 #include "gui/text_field.h"
 #include "hud/gamewin.h"
-#include "support/scripted_server.h"
+#include "support/client_connection.h"
 
 namespace
 {
 typedef std::vector<uint8_t> bytes;
-using qvtest::hex;
+using qvtest::announce_steps;
 using wintest::draw_all;
-
-const char *const announce_steps[] = {
-	R"({"expect": "0a0f00 3200 4b00 01 09 05 00 7f000001 {port_be}"})",
-	R"({"expect": "090100"})",
-	R"({"expect": "0e0100"})",
-};
 
 std::string expect_text(uint8_t type, const std::string &text)
 {
-	return R"({"expect": ")" + hex(qvtest::frame(type, bytes(text.begin(), text.end()))) + R"("})";
+	return qvtest::expect_frame(qvtest::frame(type, bytes(text.begin(), text.end())));
 }
 
 std::string expect_bytes(uint8_t type, const bytes &payload)
 {
-	return R"({"expect": ")" + hex(qvtest::frame(type, payload)) + R"("})";
+	return qvtest::expect_frame(qvtest::frame(type, payload));
 }
 
 class ChatViews : public wintest::Gui
@@ -55,8 +49,7 @@ protected:
 		if (started)
 			return;
 		started = true;
-		ASSERT_EQ(0, SDLNet_Init());
-		create_tcp_out_mutex();
+		ASSERT_NO_FATAL_FAILURE(qvtest::start_client_network());
 		init_chat_history();
 		load_builtin_channel_names();
 		init_chat_window_channels();
@@ -94,14 +87,6 @@ protected:
 		console_root_win = channel_selection_win = channel_colors_win = -1;
 		input_widget = NULL;
 		reset_chat_views();
-	}
-	static void connect(const qvtest::ScriptedServer &server)
-	{
-		ASSERT_NE(0, server.port());
-		strcpy(server_address, "127.0.0.1");
-		server_port = server.port();
-		connect_to_server();
-		ASSERT_EQ(0, disconnected.load());
 	}
 	static std::vector<std::string> steps_with(std::initializer_list<std::string> more)
 	{
@@ -231,7 +216,7 @@ TEST_F(ChatViews, TabBarCloseBoxLeavesTheChannelOnceAndShowsAll)
 		expect_bytes(SET_ACTIVE_CHANNEL, {CHAT_CHANNEL1 + 1}),
 		expect_text(RAW_TEXT, "#qc 5"),
 	}));
-	connect(server);
+	qvtest::connect_client(server);
 	windowed_chat = 1;
 	show_chat_tab_bars();
 	show_chat_window(); // the other view holds the channel's tab too
@@ -254,7 +239,7 @@ TEST_F(ChatViews, TabBarCloseBoxLeavesTheChannelOnceAndShowsAll)
 TEST_F(ChatViews, ChatWindowCloseBoxLeavesTheChannelTheTabWasFor)
 {
 	qvtest::ScriptedServer server(steps_with({expect_text(RAW_TEXT, "#qc 4")}));
-	connect(server);
+	qvtest::connect_client(server);
 	windowed_chat = 2;
 	show_chat_window();
 	ASSERT_GE(chat_win, 0);
@@ -308,7 +293,7 @@ TEST_F(ChatViews, ChatWindowLayoutMakesRoomOnSmallHeights)
 TEST_F(ChatViews, ChannelSelectionJoinsTheChannelClicked)
 {
 	qvtest::ScriptedServer server(steps_with({expect_text(RAW_TEXT, "#jc 3")}));
-	connect(server);
+	qvtest::connect_client(server);
 	windowed_chat = 1;
 	show_chat_tab_bars();
 	EXPECT_EQ(1, click_bar_tab(1, 0, 5, 5)); // Options
@@ -408,7 +393,7 @@ TEST_F(ChatViews, ChatWindowWithTabsIsDrawn)
 TEST_F(ChatViews, ConsoleTakesTypedKeysAndSendsTheLine)
 {
 	qvtest::ScriptedServer server(steps_with({expect_text(RAW_TEXT, "bonjour")}));
-	connect(server);
+	qvtest::connect_client(server);
 	windowed_chat = 1;
 	create_console_window(wintest::screen_width, wintest::screen_height);
 	ASSERT_GE(console_root_win, 0);

@@ -28,29 +28,19 @@
 #include "config/translate.h"
 #include "chat/urls.h"
 #include "io/qvpathwrapper.h"
-#include "support/scripted_server.h"
+#include "support/client_connection.h"
+#include "support/console_lines.h"
 
 namespace
 {
 
 typedef std::vector<uint8_t> bytes;
+using qvtest::announce_steps;
 using qvtest::frame;
-using qvtest::hex;
-
-const char *const announce_steps[] = {
-	R"({"expect": "0a0f00 3200 4b00 01 09 05 00 7f000001 {port_be}"})",
-	R"({"expect": "090100"})",
-	R"({"expect": "0e0100"})",
-};
 
 bytes text_bytes(const std::string &text)
 {
 	return bytes(text.begin(), text.end());
-}
-
-std::string expect(const bytes &b)
-{
-	return R"({"expect": ")" + hex(b) + R"("})";
 }
 
 class TypedText : public ::testing::Test
@@ -58,17 +48,11 @@ class TypedText : public ::testing::Test
 protected:
 	static void SetUpTestSuite()
 	{
-		setenv("SDL_VIDEODRIVER", "dummy", 1);
-		qvtest::use_temporary_home();
-		qvtest::make_dirs(get_path_config());
-		init_logging("log");
-		ASSERT_EQ(0, SDL_Init(SDL_INIT_VIDEO | SDL_INIT_NOPARACHUTE));
-		ASSERT_EQ(0, SDLNet_Init());
+		ASSERT_NO_FATAL_FAILURE(qvtest::start_headless_client());
 		init_translatables();
 		load_translatables();
 		init_vars();
 		init_chat_history();
-		create_tcp_out_mutex();
 		load_builtin_channel_names();
 		init_console_commands("commands.lst");
 		register_console_command("help", NULL);
@@ -76,31 +60,16 @@ protected:
 	}
 	static void TearDownTestSuite()
 	{
-		close_connection();
 		free_console_commands();
 		free_chat_channels();
 		free_chat_history();
 		free_translations();
-		SDL_Quit();
-		exit_logging();
+		qvtest::stop_headless_client();
 	}
 	void type(const std::string &line)
 	{
 		std::string text = line;
 		process_typed_line(&text[0], (int)text.size());
-	}
-	void connect(const qvtest::ScriptedServer &server)
-	{
-		ASSERT_NE(0, server.port());
-		strcpy(server_address, "127.0.0.1");
-		server_port = server.port();
-		connect_to_server();
-		ASSERT_EQ(0, disconnected.load());
-	}
-	static std::string last_line()
-	{
-		const text_entry &e = chat_history[chat_history_last];
-		return std::string(e.text + 1, e.len - 1);
 	}
 };
 
@@ -128,10 +97,10 @@ TEST_F(TypedText, LinesReachTheServerWithTheirExactBytes)
 		     frame(GET_STATS),
 		     frame(SET_ACTIVE_CHANNEL, {CHAT_CHANNEL1 + 2}),
 	     })
-		steps.push_back(expect(b));
+		steps.push_back(qvtest::expect_frame(b));
 	steps.push_back(R"({"expect_none_ms": 300})");
 	qvtest::ScriptedServer server(steps);
-	connect(server);
+	qvtest::connect_client(server);
 	type("hello there");
 	type("/Bob    hello there");
 	type("/Bob");
@@ -154,7 +123,7 @@ TEST_F(TypedText, LinesReachTheServerWithTheirExactBytes)
 	type("@@trade");
 	type(std::string(160, 'b'));
 	type(too_long);
-	EXPECT_EQ("Command string too long", last_line());
+	EXPECT_EQ("Command string too long", qvtest::last_console_line());
 	type("a\r\nb"); // line breaks are dropped
 	type("#danse");
 	type("#stats");
@@ -168,9 +137,9 @@ TEST_F(TypedText, LinesReachTheServerWithTheirExactBytes)
 TEST_F(TypedText, OverlongTextIsCutWhenSent)
 {
 	std::vector<std::string> steps(std::begin(announce_steps), std::end(announce_steps));
-	steps.push_back(expect(frame(RAW_TEXT, text_bytes(std::string(254, 'c')))));
+	steps.push_back(qvtest::expect_frame(frame(RAW_TEXT, text_bytes(std::string(254, 'c')))));
 	qvtest::ScriptedServer server(steps);
-	connect(server);
+	qvtest::connect_client(server);
 	std::string text(300, 'c');
 	send_chat_text(&text[0], (int)text.size());
 	my_tcp_flush(server_socket);

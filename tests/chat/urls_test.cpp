@@ -8,13 +8,11 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
-#include <dirent.h>
 #include <unistd.h>
 
 #include "gui/window_fixture.h"
@@ -22,6 +20,7 @@
 #include "chat/chat.h"
 #include "chat/server_text.h"
 #include "chat/urls.h"
+#include "support/console_lines.h"
 #include "support/test_support.h"
 
 namespace
@@ -36,24 +35,7 @@ TEST(BrowserStandIn, RecordsItsArguments)
 	const char *record = getenv(record_variable);
 	if (!record)
 		GTEST_SKIP() << "only run as the started browser";
-	std::string text;
-	{
-		std::ifstream cmdline("/proc/self/cmdline", std::ios::binary);
-		std::string arg;
-		while (std::getline(cmdline, arg, '\0'))
-			text += "arg:" + arg + "\n";
-	}
-	DIR *fds = opendir("/proc/self/fd");
-	int listing = dirfd(fds);
-	while (dirent *e = readdir(fds)) {
-		int fd = atoi(e->d_name);
-		if (e->d_name[0] != '.' && fd > 2 && fd != listing)
-			text += "fd:" + std::to_string(fd) + "\n";
-	}
-	closedir(fds);
-	const std::string temp = std::string(record) + ".tmp";
-	qvtest::write_file(temp, text);
-	rename(temp.c_str(), record);
+	qvtest::write_file_atomically(record, qvtest::own_argument_lines() + qvtest::inherited_descriptor_lines());
 }
 
 std::string self_path()
@@ -74,14 +56,6 @@ std::vector<std::string> texts_newest_first()
 const url_entry *current()
 {
 	return current_url ? static_cast<url_entry *>(current_url->data) : nullptr;
-}
-
-std::string last_line(int *colour = nullptr)
-{
-	const text_entry &e = chat_history[chat_history_last];
-	if (colour)
-		*colour = (uint8_t)e.text[0] - 127;
-	return std::string(e.text + 1, e.len - 1);
 }
 
 class Urls : public wintest::Gui
@@ -210,18 +184,18 @@ TEST_F(Urls, UrlCommandListsOldestFirstAndRefusesBadNumbers)
 {
 	std::string none = "";
 	cmd_url(&none[0], 0);
-	EXPECT_EQ("No URL seen", last_line());
+	EXPECT_EQ("No URL seen", qvtest::last_console_line());
 	see("http://old.test http://new.test");
 	cmd_url(&none[0], 0);
 	int colour = -1;
-	EXPECT_EQ("> 2) http://new.test (vu 1 fois) (non visit\xe9)", last_line(&colour));
+	EXPECT_EQ("> 2) http://new.test (vu 1 fois) (non visit\xe9)", qvtest::last_console_line(&colour));
 	EXPECT_EQ(13, colour);
 	EXPECT_EQ("  1) http://old.test (vu 1 fois) (non visit\xe9)",
 		  std::string(chat_history[chat_history_last - 1].text + 1));
 	for (const char *bad : {"0", "3", "x"}) {
 		std::string arg = bad;
 		cmd_url(&arg[0], (int)arg.size());
-		EXPECT_EQ("Invalid URL number", last_line(&colour)) << bad;
+		EXPECT_EQ("Invalid URL number", qvtest::last_console_line(&colour)) << bad;
 		EXPECT_EQ(7, colour);
 	}
 	std::string clear = " clear";

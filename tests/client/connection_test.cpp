@@ -28,26 +28,16 @@
 #include "hud/gamewin.h"
 #include "platform/clock.h"
 #include "io/qvpathwrapper.h"
-#include "support/scripted_server.h"
+#include "support/client_connection.h"
 
 namespace
 {
 
 typedef std::vector<uint8_t> bytes;
+using qvtest::announce_steps;
 using qvtest::frame;
 using qvtest::hex;
-
-const char *const announce_steps[] = {
-	R"({"expect": "0a0f00 3200 4b00 01 09 05 00 7f000001 {port_be}"})",
-	R"({"expect": "090100"})",
-	R"({"expect": "0e0100"})",
-};
-
-std::vector<std::string> with_announce(std::vector<std::string> steps)
-{
-	steps.insert(steps.begin(), std::begin(announce_steps), std::end(announce_steps));
-	return steps;
-}
+using qvtest::with_announce;
 
 std::string quoted(const bytes &b)
 {
@@ -59,65 +49,34 @@ class Connection : public ::testing::Test
 protected:
 	static void SetUpTestSuite()
 	{
-		setenv("SDL_VIDEODRIVER", "dummy", 1);
-		qvtest::use_temporary_home();
-		qvtest::make_dirs(get_path_config());
-		init_logging("log");
-		ASSERT_EQ(0, SDL_Init(SDL_INIT_VIDEO | SDL_INIT_NOPARACHUTE));
-		ASSERT_EQ(0, SDLNet_Init());
+		ASSERT_NO_FATAL_FAILURE(qvtest::start_headless_client());
 		// The English texts (no string files to read): registered and
 		// filled, the registration records then freed.
 		init_translatables();
 		load_translatables();
 		init_chat_history();
-		create_tcp_out_mutex();
 	}
 	static void TearDownTestSuite()
 	{
-		close_connection();
 		free_chat_history();
 		free_translations();
-		SDL_Quit();
-		exit_logging();
+		qvtest::stop_headless_client();
 	}
 	void SetUp() override
 	{
-		ASSERT_EQ(1, queue_initialise(&queue));
-		done = 0;
-		args = {queue, &done};
-		thread = SDL_CreateThread(network_receive_thread, &args);
-		ASSERT_NE(nullptr, thread);
+		ASSERT_NO_FATAL_FAILURE(network.start());
 		logged_in_once = 0;
 		version_refused = 0;
 	}
-	void TearDown() override
-	{
-		done = 1;
-		SDL_WaitThread(thread, nullptr);
-		disconnected = 1;
-		// A lost connection the test did not wait for must not reach the next.
-		SDL_Event event;
-		while (SDL_PollEvent(&event))
-			if (event.type == SDL_USEREVENT)
-				handle_network_event(&event.user);
-		while (void *m = queue_pop(queue))
-			free_queued_message(static_cast<queued_message *>(m));
-		queue_destroy(queue);
-	}
-	void connect(const qvtest::ScriptedServer &server)
-	{
-		ASSERT_NE(0, server.port());
-		strcpy(server_address, "127.0.0.1");
-		server_port = server.port();
-		connect_to_server();
-		ASSERT_EQ(0, disconnected.load());
-	}
+	// A lost connection the test did not wait for must not reach the next.
+	void TearDown() override { network.stop(); }
+	void connect(const qvtest::ScriptedServer &server) { qvtest::connect_client(server); }
 	// The next count frames of the queue, waiting at most 10 s.
 	std::vector<bytes> frames(size_t count)
 	{
 		std::vector<bytes> got;
 		for (int waited = 0; got.size() < count && waited < 1000; waited++) {
-			if (queued_message *m = static_cast<queued_message *>(queue_pop(queue))) {
+			if (queued_message *m = static_cast<queued_message *>(queue_pop(network.queue))) {
 				got.emplace_back(m->bytes, m->bytes + m->size);
 				free_queued_message(m);
 			} else {
@@ -155,10 +114,7 @@ protected:
 		return lines;
 	}
 
-	queue_record *queue = nullptr;
-	std::atomic<int> done{0};
-	network_thread_args args{};
-	SDL_Thread *thread = nullptr;
+	qvtest::ReceiveThread network;
 };
 
 TEST_F(Connection, FirstFlushAnnouncesTheClientAndAsksForTheOpeningScreen)

@@ -12,7 +12,6 @@
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
-#include <filesystem>
 #include <string>
 #include <thread>
 #include <vector>
@@ -21,16 +20,12 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "client/bin_cfg.h"
+#include "support/program_fixture.h"
 #include "support/scripted_server.h"
-#include "support/test_support.h"
 
 namespace
 {
 
-namespace fs = std::filesystem;
-
-const int child_timeout_s = 600;
 const int stage_timeout_s = 120;
 
 std::string text_frame_hex(uint8_t type, const std::string &text)
@@ -81,72 +76,20 @@ private:
 	std::string name_;
 };
 
-class DemoSession : public testing::Test
+class DemoSession : public qvtest::ProgramTest
 {
 protected:
 	// The demo data tree with this run's server list and ini file; the
 	// profile "main" starts with the rules accepted.
 	void SetUp() override
 	{
-		for (const auto &entry : fs::directory_iterator(QV_DATA_DIR)) {
-			const std::string name = entry.path().filename().string();
-			if (name != "servers.lst" && name != "vd.ini")
-				fs::create_symlink(entry.path(), fs::path(data_.path()) / name);
-		}
+		child_timeout_s = 600;
+		link_demo_data({"servers.lst", "vd.ini"});
 		qvtest::write_file(data_.file("vd.ini"), "#language = \"fr\"\n#autoupdate = 0\n#video_mode = 6\n");
-		qvtest::make_dirs(home_.path() + "/Valdrune/main");
-		// The settings file of a player who accepted the rules, the rest
-		// as a first run leaves it (the camera's default view).
-		bin_cfg cfg = saved_bin_cfg;
-		cfg.has_accepted_rules = 1;
-		uint8_t bytes[BIN_CFG_SIZE];
-		pack_bin_cfg(cfg, bytes);
-		qvtest::write_file(home_.path() + "/Valdrune/main/vd.cfg",
-		                   std::string(reinterpret_cast<char *>(bytes), sizeof(bytes)));
+		accept_rules();
 	}
 
-	void write_server_list(uint16_t port)
-	{
-		qvtest::write_file(data_.file("servers.lst"),
-		                   "main main 127.0.0.1 " + std::to_string(port) + " Scripted demo server\n");
-	}
-
-	pid_t start(const std::string &display)
-	{
-		pid_t pid = fork();
-		if (pid != 0)
-			return pid;
-		if (chdir(data_.path().c_str()) != 0)
-			_exit(126);
-		setenv("VALDRUNE_HOME", home_.path().c_str(), 1);
-		setenv("DISPLAY", display.c_str(), 1);
-		setenv("SDL_VIDEODRIVER", "x11", 1);
-		setenv("LIBGL_ALWAYS_SOFTWARE", "1", 1);
-		setenv("LD_PRELOAD", QV_PROGRAM_SEAMS, 1);
-		std::string asan = getenv("ASAN_OPTIONS") ? getenv("ASAN_OPTIONS") : "";
-		setenv("ASAN_OPTIONS", (asan + ":verify_asan_link_order=0").c_str(), 1);
-		int err = open(data_.file("stderr.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-		dup2(err, 2);
-		int out = open("/dev/null", O_WRONLY);
-		dup2(out, 1);
-		alarm(child_timeout_s);
-		execl(QV_CLIENT_PROGRAM, QV_CLIENT_PROGRAM, "-ll=d", "main", (char *)nullptr);
-		_exit(127);
-	}
-
-	// The exit code, or -signal; -1000 when it did not end in max_seconds.
-	static int wait_for(pid_t pid, int max_seconds)
-	{
-		int status = 0;
-		for (int waited = 0; waited < max_seconds * 10; waited++) {
-			if (waitpid(pid, &status, WNOHANG) == pid)
-				return WIFEXITED(status) ? WEXITSTATUS(status) : -WTERMSIG(status);
-			std::this_thread::sleep_for(std::chrono::milliseconds(100));
-		}
-		kill(pid, SIGKILL);
-		waitpid(pid, &status, 0);
-		return -1000;
-	}
+	pid_t start_on(const std::string &display) { return start({"-ll=d", "main"}, {"DISPLAY=" + display}); }
 
 	int xdotool(const std::string &display, const std::string &args)
 	{
@@ -172,22 +115,9 @@ protected:
 		return out.empty() ? 0.0 : atof(out.c_str());
 	}
 
-	std::string logs() const
-	{
-		std::string all;
-		const std::string folder = home_.path() + "/Valdrune/log";
-		if (fs::exists(folder))
-			for (const auto &entry : fs::directory_iterator(folder))
-				all += qvtest::read_file(entry.path().string());
-		return all;
-	}
-
 	// The settle time between a stage reached and its screenshot: a few
 	// frames on the software renderer.
 	static void settle(int ms = 1500) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
-
-	qvtest::TempDir data_;
-	qvtest::TempDir home_;
 };
 
 // The scenario's frames: the world as the demo sends it after a login.
@@ -245,8 +175,8 @@ TEST_F(DemoSession, LoginWalkChatReconnectAndQuit)
 
 	qvtest::ScriptedServer server(steps, 60);
 	ASSERT_NE(0, server.port());
-	write_server_list(server.port());
-	pid_t client = start(display.name());
+	write_server_list(server.port(), "Scripted demo server");
+	pid_t client = start_on(display.name());
 	const std::string &x = display.name();
 
 	ASSERT_TRUE(server.wait_for_mark("opening", stage_timeout_s)) << server.finish(1);
@@ -291,7 +221,7 @@ TEST_F(DemoSession, LoginWalkChatReconnectAndQuit)
 	xdotool(x, "key Return");
 
 	EXPECT_EQ("scenario passed", server.finish(stage_timeout_s));
-	EXPECT_EQ(0, wait_for(client, stage_timeout_s)) << qvtest::read_file(data_.file("stderr.txt"));
+	EXPECT_EQ(0, wait_for(client, stage_timeout_s)) << child_stderr();
 	const std::string all_logs = logs();
 	EXPECT_NE(std::string::npos, all_logs.find("Client closed"));
 	EXPECT_EQ(std::string::npos, all_logs.find("secret")) << "the password reached a log";

@@ -24,6 +24,7 @@
 #include "io/qvpathwrapper.h"
 #include "items/items.h"
 #include "items/trade.h"
+#include "support/main_log.h"
 #include "support/scripted_server.h"
 #include "world/mapmarks.h"
 #include "world/weather.h"
@@ -33,13 +34,6 @@ namespace
 
 typedef std::vector<uint8_t> bytes;
 using qvtest::frame;
-
-std::string main_log()
-{
-	char id[16];
-	snprintf(id, sizeof(id), "%x", SDL_ThreadID());
-	return std::string(get_path_config()) + "log/main_" + id + ".log";
-}
 
 class Dispatch : public ::testing::Test
 {
@@ -85,7 +79,7 @@ protected:
 	std::string take_log()
 	{
 		exit_logging();
-		std::string log = qvtest::read_file(main_log());
+		std::string log = qvtest::read_file(qvtest::main_log_path());
 		init_logging("log");
 		return log;
 	}

@@ -28,7 +28,7 @@
 #include "world/q3d.h"
 #include "world/scene.h"
 #include "world/tiles.h"
-#include "support/scripted_server.h"
+#include "support/client_connection.h"
 
 namespace
 {
@@ -65,9 +65,8 @@ protected:
 		if (started)
 			return;
 		started = true;
-		ASSERT_EQ(0, SDLNet_Init());
+		ASSERT_NO_FATAL_FAILURE(qvtest::start_client_network());
 		init_chat_history();
-		create_tcp_out_mutex();
 		init_actors_list();
 		cache_system_init(16);
 		init_q3d_cache();
@@ -179,38 +178,19 @@ protected:
 	// The network: the receive thread and its queue, as the main loop has.
 	void start_network(const qvtest::ScriptedServer &server)
 	{
-		ASSERT_NE(0, server.port());
-		strcpy(server_address, "127.0.0.1");
-		server_port = server.port();
-		// No connection yet: the receive thread must not look at a socket.
-		disconnected = 1;
-		ASSERT_EQ(1, queue_initialise(&queue));
-		done_flag = 0;
-		args = {queue, &done_flag};
-		thread = SDL_CreateThread(network_receive_thread, &args);
-		ASSERT_NE(nullptr, thread);
-		connect_to_server();
+		ASSERT_NO_FATAL_FAILURE(network.start());
+		qvtest::connect_client(server);
 	}
 	void stop_network()
 	{
-		if (!thread)
+		if (!network.queue)
 			return;
-		done_flag = 1;
-		SDL_WaitThread(thread, nullptr);
-		thread = nullptr;
-		disconnected = 1;
-		SDL_Event event;
-		while (SDL_PollEvent(&event))
-			if (event.type == SDL_USEREVENT)
-				handle_network_event(&event.user);
-		while (void *m = queue_pop(queue))
-			free_queued_message(static_cast<queued_message *>(m));
-		queue_destroy(queue);
+		network.stop();
 		disconnected = 0;
 	}
 	void pass()
 	{
-		dispatch_queued_messages(queue);
+		dispatch_queued_messages(network.queue);
 		my_tcp_flush(server_socket);
 		draw();
 	}
@@ -232,10 +212,7 @@ protected:
 		return false;
 	}
 
-	queue_record *queue = nullptr;
-	std::atomic<int> done_flag{0};
-	network_thread_args args{};
-	SDL_Thread *thread = nullptr;
+	qvtest::ReceiveThread network;
 };
 
 TEST(NewCharacterValueLists, StepCyclicallyAndSkipWhatARowLacks)
@@ -494,12 +471,12 @@ TEST_F(NewCharacter, ADoubleDoneSendsOneCreateCharAndOkayLogsIn)
 		R"({"ignore": [14, 60]})",
 		R"({"expect": {"type": 10}})",
 		R"({"expect": "090100"})",
-		R"({"expect": ")" + hex(create_frame) + R"("})",
+		qvtest::expect_frame(create_frame),
 		R"({"expect_none_ms": 400})",
 		R"({"send_raw": ")" + hex(frame(CREATE_CHAR_NOT_OKAY, refusal_text)) + R"("})",
-		R"({"expect": ")" + hex(create_frame) + R"("})",
+		qvtest::expect_frame(create_frame),
 		R"({"send_raw": ")" + hex(frame(CREATE_CHAR_OKAY)) + R"("})",
-		R"({"expect": ")" + hex(login_frame) + R"("})",
+		qvtest::expect_frame(login_frame),
 		// Connected while the test looks at the screen.
 		R"({"pause_ms": 1000})",
 	});

@@ -19,7 +19,7 @@
 #include "client/rules.h"
 #include "client/screens_fixture.h"
 #include "client/video_report.h"
-#include "support/scripted_server.h"
+#include "support/client_connection.h"
 
 namespace
 {
@@ -37,11 +37,6 @@ const std::string announce[] = {
 std::string send(const bytes &b)
 {
 	return R"({"send_raw": ")" + hex(b) + R"("})";
-}
-
-std::string expect(const bytes &b)
-{
-	return R"({"expect": ")" + hex(b) + R"("})";
 }
 
 bytes text_frame(uint8_t type, const std::string &text, int channel = -1)
@@ -63,9 +58,8 @@ protected:
 		if (started)
 			return;
 		started = true;
-		ASSERT_EQ(0, SDLNet_Init());
+		ASSERT_NO_FATAL_FAILURE(qvtest::start_client_network());
 		init_chat_history();
-		create_tcp_out_mutex();
 	}
 	void SetUp() override
 	{
@@ -77,24 +71,11 @@ protected:
 		video_info_sent = 0;
 		logged_in_once = 0;
 		version_refused = 0;
-		ASSERT_EQ(1, queue_initialise(&queue));
-		done = 0;
-		args = {queue, &done};
-		thread = SDL_CreateThread(network_receive_thread, &args);
-		ASSERT_NE(nullptr, thread);
+		ASSERT_NO_FATAL_FAILURE(network.start());
 	}
 	void TearDown() override
 	{
-		done = 1;
-		SDL_WaitThread(thread, nullptr);
-		disconnected = 1;
-		SDL_Event event;
-		while (SDL_PollEvent(&event))
-			if (event.type == SDL_USEREVENT)
-				handle_network_event(&event.user);
-		while (void *m = queue_pop(queue))
-			free_queued_message(static_cast<queued_message *>(m));
-		queue_destroy(queue);
+		network.stop();
 		free_rules();
 		screentest::Screens::TearDown();
 	}
@@ -126,7 +107,7 @@ protected:
 	// One pass of the main loop: the queued frames, the send buffer, a frame.
 	void pass()
 	{
-		dispatch_queued_messages(queue);
+		dispatch_queued_messages(network.queue);
 		my_tcp_flush(server_socket);
 		wintest::draw_all(0.0f);
 	}
@@ -176,10 +157,7 @@ protected:
 		press(SDLK_TAB, 9);
 	}
 
-	queue_record *queue = nullptr;
-	std::atomic<int> done{0};
-	network_thread_args args{};
-	SDL_Thread *thread = nullptr;
+	qvtest::ReceiveThread network;
 };
 
 TEST_F(Pregame, TheOpeningShowsTheServerLinesAndTheLoginSendsTheTypedName)
@@ -190,14 +168,14 @@ TEST_F(Pregame, TheOpeningShowsTheServerLinesAndTheLoginSendsTheTypedName)
 	steps.push_back(send(text_frame(RAW_TEXT, welcome, 3)));
 	steps.push_back(send(text_frame(RAW_TEXT, second, 3)));
 	// "Al" is too short: nothing is sent until the name is "Alix".
-	steps.push_back(expect(text_frame(LOG_IN, std::string("Alix pw1") + '\0')));
+	steps.push_back(qvtest::expect_frame(text_frame(LOG_IN, std::string("Alix pw1") + '\0')));
 	steps.push_back(send(frame(LOG_IN_OK)));
 	steps.push_back(R"({"expect": {"type": 52, "payload_length": 32}})");
-	steps.push_back(expect(frame(GET_DATE)));
-	steps.push_back(expect(frame(GET_TIME)));
+	steps.push_back(qvtest::expect_frame(frame(GET_DATE)));
+	steps.push_back(qvtest::expect_frame(frame(GET_TIME)));
 	// A second login in the same installation sends no second report.
-	steps.push_back(expect(frame(GET_DATE)));
-	steps.push_back(expect(frame(GET_TIME)));
+	steps.push_back(qvtest::expect_frame(frame(GET_DATE)));
+	steps.push_back(qvtest::expect_frame(frame(GET_TIME)));
 	qvtest::ScriptedServer server(steps);
 	start(server, 1);
 	ASSERT_EQ(0, disconnected.load());
@@ -247,7 +225,7 @@ TEST_F(Pregame, TheServersRefusalIsShownOnTheLoginWindow)
 {
 	const std::string refusal = "Mauvais mot de passe pour Alix.";
 	std::vector<std::string> steps(std::begin(announce), std::end(announce));
-	steps.push_back(expect(text_frame(LOG_IN, std::string("Alix secret") + '\0')));
+	steps.push_back(qvtest::expect_frame(text_frame(LOG_IN, std::string("Alix secret") + '\0')));
 	steps.push_back(send(text_frame(LOG_IN_NOT_OK, refusal)));
 	qvtest::ScriptedServer server(steps);
 	start(server, 1);

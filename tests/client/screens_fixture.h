@@ -15,6 +15,7 @@
 #include "io/fileutil.h"
 #include "io/xmlcallbacks.h"
 #include "io/zip_archives.h"
+#include "support/main_log.h"
 
 namespace screentest
 {
@@ -37,7 +38,7 @@ inline void start_screens()
 
 inline std::string logged()
 {
-	return qvtest::run_output("cat " + std::string(get_path_config()) + "log/*.log 2>/dev/null");
+	return qvtest::all_logs();
 }
 
 // Runs `read` with a data folder holding only the given files (name,

@@ -14,6 +14,7 @@
 #include "io/qvfilewrapper.h"
 #include "io/qvpathwrapper.h"
 #include "io/zip_archives.h"
+#include "support/main_log.h"
 #include "support/test_support.h"
 
 namespace
@@ -84,7 +85,7 @@ protected:
 
 	static std::string logged()
 	{
-		return qvtest::run_output("cat " + std::string(get_path_config()) + "log/*.log");
+		return qvtest::all_logs();
 	}
 
 	static std::string home;

@@ -11,6 +11,7 @@
 #include "config/qvconfig.h"
 #include "config/translate.h"
 #include "io/qvpathwrapper.h"
+#include "support/main_log.h"
 #include "support/test_support.h"
 
 using namespace test_options;
@@ -416,15 +417,7 @@ protected:
 		OptionTable::TearDown();
 		exit_logging();
 	}
-	std::string log_text()
-	{
-		exit_logging();
-		char id[16];
-		snprintf(id, sizeof(id), "%x", SDL_ThreadID());
-		std::string text = qvtest::read_file(std::string(get_path_config()) + "log/main_" + id + ".log");
-		init_logging("log");
-		return text;
-	}
+	std::string log_text() { return qvtest::take_main_log(); }
 };
 
 TEST_F(OptionLog, UnknownNameIsLoggedWithAPasswordValueMasked)

@@ -23,6 +23,7 @@
 #include "io/fileutil.h"
 #include "io/qvpathwrapper.h"
 #include "io/xmlcallbacks.h"
+#include "support/main_log.h"
 #include "support/test_support.h"
 
 namespace
@@ -244,7 +245,7 @@ protected:
 
 	static std::string logged()
 	{
-		return qvtest::run_output("cat " + std::string(get_path_config()) + "log/*.log");
+		return qvtest::all_logs();
 	}
 
 	// The registered texts as they are now, in registration order.

@@ -12,6 +12,7 @@
 #include "io/qvfilewrapper.h"
 #include "io/qvpathwrapper.h"
 #include "io/xmlcallbacks.h"
+#include "support/main_log.h"
 #include "support/test_support.h"
 #include "world/particles.h"
 
@@ -54,7 +55,7 @@ protected:
 
 	static std::string logged()
 	{
-		return qvtest::run_output("cat " + std::string(get_path_config()) + "log/*.log");
+		return qvtest::all_logs();
 	}
 
 	static size_t count_of(const std::string &text, const std::string &part)

@@ -8,6 +8,7 @@
 #include "base/qvloggingwrapper.h"
 #include "fsaa/fsaa.h"
 #include "io/qvpathwrapper.h"
+#include "support/main_log.h"
 #include "support/test_support.h"
 
 namespace
@@ -51,9 +52,7 @@ protected:
 	std::string log_text()
 	{
 		exit_logging();
-		char id[16];
-		snprintf(id, sizeof(id), "%x", SDL_ThreadID());
-		return qvtest::read_file(std::string(get_path_config()) + "log/main_" + id + ".log");
+		return qvtest::read_file(qvtest::main_log_path());
 	}
 };
 

@@ -15,6 +15,7 @@
 #include "io/qvpathwrapper.h"
 #include "io/xmlcallbacks.h"
 #include "io/zip_archives.h"
+#include "support/main_log.h"
 #include "support/test_support.h"
 
 namespace guitest
@@ -60,7 +61,7 @@ protected:
 
 	static std::string logged()
 	{
-		return qvtest::run_output("cat " + std::string(get_path_config()) + "log/*.log 2>/dev/null");
+		return qvtest::all_logs();
 	}
 
 	// What this test logged.

@@ -11,6 +11,7 @@
 #include "hud/gamewin.h"
 #include "hud/hud.h"
 #include "platform/clock.h"
+#include "support/main_log.h"
 
 namespace
 {
@@ -118,7 +119,7 @@ protected:
 
 	static std::string logged()
 	{
-		return qvtest::run_output("cat " + std::string(get_path_config()) + "log/*.log 2>/dev/null");
+		return qvtest::all_logs();
 	}
 
 	static std::vector<std::string> help_texts()

@@ -122,32 +122,15 @@ inline frame read_frame()
 {
 	glFinish();
 	frame f;
-	f.rows.resize(screen_width * screen_height * 3);
-	std::vector<unsigned char> bottom_up(f.rows.size());
-	glPixelStorei(GL_PACK_ALIGNMENT, 1);
-	glReadPixels(0, 0, screen_width, screen_height, GL_RGB, GL_UNSIGNED_BYTE, bottom_up.data());
-	for (int y = 0; y < screen_height; y++)
-		memcpy(&f.rows[y * screen_width * 3], &bottom_up[(screen_height - 1 - y) * screen_width * 3],
-		       screen_width * 3);
+	f.rows = qvtest::read_rgb_rows(screen_width, screen_height);
 	return f;
 }
 
 // Saves the frame as build/screens/<name>.png; the path, empty on failure.
 inline std::string save_screen(const frame &f, const std::string &name)
 {
-	const std::string folder = QV_BUILD_DIR "/screens";
-	qvtest::make_dirs(folder);
-	SDL_Surface *surface =
-		SDL_CreateRGBSurface(SDL_SWSURFACE, screen_width, screen_height, 24, 0x0000ff, 0x00ff00, 0xff0000, 0);
-	if (!surface)
-		return "";
-	for (int y = 0; y < screen_height; y++)
-		memcpy(static_cast<unsigned char *>(surface->pixels) + y * surface->pitch, &f.rows[y * screen_width * 3],
-		       screen_width * 3);
-	const std::string path = folder + "/" + name + ".png";
-	int result = save_surface_png_file(surface, path.c_str());
-	SDL_FreeSurface(surface);
-	return result == 0 ? path : "";
+	const std::string path = qvtest::screen_path(name + ".png");
+	return qvtest::save_rgb_png(f.rows.data(), screen_width, screen_height, path) == 0 ? path : "";
 }
 
 // Clears to a mid grey and draws every window in 2D mode.

@@ -126,23 +126,11 @@ protected:
 		display_windows(1);
 		Leave2DMode();
 		glFinish();
-		std::vector<unsigned char> rows(WIDTH * HEIGHT * 3), bottom_up(rows.size());
-		glPixelStorei(GL_PACK_ALIGNMENT, 1);
-		glReadPixels(0, 0, WIDTH, HEIGHT, GL_RGB, GL_UNSIGNED_BYTE, bottom_up.data());
-		for (int y = 0; y < HEIGHT; y++)
-			memcpy(&rows[y * WIDTH * 3], &bottom_up[(HEIGHT - 1 - y) * WIDTH * 3], WIDTH * 3);
-		return rows;
+		return qvtest::read_rgb_rows(WIDTH, HEIGHT);
 	}
 	void save(const std::vector<unsigned char> &rows, const char *name)
 	{
-		const std::string folder = QV_BUILD_DIR "/screens";
-		qvtest::make_dirs(folder);
-		SDL_Surface *s = SDL_CreateRGBSurface(SDL_SWSURFACE, WIDTH, HEIGHT, 24, 0x0000ff, 0x00ff00, 0xff0000, 0);
-		ASSERT_NE(nullptr, s);
-		for (int y = 0; y < HEIGHT; y++)
-			memcpy(static_cast<unsigned char *>(s->pixels) + y * s->pitch, &rows[y * WIDTH * 3], WIDTH * 3);
-		EXPECT_EQ(0, save_surface_png_file(s, (folder + "/" + name).c_str()));
-		SDL_FreeSurface(s);
+		EXPECT_EQ(0, qvtest::save_rgb_png(rows.data(), WIDTH, HEIGHT, qvtest::screen_path(name)));
 	}
 	// Pixels of the rectangle that differ from pure black.
 	static int drawn(const std::vector<unsigned char> &rows, int x0, int y0, int x1, int y1)

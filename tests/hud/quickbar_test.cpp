@@ -13,6 +13,7 @@
 #include "hud/quickbar.h"
 #include "io/qvpathwrapper.h"
 #include "items/items.h"
+#include "support/main_log.h"
 #include "support/test_support.h"
 
 namespace
@@ -45,11 +46,7 @@ protected:
 	static std::string file() { return home() + "barre_inventaire_ayla.dat"; }
 	static int logged_count(const std::string &text)
 	{
-		std::string log = qvtest::run_output("cat " + home() + "log/*.log 2>/dev/null");
-		int n = 0;
-		for (size_t at = log.find(text); at != std::string::npos; at = log.find(text, at + 1))
-			n++;
-		return n;
+		return qvtest::count_of(qvtest::all_logs(), text);
 	}
 	static item record(int uid, int image, int quantity, int stackable = 0)
 	{

@@ -8,6 +8,7 @@
 #include "chat/chat_history.h"
 #include "hud/misc_window.h"
 #include "hud/stats_bar.h"
+#include "support/console_lines.h"
 
 namespace
 {
@@ -38,11 +39,6 @@ protected:
 		food_level_max = 45;
 		window_width = wintest::screen_width;
 	}
-	static std::string chat_line(int back = 0)
-	{
-		const text_entry &e = chat_history[chat_history_last - back];
-		return std::string(e.text + 1, e.len - 1);
-	}
 };
 
 TEST_F(StatsBar, TheLayoutFitsTheBarsToTheWindowWidth)
@@ -70,7 +66,7 @@ TEST_F(StatsBar, TheLayoutFitsTheBarsToTheWindowWidth)
 	EXPECT_EQ(0, exp_bar_skills[2]);
 	EXPECT_EQ(0, skill_table[1].shown);
 	EXPECT_EQ(62, stats_bar_width);
-	EXPECT_EQ("Removed exp bar as space is limited.", chat_line());
+	EXPECT_EQ("Removed exp bar as space is limited.", qvtest::console_line());
 }
 
 TEST_F(StatsBar, SharesAreGuardedWhereNothingIsLeftOrNothingCame)
@@ -101,13 +97,13 @@ TEST_F(StatsBar, TheExpListingIsSafeBeforeTheStatsAndExactAfter)
 {
 	char none[1] = "";
 	EXPECT_EQ(1, print_skill_levels(none, 0));
-	EXPECT_NE(std::string::npos, chat_line().find("( 0%)"));
-	EXPECT_NE(std::string::npos, chat_line().find("suivant dans 0 xp"));
+	EXPECT_NE(std::string::npos, qvtest::console_line().find("( 0%)"));
+	EXPECT_NE(std::string::npos, qvtest::console_line().find("suivant dans 0 xp"));
 	own_stats.attack_skill.base = 2;
 	own_stats.attack_exp = 196;
 	own_stats.attack_exp_next = 274;
 	print_skill_levels(none, 0);
-	std::string attack = chat_line(10);
+	std::string attack = qvtest::console_line(10);
 	EXPECT_EQ("      Attack : niveau 2   ( 0%)       196/274       suivant dans 78 xp", attack);
 	EXPECT_EQ(127 + 3, static_cast<uint8_t>(chat_history[chat_history_last].text[0]));
 }

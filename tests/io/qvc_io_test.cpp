@@ -10,6 +10,7 @@
 #include "io/qvc_io.h"
 #include "io/qvfilewrapper.h"
 #include "io/qvpathwrapper.h"
+#include "support/main_log.h"
 #include "support/test_support.h"
 
 namespace
@@ -77,7 +78,7 @@ protected:
 
 	static std::string logged()
 	{
-		return qvtest::run_output("cat " + std::string(get_path_config()) + "log/*.log");
+		return qvtest::all_logs();
 	}
 
 	qv_file *open_with(const std::string &name, const std::string &content)

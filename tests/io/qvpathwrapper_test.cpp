@@ -12,6 +12,7 @@
 #include "base/qvloggingwrapper.h"
 #include "config/translate.h"
 #include "io/qvpathwrapper.h"
+#include "support/main_log.h"
 #include "support/test_support.h"
 
 namespace
@@ -58,7 +59,7 @@ protected:
 
 	static std::string logged()
 	{
-		return qvtest::run_output("cat " + std::string(get_path_config()) + "log/*.log");
+		return qvtest::all_logs();
 	}
 
 	static std::string home;

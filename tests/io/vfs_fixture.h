@@ -15,6 +15,7 @@
 #include "io/fileutil.h"
 #include "io/qvfilewrapper.h"
 #include "io/qvpathwrapper.h"
+#include "support/main_log.h"
 #include "support/test_support.h"
 
 namespace vfstest
@@ -117,7 +118,7 @@ protected:
 
 	static std::string logged()
 	{
-		return qvtest::run_output("cat " + std::string(get_path_config()) + "log/*.log");
+		return qvtest::all_logs();
 	}
 
 	std::string archive_path(const std::string &name) const { return archives.file(name); }

@@ -10,6 +10,7 @@
 #include "io/fileutil.h"
 #include "io/qvpathwrapper.h"
 #include "io/ziputil.h"
+#include "support/main_log.h"
 #include "support/test_support.h"
 
 namespace
@@ -121,7 +122,7 @@ protected:
 
 	static std::string logged()
 	{
-		return qvtest::run_output("cat " + std::string(get_path_config()) + "log/*.log");
+		return qvtest::all_logs();
 	}
 
 	// Writes the files into the work folder and archives them there with the

@@ -6,12 +6,10 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
-#include <fstream>
 #include <string>
 #include <thread>
 #include <vector>
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -30,25 +28,8 @@ TEST(SpawnedCopy, RecordsWhatItGot)
 	const char *record = getenv(record_variable);
 	if (!record)
 		GTEST_SKIP() << "only run as the started copy";
-	std::string text;
-	{
-		std::ifstream cmdline("/proc/self/cmdline", std::ios::binary);
-		std::string arg;
-		while (std::getline(cmdline, arg, '\0'))
-			text += "arg:" + arg + "\n";
-	}
-	text += "session:" + std::to_string(getsid(0)) + "\n";
-	DIR *fds = opendir("/proc/self/fd");
-	int listing = dirfd(fds);
-	while (dirent *e = readdir(fds)) {
-		int fd = atoi(e->d_name);
-		if (e->d_name[0] != '.' && fd > 2 && fd != listing)
-			text += "fd:" + std::to_string(fd) + "\n";
-	}
-	closedir(fds);
-	const std::string temp = std::string(record) + ".tmp";
-	qvtest::write_file(temp, text);
-	rename(temp.c_str(), record);
+	const std::string session = "session:" + std::to_string(getsid(0)) + "\n";
+	qvtest::write_file_atomically(record, qvtest::own_argument_lines() + session + qvtest::inherited_descriptor_lines());
 }
 
 TEST(SpawnDetached, TheNewProcessGetsTheSameArgumentsAndNoDescriptors)

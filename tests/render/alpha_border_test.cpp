@@ -79,13 +79,8 @@ protected:
 	};
 	frame read()
 	{
-		std::vector<unsigned char> bottom_up(width * height * 3);
-		glPixelStorei(GL_PACK_ALIGNMENT, 1);
-		glReadPixels(0, 0, width, height, GL_RGB, GL_UNSIGNED_BYTE, bottom_up.data());
 		frame f;
-		f.rows.resize(bottom_up.size());
-		for (int y = 0; y < height; y++)
-			memcpy(&f.rows[y * width * 3], &bottom_up[(height - 1 - y) * width * 3], width * 3);
+		f.rows = qvtest::read_rgb_rows(width, height);
 		return f;
 	}
 	// The shadow of a w by h window: beside it from its top down to 16

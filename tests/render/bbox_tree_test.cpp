@@ -181,29 +181,16 @@ protected:
 	bbox_items *items = nullptr;
 };
 
-frustum_plane plane(float a, float b, float c, float d)
-{
-	frustum_plane p;
-	p.a = a;
-	p.b = b;
-	p.c = c;
-	p.d = d;
-	p.mask_x = a < 0 ? 0 : -1;
-	p.mask_y = b < 0 ? 0 : -1;
-	p.mask_z = c < 0 ? 0 : -1;
-	return p;
-}
-
 // An axis-aligned view region as six planes.
 void box_planes(frustum_plane *planes, float x0, float x1, float y0, float y1, float z0, float z1)
 {
 	std::memset(planes, 0, sizeof(frustum_plane) * FRUSTUM_MAX_PLANES);
-	planes[0] = plane(-1, 0, 0, x1);
-	planes[1] = plane(1, 0, 0, -x0);
-	planes[2] = plane(0, 1, 0, -y0);
-	planes[3] = plane(0, -1, 0, y1);
-	planes[4] = plane(0, 0, 1, -z0);
-	planes[5] = plane(0, 0, -1, z1);
+	planes[0] = qvtest::make_plane(-1, 0, 0, x1);
+	planes[1] = qvtest::make_plane(1, 0, 0, -x0);
+	planes[2] = qvtest::make_plane(0, 1, 0, -y0);
+	planes[3] = qvtest::make_plane(0, -1, 0, y1);
+	planes[4] = qvtest::make_plane(0, 0, 1, -z0);
+	planes[5] = qvtest::make_plane(0, 0, -1, z1);
 }
 
 } // namespace

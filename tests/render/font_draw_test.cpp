@@ -545,13 +545,7 @@ protected:
 	// Window pixels, top row first.
 	std::vector<unsigned char> frame()
 	{
-		std::vector<unsigned char> bottom_up(width * height * 3);
-		glPixelStorei(GL_PACK_ALIGNMENT, 1);
-		glReadPixels(0, 0, width, height, GL_RGB, GL_UNSIGNED_BYTE, bottom_up.data());
-		std::vector<unsigned char> rows(bottom_up.size());
-		for (int y = 0; y < height; y++)
-			memcpy(&rows[y * width * 3], &bottom_up[(height - 1 - y) * width * 3], width * 3);
-		return rows;
+		return qvtest::read_rgb_rows(width, height);
 	}
 	static const unsigned char *pixel(const std::vector<unsigned char> &rows, int x, int y)
 	{
@@ -707,14 +701,8 @@ TEST_F(GlText, font_sheet_shows_every_demo_font)
 		EXPECT_GT(lit, 500) << "line at " << top;
 	}
 
-	SDL_Surface *surface =
-		SDL_CreateRGBSurface(SDL_SWSURFACE, width, height, 24, 0x0000ff, 0x00ff00, 0xff0000, 0);
-	ASSERT_NE(nullptr, surface);
-	for (int y = 0; y < height; y++)
-		memcpy(static_cast<unsigned char *>(surface->pixels) + y * surface->pitch, &rows[y * width * 3], width * 3);
 	const std::string path = QV_BUILD_DIR "/font-sheet.png";
-	EXPECT_EQ(0, save_surface_png_file(surface, path.c_str()));
-	SDL_FreeSurface(surface);
+	EXPECT_EQ(0, qvtest::save_rgb_png(rows.data(), width, height, path));
 	EXPECT_EQ("PNG 640x240\n", qvtest::run_output("identify -format '%m %wx%h\\n' '" + path + "'"));
 }
 

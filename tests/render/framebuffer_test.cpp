@@ -15,6 +15,7 @@
 #include "io/qvpathwrapper.h"
 #include "render/framebuffer.h"
 #include "render/load_gl_extensions.h"
+#include "support/main_log.h"
 #include "support/sdl_video.h"
 #include "support/test_support.h"
 
@@ -246,15 +247,7 @@ protected:
 		Framebuffer::TearDown();
 		exit_logging();
 	}
-	std::string log_text()
-	{
-		exit_logging();
-		char id[16];
-		snprintf(id, sizeof(id), "%x", SDL_ThreadID());
-		std::string text = qvtest::read_file(std::string(get_path_config()) + "log/main_" + id + ".log");
-		init_logging("log");
-		return text;
-	}
+	std::string log_text() { return qvtest::take_main_log(); }
 };
 
 TEST_F(FramebufferLog, StatusOfAnIncompleteTargetIsLoggedWithTheCallersPlace)

@@ -53,19 +53,6 @@ float plane_value(const frustum_plane &p, float x, float y, float z)
 	return p.a * x + p.b * y + p.c * z + p.d;
 }
 
-frustum_plane make_plane(float a, float b, float c, float d)
-{
-	frustum_plane p;
-	p.a = a;
-	p.b = b;
-	p.c = c;
-	p.d = d;
-	p.mask_x = a < 0 ? 0 : -1;
-	p.mask_y = b < 0 ? 0 : -1;
-	p.mask_z = c < 0 ? 0 : -1;
-	return p;
-}
-
 } // namespace
 
 TEST(FrustumPlanes, KnownFrustumsGiveTheAnalyticPlanes)
@@ -158,7 +145,7 @@ TEST(FrustumPlanes, NegativeZeroAndNaNComponentsSelectTheMaximum)
 TEST(FrustumBoxTests, TouchingPlaneIsNotOutsideAndFlushNegativeCornerIsInside)
 {
 	frustum_plane planes[FRUSTUM_MAX_PLANES] = {};
-	planes[0] = make_plane(1, 0, 0, -2); // x >= 2
+	planes[0] = qvtest::make_plane(1, 0, 0, -2); // x >= 2
 	const uint32_t mask = 1;
 	uint32_t out = 99;
 
@@ -185,10 +172,10 @@ TEST(FrustumBoxTests, TouchingPlaneIsNotOutsideAndFlushNegativeCornerIsInside)
 TEST(FrustumBoxTests, OutMaskNamesOnlyTheCuttingPlanes)
 {
 	frustum_plane planes[FRUSTUM_MAX_PLANES] = {};
-	planes[0] = make_plane(1, 0, 0, 0);   // x >= 0
-	planes[1] = make_plane(-1, 0, 0, 10); // x <= 10
-	planes[3] = make_plane(0, 1, 0, 0);   // y >= 0, plane 2 left out of the mask
-	planes[2] = make_plane(0, 0, 1, 100); // z >= -100
+	planes[0] = qvtest::make_plane(1, 0, 0, 0);   // x >= 0
+	planes[1] = qvtest::make_plane(-1, 0, 0, 10); // x <= 10
+	planes[3] = qvtest::make_plane(0, 1, 0, 0);   // y >= 0, plane 2 left out of the mask
+	planes[2] = qvtest::make_plane(0, 0, 1, 100); // z >= -100
 	float min[3] = {5, -1, 0}, max[3] = {12, 1, 1};
 	uint32_t out = 0;
 	EXPECT_EQ(FRUSTUM_INTERSECT, check_aabb_in_frustum(min, max, planes, 0xB, &out));
@@ -218,7 +205,7 @@ TEST(FrustumBoxTests, BoxTestsAgreeWithTheCornerRuleForAnyBoxAndMask)
 	for (int round = 0; round < 4000; round++) {
 		frustum_plane planes[FRUSTUM_MAX_PLANES];
 		for (frustum_plane &p : planes) {
-			p = make_plane(component(), component(), component(), 3 * unit(rng));
+			p = qvtest::make_plane(component(), component(), component(), 3 * unit(rng));
 			if (rng() % 8 == 0) {
 				// Masks that the signs do not give: only the masks choose.
 				p.mask_x = -static_cast<int32_t>(rng() % 2);
@@ -300,10 +287,10 @@ TEST(FrustumPortals, BoxNeedsOnePortalThatDoesNotRejectIt)
 	// Portal 0: 0 <= x <= 1, 0 <= y <= 1; portal 1: 5 <= x <= 6, same y.
 	for (int i = 0; i < 2; i++) {
 		float x0 = i * 5.0f;
-		portals[i].planes[0] = make_plane(1, 0, 0, -x0);
-		portals[i].planes[1] = make_plane(-1, 0, 0, x0 + 1);
-		portals[i].planes[2] = make_plane(0, 1, 0, 0);
-		portals[i].planes[3] = make_plane(0, -1, 0, 1);
+		portals[i].planes[0] = qvtest::make_plane(1, 0, 0, -x0);
+		portals[i].planes[1] = qvtest::make_plane(-1, 0, 0, x0 + 1);
+		portals[i].planes[2] = qvtest::make_plane(0, 1, 0, 0);
+		portals[i].planes[3] = qvtest::make_plane(0, -1, 0, 1);
 	}
 	float in_second_min[3] = {5.5f, 0.5f, 0}, in_second_max[3] = {5.6f, 0.6f, 1};
 	float between_min[3] = {2, 0.5f, 0}, between_max[3] = {3, 0.6f, 1};

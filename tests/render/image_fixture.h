@@ -20,6 +20,7 @@
 #include "io/qvfilewrapper.h"
 #include "io/qvpathwrapper.h"
 #include "render/image.h"
+#include "support/main_log.h"
 #include "support/test_support.h"
 
 namespace imagetest
@@ -99,7 +100,7 @@ protected:
 
 	static std::string logged()
 	{
-		return qvtest::run_output("cat " + std::string(get_path_config()) + "log/*.log 2>/dev/null");
+		return qvtest::all_logs();
 	}
 
 	// What was logged since the test began.

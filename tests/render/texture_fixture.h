@@ -27,6 +27,7 @@
 #include "render/load_gl_extensions.h"
 #include "render/textures.h"
 #include "support/gl_window.h"
+#include "support/main_log.h"
 #include "support/test_support.h"
 
 namespace texturetest
@@ -48,14 +49,7 @@ inline std::string shell_quoted(const std::string &text)
 	return "'" + text + "'";
 }
 
-// Occurrences of text in s.
-inline int count_of(const std::string &s, const std::string &text)
-{
-	int n = 0;
-	for (size_t at = s.find(text); at != std::string::npos; at = s.find(text, at + text.size()))
-		n++;
-	return n;
-}
+using qvtest::count_of;
 
 // The pixels of the texture bound to GL_TEXTURE_2D, level 0, as RGBA rows.
 inline std::vector<uint8_t> bound_pixels()
@@ -124,7 +118,7 @@ protected:
 
 	static std::string logged()
 	{
-		return qvtest::run_output("cat " + std::string(get_path_config()) + "log/*.log 2>/dev/null");
+		return qvtest::all_logs();
 	}
 
 	static int logged_count(const std::string &text) { return count_of(logged(), text); }

@@ -1,15 +1,32 @@
 // Column-order view matrices for the culling tests, built the way the GL
-// calls of the same names build them.
+// calls of the same names build them, and clip planes taken as given.
 #ifndef QV_TESTS_RENDER_VIEW_MATRICES_H
 #define QV_TESTS_RENDER_VIEW_MATRICES_H
 
 #include <array>
 #include <cmath>
 
+#include "render/frustum.h"
+
 namespace qvtest
 {
 
 typedef std::array<float, 16> matrix4;
+
+// The plane (a, b, c, d) as it stands (not normalised), with the sign masks
+// the box tests expect.
+inline frustum_plane make_plane(float a, float b, float c, float d)
+{
+	frustum_plane p;
+	p.a = a;
+	p.b = b;
+	p.c = c;
+	p.d = d;
+	p.mask_x = a < 0 ? 0 : -1;
+	p.mask_y = b < 0 ? 0 : -1;
+	p.mask_z = c < 0 ? 0 : -1;
+	return p;
+}
 
 inline matrix4 identity_matrix()
 {

@@ -1,5 +1,5 @@
 // Runs tools/scripted_server.py for a test: writes the scenario into a
-// temporary folder, starts the server on a free port of 127.0.0.1 and waits
+// temporary folder (or takes a scenario file as it stands), starts the server on a free port of 127.0.0.1 and waits
 // (bounded) until it has written that port. finish() waits (bounded) for
 // the server to end and returns its verdict: "scenario passed", or the first
 // difference it found. Frames are built with frame() and written as hex.
@@ -40,33 +40,34 @@ inline std::vector<uint8_t> frame(uint8_t type, const std::vector<uint8_t> &payl
 	return out;
 }
 
+// A scenario file's text: {"steps": [...]} of those items.
+inline std::string scenario_json(const std::vector<std::string> &steps)
+{
+	std::string json = "{\"steps\": [";
+	for (size_t i = 0; i < steps.size(); i++)
+		json += (i ? ",\n" : "\n") + steps[i];
+	return json + "\n]}\n";
+}
+
+// Names the constructor that plays a scenario file.
+struct scenario_file_t {
+};
+inline constexpr scenario_file_t scenario_file{};
+
 class ScriptedServer
 {
 public:
 	// steps: the JSON array's items, e.g. R"({"expect": "0e0100"})".
 	explicit ScriptedServer(const std::vector<std::string> &steps, double step_timeout_seconds = 10)
 	{
-		std::string json = "{\"steps\": [";
-		for (size_t i = 0; i < steps.size(); i++)
-			json += (i ? ",\n" : "\n") + steps[i];
-		json += "\n]}\n";
-		write_file(dir_.file("scenario.json"), json);
-		std::string script = std::string(QV_SOURCE_DIR) + "/tools/scripted_server.py";
-		std::string scenario = dir_.file("scenario.json"), port_file = dir_.file("port"),
-			    report = dir_.file("report"), timeout = std::to_string(step_timeout_seconds);
-		pid_ = fork();
-		if (pid_ == 0) {
-			execlp("python3", "python3", script.c_str(), "--scenario", scenario.c_str(), "--port-file",
-			       port_file.c_str(), "--report", report.c_str(), "--timeout", timeout.c_str(),
-			       "--marks", dir_.file("marks").c_str(), (char *)nullptr);
-			_exit(127);
-		}
-		for (int waited = 0; waited < 1000 && port_ == 0; waited++) {
-			if (path_exists(port_file))
-				port_ = (uint16_t)std::stoi(read_file(port_file));
-			else
-				usleep(10000);
-		}
+		write_file(dir_.file("scenario.json"), scenario_json(steps));
+		launch(dir_.file("scenario.json"), step_timeout_seconds);
+	}
+	// A scenario file as it stands (e.g. one of tools/scenarios/):
+	// ScriptedServer server(qvtest::scenario_file, path, 60).
+	ScriptedServer(scenario_file_t, const std::string &scenario_file, double step_timeout_seconds)
+	{
+		launch(scenario_file, step_timeout_seconds);
 	}
 	~ScriptedServer()
 	{
@@ -118,7 +119,37 @@ public:
 		return report.empty() ? "the server wrote no report" : report;
 	}
 
+	// True once the server has ended (passed, failed or killed).
+	bool finished()
+	{
+		if (!finished_ && pid_ > 0 && waitpid(pid_, &status_, WNOHANG) == pid_)
+			finished_ = true;
+		return finished_;
+	}
+
 private:
+	void launch(const std::string &scenario, double step_timeout_seconds)
+	{
+		std::string script = std::string(QV_SOURCE_DIR) + "/tools/scripted_server.py";
+		std::string port_file = dir_.file("port"), report = dir_.file("report"),
+			    timeout = std::to_string(step_timeout_seconds);
+		pid_ = fork();
+		if (pid_ == 0) {
+			execlp("python3", "python3", script.c_str(), "--scenario", scenario.c_str(), "--port-file",
+			       port_file.c_str(), "--report", report.c_str(), "--timeout", timeout.c_str(),
+			       "--marks", dir_.file("marks").c_str(), (char *)nullptr);
+			_exit(127);
+		}
+		for (int waited = 0; waited < 1000 && port_ == 0; waited++) {
+			if (path_exists(port_file))
+				port_ = (uint16_t)std::stoi(read_file(port_file));
+			else if (finished()) // a bad scenario: no port to wait for
+				break;
+			else
+				usleep(10000);
+		}
+	}
+
 	TempDir dir_;
 	pid_t pid_ = -1;
 	uint16_t port_ = 0;

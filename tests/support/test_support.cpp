@@ -5,6 +5,7 @@
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
+#include <dirent.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 
@@ -98,6 +99,47 @@ std::string use_temporary_home()
 	static TempDir home;
 	setenv("VALDRUNE_HOME", home.path().c_str(), 1);
 	return home.path();
+}
+
+int count_of(const std::string &text, const std::string &part)
+{
+	int n = 0;
+	for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size()))
+		n++;
+	return n;
+}
+
+void write_file_atomically(const std::string &path, const std::string &content)
+{
+	const std::string temp = path + ".tmp";
+	write_file(temp, content);
+	rename(temp.c_str(), path.c_str());
+}
+
+std::string own_argument_lines()
+{
+	std::string text;
+	std::ifstream cmdline("/proc/self/cmdline", std::ios::binary);
+	std::string arg;
+	while (std::getline(cmdline, arg, '\0'))
+		text += "arg:" + arg + "\n";
+	return text;
+}
+
+std::string inherited_descriptor_lines()
+{
+	std::string text;
+	DIR *fds = opendir("/proc/self/fd");
+	if (!fds)
+		return text;
+	int listing = dirfd(fds);
+	while (dirent *e = readdir(fds)) {
+		int fd = atoi(e->d_name);
+		if (e->d_name[0] != '.' && fd > 2 && fd != listing)
+			text += "fd:" + std::to_string(fd) + "\n";
+	}
+	closedir(fds);
+	return text;
 }
 
 } // namespace qvtest

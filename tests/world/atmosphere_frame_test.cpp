@@ -143,14 +143,7 @@ protected:
 		glVertex3f(100.0f, 100.0f, 0.0f);
 		glVertex3f(-100.0f, 100.0f, 0.0f);
 		glEnd();
-		glMatrixMode(GL_PROJECTION);
-		glPushMatrix();
-		glLoadMatrixd(sky_projection_matrix);
-		glMatrixMode(GL_MODELVIEW);
-		weather_render_lightning();
-		glMatrixMode(GL_PROJECTION);
-		glPopMatrix();
-		glMatrixMode(GL_MODELVIEW);
+		draw_lightning_in_sky();
 		weather_render_precipitation();
 		calculate_main_frustum();
 		display_particles();
@@ -160,13 +153,7 @@ protected:
 	// Window pixels, top row first.
 	static std::vector<unsigned char> frame()
 	{
-		std::vector<unsigned char> bottom_up(width * height * 3);
-		glPixelStorei(GL_PACK_ALIGNMENT, 1);
-		glReadPixels(0, 0, width, height, GL_RGB, GL_UNSIGNED_BYTE, bottom_up.data());
-		std::vector<unsigned char> rows(bottom_up.size());
-		for (int y = 0; y < height; y++)
-			memcpy(&rows[y * width * 3], &bottom_up[(height - 1 - y) * width * 3], width * 3);
-		return rows;
+		return qvtest::read_rgb_rows(width, height);
 	}
 	static const unsigned char *pixel(const std::vector<unsigned char> &rows, int x, int y)
 	{
@@ -175,16 +162,7 @@ protected:
 
 	static void save(const std::vector<unsigned char> &rows, const char *name)
 	{
-		qvtest::make_dirs(QV_BUILD_DIR "/screens");
-		SDL_Surface *surface =
-			SDL_CreateRGBSurface(SDL_SWSURFACE, width, height, 24, 0x0000ff, 0x00ff00, 0xff0000, 0);
-		ASSERT_NE(nullptr, surface);
-		for (int y = 0; y < height; y++)
-			memcpy(static_cast<unsigned char *>(surface->pixels) + y * surface->pitch, &rows[y * width * 3],
-				width * 3);
-		std::string path = std::string(QV_BUILD_DIR "/screens/") + name;
-		EXPECT_EQ(0, save_surface_png_file(surface, path.c_str()));
-		SDL_FreeSurface(surface);
+		EXPECT_EQ(0, qvtest::save_rgb_png(rows.data(), width, height, qvtest::screen_path(name)));
 	}
 
 	// Pixels of the region whose blue exceeds red and green by `margin`.

@@ -23,6 +23,7 @@
 #include "render/load_gl_extensions.h"
 #include "render/textures.h"
 #include "support/gl_window.h"
+#include "support/main_log.h"
 #include "support/test_support.h"
 #include "world/map.h"
 #include "world/q3d.h"
@@ -31,14 +32,7 @@
 namespace worldtest
 {
 
-// Occurrences of text in s.
-inline int count_of(const std::string &s, const std::string &text)
-{
-	int n = 0;
-	for (size_t at = s.find(text); at != std::string::npos; at = s.find(text, at + text.size()))
-		n++;
-	return n;
-}
+using qvtest::count_of;
 
 // A one-material box mesh of the given size; options as in the file.
 inline qvdata::mesh_description box_mesh(float size = 1.0f, const std::string &texture = "box.png")
@@ -94,7 +88,7 @@ protected:
 
 	static std::string logged()
 	{
-		return qvtest::run_output("cat " + std::string(get_path_config()) + "log/*.log 2>/dev/null");
+		return qvtest::all_logs();
 	}
 
 	static int logged_count(const std::string &text) { return count_of(logged(), text); }
