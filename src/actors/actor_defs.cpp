@@ -726,6 +726,14 @@ void free_definition(actor_def *def)
 	def->core_model = nullptr;
 }
 
+// Whether a record holds only zero bytes: never written since the start
+// or since the last release.
+bool untouched(const void *record, size_t size)
+{
+	const unsigned char *bytes = static_cast<const unsigned char *>(record);
+	return bytes[0] == 0 && memcmp(bytes, bytes + 1, size - 1) == 0;
+}
+
 } // namespace
 
 void load_actor_defs_file(const char *path)
@@ -754,16 +762,25 @@ void load_actor_defs_file(const char *path)
 void load_actor_defs()
 {
 	free_actor_defs();
-	memset(static_cast<void *>(actors_defs), 0, sizeof(actors_defs));
-	memset(static_cast<void *>(attached_actors_defs), 0, sizeof(attached_actors_defs));
 	set_invert_v_coord();
 	char path[120];
 	snprintf(path, sizeof(path), "%s/%s", "actor_defs", "actor_defs.xml");
 	load_actor_defs_file(path);
 }
 
+// The tables return to zero, as at the start. Only the records that were
+// written are cleared: the 256 types and their 65536 attachments take
+// about 10 MB, of which a data tree uses a few rows, and a page never
+// written costs no memory.
 void free_actor_defs()
 {
-	for (actor_def &def : actors_defs)
-		free_definition(&def);
+	for (int id = 0; id < MAX_ACTOR_DEFS; id++) {
+		actor_def &def = actors_defs[id];
+		if (!untouched(&def, sizeof(def))) {
+			free_definition(&def);
+			memset(static_cast<void *>(&def), 0, sizeof(def));
+		}
+		if (!untouched(attached_actors_defs[id], sizeof(attached_actors_defs[id])))
+			memset(static_cast<void *>(attached_actors_defs[id]), 0, sizeof(attached_actors_defs[id]));
+	}
 }

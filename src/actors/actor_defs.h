@@ -3,7 +3,9 @@
 // Cal3D core models, animation frames, idle groups, sounds, body-part
 // tables and attachments, and the 256 x 256 attachment entries of actor
 // pairs. Filled by load_actor_defs, read-only while the client runs, freed
-// by free_actor_defs. A bad element is logged and skipped; the rest of the
+// by free_actor_defs, which returns the tables to zero by clearing only the
+// records that were written (pages never written cost no memory: a data
+// tree fills a few of the 10 MB). A bad element is logged and skipped; the rest of the
 // actor and of the file is still read. An id used twice is logged and the
 // second definition is read over the first. Element names are compared
 // without regard to case. Main thread only.

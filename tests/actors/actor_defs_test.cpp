@@ -223,6 +223,30 @@ TEST_F(ActorDefs, AttachmentsFillTheRowOfTheHoldingType)
 	EXPECT_NE(std::string::npos, log.find("Unable to find id/property node actor_attachment"));
 }
 
+TEST_F(ActorDefs, ReloadingForgetsTypesAndAttachmentsTheNewFileLacks)
+{
+	load("<actor type=\"Cheval\" id=\"2\"><skeleton>actors/creature/canine.csf</skeleton></actor>\n" +
+	     humanoid_type(10, "<actor_attachment id=\"2\"><holder>yes</holder><parent_bone>neck</parent_bone>"
+			       "<held_shift x=\"0.1\"/></actor_attachment><head id=\"1\"><mesh>" + H +
+				       "head.cmf</mesh></head>"));
+	ASSERT_EQ(1, attached_actors_defs[10][2].holder);
+	ASSERT_NE(nullptr, actors_defs[10].head_table);
+
+	load("<actor type=\"Cheval\" id=\"2\"><skeleton>actors/creature/canine.csf</skeleton></actor>\n");
+	const attached_actor_def &entry = attached_actors_defs[10][2];
+	EXPECT_EQ(0, entry.holder);
+	EXPECT_EQ(0, entry.parent_bone);
+	EXPECT_FLOAT_EQ(0.0f, entry.held_shift[0]);
+	EXPECT_STREQ("", actors_defs[10].type_name);
+	EXPECT_EQ(0, actors_defs[10].type_id);
+	EXPECT_EQ(nullptr, actors_defs[10].core_model);
+	EXPECT_EQ(nullptr, actors_defs[10].head_table);
+	EXPECT_EQ(0, actors_defs[10].skeleton_index);
+	// The type read again starts from its defaults, with an empty row.
+	EXPECT_STREQ("Cheval", actors_defs[2].type_name);
+	EXPECT_EQ(-1, attached_actors_defs[2][10].parent_bone);
+}
+
 TEST_F(ActorDefs, ExternalEntitiesAreReadInPlace)
 {
 	put("actor_defs/oiseau.xml", "<actor type=\"Oiseau\" id=\"3\"><skin>&plume;</skin></actor>");
