@@ -179,14 +179,7 @@ int main(int argc, char **argv)
 	ok = write_file(folder, "titles.xml", document("Titles", titles)) && ok;
 	ok = write_file(folder, "channels.xml", channels_document()) && ok;
 
-	free_xml_parser(XML_STRINGS, console_groups, CONSOLE_GROUPS_COUNT);
-	free_xml_parser(XML_STRINGS, errors, ERRORS_GROUPS_COUNT);
-	free_xml_parser(XML_STRINGS, help_groups, HELP_GROUPS_COUNT);
-	free_xml_parser(XML_DISTRINGS, options_group, 1);
-	free_xml_parser(XML_DISTRINGS, sigils_group, 1);
-	free_xml_parser(XML_STATSTRINGS, stats_groups, STATS_GROUPS_COUNT);
-	free_xml_parser(XML_STRINGS, stats_extra_group, 1);
-	free_xml_parser(XML_STRINGS, titles_group, 1);
+	free_group_records();
 	free_vars();
 	return ok ? 0 : 1;
 }

@@ -473,9 +473,16 @@ void load_translatables()
 	apply_string_file("titles.xml", parse_titles);
 
 	save_named_strings(help_groups, HELP_GROUPS_COUNT, "tooltips");
+#else
+	apply_string_file("errors.xml", parse_errors);
+#endif
+	free_group_records();
+}
 
+void free_group_records()
+{
+#ifndef MAP_EDITOR
 	free_xml_parser(XML_STRINGS, console_groups, CONSOLE_GROUPS_COUNT);
-	free_xml_parser(XML_STRINGS, errors, ERRORS_GROUPS_COUNT);
 	free_xml_parser(XML_STRINGS, help_groups, HELP_GROUPS_COUNT);
 	free_xml_parser(XML_DISTRINGS, options_group, 1);
 	free_xml_parser(XML_DISTRINGS, sigils_group, 1);
@@ -484,10 +491,8 @@ void load_translatables()
 	free_xml_parser(XML_STRINGS, titles_group, 1);
 	console_groups = help_groups = options_group = sigils_group = NULL;
 	stats_groups = stats_extra_group = titles_group = NULL;
-#else
-	apply_string_file("errors.xml", parse_errors);
-	free_xml_parser(XML_STRINGS, errors, ERRORS_GROUPS_COUNT);
 #endif
+	free_xml_parser(XML_STRINGS, errors, ERRORS_GROUPS_COUNT);
 	errors = NULL;
 }
 

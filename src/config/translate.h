@@ -150,6 +150,9 @@ void parse_stats(xmlNode *root);
 void parse_titles(xmlNode *root);
 #endif
 void free_xml_parser(int kind, xml_group *groups, int count);
+// Frees the group records of every string file (the registered buffers
+// stay); load_translatables ends with it.
+void free_group_records();
 
 // Lookup by name.
 void save_named_strings(xml_group *groups, int count, const char *name);
