@@ -76,14 +76,7 @@ int eye_candy_was_on = 0;
 namespace
 {
 
-const uint32_t flag_wheel_down = 0x00800000u;
-const uint32_t flag_wheel_up = 0x01000000u;
-const uint32_t flag_left = 0x04000000u;
-const uint32_t flag_middle = 0x08000000u;
-const uint32_t flag_right = 0x10000000u;
-const uint32_t flag_alt = 0x20000000u;
-const uint32_t flag_ctrl = 0x40000000u;
-const uint32_t flag_buttons = flag_wheel_down | flag_wheel_up | flag_left | flag_middle | flag_right;
+const uint32_t flag_buttons = QV_WHEEL_DOWN | QV_WHEEL_UP | QV_LEFT_BUTTON | QV_MIDDLE_BUTTON | QV_RIGHT_BUTTON;
 const int inventory_slots = 44;
 const float low_fps_limit = 5.0f;
 const int low_fps_seconds = 10;
@@ -581,10 +574,10 @@ int game_mouseover_handler(window_record *, int, int)
 int game_click_handler(window_record *win, int mx, int my, uint32_t flags)
 {
 	uint32_t buttons = flags & flag_buttons;
-	if (buttons == flag_middle)
+	if (buttons == QV_MIDDLE_BUTTON)
 		return 0;
-	if (flags & (flag_wheel_up | flag_wheel_down)) {
-		zoom_step((flags & flag_wheel_up) ? -1 : 1, (flags & flag_ctrl) != 0);
+	if (flags & (QV_WHEEL_UP | QV_WHEEL_DOWN)) {
+		zoom_step((flags & QV_WHEEL_UP) ? -1 : 1, (flags & QV_CTRL) != 0);
 		return 1;
 	}
 	if (my <= 53 && mx >= win->width - 63) {
@@ -592,12 +585,12 @@ int game_click_handler(window_record *win, int mx, int my, uint32_t flags)
 			open_web_link(logo_link);
 		return 1;
 	}
-	bool ctrl = (flags & flag_ctrl) != 0;
-	bool alt = (flags & flag_alt) != 0;
-	bool right = (flags & flag_right) != 0;
+	bool ctrl = (flags & QV_CTRL) != 0;
+	bool alt = (flags & QV_ALT) != 0;
+	bool right = (flags & QV_RIGHT_BUTTON) != 0;
 	if (right && (!ctrl || alt))
 		return right_click();
-	if (!right && !(flags & flag_left))
+	if (!right && !(flags & QV_LEFT_BUTTON))
 		return 0;
 	bool ctrl_right = right;
 	if (item_in_hand >= 0 && item_in_hand < inventory_slots) {

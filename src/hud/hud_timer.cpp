@@ -19,14 +19,6 @@ int view_hud_timer = 1;
 namespace
 {
 
-const uint32_t flag_wheel_up = 0x01000000u;
-const uint32_t flag_wheel_down = 0x00800000u;
-const uint32_t flag_middle = 0x08000000u;
-const uint32_t flag_left = 0x04000000u;
-const uint32_t flag_alt = 0x20000000u;
-const uint32_t flag_ctrl = 0x40000000u;
-const uint32_t flag_shift = 0x80000000u;
-
 void play_named_sound(const char *name)
 {
 	add_sound_object(get_sound_index(name), 0, 0, 1);
@@ -103,21 +95,21 @@ void hud_timer_state::set_start(const char *text)
 
 void hud_timer_state::click(uint32_t flags)
 {
-	if (flags & (flag_wheel_up | flag_wheel_down)) {
+	if (flags & (QV_WHEEL_UP | QV_WHEEL_DOWN)) {
 		if (!countdown)
 			return;
-		int step = (flags & flag_ctrl) ? 1 : ((flags & flag_alt) ? 30 : 5);
-		set_clamped_start(start + ((flags & flag_wheel_up) ? -step : step));
+		int step = (flags & QV_CTRL) ? 1 : ((flags & QV_ALT) ? 30 : 5);
+		set_clamped_start(start + ((flags & QV_WHEEL_UP) ? -step : step));
 		return;
 	}
-	if (flags & flag_shift) {
+	if (flags & QV_SHIFT) {
 		switch_mode();
 		play("Window Close");
 		return;
 	}
-	if (flags & flag_middle)
+	if (flags & QV_MIDDLE_BUTTON)
 		reset();
-	else if (flags & flag_left)
+	else if (flags & QV_LEFT_BUTTON)
 		toggle_running();
 	play("Button Click");
 }
