@@ -355,6 +355,10 @@ void read_skeleton(actor_reading &r, const xmlNode *node)
 	} else {
 		LOG_ERROR("cal3d erreur : %s : %s\n", file.c_str(), cal3d_error());
 		def->skeleton_index = -1;
+		// No model can be made on a core model without a skeleton: the
+		// type is never drawn.
+		delete def->core_model;
+		def->core_model = nullptr;
 	}
 }
 

@@ -66,7 +66,7 @@ void spray_blood(actor *a, int damage)
 int find_actor_slot(int actor_id)
 {
 	for (int i = 0; i < actors_count; i++)
-		if (actors_list[i] && actors_list[i]->actor_id == actor_id)
+		if (actor_has_server_id(actors_list[i], actor_id))
 			return i;
 	return -1;
 }
@@ -75,6 +75,11 @@ int find_actor_slot(int actor_id)
 // fixing its partner's link; *other is a slot that follows a move.
 void free_and_compact(int slot, int *other)
 {
+	// No pointer to the record outlives it.
+	if (actors_list[slot] == own_actor)
+		own_actor = nullptr;
+	if (actors_list[slot] == selected_actor)
+		selected_actor = nullptr;
 	free_actor_resources(slot);
 	delete actors_list[slot];
 	actors_list[slot] = nullptr;
@@ -183,8 +188,6 @@ void remove_actor(int actor_id)
 		return;
 	SDL_mutexP(actors_list_mutex);
 	int partner = actors_list[slot]->attached_actor;
-	if (actor_id == own_actor_id || actors_list[slot] == own_actor)
-		own_actor = nullptr;
 	free_and_compact(slot, &partner);
 	if (partner >= 0 && partner < actors_count && actors_list[partner]) {
 		int none = -1;

@@ -100,7 +100,13 @@ void destroy_actors_mutex()
 	actors_list_mutex = nullptr;
 }
 
-int create_actor(const char *skin_name, int actor_id, float x, float y, float z, float z_rot, float scale)
+namespace
+{
+
+// The record of create_actor; a partner never becomes the own actor, even
+// before YOU_ARE when own_actor_id is still -1 like the partner's id.
+int create_actor_record(const char *skin_name, int actor_id, float x, float y, float z, float z_rot, float scale,
+			bool partner)
 {
 	actor *a = new actor();
 	a->texture_id = load_texture_cached(skin_name, TEXTURE_WORLD);
@@ -111,6 +117,7 @@ int create_actor(const char *skin_name, int actor_id, float x, float y, float z,
 	a->scale = scale;
 	a->rot_z = z_rot;
 	a->attached_actor = -1;
+	a->is_partner = partner ? 1 : 0;
 	a->has_alpha = get_texture_alpha(a->texture_id) ? 1 : 0;
 	a->map_cluster = static_cast<int16_t>(get_cluster(static_cast<int>(2 * a->pos_x), static_cast<int>(2 * a->pos_y)));
 
@@ -123,7 +130,7 @@ int create_actor(const char *skin_name, int actor_id, float x, float y, float z,
 		SDL_mutexV(actors_list_mutex);
 		return -1;
 	}
-	if (actor_id == own_actor_id) {
+	if (!partner && actor_id == own_actor_id) {
 		own_actor = a;
 		// The camera jumps onto the new own actor instead of gliding.
 		camera_snap_pending = 1;
@@ -135,11 +142,18 @@ int create_actor(const char *skin_name, int actor_id, float x, float y, float z,
 	return slot;
 }
 
+} // namespace
+
+int create_actor(const char *skin_name, int actor_id, float x, float y, float z, float z_rot, float scale)
+{
+	return create_actor_record(skin_name, actor_id, x, y, z, z_rot, scale, false);
+}
+
 void create_attached_actor(int main_id, int partner_type)
 {
 	int main_slot = -1;
 	for (int i = 0; i < actors_count && main_slot < 0; i++)
-		if (actors_list[i] && actors_list[i]->actor_id == main_id)
+		if (actor_has_server_id(actors_list[i], main_id))
 			main_slot = i;
 	if (main_slot < 0) {
 		LOG_ERROR("unable to add an attached actor: actor with id %d doesn't exist!", main_id);
@@ -150,8 +164,8 @@ void create_attached_actor(int main_id, int partner_type)
 		return;
 	}
 	actor *main = actors_list[main_slot];
-	int slot = create_actor(actors_defs[partner_type].skin_name, -1, main->pos_x, main->pos_y, main->pos_z,
-				main->rot_z, main->scale * actors_defs[main->actor_type].actor_scale);
+	int slot = create_actor_record(actors_defs[partner_type].skin_name, -1, main->pos_x, main->pos_y, main->pos_z,
+				       main->rot_z, main->scale * actors_defs[main->actor_type].actor_scale, true);
 	if (slot < 0)
 		return;
 	actor *partner = actors_list[slot];
@@ -171,11 +185,16 @@ void create_attached_actor(int main_id, int partner_type)
 	SDL_mutexV(actors_list_mutex);
 }
 
+bool actor_has_server_id(const actor *a, int actor_id)
+{
+	return a && !a->is_partner && a->actor_id == actor_id;
+}
+
 actor *find_actor_by_id(int actor_id)
 {
 	actor_id = normalize_actor_id(actor_id);
 	for (int i = 0; i < actors_count; i++)
-		if (actors_list[i] && actors_list[i]->actor_id == actor_id)
+		if (actor_has_server_id(actors_list[i], actor_id))
 			return actors_list[i];
 	return nullptr;
 }
@@ -214,7 +233,7 @@ int handle_add_new_actor(const uint8_t *payload, int length)
 
 	for (int i = 0; i < actors_count;) {
 		actor *old = actors_list[i];
-		if (old && old->actor_id == actor_id) {
+		if (actor_has_server_id(old, actor_id)) {
 			// The translated text is the format (the translations keep the
 			// default's conversions); before they are read it is empty.
 			LOG_ERROR(dup_id_str[0] ? dup_id_str : "Duplicate actor ID", actor_id, old->actor_name, name_text);

@@ -135,6 +135,9 @@ struct actor
 	int in_combat;
 	int queued_tile_x, queued_tile_y, queued_rot;
 	int attached_actor; // slot of the partner, -1 none
+	// Set on a partner made by create_attached_actor: its id -1 is no
+	// server id (the server's 65535 is -1 too), so lookups skip it.
+	uint8_t is_partner;
 	float attachment_shift[3];
 	// Cluster of the walk cell under the actor; actors of another non-zero
 	// cluster than the player's are not drawn.
@@ -176,6 +179,9 @@ int create_actor(const char *skin_name, int actor_id, float x, float y, float z,
 void create_attached_actor(int main_id, int partner_type);
 // The first actor with that server id, or null.
 actor *find_actor_by_id(int actor_id);
+// Whether the record is the server's actor of that (normalised) id; a
+// partner never is.
+bool actor_has_server_id(const actor *a, int actor_id);
 // ADD_NEW_ACTOR: slot of the new actor or -1.
 int handle_add_new_actor(const uint8_t *payload, int length);
 // Speech text, cut to 159 characters; lives 200 ms per character + 500.

@@ -4,7 +4,8 @@
 
 CalModel *new_calmodel(CalCoreModel *core_model)
 {
-	if (!core_model)
+	// The library asserts on a core model without a skeleton.
+	if (!core_model || !core_model->getCoreSkeleton())
 		return nullptr;
 	return new CalModel(core_model);
 }

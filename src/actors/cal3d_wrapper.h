@@ -12,6 +12,7 @@
 
 struct actor;
 
+// Null for no core model or one without a skeleton.
 CalModel *new_calmodel(CalCoreModel *core_model);
 // Null is ignored.
 void free_calmodel(CalModel *model);

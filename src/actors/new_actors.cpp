@@ -155,7 +155,7 @@ void remove_duplicates(int id, int kind, const char *name)
 {
 	for (int i = 0; i < actors_count;) {
 		actor *old = actors_list[i];
-		if (old && old->actor_id == id) {
+		if (actor_has_server_id(old, id)) {
 			LOG_ERROR("%s %d = %s => %s\n", dup_id_str, id, old->actor_name, name);
 			remove_actor(id);
 			continue;

@@ -1,5 +1,6 @@
 #include "actors_fixture.h"
 
+#include "actors/cal3d_wrapper.h"
 #include "actors/skeletons.h"
 #include "sound/sound.h"
 
@@ -268,6 +269,55 @@ TEST_F(ActorDefs, MissingOrForeignFilesAreLogged)
 	put("actor_defs/actor_defs.xml", "<?xml version=\"1.0\"?><monsters/>");
 	load_actor_defs();
 	EXPECT_NE(std::string::npos, logged().find("Unknown key \"monsters\" (\"actors\" expected)."));
+}
+
+// A type whose skeleton is missing or refused is never drawn: no core model
+// is kept, so meeting such a creature makes no model (a model without a
+// skeleton stops the library in an assertion).
+TEST_F(ActorDefs, ATypeWithoutItsSkeletonHasNoModelAndItsActorsNone)
+{
+	put("actors/broken/garbage.csf", "this is no skeleton at all, just some bytes");
+	struct bad_type
+	{
+		int id;
+		const char *skeleton;
+	};
+	const bad_type cases[] = {{5, "actors/broken/missing.csf"}, {6, "actors/broken/garbage.csf"}};
+	std::string xml;
+	for (const bad_type &c : cases)
+		xml += "<actor type=\"Casse" + std::to_string(c.id) + "\" id=\"" + std::to_string(c.id) +
+		       "\"><skin>actors/creature/skin.png</skin><mesh>actors/creature/body.cmf</mesh>"
+		       "<skeleton>" + c.skeleton + "</skeleton><frames><CAL_idle>actors/creature/idle.caf 0"
+		       "</CAL_idle><CAL_walk>actors/creature/walk.caf 0</CAL_walk></frames></actor>\n";
+	load(xml + humanoid_type(1, ""));
+	for (const bad_type &c : cases) {
+		EXPECT_EQ(nullptr, actors_defs[c.id].core_model) << c.skeleton;
+		EXPECT_EQ(-1, actors_defs[c.id].skeleton_index) << c.skeleton;
+		// The plain actor, then a humanoid on that type as partner.
+		int slot = add_actor(add_new_actor_payload(100 + c.id, 4, 4, 0, 0, c.id, 0, 0, 0, 0, "Bete"));
+		ASSERT_GE(slot, 0) << c.skeleton;
+		EXPECT_EQ(nullptr, actors_list[slot]->calmodel) << c.skeleton;
+		slot = add_actor(add_new_actor_payload(200 + c.id, 5, 5, 0, 0, 1, 0, 0, 0, 0, "Cavalier",
+						       {0, 0x40, static_cast<uint8_t>(c.id)}));
+		ASSERT_GE(slot, 0) << c.skeleton;
+		EXPECT_NE(nullptr, actors_list[slot]->calmodel) << c.skeleton;
+		ASSERT_GE(actors_list[slot]->attached_actor, 0) << c.skeleton;
+		EXPECT_EQ(nullptr, actors_list[actors_list[slot]->attached_actor]->calmodel) << c.skeleton;
+	}
+	EXPECT_NE(std::string::npos, logged().find("cal3d erreur : actors/broken/missing.csf"));
+	EXPECT_NE(std::string::npos, logged().find("cal3d erreur : actors/broken/garbage.csf"));
+}
+
+TEST_F(ActorDefs, AModelIsRefusedForACoreModelWithoutSkeleton)
+{
+	CalCoreModel bare("Model");
+	EXPECT_EQ(nullptr, new_calmodel(&bare));
+	EXPECT_EQ(nullptr, new_calmodel(nullptr));
+	load(humanoid_type(1, ""));
+	ASSERT_NE(nullptr, actors_defs[1].core_model);
+	CalModel *model = new_calmodel(actors_defs[1].core_model);
+	EXPECT_NE(nullptr, model);
+	free_calmodel(model);
 }
 
 TEST_F(ActorDefs, DemoDataTreeDefinitionsLoad)

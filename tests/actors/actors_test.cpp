@@ -142,6 +142,71 @@ TEST_F(Actors, OwnActorIsSetWhenItsIdArrives)
 	EXPECT_EQ(nullptr, own_actor);
 }
 
+// The server's id 65535 reads as -1, the partners' id: it must never reach a
+// partner, and no removal may leave own_actor on a freed record.
+TEST_F(Actors, ServerIdMinusOneNeverReachesAPartner)
+{
+	struct step
+	{
+		const char *what;
+		bool add; // an ADD_NEW_ACTOR with 65535, else a REMOVE_ACTOR of it
+		int count; // actors afterwards
+	};
+	const step steps[] = {
+	    {"remove 65535 with no such actor", false, 2},
+	    {"add 65535: no duplicate to remove", true, 3},
+	    {"add 65535 again: replaces only it", true, 3},
+	    {"remove 65535: only it goes", false, 2},
+	};
+	own_actor_id = 5;
+	add_actor(add_new_actor_payload(5, 4, 4, 0, 0, 1, 0, 0, 0, 0, "Moi", {0, 0x40, 2}));
+	ASSERT_EQ(2, actors_count);
+	actor *own = find_actor_by_id(5);
+	ASSERT_EQ(own, own_actor);
+	for (const step &s : steps) {
+		if (s.add)
+			add_actor(add_new_actor_payload(65535, 6, 6, 0, 0, 3, 0, 0, 0, 0, "Pie"));
+		else
+			remove_actor(65535);
+		EXPECT_EQ(s.count, actors_count) << s.what;
+		EXPECT_EQ(own, own_actor) << s.what;
+		EXPECT_EQ(own, find_actor_by_id(5)) << s.what;
+		ASSERT_GE(own->attached_actor, 0) << s.what;
+		EXPECT_EQ(2, actors_list[own->attached_actor]->actor_type) << s.what;
+		actor *minus_one = find_actor_by_id(-1);
+		EXPECT_EQ(s.count == 3, minus_one != nullptr) << s.what;
+		if (minus_one) {
+			EXPECT_STREQ("Pie", minus_one->actor_name) << s.what;
+		}
+	}
+}
+
+TEST_F(Actors, FreeingTheOwnOrSelectedRecordClearsItsPointer)
+{
+	own_actor_id = 5;
+	add_actor(add_new_actor_payload(5, 4, 4, 0, 0, 1, 0, 0, 0, 0, "Moi", {0, 0x40, 2}));
+	add_actor(add_new_actor_payload(6, 5, 5, 0, 0, 1, 0, 0, 0, 0, "Autre"));
+	ASSERT_NE(nullptr, own_actor);
+	selected_actor = own_actor;
+	remove_actor(6);
+	EXPECT_EQ(find_actor_by_id(5), own_actor);
+	remove_actor(5); // with its partner
+	EXPECT_EQ(nullptr, own_actor);
+	EXPECT_EQ(nullptr, selected_actor);
+	EXPECT_EQ(0, actors_count);
+}
+
+TEST_F(Actors, APartnerMadeBeforeYouAreIsNeverTheOwnActor)
+{
+	ASSERT_EQ(-1, own_actor_id);
+	add_actor(add_new_actor_payload(7, 4, 4, 0, 0, 1, 0, 0, 0, 0, "Cavalier", {0, 0x40, 2}));
+	ASSERT_EQ(2, actors_count);
+	EXPECT_EQ(nullptr, own_actor);
+	remove_actor(7);
+	EXPECT_EQ(nullptr, own_actor);
+	EXPECT_EQ(0, actors_count);
+}
+
 TEST_F(Actors, LongNameIsLoggedAndLeftEmpty)
 {
 	std::string name(30, 'N');
