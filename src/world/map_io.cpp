@@ -1,5 +1,6 @@
 #include "world/map_io.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
@@ -53,9 +54,10 @@ const int CELLS_PER_TILE = TILE_CELLS * TILE_CELLS;
 const uint32_t STATIC_ITEMS = 1024;
 const float Z_OFFSET_STEP = 1.0f / 32768.0f;
 const float Z_OFFSET_LIMIT = 0.01f;
-// Lights lie within twenty times the map's extent, and these bounds.
+// Lights lie within twenty times the map's extent, and these bounds;
+// particle systems lie on the map, within the same heights.
 const float LIGHT_EXTENT = 60.0f;
-const float LIGHT_Z_LIMIT = 1000.0f;
+const float RECORD_Z_LIMIT = 1000.0f;
 const float LIGHT_COLOUR_MIN = -1.0f;
 const float LIGHT_COLOUR_MAX = 1000.0f;
 const char EFFECT_PREFIX[] = "ec://";
@@ -111,24 +113,25 @@ struct occupancy {
 			memset(&cells[static_cast<size_t>(y) * width + x0], 1, static_cast<size_t>(x1 - x0));
 	}
 
-	static int clamp_cell(float v, int limit)
+	// The walk cell of a coordinate, truncated toward zero; -1 for values
+	// of -0.5 and below (and NaN), `limit` for those at or past it.
+	static int truncated_cell(float v, int limit)
 	{
 		float cell = 2.0f * v;
-		if (!(cell > 0.0f))
-			return 0;
+		if (!(cell > -1.0f))
+			return -1;
 		if (cell >= static_cast<float>(limit))
 			return limit;
 		return static_cast<int>(cell);
 	}
 
+	// Truncate, then clamp: a box wholly left of or below the map marks
+	// nothing.
 	void mark_box(const float *min, const float *max)
 	{
-		int x0 = clamp_cell(min[0], width), y0 = clamp_cell(min[1], height);
-		int x1 = clamp_cell(max[0], width - 1) + 1, y1 = clamp_cell(max[1], height - 1) + 1;
-		if (x1 > width)
-			x1 = width;
-		if (y1 > height)
-			y1 = height;
+		int x0 = std::max(0, truncated_cell(min[0], width)), y0 = std::max(0, truncated_cell(min[1], height));
+		int x1 = std::min(width, truncated_cell(max[0], width) + 1);
+		int y1 = std::min(height, truncated_cell(max[1], height) + 1);
 		if (x0 < x1 && y0 < y1)
 			mark_cells(x0, x1, y0, y1);
 	}
@@ -255,7 +258,7 @@ void load_lights(const map_file_view &view, const char *file)
 	for (int i = 0; i < view.light_count; i++) {
 		map_light_record l = map_light_at(view, i);
 		if (!in_range(l.x, 0.0f, max_x) || !in_range(l.y, 0.0f, max_y) ||
-			!in_range(l.z, -LIGHT_Z_LIMIT, LIGHT_Z_LIMIT) || !in_range(l.r, LIGHT_COLOUR_MIN, LIGHT_COLOUR_MAX) ||
+			!in_range(l.z, -RECORD_Z_LIMIT, RECORD_Z_LIMIT) || !in_range(l.r, LIGHT_COLOUR_MIN, LIGHT_COLOUR_MAX) ||
 			!in_range(l.g, LIGHT_COLOUR_MIN, LIGHT_COLOUR_MAX) || !in_range(l.b, LIGHT_COLOUR_MIN, LIGHT_COLOUR_MAX)) {
 			LOG_ERROR("Bad light (number %d) when loading '%s'; co-ords [%f %f %f] colour [%f %f %f]", i, file,
 				l.x, l.y, l.z, l.r, l.g, l.b);
@@ -265,10 +268,17 @@ void load_lights(const map_file_view &view, const char *file)
 	}
 }
 
-void load_particles(const map_file_view &view)
+void load_particles(const map_file_view &view, const char *file)
 {
+	float max_x = tile_map_size_x * TILE_SIZE, max_y = tile_map_size_y * TILE_SIZE;
 	for (int i = 0; i < view.particle_count; i++) {
 		map_particle_record p = map_particle_at(view, i);
+		if (!in_range(p.x, 0.0f, max_x) || !in_range(p.y, 0.0f, max_y) ||
+			!in_range(p.z, -RECORD_Z_LIMIT, RECORD_Z_LIMIT)) {
+			LOG_ERROR("Bad particle system (number %d) when loading '%s'; co-ords [%f %f %f]", i, file, p.x, p.y,
+				p.z);
+			continue;
+		}
 		if (strncmp(p.file_name, EFFECT_PREFIX, EFFECT_PREFIX_LENGTH) == 0)
 			ec_create_effect_from_map_code(p.file_name + EFFECT_PREFIX_LENGTH, p.x, p.y, p.z,
 				poor_man ? LOD_POOR : LOD_FULL);
@@ -320,8 +330,13 @@ int parse_map_file(const uint8_t *data, size_t size, const char *name, map_file_
 {
 	memset(view, 0, sizeof(*view));
 	LOG_DEBUG("Checking map '%s' file signature.", name);
-	if (size < static_cast<size_t>(MAP_HEADER_SIZE) || memcmp(data, MAP_MAGIC, sizeof(MAP_MAGIC)) != 0)
+	if (size < sizeof(MAP_MAGIC) || memcmp(data, MAP_MAGIC, sizeof(MAP_MAGIC)) != 0)
 		return MAP_PARSE_BAD_MAGIC;
+	// One of ours, cut short: refused, but no reason to quit.
+	if (size < static_cast<size_t>(MAP_HEADER_SIZE)) {
+		LOG_ERROR("Map '%s' is shorter than its %d-byte header: %zu bytes", name, MAP_HEADER_SIZE, size);
+		return MAP_PARSE_BAD_LAYOUT;
+	}
 	LOG_DEBUG("Checking map '%s' sizes.", name);
 	view->particle_count = le_i32(data + H_PARTICLE_COUNT);
 	if (le_i32(data + H_3D_SIZE) != MAP_OBJ_3D_SIZE || le_i32(data + H_2D_SIZE) != MAP_OBJ_2D_SIZE ||
@@ -459,7 +474,7 @@ int do_load_map(const char *file, map_progress_func progress)
 		     [&] { load_lights(view, file); });
 
 	load_section(progress, load_particles_str, view.particle_count, "particles", "load particles",
-		     [&] { load_particles(view); });
+		     [&] { load_particles(view, file); });
 	qv_close(f);
 
 	progress_step(progress, bld_sectors_str, 0.0f);

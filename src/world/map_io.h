@@ -10,7 +10,7 @@
 // 1..MAP_MAX_TILES, every section inside the file (counts not negative, no
 // overflow). A file that fails is refused with a log line; a wrong magic
 // or record size also asks the client to quit (the map is not one of
-// ours). do_load_map then builds the world from the checked view. Main
+// ours), a file of the right magic cut short inside its header does not. do_load_map then builds the world from the checked view. Main
 // thread only; parse_map_file is pure.
 #ifndef QV_WORLD_MAP_IO_H
 #define QV_WORLD_MAP_IO_H

@@ -318,7 +318,7 @@ void update_system(particle_sys *system)
 // The walk cell a system's sounds are started at.
 int sound_cell(float v)
 {
-	return static_cast<int>((v - 0.25f) * 2.0f);
+	return world_to_cell(v - 0.25f);
 }
 
 void free_system(int id)
@@ -528,7 +528,7 @@ int create_particle_sys(particle_def *def, float x, float y, float z, unsigned i
 		system->particles[i].free = 1;
 	for (int i = 0; i < def->particle_count; i++)
 		create_particle(system, &system->particles[i]);
-	system->cluster = get_cluster(static_cast<int>(x * 2.0f), static_cast<int>(y * 2.0f));
+	system->cluster = get_cluster(world_to_cell(x), world_to_cell(y));
 	current_cluster = system->cluster;
 	particles_list[id] = system;
 	float min[3], max[3];

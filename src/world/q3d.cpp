@@ -152,6 +152,11 @@ int check_ranges(const mesh_header &h, size_t size, const char *name)
 			h.vertex_count, h.index_count, h.material_count);
 		return 0;
 	}
+	if (h.material_count >= Q3D_MAX_MATERIALS) {
+		LOG_ERROR("File '%s' has %d materials, more than the %d a mesh may have!", name, h.material_count,
+			Q3D_MAX_MATERIALS - 1);
+		return 0;
+	}
 	return 1;
 }
 
@@ -372,7 +377,7 @@ int parse_q3d(const unsigned char *data, size_t size, const char *name, q3d_obje
 	file.file_name = const_cast<char *>(name);
 	file.crc32 = 0;
 	unsigned char version[QVC_VERSION_SIZE];
-	if (size < QVC_HEADER_SIZE || read_and_check_qvc_header(&file, Q3D_MAGIC, version, name) != 0) {
+	if (read_and_check_qvc_header(&file, Q3D_MAGIC, version, name) != 0) {
 		LOG_ERROR("File '%s' has wrong header!", name);
 		return 0;
 	}

@@ -29,6 +29,9 @@ const int Q3D_MESH_HEADER_SIZE = 40;
 const int Q3D_MATERIAL_READ_SIZE = 172;
 const int Q3D_MATERIAL_SIZE_EXTRA_UV = 300;
 const int Q3D_TEXTURE_NAME_SIZE = 128;
+// The scene tree names a material by (object id << 12) + material: a mesh
+// with more would take the next object's names.
+const int Q3D_MAX_MATERIALS = 4096;
 const int Q3D_FILE_NAME_SIZE = 128;
 const int Q3D_CACHE_ITEMS = 1500;
 const uint32_t Q3D_CACHE_TIME_LIMIT = 300000;

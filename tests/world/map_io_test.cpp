@@ -3,11 +3,13 @@
 #include <string>
 #include <vector>
 
+#include "effects/eye_candy_wrapper.h"
 #include "render/cluster.h"
 #include "world/lights.h"
 #include "world/map_io.h"
 #include "world/objects_2d.h"
 #include "world/objects_3d.h"
+#include "world/particles.h"
 #include "world/tiles.h"
 #include "world_fixture.h"
 
@@ -281,6 +283,105 @@ TEST_F(MapIoTest, LightsOutsideTheirBoundsAreSkipped)
 	EXPECT_EQ(1, num_lights);
 	EXPECT_EQ(4, logged_count("Bad light (number"));
 	EXPECT_EQ(1, logged_count("Bad light (number 0) when loading './maps/lights.qvm'"));
+}
+
+// A fire as the particle editor writes it: 22 lines of values.
+const char FIRE_PART[] = "2\n4\n302,1\n10\n-1\n0\n1.0\n0\n-0.1,-0.1,0.0\n0.1,0.1,0.1\n0.0\n0.0,0.0,0.01\n"
+			 "0.0,0.0,0.02\n1.0,0.5,0.0,1.0\n1.0,0.5,0.0,1.0\n0.0,0.0,0.0\n0.0,0.0,0.0\n"
+			 "0.0,0.0,0.0,-0.1\n0.0,0.0,0.0,-0.1\n0\n0.0,0.0,0.0\n1.0,1.0,1.0\n";
+
+TEST_F(MapIoTest, ParticleRecordsOffTheMapAreSkipped)
+{
+	put("particles/fire.part", FIRE_PART);
+	use_eye_candy = 0;
+	init_particles();
+	qvdata::map_description map = sample(); // 12 x 9 units
+	qvdata::map_particle good;
+	good.name = "./particles/fire.part";
+	good.x = 6, good.y = 4.5f, good.z = 0.5f;
+	struct bad_case {
+		const char *what;
+		float x, y, z;
+	};
+	const bad_case cases[] = {
+		{"far beyond any cell", 1e21f, 4, 0},
+		{"not a number", NAN, 4, 0},
+		{"left of the map", -5, 4, 0},
+		{"past the top", 6, 9.5f, 0},
+		{"below any height", 6, 4, -1e21f},
+		{"infinite height", 6, 4, INFINITY},
+	};
+	map.particles = {good};
+	for (const bad_case &c : cases) {
+		qvdata::map_particle bad = good;
+		bad.x = c.x, bad.y = c.y, bad.z = c.z;
+		map.particles.push_back(bad);
+	}
+	put_map("maps/fires.qvm", map);
+	ASSERT_EQ(1, do_load_map("./maps/fires.qvm", nullptr));
+	int systems = 0;
+	for (particle_sys *system : particles_list)
+		if (system) {
+			systems++;
+			EXPECT_FLOAT_EQ(6.0f, system->x);
+		}
+	EXPECT_EQ(1, systems);
+	EXPECT_EQ(6, logged_count("Bad particle system (number"));
+	EXPECT_EQ(1, logged_count("Bad particle system (number 1) when loading './maps/fires.qvm'"));
+	end_particles();
+}
+
+// Without a cluster grid the client marks the cells under each object; a
+// box wholly left of or below the map marks nothing, not the first column
+// or row.
+TEST_F(MapIoTest, ObjectBoxesOffTheMapMarkNoCells)
+{
+	qvdata::map_description map;
+	map.width = 2, map.height = 2;
+	map.tiles = {255, 255, 255, 1}; // only the far tile is ground
+	map.heights.assign(2 * 2 * 36, 0);
+	for (int y = 6; y < 12; y++)
+		for (int x = 6; x < 12; x++)
+			map.heights[static_cast<size_t>(y) * 12 + x] = 11;
+	qvdata::map_object_3d crate; // a unit box about its position
+	crate.file_name = "./3dobjects/crate.q3d";
+	struct place {
+		float x, y;
+	};
+	const place off_map[] = {{-5, 1.5f}, {1.5f, -5}, {-5, -5}, {-1.5f, 2}};
+	for (const place &p : off_map) {
+		crate.x = p.x, crate.y = p.y;
+		map.objects_3d.push_back(crate);
+	}
+	put_map("maps/edges.qvm", map);
+	ASSERT_EQ(1, do_load_map("./maps/edges.qvm", nullptr));
+	for (int i = 0; i < 12; i++) {
+		EXPECT_EQ(0, get_cluster(0, i)) << "column 0, row " << i;
+		EXPECT_EQ(0, get_cluster(i, 0)) << "row 0, column " << i;
+	}
+	// The ground is the first and only cluster.
+	EXPECT_EQ(1, get_cluster(6, 6));
+	EXPECT_EQ(1, get_cluster(11, 11));
+}
+
+TEST_F(MapIoTest, AFileCutInsideItsHeaderIsRefusedWithoutQuitting)
+{
+	std::string good = qvdata::write_map(sample());
+	const size_t lengths[] = {4, 50, 123};
+	for (size_t length : lengths) {
+		put("maps/cut.qvm", good.substr(0, length));
+		quit_requested = 0;
+		int before = logged_count("is shorter than its 124-byte header");
+		EXPECT_EQ(0, do_load_map("./maps/cut.qvm", nullptr)) << length;
+		EXPECT_EQ(0, quit_requested) << length;
+		EXPECT_EQ(before + 1, logged_count("is shorter than its 124-byte header")) << length;
+		EXPECT_EQ(nullptr, tile_map) << length;
+	}
+	// Fewer bytes than the magic: not one of ours.
+	put("maps/cut.qvm", good.substr(0, 3));
+	quit_requested = 0;
+	EXPECT_EQ(0, do_load_map("./maps/cut.qvm", nullptr));
+	EXPECT_EQ(1, quit_requested);
 }
 
 TEST_F(MapIoTest, RandomFlipsNeverCrashTheReader)

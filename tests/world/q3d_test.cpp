@@ -270,6 +270,52 @@ TEST_F(Q3dTest, BadDigestAndEveryTruncationAreRefused)
 	}
 }
 
+TEST_F(Q3dTest, AFileShorterThanTheCommonHeaderSaysSoFirst)
+{
+	std::string good = qvdata::write_q3d(box_mesh());
+	struct short_case {
+		size_t length;
+		const char *message;
+	};
+	const short_case cases[] = {
+		{27, "File 'test.q3d' too small! 27, 28"},
+		{1, "File 'test.q3d' too small! 1, 28"},
+		{0, "File 'test.q3d' too small! -1, 28"},
+	};
+	for (const short_case &c : cases) {
+		int before = logged_count(c.message);
+		q3d_object parsed;
+		EXPECT_EQ(0, parse(good.substr(0, c.length), &parsed)) << c.length;
+		EXPECT_EQ(before + 1, logged_count(c.message)) << c.length;
+		free_record(&parsed);
+	}
+}
+
+// Tree items name a material by (object id << 12) + material, so a mesh
+// may have 4095 materials and no more.
+TEST_F(Q3dTest, MeshesOfFourThousandAndNinetySixMaterialsAreRefused)
+{
+	struct count_case {
+		int materials;
+		int accepted;
+	};
+	const count_case cases[] = {{4095, 1}, {4096, 0}, {5000, 0}};
+	for (const count_case &c : cases) {
+		qvdata::mesh_description mesh = box_mesh();
+		mesh.materials.resize(static_cast<size_t>(c.materials), mesh.materials[0]);
+		qvdata::finish_mesh(&mesh);
+		int before = logged_count("materials, more than the 4095 a mesh may have!");
+		q3d_object parsed;
+		EXPECT_EQ(c.accepted, parse(qvdata::write_q3d(mesh), &parsed)) << c.materials;
+		EXPECT_EQ(before + 1 - c.accepted, logged_count("materials, more than the 4095 a mesh may have!"))
+			<< c.materials;
+		if (c.accepted) {
+			EXPECT_EQ(c.materials, parsed.material_count);
+		}
+		free_record(&parsed);
+	}
+}
+
 TEST_F(Q3dTest, CacheSharesMeshesAndLoadsTexturesFromTheMeshFolder)
 {
 	put_mesh("3dobjects/sub/crate.q3d", box_mesh(1.0f, "crate.png"));
