@@ -508,8 +508,9 @@ bool Container::read_xml(icon_window_mode mode)
 				const std::string size = attribute(node, "display_size");
 				char *end = NULL;
 				long value = strtol(size.c_str(), &end, 10);
-				if (end != size.c_str() && value > 0)
-					display_size = static_cast<int>(value);
+				if (end != size.c_str())
+					display_size = value >= 1 && value <= LARGEST_ICON_SIZE ? static_cast<int>(value)
+												 : DEFAULT_ICON_SIZE;
 			}
 		}
 	}

@@ -30,6 +30,11 @@ enum icon_window_mode { NEW_CHARACTER_ICONS = 1, MAIN_ICONS = 2 };
 namespace IconWindow
 {
 
+// Cell size of the bar in pixels; a file's "display_size" outside 1 .. the
+// largest takes the default.
+const int DEFAULT_ICON_SIZE = 32;
+const int LARGEST_ICON_SIZE = 256;
+
 // The texture coordinates of an image id: u, v of its cell's corner; id -1
 // gives -0.125, -0.125, which is not drawn.
 std::pair<float, float> image_uv(int image_id);
@@ -178,7 +183,7 @@ public:
 
 	std::vector<Virtual_Icon *> icons; // in bar order
 	int mouse_over_icon = -1;
-	int display_size = 32;
+	int display_size = DEFAULT_ICON_SIZE;
 };
 
 } // namespace IconWindow

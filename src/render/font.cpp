@@ -32,6 +32,26 @@ const char *const font_definitions = "./fontes.xml";
 const char *const font_folder = "fontes/";
 // Widths in the definition file have at most this many digits.
 const int width_digits = 2;
+// Bounds of the font file's values, so that no width or sum of widths can
+// overflow: widths have two digits, the scale stays near 1, spacing and
+// baseline within a glyph cell.
+const int max_glyph_width = 99;
+const float min_font_scale = 0.1f, max_font_scale = 10.0f;
+const int max_font_spacing = 32;
+const int max_font_baseline = 42;
+
+int clamped(int value, int low, int high)
+{
+	return value < low ? low : value > high ? high : value;
+}
+
+// NaN takes the default scale 1.
+float clamped_scale(float value)
+{
+	if (!(value == value))
+		return 1.0f;
+	return value < min_font_scale ? min_font_scale : value > max_font_scale ? max_font_scale : value;
+}
 
 const font_info *current_font()
 {
@@ -189,13 +209,13 @@ void set_font_parameters(const xmlNode *node)
 		if (is_element(child, "name"))
 			set_font_name(font, child);
 		else if (is_element(child, "adjust"))
-			font->scale = get_float_value(child);
+			font->scale = clamped_scale(get_float_value(child));
 		else if (is_element(child, "texture"))
 			get_string_value(font->texture, sizeof(font->texture), child);
 		else if (is_element(child, "spacing"))
-			font->spacing = get_int_value(child);
+			font->spacing = clamped(get_int_value(child), -max_font_spacing, max_font_spacing);
 		else if (is_element(child, "baseline"))
-			font->baseline = get_int_value(child);
+			font->baseline = clamped(get_int_value(child), -max_font_baseline, max_font_baseline);
 		else if (is_element(child, "widths"))
 			set_font_widths(child, num);
 	}
@@ -209,7 +229,7 @@ void set_font_widths(const xmlNode *node, int font_num)
 	int fixed = get_int_property(node, "fixed");
 	if (fixed > 0) {
 		for (int i = 0; i < FONT_GLYPHS; i++)
-			widths[i] = fixed;
+			widths[i] = clamped(fixed, 1, max_glyph_width);
 	}
 	int glyph = 0;
 	for (const xmlNode *child = node->children; child && glyph < FONT_GLYPHS; child = child->next) {

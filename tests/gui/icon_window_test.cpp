@@ -190,6 +190,26 @@ TEST_F(Icons, TheFileGivesItsIconsAndDropsTheUnknownOnes)
 	EXPECT_EQ(std::make_pair(-0.125f, -0.125f), IconWindow::image_uv(-1));
 }
 
+TEST_F(Icons, ACellSizeOutOfRangeTakesTheDefault)
+{
+	const struct {
+		const char *size;
+		int expected;
+	} cases[] = {
+		{"256", 256}, {"1", 1}, {"257", 32}, {"2147483647", 32}, {"99999999999999999999", 32},
+		{"0", 32},    {"-40", 32}, {"abc", 40}, // not a number: the size stays
+	};
+	for (const auto &c : cases) {
+		std::string file = two_icon_file;
+		file.replace(file.find("\"40\""), 4, std::string("\"") + c.size + "\"");
+		put("main_icon_window.xml", file);
+		icon_container.display_size = 40;
+		setup_icon_bar(MAIN_ICONS);
+		EXPECT_EQ(c.expected, icon_container.display_size) << c.size;
+		EXPECT_EQ(3 * c.expected, get_icon_bar_width()) << c.size;
+	}
+}
+
 // The demo data tree's two icon files, as the client reads them there.
 TEST_F(Icons, TheDemoDataTreeGivesBothSetsFromItsFiles)
 {

@@ -79,6 +79,37 @@ TEST_F(Fonts, definition_file_fills_the_numbered_font)
 	}
 }
 
+// Out-of-range values are clamped where they are read, so a width (and a
+// long string's sum of widths) stays a small integer.
+TEST_F(Fonts, font_values_out_of_range_are_clamped)
+{
+	const struct {
+		const char *body;
+		float scale;
+		int spacing, baseline, width;
+	} cases[] = {
+		{"<adjust>1e30</adjust><spacing>2147483647</spacing><baseline>99999999</baseline>", 10.0f, 32, 42, 12},
+		{"<adjust>-5</adjust><spacing>-2147483647</spacing><baseline>-99999999</baseline>", 0.1f, -32, -42, 12},
+		{"<adjust>nan</adjust><spacing>3</spacing><baseline>-7</baseline>", 1.0f, 3, -7, 12},
+		{"<adjust>0.5</adjust><widths fixed=\"2000000000\"/>", 0.5f, 0, 0, 99},
+	};
+	for (const auto &c : cases) {
+		fonttest::DefinitionFolder data(fonttest::definition(c.body));
+		ASSERT_EQ(1, init_fonts()) << c.body;
+		const font_info *font = fonts[0];
+		EXPECT_FLOAT_EQ(c.scale, font->scale) << c.body;
+		EXPECT_EQ(c.spacing, font->spacing) << c.body;
+		EXPECT_EQ(c.baseline, font->baseline) << c.body;
+		EXPECT_EQ(c.width, font->widths[0]) << c.body;
+		set_font(0);
+		int glyph = get_font_width(get_font_char('a'));
+		EXPECT_EQ(static_cast<int>(c.width * c.scale + c.spacing), glyph) << c.body;
+		std::string line(10000, 'a');
+		EXPECT_EQ(10000 * glyph - c.spacing, get_string_width(bytes(line.c_str()))) << c.body;
+		cleanup_fonts();
+	}
+}
+
 TEST_F(Fonts, long_names_and_texture_stems_are_cut)
 {
 	fonttest::DefinitionFolder data(fonttest::definition(
