@@ -6,8 +6,15 @@
 //   in-place updates, the preallocated cells). Target: under 50 ms.
 // - textbook A*: the same neighbours, costs and pop limit on the same maze,
 //   with std::priority_queue and lazy deletion, as the reference.
+// - find_path against the textbook: both timed in turns within each
+//   iteration, so that load from elsewhere hits them alike; "ratio" is the
+//   textbook's best time over find_path's (at least 1: find_path is as fast
+//   or faster).
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <queue>
@@ -111,6 +118,39 @@ void BM_textbook_astar(benchmark::State &state)
 		benchmark::DoNotOptimize(textbook_astar(0, 0, maze_cells - 1, maze_cells - 2, g, closed));
 }
 BENCHMARK(BM_textbook_astar)->Unit(benchmark::kMillisecond);
+
+void BM_find_path_against_textbook(benchmark::State &state)
+{
+	make_maze();
+	qv_set_random_source(zero_random);
+	walker.tile_x = 0, walker.tile_y = 0;
+	own_actor = &walker;
+	std::vector<int> g(static_cast<size_t>(maze_cells) * maze_cells);
+	std::vector<uint8_t> closed(g.size());
+	typedef std::chrono::steady_clock clock;
+	double ours_best = 1e30, textbook_best = 1e30;
+	for (auto _ : state) {
+		clock::time_point t0 = clock::now();
+		int ours = find_path(maze_cells - 1, maze_cells - 2);
+		clock::time_point t1 = clock::now();
+		int theirs = textbook_astar(0, 0, maze_cells - 1, maze_cells - 2, g, closed);
+		clock::time_point t2 = clock::now();
+		if (ours != theirs) {
+			state.SkipWithError("find_path and the textbook search disagree");
+			break;
+		}
+		ours_best = std::min(ours_best, std::chrono::duration<double, std::milli>(t1 - t0).count());
+		textbook_best = std::min(textbook_best, std::chrono::duration<double, std::milli>(t2 - t1).count());
+	}
+	state.counters["find_path_ms"] = ours_best;
+	state.counters["textbook_ms"] = textbook_best;
+	state.counters["ratio"] = textbook_best / ours_best;
+	std::printf("find_path %.2f ms, textbook A* %.2f ms: ratio %.2f (at least 1 wanted)\n", ours_best,
+		    textbook_best, textbook_best / ours_best);
+	qv_set_random_source(NULL);
+	own_actor = NULL;
+}
+BENCHMARK(BM_find_path_against_textbook)->Unit(benchmark::kMillisecond)->Iterations(20);
 
 } // namespace
 

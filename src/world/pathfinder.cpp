@@ -1,6 +1,7 @@
 #include "world/pathfinder.h"
 
 #include <cstdlib>
+#include <vector>
 
 #include "actors/actors.h"
 #include "client/main.h"
@@ -34,9 +35,19 @@ const int fallback_reach = 12;
 const int near_radius = 3;
 const int near_extra_searches = 4;
 
-// Per search: the open heap, one slot per cell.
-path_cell **open_heap = NULL;
+// The open heap: a binary min-heap on f (children of slot i at 2i + 1 and
+// 2i + 2) whose entries carry their cell's f, so that sifting reads one
+// array instead of the cells. Kept between searches (it grows to the
+// largest open set met) and freed with the cells.
+struct heap_entry {
+	uint32_t f;
+	uint32_t cell; // index into path_cells
+};
+std::vector<heap_entry> open_heap;
 int open_count = 0;
+// The cells the last search opened: only they need their state and parent
+// cleared before the next one.
+std::vector<uint32_t> touched_cells;
 
 int cells_x() { return tile_map_size_x * 6; }
 int cells_y() { return tile_map_size_y * 6; }
@@ -48,42 +59,52 @@ path_cell *cell_at(int x, int y)
 	return inside_map(x, y) ? &path_cells[static_cast<size_t>(y) * cells_x() + x] : NULL;
 }
 
-void heap_place(int slot, path_cell *cell)
+uint32_t index_of(const path_cell *cell)
 {
-	open_heap[slot] = cell;
-	cell->heap_index = slot;
+	return static_cast<uint32_t>(cell - path_cells);
 }
 
+void heap_place(int slot, heap_entry entry)
+{
+	open_heap[static_cast<size_t>(slot)] = entry;
+	path_cells[entry.cell].heap_index = slot;
+}
+
+// Rises while its f is smaller than its parent slot's.
 void heap_rise(int slot)
 {
-	path_cell *cell = open_heap[slot];
+	heap_entry entry = open_heap[static_cast<size_t>(slot)];
 	while (slot > 0) {
 		int parent = (slot - 1) / 2;
-		if (cell->f >= open_heap[parent]->f)
+		if (entry.f >= open_heap[static_cast<size_t>(parent)].f)
 			break;
-		heap_place(slot, open_heap[parent]);
+		heap_place(slot, open_heap[static_cast<size_t>(parent)]);
 		slot = parent;
 	}
-	heap_place(slot, cell);
+	heap_place(slot, entry);
 }
 
+// Pops the smallest f and closes it; the last entry sifts down from the
+// root, towards the smaller child (the left one on a tie) while that is
+// smaller than it.
 path_cell *heap_pop()
 {
-	path_cell *top = open_heap[0];
+	heap_entry *heap = open_heap.data();
+	path_cell *top = &path_cells[heap[0].cell];
 	top->state = PATH_CELL_CLOSED;
 	open_count--;
 	if (open_count > 0) {
-		path_cell *moved = open_heap[open_count];
+		heap_entry moved = heap[open_count];
 		int slot = 0;
 		for (;;) {
 			int child = 2 * slot + 1;
 			if (child >= open_count)
 				break;
-			if (child + 1 < open_count && open_heap[child + 1]->f < open_heap[child]->f)
+			if (child + 1 < open_count && heap[child + 1].f < heap[child].f)
 				child++;
-			if (open_heap[child]->f >= moved->f)
+			if (heap[child].f >= moved.f)
 				break;
-			heap_place(slot, open_heap[child]);
+			heap_place(slot, heap[child]);
 			slot = child;
 		}
 		heap_place(slot, moved);
@@ -96,7 +117,7 @@ int heuristic(const path_cell *cell)
 	return heuristic_weight * (abs(cell->x - path_goal->x) + abs(cell->y - path_goal->y));
 }
 
-void open_cell(path_cell *cell, path_cell *from)
+void open_cell(path_cell *cell, const path_cell *from)
 {
 	if (cell->state == PATH_CELL_CLOSED || cell->level == 0)
 		return;
@@ -110,7 +131,7 @@ void open_cell(path_cell *cell, path_cell *from)
 			return;
 		cell->f = static_cast<uint16_t>(f);
 		cell->g = static_cast<uint16_t>(g);
-		cell->parent = from;
+		cell->parent = const_cast<path_cell *>(from);
 	} else {
 		cell->f = static_cast<uint16_t>(heuristic(cell));
 		cell->g = 0;
@@ -118,9 +139,25 @@ void open_cell(path_cell *cell, path_cell *from)
 	}
 	if (cell->state != PATH_CELL_OPEN) {
 		cell->state = PATH_CELL_OPEN;
-		heap_place(open_count++, cell);
+		touched_cells.push_back(index_of(cell));
+		if (static_cast<size_t>(open_count) == open_heap.size())
+			open_heap.push_back(heap_entry());
+		heap_place(open_count++, heap_entry{cell->f, index_of(cell)});
+	} else {
+		open_heap[static_cast<size_t>(cell->heap_index)].f = cell->f;
 	}
 	heap_rise(cell->heap_index);
+}
+
+// Every cell unvisited and without parent, as a fresh map has them.
+void clear_last_search()
+{
+	for (uint32_t i : touched_cells) {
+		path_cells[i].state = PATH_CELL_UNVISITED;
+		path_cells[i].parent = NULL;
+	}
+	touched_cells.clear();
+	open_count = 0;
 }
 
 void push_walk_event()
@@ -144,6 +181,7 @@ void start_walking()
 int search()
 {
 	static const int neighbours[8][2] = {{0, 1}, {1, 1}, {1, 0}, {1, -1}, {0, -1}, {-1, -1}, {-1, 0}, {-1, 1}};
+	const int width = cells_x(), height = cells_y();
 	for (int pops = 1;; pops++) {
 		if (open_count == 0) {
 			path_current = NULL;
@@ -154,10 +192,11 @@ int search()
 			return 0;
 		if (path_current == path_goal)
 			return 1;
+		const int x = path_current->x, y = path_current->y;
 		for (const auto &n : neighbours) {
-			path_cell *next = cell_at(path_current->x + n[0], path_current->y + n[1]);
-			if (next)
-				open_cell(next, path_current);
+			int nx = x + n[0], ny = y + n[1];
+			if (nx >= 0 && ny >= 0 && nx < width && ny < height)
+				open_cell(&path_cells[static_cast<size_t>(ny) * width + nx], path_current);
 		}
 	}
 }
@@ -212,6 +251,9 @@ int create_path_cells()
 
 void destroy_path_cells()
 {
+	std::vector<uint32_t>().swap(touched_cells);
+	std::vector<heap_entry>().swap(open_heap);
+	open_count = 0;
 	free(path_cells);
 	path_cells = NULL;
 	path_start = path_goal = path_current = NULL;
@@ -240,20 +282,10 @@ int find_path(int x, int y)
 	// An actor off the map has no start cell: there is nothing to search from.
 	if (!path_start)
 		return 0;
-	size_t count = static_cast<size_t>(cells_x()) * cells_y();
-	for (size_t i = 0; i < count; i++) {
-		path_cells[i].state = PATH_CELL_UNVISITED;
-		path_cells[i].parent = NULL;
-	}
-	open_heap = static_cast<path_cell **>(malloc(count * sizeof(path_cell *)));
-	if (!open_heap)
-		return 0;
-	open_count = 0;
+	clear_last_search();
 	open_cell(path_start, NULL);
 	if (search())
 		start_walking();
-	free(open_heap);
-	open_heap = NULL;
 	open_count = 0;
 	return path_walking;
 }

@@ -2,6 +2,7 @@
 // stuck test and the map-window conversion, on small height maps made here.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
@@ -164,6 +165,165 @@ TEST_F(PathTest, UnwalkableGoalLeavesTheCellsAlone)
 	cell(2, 2)->state = PATH_CELL_CLOSED;
 	EXPECT_EQ(0, find_path(4, 4));
 	EXPECT_EQ(PATH_CELL_CLOSED, cell(2, 2)->state);
+}
+
+// The search as the rules state it, on a copy of the cells: every cell
+// cleared first, a heap of cell pointers sifted on the cells' own f. The
+// client's search must pop the same cells, so it finds the same paths.
+struct reference_search {
+	std::vector<path_cell> cells;
+	std::vector<path_cell *> heap;
+	int width = 0, height = 0;
+	path_cell *goal = nullptr;
+
+	void place(int slot, path_cell *c)
+	{
+		heap[static_cast<size_t>(slot)] = c;
+		c->heap_index = slot;
+	}
+	void rise(int slot)
+	{
+		path_cell *c = heap[static_cast<size_t>(slot)];
+		while (slot > 0 && c->f < heap[static_cast<size_t>((slot - 1) / 2)]->f) {
+			place(slot, heap[static_cast<size_t>((slot - 1) / 2)]);
+			slot = (slot - 1) / 2;
+		}
+		place(slot, c);
+	}
+	void open(path_cell *n, path_cell *c)
+	{
+		if (n->state == PATH_CELL_CLOSED || n->level == 0)
+			return;
+		int h = 10 * (abs(n->x - goal->x) + abs(n->y - goal->y));
+		if (c) {
+			if (abs(n->level - c->level) > 2)
+				return;
+			int g = c->g + (n->x == c->x || n->y == c->y ? 10 : 14) + qv_rand() % 3;
+			if (n->state == PATH_CELL_OPEN && static_cast<uint16_t>(g + h) >= n->f)
+				return;
+			n->f = static_cast<uint16_t>(g + h), n->g = static_cast<uint16_t>(g), n->parent = c;
+		} else {
+			n->f = static_cast<uint16_t>(h), n->g = 0, n->parent = nullptr;
+		}
+		if (n->state != PATH_CELL_OPEN) {
+			n->state = PATH_CELL_OPEN;
+			heap.push_back(n);
+			n->heap_index = static_cast<int>(heap.size()) - 1;
+		}
+		rise(n->heap_index);
+	}
+	path_cell *pop()
+	{
+		path_cell *top = heap[0];
+		top->state = PATH_CELL_CLOSED;
+		path_cell *moved = heap.back();
+		heap.pop_back();
+		int count = static_cast<int>(heap.size()), slot = 0;
+		if (count == 0)
+			return top;
+		for (int child = 1; child < count; child = 2 * slot + 1) {
+			if (child + 1 < count && heap[static_cast<size_t>(child + 1)]->f < heap[static_cast<size_t>(child)]->f)
+				child++;
+			if (heap[static_cast<size_t>(child)]->f >= moved->f)
+				break;
+			place(slot, heap[static_cast<size_t>(child)]);
+			slot = child;
+		}
+		place(slot, moved);
+		return top;
+	}
+	// The path from the start to the goal as cell numbers; empty without.
+	std::vector<int> run(int sx, int sy, int gx, int gy)
+	{
+		width = tile_map_size_x * 6, height = tile_map_size_y * 6;
+		cells.assign(path_cells, path_cells + static_cast<size_t>(width) * height);
+		for (path_cell &c : cells)
+			c.state = PATH_CELL_UNVISITED, c.parent = nullptr;
+		heap.clear();
+		goal = &cells[static_cast<size_t>(gy) * width + gx];
+		open(&cells[static_cast<size_t>(sy) * width + sx], nullptr);
+		static const int d[8][2] = {{0, 1}, {1, 1}, {1, 0}, {1, -1}, {0, -1}, {-1, -1}, {-1, 0}, {-1, 1}};
+		for (int pops = 1; !heap.empty(); pops++) {
+			path_cell *c = pop();
+			if (pops == PATH_MAX_POPS)
+				break;
+			if (c == goal) {
+				std::vector<int> way;
+				for (path_cell *p = goal; p; p = p->parent)
+					way.insert(way.begin(), p->y * width + p->x);
+				return way;
+			}
+			for (const auto &n : d)
+				if (c->x + n[0] >= 0 && c->y + n[1] >= 0 && c->x + n[0] < width && c->y + n[1] < height)
+					open(&cells[static_cast<size_t>(c->y + n[1]) * width + c->x + n[0]], c);
+		}
+		return {};
+	}
+};
+
+uint32_t lcg_state = 1;
+int lcg_random()
+{
+	lcg_state = lcg_state * 1103515245u + 12345u;
+	return static_cast<int>((lcg_state >> 16) & 0x7fff);
+}
+
+TEST_F(PathTest, SearchesFindTheSamePathsAsTheRulesOneAfterAnother)
+{
+	// A 30 x 30-tile map of uneven levels with holes above, and below a
+	// serpentine so long that g and f pass 65535 and wrap as the 16-bit
+	// fields do.
+	const int n = 180;
+	make_map(30, 30, 10);
+	uint32_t state = 7;
+	for (int y = 0; y < n; y++)
+		for (int x = 0; x < n; x++) {
+			state = state * 1664525u + 1013904223u;
+			uint8_t level = static_cast<uint8_t>(8 + (state >> 28) % 5); // 8 .. 12
+			if ((state >> 8) % 9 == 0)
+				level = 0;
+			set_level(x, y, level);
+		}
+	for (int y = 39; y < n; y++)
+		for (int x = 0; x < n; x++)
+			set_level(x, y, y % 2 || x == ((y / 2) % 2 ? 0 : n - 1) ? 10 : 0);
+	struct trip {
+		int sx, sy, gx, gy;
+	};
+	const trip trips[] = {
+		{0, 0, n - 1, 30},  {n - 1, 30, 3, 3},  {10, 10, 10, 11}, {0, 39, 90, n - 1},
+		{90, n - 1, 0, 0},  {5, 5, 5, 5},       {20, 30, 100, 5},
+	};
+	reference_search reference;
+	int found = 0;
+	size_t longest = 0;
+	for (const trip &t : trips) {
+		set_level(t.sx, t.sy, 10);
+		set_level(t.gx, t.gy, 10);
+		qv_set_random_source(lcg_random);
+		lcg_state = static_cast<uint32_t>(t.sx * 131 + t.gy);
+		std::vector<int> expected = reference.run(t.sx, t.sy, t.gx, t.gy);
+		lcg_state = static_cast<uint32_t>(t.sx * 131 + t.gy);
+		place_me(t.sx, t.sy);
+		int result = find_path(t.gx, t.gy);
+		std::vector<int> got;
+		if (result == 1)
+			for (path_cell *c : path())
+				got.push_back(c->y * n + c->x);
+		EXPECT_EQ(expected, got) << t.sx << "," << t.sy << " to " << t.gx << "," << t.gy;
+		EXPECT_EQ(expected.empty() ? 0 : 1, result);
+		found += result == 1;
+		longest = std::max(longest, got.size());
+		// The cells left as the rules leave them.
+		for (size_t i = 0; i < reference.cells.size(); i++)
+			if (path_cells[i].state != reference.cells[i].state) {
+				ADD_FAILURE() << "cell " << i << " state " << int(path_cells[i].state);
+				break;
+			}
+		stop_path_walking();
+	}
+	EXPECT_GE(found, 5);
+	EXPECT_GT(longest * 10, 65536u) << "some g passes the 16 bits";
 }
 
 TEST_F(PathTest, StepsBetweenLevels)
