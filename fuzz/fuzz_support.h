@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <string>
 
 #include <sys/stat.h>
@@ -38,12 +39,28 @@ inline qv_file *memory_file(const uint8_t *data, size_t size, const char *name)
 
 // Once per process: a fresh folder holding "home/" (the per-user folder) and
 // "data/" (the data folder), with the archive registry and CRC tables ready.
-// Returns the data folder, ending in '/'.
+// It lies in memory (/dev/shm) where there is such a file system, so that
+// the files every input writes cost no disk; it is removed when the fuzzer
+// ends normally. Returns the data folder, ending in '/'.
+inline std::string &private_root()
+{
+	static std::string root;
+	return root;
+}
+
 inline const std::string &private_folders()
 {
 	static const std::string data_folder = [] {
-		char pattern[] = "/tmp/qvfuzz-XXXXXX";
-		std::string root = mkdtemp(pattern) ? pattern : "/tmp";
+		char memory_pattern[] = "/dev/shm/qvfuzz-XXXXXX", disk_pattern[] = "/tmp/qvfuzz-XXXXXX";
+		const char *made = mkdtemp(memory_pattern) ? memory_pattern : mkdtemp(disk_pattern);
+		std::string root = made ? made : "/tmp";
+		if (made) {
+			private_root() = root;
+			atexit([] {
+				std::error_code ignored;
+				std::filesystem::remove_all(private_root(), ignored);
+			});
+		}
 		std::string home = root + "/home";
 		std::string data = root + "/data/";
 		mkdir(home.c_str(), 0700);

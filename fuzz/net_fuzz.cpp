@@ -4,18 +4,26 @@
 // weather shown, bits 2-7 the receive size - 1. Sends land in the send
 // buffer (there is no socket); re-connections stop at once. The data folder
 // holds a small empty map, so a CHANGE_MAP to a missing map loads it instead
-// of building the full-size built-in one on every run.
+// of building the full-size built-in one on every run, and the demo's actors
+// (their definitions and models, copied from the generated data tree), so
+// that the actor handlers meet models, body parts and attachments. Each run
+// ends with the actor table emptied, so that runs do not depend on earlier
+// ones.
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
 
+#include <filesystem>
+
 #include <sys/stat.h>
 
+#include "actors/actors.h"
 #include "base/queue.h"
 #include "chat/chat_history.h"
 #include "client/dispatch.h"
 #include "client/multiplayer.h"
 #include "client/protocol.h"
+#include "io/xmlcallbacks.h"
 #include "items/items.h"
 #include "world/map.h"
 #include "world/weather.h"
@@ -25,6 +33,19 @@
 
 namespace
 {
+
+// The demo's actor definitions and models, as the client loads them.
+void load_demo_actors(const std::string &data)
+{
+	namespace fs = std::filesystem;
+	const fs::path demo = QV_DEMO_DATA_DIR;
+	for (const char *folder : {"actor_defs", "actors"})
+		fs::copy(demo / folder, fs::path(data) / folder,
+			 fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+	xml_register_qv_input_callbacks();
+	init_actors_list();
+	load_actor_defs();
+}
 
 queue_record *prepare()
 {
@@ -36,6 +57,7 @@ queue_record *prepare()
 		empty.tiles.assign(16, 1);
 		empty.heights.assign(16 * 36, 11);
 		qvdata::save_file(data + (EMPTY_MAP_FILE + 2), qvdata::write_map(empty));
+		load_demo_actors(data);
 		queue_record *q = nullptr;
 		queue_initialise(&q);
 		init_chat_history();
@@ -78,5 +100,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 		if (broken)
 			break;
 	}
+	remove_all_actors();
 	return 0;
 }
