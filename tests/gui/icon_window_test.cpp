@@ -204,6 +204,7 @@ TEST_F(Icons, ACellSizeOutOfRangeTakesTheDefault)
 		file.replace(file.find("\"40\""), 4, std::string("\"") + c.size + "\"");
 		put("main_icon_window.xml", file);
 		icon_container.display_size = 40;
+		icon_bar_mode = 0; // read the file again
 		setup_icon_bar(MAIN_ICONS);
 		EXPECT_EQ(c.expected, icon_container.display_size) << c.size;
 		EXPECT_EQ(3 * c.expected, get_icon_bar_width()) << c.size;
