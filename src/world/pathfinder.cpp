@@ -70,15 +70,16 @@ void heap_place(int slot, heap_entry entry)
 	path_cells[entry.cell].heap_index = slot;
 }
 
-// Rises while its f is smaller than its parent slot's.
-void heap_rise(int slot)
+// The entry rises from the slot while its f is smaller than its parent
+// slot's.
+void heap_rise(int slot, heap_entry entry)
 {
-	heap_entry entry = open_heap[static_cast<size_t>(slot)];
+	heap_entry *heap = open_heap.data();
 	while (slot > 0) {
 		int parent = (slot - 1) / 2;
-		if (entry.f >= open_heap[static_cast<size_t>(parent)].f)
+		if (entry.f >= heap[parent].f)
 			break;
-		heap_place(slot, open_heap[static_cast<size_t>(parent)]);
+		heap_place(slot, heap[parent]);
 		slot = parent;
 	}
 	heap_place(slot, entry);
@@ -117,36 +118,53 @@ int heuristic(const path_cell *cell)
 	return heuristic_weight * (abs(cell->x - path_goal->x) + abs(cell->y - path_goal->y));
 }
 
-void open_cell(path_cell *cell, const path_cell *from)
+// Every step of a search goes to this goal.
+int goal_x = 0, goal_y = 0;
+
+int heuristic_at(int x, int y)
 {
-	if (cell->state == PATH_CELL_CLOSED || cell->level == 0)
-		return;
-	if (from) {
-		if (abs(static_cast<int>(cell->level) - static_cast<int>(from->level)) > max_level_difference)
-			return;
-		int step = (cell->x == from->x || cell->y == from->y) ? straight_step_cost : diagonal_step_cost;
-		int g = from->g + step + qv_rand() % 3;
-		int f = g + heuristic(cell);
-		if (cell->state == PATH_CELL_OPEN && static_cast<uint16_t>(f) >= cell->f)
-			return;
-		cell->f = static_cast<uint16_t>(f);
-		cell->g = static_cast<uint16_t>(g);
-		cell->parent = const_cast<path_cell *>(from);
-	} else {
-		cell->f = static_cast<uint16_t>(heuristic(cell));
-		cell->g = 0;
-		cell->parent = NULL;
-	}
+	return heuristic_weight * (abs(x - goal_x) + abs(y - goal_y));
+}
+
+// Puts a cell that was not open at the end of the heap, or carries an open
+// cell's new f into its entry; then it rises.
+void queue_cell(path_cell *cell)
+{
+	heap_entry entry{cell->f, index_of(cell)};
 	if (cell->state != PATH_CELL_OPEN) {
 		cell->state = PATH_CELL_OPEN;
-		touched_cells.push_back(index_of(cell));
+		touched_cells.push_back(entry.cell);
 		if (static_cast<size_t>(open_count) == open_heap.size())
 			open_heap.push_back(heap_entry());
-		heap_place(open_count++, heap_entry{cell->f, index_of(cell)});
+		heap_rise(open_count++, entry);
 	} else {
-		open_heap[static_cast<size_t>(cell->heap_index)].f = cell->f;
+		heap_rise(cell->heap_index, entry);
 	}
-	heap_rise(cell->heap_index);
+}
+
+void open_start(path_cell *cell)
+{
+	if (cell->level == 0)
+		return;
+	cell->f = static_cast<uint16_t>(heuristic(cell));
+	cell->g = 0;
+	cell->parent = NULL;
+	queue_cell(cell);
+}
+
+// A step onto a neighbour that is not closed, is walkable and lies within
+// the level difference: the neighbour takes the new cost when it is not
+// open yet or the cost is lower.
+void reach_cell(path_cell *cell, const path_cell *from, int step, int x, int y)
+{
+	int g = from->g + step + qv_rand() % 3;
+	int f = g + heuristic_at(x, y);
+	if (cell->state == PATH_CELL_OPEN && static_cast<uint16_t>(f) >= cell->f)
+		return;
+	cell->f = static_cast<uint16_t>(f);
+	cell->g = static_cast<uint16_t>(g);
+	cell->parent = const_cast<path_cell *>(from);
+	queue_cell(cell);
 }
 
 // Every cell unvisited and without parent, as a fresh map has them.
@@ -182,6 +200,8 @@ int search()
 {
 	static const int neighbours[8][2] = {{0, 1}, {1, 1}, {1, 0}, {1, -1}, {0, -1}, {-1, -1}, {-1, 0}, {-1, 1}};
 	const int width = cells_x(), height = cells_y();
+	const uint8_t *heights = height_map;
+	goal_x = path_goal->x, goal_y = path_goal->y;
 	for (int pops = 1;; pops++) {
 		if (open_count == 0) {
 			path_current = NULL;
@@ -192,11 +212,23 @@ int search()
 			return 0;
 		if (path_current == path_goal)
 			return 1;
-		const int x = path_current->x, y = path_current->y;
+		const int x = path_current->x, y = path_current->y, level = path_current->level;
 		for (const auto &n : neighbours) {
 			int nx = x + n[0], ny = y + n[1];
-			if (nx >= 0 && ny >= 0 && nx < width && ny < height)
-				open_cell(&path_cells[static_cast<size_t>(ny) * width + nx], path_current);
+			if (nx < 0 || ny < 0 || nx >= width || ny >= height)
+				continue;
+			size_t at = static_cast<size_t>(ny) * width + nx;
+			// A cell is never walkable where its height byte is 0 (the
+			// cells are made from the height map and only ever lowered):
+			// one byte of the height map spares reading the cell record.
+			if (heights && heights[at] == 0)
+				continue;
+			path_cell *next = &path_cells[at];
+			if (next->state == PATH_CELL_CLOSED || next->level == 0 ||
+			    abs(static_cast<int>(next->level) - level) > max_level_difference)
+				continue;
+			reach_cell(next, path_current, n[0] == 0 || n[1] == 0 ? straight_step_cost : diagonal_step_cost, nx,
+				   ny);
 		}
 	}
 }
@@ -283,7 +315,7 @@ int find_path(int x, int y)
 	if (!path_start)
 		return 0;
 	clear_last_search();
-	open_cell(path_start, NULL);
+	open_start(path_start);
 	if (search())
 		start_walking();
 	open_count = 0;
