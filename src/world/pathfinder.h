@@ -2,7 +2,10 @@
 // one record per walk cell (row by row, x fastest), made on every map
 // change and freed on unload. A search is A* over the eight neighbours with
 // a binary min-heap on f; a found path stays in the cells' parent links
-// until the next search. Walking sends the server a MOVE_TO some ten cells
+// until the next search. A search clears only the cells the previous one
+// opened, and takes a height-map byte of 0 as unwalkable without reading
+// the cell: cells are made from the height map and their level is only
+// ever lowered (never raise a cell's level above a height byte of 0). Walking sends the server a MOVE_TO some ten cells
 // further along the path on every tick of a 2500 ms timer; the timer only
 // posts an SDL user event, the main loop's event handler calls
 // path_walk_step. Main thread only, except path_timer_callback (SDL's timer
