@@ -716,7 +716,8 @@ void open_chat_logs()
 		append_chat_text_colored(log_error_colour_index, CHAT_SERVER, server_log_failed, -1);
 		return;
 	}
-	write_log_header(chat_log);
+	if (!log_is_full(chat_log))
+		write_log_header(chat_log);
 }
 
 void write_chat_log(uint8_t channel, const char *text, int len)

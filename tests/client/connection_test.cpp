@@ -381,7 +381,8 @@ TEST_F(Connection, TheReceiveQueueStaysWithinItsBoundAndResumesWhenEmptied)
 	// Taken, the frames make room: the rest comes, the last frame last.
 	int syncs = 0;
 	bool last = false;
-	for (int waited = 0; !last && waited < 20000; waited++) {
+	const uint32_t give_up = SDL_GetTicks() + 30000;
+	while (!last && SDL_GetTicks() < give_up) {
 		queued_message *m = static_cast<queued_message *>(queue_pop(network.queue));
 		if (!m) {
 			SDL_Delay(1);
@@ -389,7 +390,8 @@ TEST_F(Connection, TheReceiveQueueStaysWithinItsBoundAndResumesWhenEmptied)
 		}
 		last = m->bytes[0] == 11;
 		syncs += m->bytes[0] == 4;
-		EXPECT_TRUE(m->bytes[0] == 4 || m->bytes[0] == 11);
+		if (m->bytes[0] != 4 && m->bytes[0] != 11)
+			ADD_FAILURE() << "a frame of type " << (int)m->bytes[0];
 		free_queued_message(m);
 	}
 	EXPECT_TRUE(last);

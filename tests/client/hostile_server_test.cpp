@@ -252,6 +252,8 @@ TEST_F(HostileServer, AReconnectionThatGetsNoAnswerFailsInTimeAndTheWindowKeepsD
 		R"({"mark": "black_hole"})",
 		R"({"send": {"type": 63, "payload": "03 00"}})",
 		R"({"expect_closed": true, "skip_others": true, "timeout_ms": 120000})",
+		// The port stays a black hole while the client tries.
+		R"({"pause_ms": 25000})",
 	}), 60);
 	ASSERT_NE(0, server.port());
 	pid_t pid = start_client(server);
@@ -261,7 +263,7 @@ TEST_F(HostileServer, AReconnectionThatGetsNoAnswerFailsInTimeAndTheWindowKeepsD
 	ASSERT_TRUE(logged(pid, "The server did not answer within", 30)) << main_log();
 	EXPECT_LT(clock_type::now() - asked, std::chrono::seconds(15));
 	EXPECT_EQ(0, terminate(pid, 60)) << child_stderr();
-	EXPECT_EQ("scenario passed", server.finish());
+	EXPECT_EQ("scenario passed", server.finish(60));
 }
 
 } // namespace

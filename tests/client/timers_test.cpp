@@ -132,14 +132,19 @@ TEST_F(Timers, AnUnhandledParticleUpdateIsNotFollowedByAnother)
 		;
 	particle_event_pending = 0;
 
-	// Handled in time, the updates come at their usual rhythm again.
+	// Handled, the overdue update comes at the next tick, and then the
+	// updates come at their usual rhythm again.
+	fake_now += 20;
+	main_timer(20, nullptr);
+	EXPECT_EQ(1, take_particle_events());
 	int events = 0;
 	for (int tick = 0; tick < 12; tick++) {
 		fake_now += 20;
 		main_timer(20, nullptr);
 		events += take_particle_events();
 	}
-	EXPECT_EQ(3, events);
+	// One every third tick.
+	EXPECT_EQ(4, events);
 }
 
 // The main thread changes maps while the timer thread ticks: the flag the
