@@ -175,6 +175,12 @@ void lose_connection(net_lost_reason reason, const char *error);
 int send_out_buffer(TCPsocket socket)
 {
 	last_sent_message[0] = 0;
+	if (!socket) {
+		// No connection to take it: the bytes go nowhere.
+		tcp_out_length = 0;
+		send_stalled_since = 0;
+		return 0;
+	}
 	int result = socket_send(socket, tcp_out_data, tcp_out_length);
 	if (result < 0) {
 		tcp_out_length = 0;

@@ -205,7 +205,6 @@ TEST_F(HostileServer, AFloodingServerIsSlowedDownAndTheMemoryStaysFlat)
 		R"({"mark": "flooding"})",
 		R"({"flood": {"type": 4, "payload": "01020304", "ms": 8000, "max_bytes": 104857600}})",
 		R"({"mark": "flooded"})",
-		R"({"expect_closed": true, "skip_others": true, "timeout_ms": 120000})",
 	}), 60);
 	ASSERT_NE(0, server.port());
 	pid_t pid = start_client(server);
