@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <set>
 #include <sstream>
 #include <string>
@@ -263,6 +264,38 @@ TEST_F(HostileServer, AReconnectionThatGetsNoAnswerFailsInTimeAndTheWindowKeepsD
 	EXPECT_LT(clock_type::now() - asked, std::chrono::seconds(15));
 	EXPECT_EQ(0, terminate(pid, 60)) << child_stderr();
 	EXPECT_EQ("scenario passed", server.finish(60));
+}
+
+// Thousands of frames of random types, lengths and bytes (a fixed seed)
+// in the middle of a session: the client drops what is bad, keeps playing
+// (it still echoes the server's ping) and ends cleanly on a SIGTERM. Run
+// by the threaded build too, where a data race ends the program with a
+// failure code.
+TEST_F(HostileServer, RandomFramesLeaveTheClientPlaying)
+{
+	std::mt19937 random(58);
+	std::vector<std::string> steps = {R"({"send": {"type": 3, "payload": "64 00"}})"};
+	for (int i = 0; i < 3000; i++) {
+		uint8_t type = (uint8_t)(random() % 256);
+		// Not the messages that end or replace the session.
+		if (type == 7 || type == 63 || type == 241 || type == 250)
+			type = 4;
+		std::vector<uint8_t> payload(random() % 48);
+		for (uint8_t &b : payload)
+			b = (uint8_t)random();
+		steps.push_back(R"({"send_raw": ")" + qvtest::hex(qvtest::frame(type, payload)) + R"("})");
+	}
+	steps.push_back(R"({"send_raw": "3c 05 00 de ad be ef"})");
+	steps.push_back(R"({"expect": "3c 07 00 05 00 de ad be ef", "skip_others": true, "timeout_ms": 60000})");
+	steps.push_back(R"({"mark": "echoed"})");
+	steps.push_back(R"({"expect_closed": true, "skip_others": true, "timeout_ms": 120000})");
+	qvtest::ScriptedServer server(logged_in(steps), 60);
+	ASSERT_NE(0, server.port());
+	pid_t pid = start_client(server);
+	ASSERT_TRUE(server.wait_for_mark("echoed", 200)) << server.finish(1) << child_stderr();
+	EXPECT_TRUE(frames_move(pid, frames(), 3, 30));
+	EXPECT_EQ(0, terminate(pid, 60)) << child_stderr();
+	EXPECT_EQ("scenario passed", server.finish());
 }
 
 } // namespace
