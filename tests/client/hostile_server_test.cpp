@@ -10,6 +10,7 @@
 #include <chrono>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <random>
@@ -92,12 +93,14 @@ protected:
 		accept_rules();
 	}
 
-	pid_t start_client(const qvtest::ScriptedServer &server)
+	// extra: more "NAME=value" items for the client's environment.
+	pid_t start_client(const qvtest::ScriptedServer &server, const std::vector<std::string> &extra = {})
 	{
 		write_server_list(server.port(), "hostile server");
-		return start({"-ll=d", "--username=testeur", "--password=motdepasse", "main"},
-			     {"LD_PRELOAD=" QV_PROGRAM_SEAMS ":" QV_FRAME_COUNTER,
-			      "QV_FRAME_COUNTER_FILE=" + counter_file()});
+		std::vector<std::string> environment = {"LD_PRELOAD=" QV_PROGRAM_SEAMS ":" QV_FRAME_COUNTER,
+							"QV_FRAME_COUNTER_FILE=" + counter_file()};
+		environment.insert(environment.end(), extra.begin(), extra.end());
+		return start({"-ll=d", "--username=testeur", "--password=motdepasse", "main"}, environment);
 	}
 
 	std::string counter_file() const { return data_.file("frames.txt"); }
@@ -208,7 +211,10 @@ TEST_F(HostileServer, AFloodingServerIsSlowedDownAndTheMemoryStaysFlat)
 		R"({"mark": "flooded"})",
 	}), 60);
 	ASSERT_NE(0, server.port());
-	pid_t pid = start_client(server);
+	// The address sanitizer keeps freed memory aside for a while, which
+	// would count as resident here: not in this run.
+	const char *asan = getenv("ASAN_OPTIONS");
+	pid_t pid = start_client(server, {std::string("ASAN_OPTIONS=") + (asan ? asan : "") + ":quarantine_size_mb=0"});
 	ASSERT_TRUE(server.wait_for_mark("flooding", 200)) << server.finish(1) << child_stderr();
 	const long before = status_kb(pid, "VmRSS");
 	ASSERT_GT(before, 0);
