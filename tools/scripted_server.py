@@ -39,6 +39,22 @@ scenario: a JSON file holding {"steps": [...]}, each step one of
                                         actor to every MOVE_TO and echo every
                                         typed line as local chat
 
+Steps of a hostile server (hostile_step below):
+
+  {"expect_no_connection_ms": 3000}     no other connection comes within
+                                        that time (the current one stays)
+  {"flood": {"type": 60, "payload": "...", "ms": 20000,
+             "max_bytes": 104857600}}
+                                        send that frame again and again
+                                        without reading, until the time or
+                                        the byte count is reached or the
+                                        client closes; a send the client
+                                        does not take ends at the deadline
+  {"black_hole": true}                  listen again on the same port with
+                                        a full backlog: a new connection
+                                        attempt gets no answer at all (the
+                                        current connection stays)
+
 In hex strings "{port_be}" stands for the server's port, high byte first.
 Every wait is bounded (--timeout, or "timeout_ms" on the step). The first
 difference is reported on standard error (and in --report) with the step
@@ -205,6 +221,93 @@ def serve(conn, walker, spec):
             conn.sock.sendall(data)
 
 
+class Listening:
+    """The listening socket, which a black_hole step replaces."""
+
+    def __init__(self, listener):
+        self.listener = listener
+        self.fillers = []
+
+    def close(self):
+        for sock in self.fillers:
+            sock.close()
+        self.listener.close()
+
+
+def black_hole(listening):
+    """The port answers no more SYN: a listener with a backlog of one
+    whose queue our own two connections fill (the kernel drops the SYNs of
+    a full queue)."""
+    port = listening.listener.getsockname()[1]
+    listening.listener.close()
+    listener = socket.socket(socket.AF_INET, socket.SOCK_STREAM)
+    listener.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)
+    listener.bind(("127.0.0.1", port))
+    listener.listen(0)
+    listening.listener = listener
+    for _ in range(2):
+        filler = socket.socket(socket.AF_INET, socket.SOCK_STREAM)
+        filler.setblocking(False)
+        try:
+            filler.connect(("127.0.0.1", port))
+        except BlockingIOError:
+            pass
+        listening.fillers.append(filler)
+    time.sleep(0.2)
+
+
+def flood(conn, spec):
+    """Sends the frame without pause and without reading."""
+    one = frame(spec["type"], hex_bytes(spec.get("payload", "")))
+    chunk = one * max(1, 65536 // len(one))
+    end = time.monotonic() + spec.get("ms", 10000) / 1000.0
+    left = spec.get("max_bytes", 1 << 40)
+    while left > 0:
+        wait = end - time.monotonic()
+        if wait <= 0:
+            return
+        conn.sock.settimeout(wait)
+        try:
+            sent = conn.sock.send(chunk[:left])
+        except socket.timeout:
+            return
+        except OSError:
+            return  # the client closed or reset the connection
+        left -= sent
+        # Keep whole frames in order: a partial send finishes first.
+        rest = chunk[sent:] if sent < len(chunk) else b""
+        while rest and left > 0:
+            wait = end - time.monotonic()
+            if wait <= 0:
+                return
+            conn.sock.settimeout(wait)
+            try:
+                done = conn.sock.send(rest[:left])
+            except (socket.timeout, OSError):
+                return
+            rest = rest[done:]
+            left -= done
+
+
+def hostile_step(step, conn, listening, where):
+    """Plays a step of a hostile server; False when it is not one."""
+    if "expect_no_connection_ms" in step:
+        listening.listener.settimeout(step["expect_no_connection_ms"] / 1000.0)
+        try:
+            other, _ = listening.listener.accept()
+        except socket.timeout:
+            return True
+        other.close()
+        raise ScenarioFailed("%s: the client opened another connection" % where)
+    if "flood" in step:
+        flood(conn, step["flood"])
+        return True
+    if "black_hole" in step:
+        black_hole(listening)
+        return True
+    return False
+
+
 def write_atomically(path, text):
     temporary = path + ".tmp"
     with open(temporary, "w") as f:
@@ -218,7 +321,7 @@ def add_mark(path, word):
             f.write(word + "\n")
 
 
-def play(listener, steps, timeout, marks=None):
+def play(listening, steps, timeout, marks=None):
     conn = None
     walker = Walker()
     if not steps or "accept" not in steps[0]:
@@ -230,9 +333,9 @@ def play(listener, steps, timeout, marks=None):
         if "accept" in step:
             if conn:
                 conn.sock.close()
-            listener.settimeout(limit)
+            listening.listener.settimeout(limit)
             try:
-                sock, _ = listener.accept()
+                sock, _ = listening.listener.accept()
             except socket.timeout:
                 raise ScenarioFailed("%s: no connection within %.1f s" % (where, limit))
             sock.setsockopt(socket.IPPROTO_TCP, socket.TCP_NODELAY, 1)
@@ -242,6 +345,8 @@ def play(listener, steps, timeout, marks=None):
             continue
         if "pause_ms" in step:
             time.sleep(step["pause_ms"] / 1000.0)
+            continue
+        if hostile_step(step, conn, listening, where):
             continue
         if "ignore" in step:
             conn.ignored = set(step["ignore"])
@@ -370,14 +475,15 @@ def main():
         print(port, flush=True)
 
     result, message = 0, "scenario passed"
+    listening = Listening(listener)
     try:
-        play(listener, steps, args.timeout, args.marks)
+        play(listening, steps, args.timeout, args.marks)
     except ScenarioFailed as failure:
         result, message = 1, "scenario failed: %s" % failure
     except (OSError, KeyError, ValueError, TypeError) as error:
         result, message = 1, "scenario failed: %s: %s" % (type(error).__name__, error)
     finally:
-        listener.close()
+        listening.close()
     print(message, file=sys.stderr)
     if args.report:
         write_atomically(args.report, message + "\n")

@@ -45,6 +45,7 @@ const char server_log_failed[] = "Impossible d'ouvrir les journaux pour le serve
 // server log.
 FILE *chat_log = NULL;
 FILE *server_log = NULL;
+const char chat_log_stopped_line[] = "Journal trop volumineux : plus rien n'y sera enregistr\xe9.";
 
 bool is_colour_code(char c)
 {
@@ -333,6 +334,28 @@ void flush_log_chunk(FILE *file, char *chunk, int *used)
 {
 	fwrite(chunk, 1, *used, file);
 	*used = 0;
+}
+
+// The file's size, or -1 when unknown.
+long file_size(FILE *file)
+{
+	if (fseek(file, 0, SEEK_END) != 0)
+		return -1;
+	return ftell(file);
+}
+
+// A file is full once it holds CHAT_LOG_MAX_BYTES less the room of the
+// longest line: it takes nothing more. The line that makes it full is
+// followed by one saying so.
+bool log_is_full(FILE *file)
+{
+	return file_size(file) >= CHAT_LOG_MAX_BYTES - CHAT_LOG_LINE_ROOM;
+}
+
+void note_if_now_full(FILE *file)
+{
+	if (log_is_full(file))
+		fprintf(file, "%s\n", chat_log_stopped_line);
 }
 
 } // namespace
@@ -693,7 +716,8 @@ void open_chat_logs()
 		append_chat_text_colored(log_error_colour_index, CHAT_SERVER, server_log_failed, -1);
 		return;
 	}
-	write_log_header(chat_log);
+	if (!log_is_full(chat_log))
+		write_log_header(chat_log);
 }
 
 void write_chat_log(uint8_t channel, const char *text, int len)
@@ -710,6 +734,8 @@ void write_chat_log(uint8_t channel, const char *text, int len)
 	if (!chat_log)
 		return;
 	FILE *file = channel == CHAT_SERVER && log_chat >= 3 && server_log ? server_log : chat_log;
+	if (log_is_full(file))
+		return;
 
 	char chunk[log_chunk_size];
 	char prefix[stamp_size];
@@ -725,6 +751,7 @@ void write_chat_log(uint8_t channel, const char *text, int len)
 	}
 	chunk[used++] = '\n';
 	flush_log_chunk(file, chunk, &used);
+	note_if_now_full(file);
 	fflush(file);
 }
 
@@ -736,6 +763,8 @@ void write_chat_log_hour_stamp()
 		open_chat_logs();
 		return;
 	}
+	if (log_is_full(chat_log))
+		return;
 	time_t now = qv_get_time();
 	struct tm local;
 	if (!localtime_r(&now, &local))
@@ -743,6 +772,7 @@ void write_chat_log_hour_stamp()
 	char stamp[log_name_size * 2];
 	strftime(stamp, sizeof(stamp), "Hourly time-stamp: log continued at %Y-%m-%d %H:%M:%S localtime", &local);
 	fprintf(chat_log, "%s (%s)\n", stamp, time_zone_name(&local));
+	note_if_now_full(chat_log);
 	fflush(chat_log);
 }
 

@@ -13,7 +13,10 @@
 // Lines are also written to the monthly chat log "logs/chat_log_<user>_
 // <yyyymm>.txt" of the configuration folder (and server lines to
 // "srv_log.txt" with log_chat 3); before a user name is known they go to the
-// connection log. The user name is made safe for a file name first: '/',
+// connection log. A log file stops growing near CHAT_LOG_MAX_BYTES: the
+// line that brings it within CHAT_LOG_LINE_ROOM of the limit is followed by
+// one saying that logging stopped, and nothing more is written to it (a
+// chat flood cannot fill the disk). The user name is made safe for a file name first: '/',
 // '\\' and the dots of "..", which could lead out of the log folder, become
 // '_'.
 //
@@ -27,6 +30,11 @@
 #include <cstdint>
 
 #define CHAT_HISTORY_SIZE 5000
+
+// The size a chat or server log file never passes, and the room kept for
+// the longest line (a text entry's 65535 bytes and the stamp).
+const long CHAT_LOG_MAX_BYTES = 32L << 20;
+const long CHAT_LOG_LINE_ROOM = 65536 + 64;
 
 // A growable line of text; the record belongs to whoever holds it, the
 // buffer to the record.

@@ -71,6 +71,10 @@ int help_window_extra_tabs = 0;
 namespace
 {
 
+// A marker frame changed the server's marks since the last save: the file
+// is written and the marks rebuilt once, at the end of the pass.
+bool server_marks_changed = false;
+
 const uint8_t CONSOLE_CHANNEL = 3;
 const uint8_t SERVER_POPUP_CHANNEL = 255;
 const int GAME_DAY_MINUTES = 360;
@@ -487,16 +491,14 @@ void handle_map_marker(const frame_view &f)
 	hash_delete(server_marks, key);
 	if (!server_marks || !hash_add(server_marks, key, mark))
 		free(mark);
-	save_server_markings();
-	load_all_marks();
+	server_marks_changed = true;
 }
 
 void handle_remove_map_marker(const frame_view &f)
 {
 	if (server_marks)
 		hash_delete(server_marks, reinterpret_cast<const void *>(static_cast<intptr_t>(f.i16(3))));
-	save_server_markings();
-	load_all_marks();
+	server_marks_changed = true;
 }
 
 void handle_feature_flags(const frame_view &f)
@@ -553,6 +555,8 @@ void handle_log_in_ok()
 	load_quickbar();
 	load_quickspells();
 	load_recipe_names();
+	// The marks of the character that was playing go to its own file.
+	save_changed_server_marks();
 	load_server_markings();
 	load_quest_log();
 	load_counters();
@@ -997,10 +1001,28 @@ void dispatch_server_message(const uint8_t *frame, int size)
 	}
 }
 
-void dispatch_queued_messages(queue_record *queue)
+void save_changed_server_marks()
 {
-	while (queued_message *message = static_cast<queued_message *>(queue_pop(queue))) {
+	if (!server_marks_changed)
+		return;
+	server_marks_changed = false;
+	save_server_markings();
+	load_all_marks();
+}
+
+int dispatch_queued_messages(queue_record *queue)
+{
+	const uint32_t start = qv_get_ticks();
+	int dispatched = 0;
+	// At least one frame a pass, however slow its handling.
+	do {
+		queued_message *message = static_cast<queued_message *>(queue_pop(queue));
+		if (!message)
+			break;
 		dispatch_server_message(message->bytes, (int)message->size);
 		free_queued_message(message);
-	}
+		dispatched++;
+	} while (qv_get_ticks() - start < DISPATCH_BUDGET_MS);
+	save_changed_server_marks();
+	return dispatched;
 }

@@ -26,7 +26,16 @@ extern int help_window_extra_tabs;
 
 // frame: type byte, length field, payload; size: its total size.
 void dispatch_server_message(const uint8_t *frame, int size);
-// Pops every queued frame in order, dispatches and frees it.
-void dispatch_queued_messages(queue_record *queue);
+// One main-loop pass's share of the queue: pops, dispatches and frees
+// frames in order until the queue is empty or DISPATCH_BUDGET_MS have gone
+// by (at least one frame); the rest waits for the next pass, so that a
+// flood of slow frames (map changes) cannot stop the drawing and the
+// events. Then saves the server's map marks once when frames changed them.
+// Returns the number of frames dispatched.
+const uint32_t DISPATCH_BUDGET_MS = 30;
+int dispatch_queued_messages(queue_record *queue);
+// Writes the server's marks and rebuilds the shown marks when a marker
+// frame changed them since the last time.
+void save_changed_server_marks();
 
 #endif

@@ -3,6 +3,7 @@
 #include "chat/afk.h"
 #include "client/main.h"
 #include "client/multiplayer.h"
+#include "client/timers.h"
 #include "gui/context_menu.h"
 #include "gui/qvwindows.h"
 #include "hud/gamewin.h"
@@ -212,7 +213,10 @@ void handle_user_event(const SDL_UserEvent &user)
 {
 	switch (user.code) {
 	case EVENT_PATH_WALK_STEP: path_walk_step(); break;
-	case EVENT_UPDATE_PARTICLES: update_particles(); break;
+	case EVENT_UPDATE_PARTICLES:
+		particle_event_pending = 0;
+		update_particles();
+		break;
 	case EVENT_UPDATE_DOWNLOAD: handle_update_download(user.data1); break;
 	case EVENT_FILE_DOWNLOAD: handle_file_download(user.data1); break;
 	// The receive thread's report of a lost connection.
@@ -264,14 +268,14 @@ uint32_t key_character(uint32_t key_code, uint32_t unicode)
 	return unicode;
 }
 
-void post_user_event(int code, void *data)
+int post_user_event(int code, void *data)
 {
 	SDL_Event event;
 	event.type = SDL_USEREVENT;
 	event.user.code = code;
 	event.user.data1 = data;
 	event.user.data2 = NULL;
-	SDL_PushEvent(&event);
+	return SDL_PushEvent(&event) == 0 ? 1 : 0;
 }
 
 int HandleEvent(SDL_Event *event)

@@ -71,6 +71,7 @@ uint32_t make_key_code(SDLKey sym, SDLMod mod);
 // circumflexed letters. 0 for none.
 uint32_t key_character(uint32_t key_code, uint32_t unicode);
 // Posts a user event with that code and data (any thread).
-void post_user_event(int code, void *data);
+// 1 when posted, 0 when SDL's event queue is full.
+int post_user_event(int code, void *data);
 
 #endif

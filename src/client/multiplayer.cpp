@@ -1,7 +1,13 @@
 #include "client/multiplayer.h"
 
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <system_error>
+#include <thread>
+
+#include <netinet/in.h>
+#include <sys/socket.h>
 
 #include "actors/actors.h"
 #include "base/asc.h"
@@ -25,9 +31,10 @@
 #include "world/scene.h"
 
 // ---- Connection ----
-TCPsocket server_socket = nullptr;
+std::atomic<TCPsocket> server_socket{nullptr};
 SDLNet_SocketSet server_socket_set = nullptr;
 std::atomic<int> disconnected{1};
+std::atomic<int> connection_attempt{0};
 char server_address[60] = "";
 uint16_t server_port = 2000;
 uint8_t receive_buffer[32768];
@@ -42,6 +49,8 @@ SDL_mutex *tcp_out_mutex = nullptr;
 uint8_t tcp_out_data[32768];
 int tcp_out_length = 0;
 std::atomic<uint32_t> last_heart_beat{0};
+std::atomic<int> send_in_progress{0};
+std::atomic<size_t> receive_queue_bytes{0};
 uint8_t last_sent_message[256];
 int last_sent_length = 0;
 uint32_t last_sent_time = 0;
@@ -66,6 +75,19 @@ const uint8_t COLOR_ALERT = 7;
 const int SOCKET_WAIT_MS = 100;
 // How long a re-connection waits for the receive thread to park.
 const int PARK_WAIT_MS = 5000;
+// How often the frame drawn while a connection is being opened is redrawn.
+const uint32_t CONNECT_FRAME_MS = 30;
+// Attempts given up on whose system call still waits (their threads end on
+// their own); beyond that many a new attempt fails at once.
+const int MAX_ABANDONED_CONNECTS = 4;
+
+// The system socket under server_socket (-1 when unknown): sends go
+// through it without blocking.
+int server_descriptor = -1;
+// Ticks since which the send buffer holds bytes that none of the sends
+// could take (0 when nothing waits or the last send made progress).
+uint32_t send_stalled_since = 0;
+std::atomic<int> abandoned_connects{0};
 
 date_text_callback pending_date_callback = nullptr;
 // Set by the receive thread: it runs, and it has stopped using the socket.
@@ -103,19 +125,87 @@ void unlock_out()
 			__func__, __LINE__);
 }
 
+// SDL_net 1.2's TCP socket record starts with the ready flag and the
+// system socket (the layout its socket sets read too). The descriptor found
+// there is used only when the system names the same peer as SDL_net.
+int descriptor_of(TCPsocket socket)
+{
+	struct socket_record {
+		int ready;
+		int channel;
+	};
+	const int candidate = reinterpret_cast<const socket_record *>(socket)->channel;
+	sockaddr_in peer{};
+	socklen_t size = sizeof(peer);
+	const IPaddress *address = SDLNet_TCP_GetPeerAddress(socket);
+	if (!address || getpeername(candidate, reinterpret_cast<sockaddr *>(&peer), &size) != 0 ||
+	    peer.sin_family != AF_INET || peer.sin_addr.s_addr != address->host || peer.sin_port != address->port) {
+		LOG_WARNING("No system socket under the connection: sends may block");
+		return -1;
+	}
+	return candidate;
+}
+
+// Sends what the socket takes at once: the count (0 when it is full), or
+// -1 when the connection failed. Without a known descriptor, SDL_net's
+// send (which waits until everything went).
 int socket_send(TCPsocket socket, const void *bytes, int length)
 {
 	if (!socket || length <= 0)
 		return 0;
-	return SDLNet_TCP_Send(socket, bytes, length);
+	send_in_progress = 1;
+	int result;
+	if (socket == server_socket && server_descriptor >= 0) {
+		ssize_t sent = send(server_descriptor, bytes, length, MSG_DONTWAIT | MSG_NOSIGNAL);
+		result = sent >= 0 ? (int)sent : (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR) ? 0 : -1;
+	} else {
+		result = SDLNet_TCP_Send(socket, bytes, length);
+		result = result < length ? -1 : result;
+	}
+	send_in_progress = 0;
+	return result;
 }
 
-// Under the lock: sends what the buffer holds and empties it.
+void lose_connection(net_lost_reason reason, const char *error);
+
+// Under the lock: sends what the socket takes of the buffer and keeps the
+// rest at its front. A buffer that could send nothing for SEND_STALL_MS,
+// or a failed send, is a lost connection (shut down, so that the server
+// sees it end too).
 int send_out_buffer(TCPsocket socket)
 {
-	int result = socket_send(socket, tcp_out_data, tcp_out_length);
-	tcp_out_length = 0;
 	last_sent_message[0] = 0;
+	if (!socket) {
+		// No connection to take it: the bytes go nowhere.
+		tcp_out_length = 0;
+		send_stalled_since = 0;
+		return 0;
+	}
+	int result = socket_send(socket, tcp_out_data, tcp_out_length);
+	if (result < 0) {
+		tcp_out_length = 0;
+		send_stalled_since = 0;
+		if (socket == server_socket && !disconnected)
+			lose_connection(NET_LOST_ERROR, strerror(errno));
+		return result;
+	}
+	tcp_out_length -= result;
+	if (tcp_out_length > 0)
+		memmove(tcp_out_data, tcp_out_data + result, tcp_out_length);
+	const uint32_t now = qv_get_ticks();
+	if (tcp_out_length == 0)
+		send_stalled_since = 0;
+	else if (result > 0 || send_stalled_since == 0)
+		send_stalled_since = now ? now : 1;
+	else if (now - send_stalled_since >= SEND_STALL_MS) {
+		LOG_WARNING("The server took nothing of %d bytes for %u ms: connection lost", tcp_out_length,
+			    now - send_stalled_since);
+		tcp_out_length = 0;
+		send_stalled_since = 0;
+		if (server_descriptor >= 0)
+			shutdown(server_descriptor, SHUT_RDWR);
+		lose_connection(NET_LOST_STALLED, nullptr);
+	}
 	return result;
 }
 
@@ -186,13 +276,16 @@ void post_connection_lost(net_lost_reason reason, const char *error)
 	}
 }
 
-// Receive thread: the connection is gone; the socket stays open until the
-// next connect_to_server closes it.
+// The connection is gone (the receive thread found it closed or broken, or
+// the main thread's sends stalled); the socket stays open until the next
+// connect_to_server closes it. Only the first of the two threads to notice
+// reports it.
 void lose_connection(net_lost_reason reason, const char *error)
 {
-	receive_length = 0;
+	int connected = 0;
+	if (!disconnected.compare_exchange_strong(connected, 1))
+		return;
 	disconnect_time = qv_get_ticks();
-	disconnected = 1;
 	post_connection_lost(reason, error);
 }
 
@@ -213,25 +306,34 @@ void park_receive_thread()
 
 void close_socket()
 {
+	lock_out();
+	server_descriptor = -1;
+	send_stalled_since = 0;
+	unlock_out();
 	if (server_socket_set) {
 		SDLNet_FreeSocketSet(server_socket_set);
 		server_socket_set = nullptr;
 	}
-	if (server_socket) {
-		SDLNet_TCP_Close(server_socket);
-		server_socket = nullptr;
-	}
+	if (TCPsocket socket = server_socket.exchange(nullptr))
+		SDLNet_TCP_Close(socket);
 }
 
-// One receive round of the thread while connected.
+// One receive round of the thread while connected. While the queue holds
+// more than RECEIVE_QUEUE_LIMIT bytes nothing is read: the system's buffers
+// fill and TCP slows the server down until the main loop has caught up.
 void receive_round(queue_record *queue)
 {
-	if (SDLNet_CheckSockets(server_socket_set, SOCKET_WAIT_MS) <= 0 || !server_socket ||
-	    !SDLNet_SocketReady(server_socket))
+	if (receive_queue_bytes > RECEIVE_QUEUE_LIMIT) {
+		SDL_Delay(RECEIVE_PAUSE_MS);
 		return;
-	int received = SDLNet_TCP_Recv(server_socket, receive_buffer + receive_length,
+	}
+	TCPsocket socket = server_socket;
+	if (SDLNet_CheckSockets(server_socket_set, SOCKET_WAIT_MS) <= 0 || !socket || !SDLNet_SocketReady(socket))
+		return;
+	int received = SDLNet_TCP_Recv(socket, receive_buffer + receive_length,
 				       (int)sizeof(receive_buffer) - receive_length);
 	if (received <= 0) {
+		receive_length = 0;
 		lose_connection(received == 0 ? NET_LOST_CLOSED : NET_LOST_ERROR,
 				received == 0 ? nullptr : SDLNet_GetError());
 		return;
@@ -241,6 +343,7 @@ void receive_round(queue_record *queue)
 	uint32_t bad_size = 0;
 	if (cut_frames(receive_buffer, &receive_length, queue, &bad_type, &bad_size) != 0) {
 		LOG_ERROR("Packet overrun, protocol = %d, size = %u\n", bad_type, bad_size);
+		receive_length = 0;
 		lose_connection(NET_LOST_OVERRUN, nullptr);
 	}
 }
@@ -249,6 +352,9 @@ void receive_round(queue_record *queue)
 
 void free_queued_message(queued_message *message)
 {
+	if (!message)
+		return;
+	receive_queue_bytes -= sizeof(queued_message) + message->size;
 	free(message);
 }
 
@@ -274,8 +380,9 @@ int cut_frames(uint8_t *buffer, int *length, queue_record *queue, int *bad_type,
 			message->size = size;
 			message->bytes = reinterpret_cast<uint8_t *>(message + 1);
 			memcpy(message->bytes, frame, size);
+			receive_queue_bytes += sizeof(queued_message) + size;
 			if (!queue_push(queue, message))
-				free(message);
+				free_queued_message(message);
 		}
 		if (connection_log_enabled)
 			log_conn(frame, (uint16_t)size);
@@ -324,6 +431,7 @@ int handle_network_event(const SDL_UserEvent *event)
 	char line[256];
 	if (reason == NET_LOST_OVERRUN)
 		console_line(COLOR_ALERT, packets_str);
+	LOG_INFO("Connection lost (reason %d)", (int)reason);
 	if (reason == NET_LOST_ERROR)
 		safe_snprintf(line, sizeof(line), "<%1d:%02d>: %s: [%s]", game_minute / 60, game_minute % 60,
 			      disconnect_str, error ? error : "");
@@ -338,11 +446,70 @@ int handle_network_event(const SDL_UserEvent *event)
 	return 1;
 }
 
-void connect_to_server()
+namespace
 {
-	clear_tcp_out();
-	if (version_refused)
+
+// An opening of the connection on a thread of its own: SDL_net's open waits
+// as long as the system tries (minutes when nothing answers).
+struct open_job {
+	IPaddress address;
+	TCPsocket socket = nullptr;
+	// 0 while opening, 1 done, 2 given up by the main thread.
+	std::atomic<int> state{0};
+};
+
+void run_open_job(open_job *job)
+{
+	job->socket = SDLNet_TCP_Open(&job->address);
+	int opening = 0;
+	if (job->state.compare_exchange_strong(opening, 1))
 		return;
+	// Given up: nobody wants this connection any more.
+	if (job->socket)
+		SDLNet_TCP_Close(job->socket);
+	delete job;
+	abandoned_connects--;
+}
+
+// Opens the connection within CONNECT_TIMEOUT_MS, redrawing the screen
+// meanwhile; null when it failed or took too long.
+TCPsocket open_in_time(IPaddress address)
+{
+	if (abandoned_connects >= MAX_ABANDONED_CONNECTS) {
+		LOG_WARNING("Too many connection attempts still waiting: not trying again now");
+		return nullptr;
+	}
+	open_job *job = new open_job;
+	job->address = address;
+	try {
+		std::thread(run_open_job, job).detach();
+	} catch (const std::system_error &) {
+		delete job;
+		return SDLNet_TCP_Open(&address);
+	}
+	const uint32_t start = qv_get_ticks();
+	uint32_t last_frame = start;
+	while (job->state == 0 && qv_get_ticks() - start < CONNECT_TIMEOUT_MS) {
+		SDL_Delay(1);
+		if (qv_get_ticks() - last_frame >= CONNECT_FRAME_MS) {
+			last_frame = qv_get_ticks();
+			draw_scene();
+		}
+	}
+	int opening = 0;
+	if (job->state.compare_exchange_strong(opening, 2)) {
+		abandoned_connects++;
+		LOG_WARNING("The server did not answer within %u ms", CONNECT_TIMEOUT_MS);
+		return nullptr;
+	}
+	TCPsocket socket = job->socket;
+	delete job;
+	return socket;
+}
+
+// One attempt of connect_to_server, under connection_attempt.
+void attempt_connection()
+{
 	park_receive_thread();
 	close_socket();
 	clear_buddy_list();
@@ -363,7 +530,7 @@ void connect_to_server()
 		play_interface_sound("Disconnected");
 		return;
 	}
-	server_socket = SDLNet_TCP_Open(&address);
+	server_socket = open_in_time(address);
 	if (!server_socket) {
 		console_line(COLOR_NORMAL, errors_connect_str);
 		console_line(COLOR_NORMAL, reconnect_str);
@@ -371,12 +538,16 @@ void connect_to_server()
 		play_interface_sound("Disconnected");
 		return;
 	}
-	if (SDLNet_TCP_AddSocket(server_socket_set, server_socket) == -1) {
+	if (SDLNet_TCP_AddSocket(server_socket_set, server_socket.load()) == -1) {
 		LOG_ERROR("SDLNet_TCP_AddSocket: %s\n", SDLNet_GetError());
 		SDLNet_Quit();
 		SDL_Quit();
 		exit(2);
 	}
+	const int descriptor = descriptor_of(server_socket);
+	lock_out();
+	server_descriptor = descriptor;
+	unlock_out();
 	disconnected = 0;
 
 	send_version(&address);
@@ -394,6 +565,27 @@ void connect_to_server()
 	hide_window(trade_win);
 	play_interface_sound("Connected");
 	my_tcp_flush(server_socket);
+}
+
+} // namespace
+
+void connect_to_server()
+{
+	// The attempt draws a frame, whose screens may ask for a connection of
+	// their own: that call comes back at once.
+	if (connection_attempt)
+		return;
+	clear_tcp_out();
+	if (version_refused)
+		return;
+	connection_attempt = 1;
+	attempt_connection();
+	connection_attempt = 0;
+}
+
+int connection_lost()
+{
+	return disconnected && !connection_attempt;
 }
 
 void drop_server_connection()
@@ -442,21 +634,37 @@ int my_tcp_send(TCPsocket socket, const uint8_t *message, int length)
 		unlock_out();
 		return 0;
 	}
+	// A full buffer goes out before this message joins it, with a heartbeat
+	// at its end after a long silence: tested before this message counts as
+	// something sent.
+	if (tcp_out_length > 0 && tcp_out_length + length > MAX_FRAME_SIZE) {
+		if (last_heart_beat + HEART_BEAT_SEND_SECONDS < now_seconds())
+			send_heart_beat();
+		send_out_buffer(socket);
+	}
 	last_heart_beat = now_seconds();
 	uint8_t header[FRAME_HEADER_SIZE] = {type, (uint8_t)(length & 0xFF), (uint8_t)(length >> 8)};
 	if (length > MAX_FRAME_SIZE) {
 		// Too big for the buffer: goes out at once, after what is waiting.
 		if (tcp_out_length > 0)
 			send_out_buffer(socket);
-		socket_send(socket, header, FRAME_HEADER_SIZE);
-		int result = socket_send(socket, message + 1, length - 1);
+		int result = -1;
+		if (tcp_out_length == 0 && socket_send(socket, header, FRAME_HEADER_SIZE) == FRAME_HEADER_SIZE)
+			result = socket_send(socket, message + 1, length - 1);
+		if (result != length - 1) {
+			// A frame cut short breaks the stream.
+			LOG_ERROR("A message of %d bytes could not be sent whole", length);
+			if (socket == server_socket && !disconnected)
+				lose_connection(NET_LOST_STALLED, nullptr);
+		}
 		unlock_out();
 		return result;
 	}
-	if (tcp_out_length > 0 && tcp_out_length + length > MAX_FRAME_SIZE) {
-		if (last_heart_beat + HEART_BEAT_SEND_SECONDS < now_seconds())
-			send_heart_beat();
-		send_out_buffer(socket);
+	if (tcp_out_length + length + 2 > (int)sizeof(tcp_out_data)) {
+		// The server takes nothing: what it has not taken stays first.
+		LOG_WARNING("Send buffer full: a message of type %d dropped", type);
+		unlock_out();
+		return 0;
 	}
 	memcpy(tcp_out_data + tcp_out_length, header, FRAME_HEADER_SIZE);
 	memcpy(tcp_out_data + tcp_out_length + FRAME_HEADER_SIZE, message + 1, length - 1);
@@ -499,6 +707,9 @@ void send_heart_beat()
 
 void check_heart_beat()
 {
+	// A send under way holds the lock: this turn is skipped.
+	if (send_in_progress)
+		return;
 	lock_out();
 	if (!disconnected && last_heart_beat + HEART_BEAT_TIMER_SECONDS < now_seconds())
 		send_heart_beat();

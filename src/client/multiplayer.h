@@ -61,8 +61,8 @@ const uint32_t HEART_BEAT_TIMER_SECONDS = 24;
 
 // ---- Connection (whole run; the socket is replaced per connection) ----
 // Written by connect_to_server on the main thread while the receive thread
-// is parked.
-extern TCPsocket server_socket;
+// is parked; the 500 ms timer reads it to send (hence atomic).
+extern std::atomic<TCPsocket> server_socket;
 extern SDLNet_SocketSet server_socket_set;
 // Non-zero while there is no usable connection; 1 at start.
 extern std::atomic<int> disconnected;
@@ -84,8 +84,16 @@ extern int logged_in_once;
 
 // (Re)connects to server_address:server_port and announces the client.
 // Main thread. Ends the process with code 4 when no socket set can be made,
-// with code 2 when the socket cannot join it.
+// with code 2 when the socket cannot join it. One attempt at a time: a call
+// made while one is under way (from the frame the attempt draws) returns at
+// once.
 void connect_to_server();
+// Set while connect_to_server runs: the receive thread is parked then
+// (`disconnected` is 1), which the screens must not take for a lost
+// connection.
+extern std::atomic<int> connection_attempt;
+// What the screens test: disconnected, and no attempt under way.
+int connection_lost();
 
 // Drops the connection from the main thread (a map change that found no map
 // at all): the receive thread parks and the client counts as disconnected;
@@ -115,8 +123,27 @@ const int NET_EVENT_CONNECTION_LOST = 16;
 enum net_lost_reason {
 	NET_LOST_CLOSED = 0,
 	NET_LOST_ERROR = 1,
-	NET_LOST_OVERRUN = 2
+	NET_LOST_OVERRUN = 2,
+	// The server took none of the waiting bytes for SEND_STALL_MS (or a
+	// frame could not go out whole).
+	NET_LOST_STALLED = 3
 };
+
+// The receive thread stops reading while the queue holds more than this
+// many bytes (frames and their records), and looks again every
+// RECEIVE_PAUSE_MS: a server that sends faster than the main loop
+// dispatches is slowed down by TCP instead of filling the memory.
+const size_t RECEIVE_QUEUE_LIMIT = 4u << 20;
+const uint32_t RECEIVE_PAUSE_MS = 5;
+// The bytes queued and not yet freed (free_queued_message).
+extern std::atomic<size_t> receive_queue_bytes;
+// Opening a connection gives up after this long (the screen is redrawn
+// meanwhile) with the lines of a refused connection.
+const uint32_t CONNECT_TIMEOUT_MS = 5000;
+// Sends never wait: what the socket does not take stays in the buffer for
+// the next flush; when it took nothing for this long, the connection is
+// lost.
+const uint32_t SEND_STALL_MS = 10000;
 // Main thread, from the SDL event handler: prints the console lines of a
 // lost connection and plays its sounds. Returns 1 when the event was ours.
 int handle_network_event(const SDL_UserEvent *event);
@@ -129,6 +156,9 @@ extern uint8_t tcp_out_data[32768];
 extern int tcp_out_length;
 // Seconds (ticks / 1000) of the last append or heartbeat.
 extern std::atomic<uint32_t> last_heart_beat;
+// 1 while a send to the socket is under way (the 500 ms timer then skips
+// its heartbeat rather than wait for the lock).
+extern std::atomic<int> send_in_progress;
 // The last message that passed the repeat filter (type byte first); its
 // first byte is 0 after every send of the buffer.
 extern uint8_t last_sent_message[256];

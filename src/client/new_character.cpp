@@ -103,7 +103,6 @@ const float text_colour[3] = {0.77f, 0.57f, 0.39f};
 // The screen's own state.
 int saved_windowed_chat = -1;
 int frame_counter = 0;
-bool reconnecting = false;
 uint32_t last_turn_time = 0;
 // Tooltip of the race icons: the text, where, the hovered icon, the tick.
 const char *tooltip_text = nullptr;
@@ -592,24 +591,16 @@ void draw_creation_scene()
 	display_particles();
 }
 
-// The connection draws a frame while it connects: this screen's display
-// must not start a second attempt from inside the first.
-void reconnect()
-{
-	if (reconnecting)
-		return;
-	reconnecting = true;
-	connect_to_server();
-	reconnecting = false;
-}
-
+// The connection draws a frame while it connects, with this screen in it:
+// an attempt under way is not a lost connection (and a call made from that
+// frame would come back at once).
 void reconnect_if_lost()
 {
-	if (!disconnected || reconnecting)
+	if (!connection_lost())
 		return;
 	append_chat_text_colored(7, 3, "Connection failed, please try again", -1);
 	newchar_make_preview = 1;
-	reconnect();
+	connect_to_server();
 }
 
 int display_newchar_window(window_record *)
@@ -713,8 +704,8 @@ int keypress_newchar_window(window_record *, int, int, uint32_t key, uint32_t un
 {
 	if (handle_root_hotkeys(key, unicode))
 		return 1;
-	if (!(key & KEY_MOD_ALT) && disconnected && !(key & KEY_MOD_CTRL)) {
-		reconnect();
+	if (!(key & KEY_MOD_ALT) && connection_lost() && !(key & KEY_MOD_CTRL)) {
+		connect_to_server();
 		return 1;
 	}
 	if (key == K_CAMERAUP)

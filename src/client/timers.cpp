@@ -22,6 +22,7 @@ int particle_tick_threshold = 2;
 uint32_t timer_expected_tick = 0;
 uint32_t last_save_time = 0;
 bool main_timer_started = false;
+std::atomic<int> particle_event_pending{0};
 
 namespace
 {
@@ -55,8 +56,8 @@ uint32_t main_timer(uint32_t interval, void *)
 		timer_expected_tick += main_timer_rhythm_ms;
 	}
 
-	if (particle_tick_count > particle_tick_threshold && map_loaded) {
-		post_user_event(EVENT_UPDATE_PARTICLES, NULL);
+	if (particle_tick_count > particle_tick_threshold && map_loaded && !particle_event_pending) {
+		particle_event_pending = post_user_event(EVENT_UPDATE_PARTICLES, NULL);
 		particle_tick_count = 0;
 		water_movement_u = water_movement_u + 0.0004f;
 		water_movement_v = water_movement_v + 0.0002f;

@@ -13,6 +13,7 @@
 #ifndef QV_CLIENT_TIMERS_H
 #define QV_CLIENT_TIMERS_H
 
+#include <atomic>
 #include <cstdint>
 
 // Timer-thread state (written by the timers; tests reset it).
@@ -20,6 +21,11 @@ extern int particle_tick_count;
 extern int particle_tick_threshold;
 extern uint32_t timer_expected_tick;
 extern uint32_t last_save_time;
+// 1 from the posting of a particle update event until the main thread
+// handled it: the 20 ms timer posts no other meanwhile, so that a busy main
+// loop never finds SDL's small event queue full of them (a full queue
+// drops the window's close and a SIGTERM's quit).
+extern std::atomic<int> particle_event_pending;
 // False until main_timer ran since start_timers: its first run sets the
 // rhythm.
 extern bool main_timer_started;

@@ -28,6 +28,7 @@ const size_t TIME_BUFFER_SIZE = 128;
 const size_t DATE_BUFFER_SIZE = 512;
 const mode_t LOG_FILE_MODE = 0644;
 const mode_t LOG_DIR_MODE = 0755;
+const char *const PREVIOUS_SUFFIX = ".previous";
 
 struct DebugMark
 {
@@ -188,9 +189,11 @@ void do_leave_debug_mark(const std::string &name, const std::string &file, int l
 	if (log_levels >= llt_debug_verbose) {
 		do_log_message(llt_debug_verbose, "Leave debug mark '" + name + "'", file, line, data);
 	} else if (data.keep_depth < data.debug_marks.size() && data.file != -1 && current.offset >= 0) {
-		// Nothing important inside: later lines overwrite the section and
-		// exit_logging cuts off what is left of it.
-		lseek(data.file, current.offset, SEEK_SET);
+		// Nothing important inside: the section goes at once, so that a run
+		// that ends without exit_logging (a crash, a kill) leaves no cut
+		// lines behind.
+		if (lseek(data.file, current.offset, SEEK_SET) >= 0 && ftruncate(data.file, current.offset) != 0)
+			fprintf(stderr, "Failed to truncate log file: %s\n", strerror(errno));
 	}
 
 	data.debug_marks.pop_back();
@@ -226,6 +229,25 @@ void clear_dir(const std::string &dir)
 	closedir(folder);
 }
 
+// The files of the last run move to the folder PREVIOUS_SUFFIX names (what
+// was there goes): a restart, or a crash looked at after the next start,
+// still finds what led to it.
+void keep_previous_run(const std::string &dir)
+{
+	const std::string previous = dir + PREVIOUS_SUFFIX;
+	clear_dir(previous);
+	DIR *folder = opendir(dir.c_str());
+	if (!folder)
+		return;
+	mkdir(previous.c_str(), LOG_DIR_MODE);
+	while (struct dirent *entry = readdir(folder)) {
+		const std::string name = entry->d_name;
+		if (name != "." && name != "..")
+			rename((dir + "/" + name).c_str(), (previous + "/" + name).c_str());
+	}
+	closedir(folder);
+}
+
 } // namespace
 
 void init_logging(const std::string &dir)
@@ -233,6 +255,7 @@ void init_logging(const std::string &dir)
 	if (!log_mutex)
 		log_mutex = SDL_CreateMutex();
 	log_dir = dir + "/";
+	keep_previous_run(dir);
 	clear_dir(dir);
 	mkdir(dir.c_str(), LOG_DIR_MODE);
 

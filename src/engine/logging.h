@@ -1,7 +1,9 @@
 // The logging engine: one text file per registered thread in the log folder
-// ("<name>_<hex thread id>.log", emptied at every start), five levels,
+// ("<name>_<hex thread id>.log"; at every start the last run's files move to
+// the folder "<log folder>.previous", replacing the ones before), five levels,
 // identical consecutive lines folded into a count, and debug marks that drop a
-// phase of work from the file when nothing important was logged inside it.
+// phase of work from the file (cut at once) when nothing important was
+// logged inside it.
 // One lock guards the thread table and every file; the level is read without
 // it. The client core starts it first (init_logging registers the caller as
 // "main") and ends it last, after every other thread stopped logging; worker

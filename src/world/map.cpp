@@ -36,7 +36,7 @@ char map_file_name[MAP_NAME_SIZE] = "";
 int cur_map = -1;
 uint8_t dungeon = 0;
 float ambient_r = 0.0f, ambient_g = 0.0f, ambient_b = 0.0f;
-int map_loaded = 0;
+std::atomic<int> map_loaded{0};
 // Per CHANGE_MAP.
 uint8_t map_season = SEASON_STANDARD;
 // Until a map loads again.

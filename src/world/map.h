@@ -11,6 +11,7 @@
 #ifndef QV_WORLD_MAP_H
 #define QV_WORLD_MAP_H
 
+#include <atomic>
 #include <cstdint>
 
 const int MAP_NAME_SIZE = 256;
@@ -35,8 +36,9 @@ extern float ambient_r, ambient_g, ambient_b;
 // Per CHANGE_MAP: the season byte (0 standard, 1 snow, 2 Halloween; others
 // behave as 0).
 extern uint8_t map_season;
-// Per map: 1 once a map change completed, 0 from unload_map on.
-extern int map_loaded;
+// Per map: 1 once a map change completed, 0 from unload_map on. Written by
+// the main thread, read by the 20 ms timer too.
+extern std::atomic<int> map_loaded;
 // 1 while no map could be loaded and the player is kept in the console.
 extern int locked_to_console;
 

@@ -428,6 +428,43 @@ TEST_F(ChatHistory, LogChatChoosesWhereServerLinesGo)
 	}
 }
 
+// A chat flood cannot fill the disk: the log stops below its size limit
+// with one line saying so, for the chat log and the server log alike, and
+// a later opening of the full file adds nothing.
+TEST_F(ChatHistory, ALogFileStopsAtItsSizeLimitWithOneLineSayingSo)
+{
+	strcpy(login_name, "Flo");
+	const char stop_line[] = "Journal trop volumineux : plus rien n'y sera enregistr\xe9.\n";
+	struct {
+		int level;
+		uint8_t channel;
+		const char *file;
+	} cases[] = {{2, 0, "logs/chat_log_Flo_202612.txt"}, {3, 3, "srv_log.txt"}};
+	for (const auto &c : cases) {
+		log_chat = c.level;
+		const std::string path = log_path(home_, c.file);
+		const std::string line(1000, 'f');
+		const long lines = CHAT_LOG_MAX_BYTES / 1000 + 100;
+		for (long i = 0; i < lines; i++)
+			write_chat_log(c.channel, line.c_str(), (int)line.size());
+		write_chat_log(c.channel, "after the limit", -1);
+		close_chat_log();
+		free_chat_history();
+		init_chat_history();
+		write_chat_log(c.channel, "after a new opening", -1);
+		close_chat_log();
+		free_chat_history();
+		init_chat_history();
+
+		const std::string text = qvtest::read_file(path);
+		EXPECT_LE((long)text.size(), CHAT_LOG_MAX_BYTES + (long)sizeof(stop_line)) << c.file;
+		EXPECT_GE((long)text.size(), CHAT_LOG_MAX_BYTES - CHAT_LOG_LINE_ROOM) << c.file;
+		EXPECT_EQ(stop_line, text.substr(text.size() - strlen(stop_line))) << c.file;
+		EXPECT_EQ(text.find(stop_line), text.rfind(stop_line)) << "said once in " << c.file;
+		EXPECT_EQ(std::string::npos, text.find("after")) << c.file;
+	}
+}
+
 TEST_F(ChatHistory, LogNamesNeverLeaveTheLogFolder)
 {
 	struct {

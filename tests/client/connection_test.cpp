@@ -2,6 +2,7 @@
 // receive thread: the first flush, frames cut from the stream, the ping
 // echo, broken streams and closed connections, and the re-connection that
 // logs in again. Every wait is bounded.
+#include <algorithm>
 #include <atomic>
 #include <cstdlib>
 #include <cstring>
@@ -326,6 +327,75 @@ TEST_F(FakeClockConnection, RepeatedChatLineReachesTheServerOncePerInterval)
 	fake_ticks += 500;
 	EXPECT_GT(my_tcp_send(server_socket, line.data(), (int)line.size()), 0);
 	my_tcp_flush(server_socket);
+	EXPECT_EQ("scenario passed", server.finish());
+}
+
+// A message that no longer fits sends the buffer; when nothing was sent
+// for more than 19 s, a heartbeat goes out at the buffer's end. The test
+// comes before the new message counts as sent.
+TEST_F(FakeClockConnection, AFullBufferSentAfterALongSilenceEndsWithAHeartBeat)
+{
+	bytes big(1000, 0x41);
+	big[0] = GET_DATE; // a type without a repeat filter
+	const std::string framed = quoted(frame(GET_DATE, bytes(big.begin() + 1, big.end())));
+	// 32 frames of 1002 bytes fill the buffer; the 33rd does not fit.
+	const int fitting = (MAX_FRAME_SIZE - 1) / 1002;
+	ASSERT_EQ(32, fitting);
+	std::vector<std::string> steps;
+	for (int i = 0; i < fitting; i++)
+		steps.push_back(R"({"expect": )" + framed + "}");
+	steps.push_back(R"({"expect": "0e0100"})");
+	steps.push_back(R"({"expect": )" + framed + "}");
+	qvtest::ScriptedServer server(with_announce(steps));
+	connect(server);
+	for (int i = 0; i < fitting; i++)
+		ASSERT_EQ(1002, my_tcp_send(server_socket, big.data(), (int)big.size()));
+	fake_ticks += 20000;
+	ASSERT_EQ(1002, my_tcp_send(server_socket, big.data(), (int)big.size()));
+	my_tcp_flush(server_socket);
+	EXPECT_EQ("scenario passed", server.finish());
+}
+
+// A server that writes faster than the frames are taken: the receive
+// thread stops reading at the queue's bound (TCP then holds the server
+// back), and reads on, in order, once the frames were taken.
+TEST_F(Connection, TheReceiveQueueStaysWithinItsBoundAndResumesWhenEmptied)
+{
+	qvtest::ScriptedServer server(with_announce({
+		R"({"flood": {"type": 4, "payload": "01020304", "ms": 3000, "max_bytes": 67108864}})",
+		R"({"mark": "flooded"})",
+		R"({"send": {"type": 11, "payload": "05060708"}})",
+	}));
+	connect(server);
+	size_t most = 0;
+	while (!server.wait_for_mark("flooded", 0.01))
+		most = std::max(most, receive_queue_bytes.load());
+	// Give the thread its chance to overfill, then look again.
+	for (int i = 0; i < 50; i++) {
+		most = std::max(most, receive_queue_bytes.load());
+		SDL_Delay(2);
+	}
+	const size_t one_receive = sizeof(receive_buffer) / 7 * (sizeof(queued_message) + 7);
+	EXPECT_GT(most, RECEIVE_QUEUE_LIMIT / 2);
+	EXPECT_LE(most, RECEIVE_QUEUE_LIMIT + one_receive);
+	// Taken, the frames make room: the rest comes, the last frame last.
+	int syncs = 0;
+	bool last = false;
+	const uint32_t give_up = SDL_GetTicks() + 30000;
+	while (!last && SDL_GetTicks() < give_up) {
+		queued_message *m = static_cast<queued_message *>(queue_pop(network.queue));
+		if (!m) {
+			SDL_Delay(1);
+			continue;
+		}
+		last = m->bytes[0] == 11;
+		syncs += m->bytes[0] == 4;
+		if (m->bytes[0] != 4 && m->bytes[0] != 11)
+			ADD_FAILURE() << "a frame of type " << (int)m->bytes[0];
+		free_queued_message(m);
+	}
+	EXPECT_TRUE(last);
+	EXPECT_GT(syncs, 0);
 	EXPECT_EQ("scenario passed", server.finish());
 }
 

@@ -1,6 +1,7 @@
 // The server message dispatcher: its size rules (a frame too short for
 // what its handling reads is logged and dropped), the messages it handles
 // itself, and a table of hostile frames of every type.
+#include <algorithm>
 #include <cstring>
 #include <random>
 #include <string>
@@ -8,6 +9,8 @@
 
 #include <SDL_thread.h>
 #include <gtest/gtest.h>
+#include <sys/inotify.h>
+#include <unistd.h>
 
 #include "character/counters.h"
 #include "chat/chat.h"
@@ -21,7 +24,9 @@
 #include "client/protocol.h"
 #include "config/translate.h"
 #include "base/qvloggingwrapper.h"
+#include "base/queue.h"
 #include "io/qvpathwrapper.h"
+#include "platform/clock.h"
 #include "items/items.h"
 #include "items/trade.h"
 #include "support/main_log.h"
@@ -334,6 +339,107 @@ TEST_F(Dispatch, MapMarkerIsStoredUnderItsIdWithItsFieldsCut)
 	EXPECT_EQ(1, server_marks->count);
 	dispatch(frame(REMOVE_MAP_MARKER, {0x2a, 0}));
 	EXPECT_EQ(0, server_marks->count);
+}
+
+// The frames of that stream, cut and queued as the receive thread does.
+queue_record *queued(bytes stream)
+{
+	queue_record *queue = nullptr;
+	EXPECT_EQ(1, queue_initialise(&queue));
+	int length = (int)stream.size();
+	int bad_type = 0;
+	uint32_t bad_size = 0;
+	EXPECT_EQ(0, cut_frames(stream.data(), &length, queue, &bad_type, &bad_size));
+	return queue;
+}
+
+// The server's marks file replaced (written and renamed into place) as the
+// watch saw it.
+int marks_file_writes(int watch)
+{
+	int writes = 0;
+	alignas(inotify_event) char events[64 * 1024];
+	ssize_t got;
+	while ((got = read(watch, events, sizeof(events))) > 0) {
+		for (char *at = events; at < events + got;) {
+			const inotify_event *event = reinterpret_cast<const inotify_event *>(at);
+			if (event->len && std::string(event->name).rfind("servermarks_", 0) == 0)
+				writes++;
+			at += sizeof(inotify_event) + event->len;
+		}
+	}
+	return writes;
+}
+
+// Each marker frame changed the table and rewrote the whole file: a flood
+// of them wrote the file ten thousand times. Now the file is written and
+// the marks rebuilt once per main-loop pass at most.
+TEST_F(Dispatch, TenThousandMarkerFramesWriteTheMarksFileOncePerPassAtMost)
+{
+	bytes stream;
+	for (int id = 0; id < 10000; id++) {
+		bytes payload = {(uint8_t)(id & 0xFF), (uint8_t)(id >> 8), 10, 0, 20, 0};
+		for (char c : std::string("./maps/carte1.qvm"))
+			payload.push_back((uint8_t)c);
+		payload.push_back(0);
+		payload.push_back('m');
+		bytes f = frame(SEND_MAP_MARKER, payload);
+		stream.insert(stream.end(), f.begin(), f.end());
+	}
+	queue_record *queue = queued(stream);
+	int watch = inotify_init1(IN_NONBLOCK);
+	ASSERT_GE(watch, 0);
+	ASSERT_GE(inotify_add_watch(watch, get_path_config(), IN_MOVED_TO | IN_CLOSE_WRITE), 0);
+	int passes = 0;
+	while (!queue_isempty(queue) && passes < 10000) {
+		dispatch_queued_messages(queue);
+		passes++;
+	}
+	const int writes = marks_file_writes(watch);
+	close(watch);
+	queue_destroy(queue);
+	EXPECT_GE(writes, 1);
+	EXPECT_LE(writes, 2 * passes) << passes << " passes";
+	ASSERT_NE(nullptr, server_marks);
+	EXPECT_EQ(10000, server_marks->count);
+	std::string file = qvtest::read_file(std::string(get_path_config()) + "servermarks_.dat");
+	EXPECT_EQ(10000, std::count(file.begin(), file.end(), '\n'));
+}
+
+uint32_t ticks_now = 0;
+uint32_t step_ticks = 1;
+// Every reading of the clock is `step_ticks` later than the one before.
+uint32_t advancing_ticks()
+{
+	return ticks_now += step_ticks;
+}
+
+// A pass takes frames until its time is used up, at least one however slow
+// its handling; the rest waits in order for the next passes.
+TEST_F(Dispatch, APassTakesItsShareOfTheQueueInOrder)
+{
+	bytes stream;
+	for (int minute = 0; minute < 100; minute++) {
+		bytes f = frame(NEW_MINUTE, {(uint8_t)minute, 0});
+		stream.insert(stream.end(), f.begin(), f.end());
+	}
+	queue_record *queue = queued(stream);
+	qv_set_tick_source(advancing_ticks);
+	step_ticks = 1;
+	EXPECT_EQ((int)DISPATCH_BUDGET_MS, dispatch_queued_messages(queue));
+	EXPECT_EQ((int)DISPATCH_BUDGET_MS - 1, game_minute);
+	// Frames that take longer than the whole budget: one per pass.
+	step_ticks = 1000;
+	EXPECT_EQ(1, dispatch_queued_messages(queue));
+	EXPECT_EQ((int)DISPATCH_BUDGET_MS, game_minute);
+	step_ticks = 1;
+	int dispatched = 0, passes = 0;
+	while (!queue_isempty(queue) && passes++ < 100)
+		dispatched += dispatch_queued_messages(queue);
+	qv_set_tick_source(nullptr);
+	queue_destroy(queue);
+	EXPECT_EQ(100 - (int)DISPATCH_BUDGET_MS - 1, dispatched);
+	EXPECT_EQ(99, game_minute);
 }
 
 TEST_F(Dispatch, RefusedVersionStopsReconnecting)

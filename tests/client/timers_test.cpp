@@ -25,7 +25,8 @@ uint32_t fake_ticks()
 	return fake_now;
 }
 
-// Counts and removes the particle-update user events waiting in SDL's queue.
+// Counts and removes the particle-update user events waiting in SDL's queue
+// and, as the main loop's handling of them does, lets the timer post again.
 int take_particle_events()
 {
 	int count = 0;
@@ -34,7 +35,16 @@ int take_particle_events()
 	while (SDL_PeepEvents(&e, 1, SDL_GETEVENT, SDL_EVENTMASK(SDL_USEREVENT)) > 0)
 		if (e.user.code == EVENT_UPDATE_PARTICLES)
 			count++;
+	particle_event_pending = 0;
 	return count;
+}
+
+// The events waiting in SDL's queue, left there.
+int waiting_events()
+{
+	SDL_Event events[256];
+	SDL_PumpEvents();
+	return SDL_PeepEvents(events, 256, SDL_PEEKEVENT, SDL_ALLEVENTS);
 }
 
 class Timers : public testing::Test
@@ -50,6 +60,7 @@ protected:
 		particle_tick_threshold = 2;
 		polling_events = 0;
 		map_loaded = 1;
+		particle_event_pending = 0;
 		water_movement_u = 0.0f;
 		take_particle_events();
 	}
@@ -99,6 +110,59 @@ TEST_F(Timers, ParticleUpdatesComeEveryThirdTickAtMostAndSparserWhilePolling)
 	for (int tick = 0; tick < 40; tick++)
 		main_timer(20, nullptr);
 	EXPECT_EQ(2, particle_tick_threshold);
+	take_particle_events();
+}
+
+// A main loop busy for seconds (a long dispatch) handles no event: the
+// timer waits for its one update to be handled instead of filling SDL's
+// 128-entry queue, so that a quit still finds room.
+TEST_F(Timers, AnUnhandledParticleUpdateIsNotFollowedByAnother)
+{
+	for (int tick = 0; tick < 500; tick++) {
+		fake_now += 20;
+		main_timer(20, nullptr);
+	}
+	EXPECT_EQ(1, waiting_events());
+	SDL_Event quit;
+	quit.type = SDL_QUIT;
+	EXPECT_EQ(0, SDL_PushEvent(&quit));
+	EXPECT_EQ(2, waiting_events());
+	SDL_Event e;
+	while (SDL_PollEvent(&e))
+		;
+	particle_event_pending = 0;
+
+	// Handled, the overdue update comes at the next tick, and then the
+	// updates come at their usual rhythm again.
+	fake_now += 20;
+	main_timer(20, nullptr);
+	EXPECT_EQ(1, take_particle_events());
+	int events = 0;
+	for (int tick = 0; tick < 12; tick++) {
+		fake_now += 20;
+		main_timer(20, nullptr);
+		events += take_particle_events();
+	}
+	// One every third tick.
+	EXPECT_EQ(4, events);
+}
+
+// The main thread changes maps while the timer thread ticks: the flag the
+// timer reads is shared (a data race for the threaded build otherwise).
+TEST_F(Timers, TheTimerThreadReadsTheMapFlagWhileTheMainThreadChangesIt)
+{
+	qv_set_tick_source(nullptr);
+	main_timer_started = false;
+	ASSERT_EQ(0, SDL_InitSubSystem(SDL_INIT_TIMER));
+	SDL_TimerID timer = SDL_AddTimer(10, main_timer, nullptr);
+	ASSERT_NE(nullptr, timer);
+	const uint32_t end = SDL_GetTicks() + 300;
+	while (SDL_GetTicks() < end) {
+		map_loaded = 1 - map_loaded;
+		take_particle_events();
+	}
+	SDL_RemoveTimer(timer);
+	map_loaded = 0;
 	take_particle_events();
 }
 

@@ -312,6 +312,43 @@ TEST_F(Logging, StartingRemovesTheFilesOfThePreviousRun)
 	EXPECT_EQ(Lines({"main_" + hex_id(SDL_ThreadID()) + ".log"}), folder_entries(log_folder()));
 }
 
+// The last run's files stay readable in a folder beside the log (a
+// restarted client's "Restarting" line, what a crash left); the run before
+// that one goes.
+TEST_F(Logging, TheLastRunsFilesAreKeptBesideTheLog)
+{
+	log_info("a.cpp", 1, "first run");
+	stop();
+	qvtest::write_file(log_folder() + ".previous/older.log", "two runs ago");
+	qvtest::write_file(log_folder() + "/worker_1.log", "worker of the first run");
+	start();
+	log_info("a.cpp", 2, "second run");
+	stop();
+	const std::string main_name = "main_" + hex_id(SDL_ThreadID()) + ".log";
+	EXPECT_EQ(Lines({main_name, "worker_1.log"}), folder_entries(log_folder() + ".previous"));
+	EXPECT_EQ(Lines({", a.cpp:1] Info : first run"}), body_of(log_folder() + ".previous/" + main_name));
+	EXPECT_EQ(Lines({main_name}), folder_entries(log_folder()));
+	EXPECT_EQ(Lines({", a.cpp:2] Info : second run"}), body_of(main_log_path()));
+}
+
+// A quiet section is cut from the file when it is left, not at the exit: a
+// run killed afterwards leaves no stale, half-overwritten lines.
+TEST_F(Logging, AQuietSectionIsCutFromTheFileAtOnce)
+{
+	set_log_level(quorvane::llt_debug);
+	const std::string before = qvtest::read_file(main_log_path());
+	enter_debug_mark("a.cpp", 1, "A");
+	for (int i = 0; i < 30; i++)
+		log_debug("a.cpp", 10 + i, "a long line of the quiet section, number %d", i);
+	leave_debug_mark("a.cpp", 3, "A");
+	log_debug("a.cpp", 4, "after");
+	// Read while the log is still open, as a kill -9 would leave it.
+	const std::string text = qvtest::read_file(main_log_path());
+	EXPECT_EQ(before, text.substr(0, before.size()));
+	EXPECT_EQ(Lines({", a.cpp:4] Debug: after"}), body_of(main_log_path()));
+	EXPECT_EQ(std::string::npos, text.find("quiet section"));
+}
+
 TEST_F(Logging, RegisteringAgainKeepsTheExistingFile)
 {
 	init_thread_log("again");

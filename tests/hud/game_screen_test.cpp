@@ -148,7 +148,7 @@ protected:
 TEST_F(GameScreen, TheDemoIslandWithTheOwnActorAndTheHudFrame)
 {
 	change_map("./maps/demo");
-	ASSERT_EQ(1, map_loaded);
+	ASSERT_EQ(1, map_loaded.load());
 	std::vector<uint8_t> me = new_actor(1, 192, 348, "Alix");
 	ASSERT_GE(handle_add_new_actor(me.data(), static_cast<int>(me.size())), 0);
 	if (actors_list_mutex)

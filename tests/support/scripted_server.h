@@ -87,13 +87,13 @@ public:
 	bool wait_for_mark(const std::string &word, double max_seconds)
 	{
 		for (int waited = 0; waited < max_seconds * 100; waited++) {
-			if (path_exists(dir_.file("marks")) &&
-			    ("\n" + read_file(dir_.file("marks"))).find("\n" + word + "\n") != std::string::npos)
+			if (has_mark(word))
 				return true;
 			if (!finished_ && waitpid(pid_, &status_, WNOHANG) == pid_)
 				finished_ = true;
+			// The mark may have come just before the end.
 			if (finished_)
-				return false;
+				return has_mark(word);
 			usleep(10000);
 		}
 		return false;
@@ -128,6 +128,12 @@ public:
 	}
 
 private:
+	bool has_mark(const std::string &word)
+	{
+		return path_exists(dir_.file("marks")) &&
+		       ("\n" + read_file(dir_.file("marks"))).find("\n" + word + "\n") != std::string::npos;
+	}
+
 	void launch(const std::string &scenario, double step_timeout_seconds)
 	{
 		std::string script = std::string(QV_SOURCE_DIR) + "/tools/scripted_server.py";

@@ -100,7 +100,7 @@ TEST_F(MapTest, SnowVariantLoadsUnderTheStandardName)
 	EXPECT_EQ(3, tile_map_size_x);
 	EXPECT_STREQ("./maps/isle.qvm", map_file_name);
 	EXPECT_EQ(1, cur_map);
-	EXPECT_EQ(1, map_loaded);
+	EXPECT_EQ(1, map_loaded.load());
 	EXPECT_EQ(1, map_season);
 	EXPECT_NE(nullptr, path_cells);
 	EXPECT_NE(nullptr, objects_list[0]);
@@ -186,9 +186,9 @@ TEST_F(MapTest, UnloadDropsEverythingOfTheMap)
 {
 	put_sized_map("maps/isle.qvm", 2);
 	change_map("./maps/isle");
-	ASSERT_EQ(1, map_loaded);
+	ASSERT_EQ(1, map_loaded.load());
 	unload_map();
-	EXPECT_EQ(0, map_loaded);
+	EXPECT_EQ(0, map_loaded.load());
 	EXPECT_EQ(nullptr, tile_map);
 	EXPECT_EQ(nullptr, height_map);
 	EXPECT_EQ(0, tile_map_size_x);

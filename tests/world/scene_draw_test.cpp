@@ -122,7 +122,7 @@ protected:
 		map.objects_3d = {block};
 		put_map("maps/pond.qvm", map);
 		change_map("./maps/pond");
-		ASSERT_EQ(1, map_loaded);
+		ASSERT_EQ(1, map_loaded.load());
 	}
 
 	// The minute of the game day; draws one frame through the passes.
@@ -442,7 +442,7 @@ TEST_F(SceneDrawTest, DemoIslandFrame)
 {
 	set_datadir(QV_DATA_DIR "/");
 	change_map("./maps/demo");
-	ASSERT_EQ(1, map_loaded);
+	ASSERT_EQ(1, map_loaded.load());
 	// On the east beach, looking inland at the wood over the shore, the
 	// sea behind the camera in the lower edge; shadows by the shadow map.
 	me.pos_x = 171, me.pos_y = 84;

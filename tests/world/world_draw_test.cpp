@@ -162,7 +162,7 @@ protected:
 TEST_F(WorldDrawTest, DemoIslandSeenFromAbove)
 {
 	change_map("./maps/demo");
-	ASSERT_EQ(1, map_loaded);
+	ASSERT_EQ(1, map_loaded.load());
 	ASSERT_EQ(64, tile_map_size_x);
 	ASSERT_GT(highest_obj_3d, 300);
 	look_down(0, 0, 192, 192);
@@ -206,7 +206,7 @@ TEST_F(WorldDrawTest, BufferObjectsDrawTheSameFrame)
 	// The decals' running height offset starts alike for both loads.
 	map_2d_z_offset = 1.0f / 32768;
 	change_map("./maps/demo");
-	ASSERT_EQ(1, map_loaded);
+	ASSERT_EQ(1, map_loaded.load());
 	look_at_village();
 	draw_world(false);
 	std::vector<unsigned char> arrays = read_frame();
@@ -235,7 +235,7 @@ TEST_F(WorldDrawTest, BufferObjectsDrawTheSameFrame)
 TEST_F(WorldDrawTest, NothingVisibleDrawsNothingAndRestoresTheUnits)
 {
 	change_map("./maps/demo");
-	ASSERT_EQ(1, map_loaded);
+	ASSERT_EQ(1, map_loaded.load());
 	look_down(5000, 5000, 5010, 5010); // far off the map
 	glClearColor(0, 0, 0, 1);
 	glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
@@ -254,7 +254,7 @@ TEST_F(WorldDrawTest, NothingVisibleDrawsNothingAndRestoresTheUnits)
 TEST_F(WorldDrawTest, GroundTilesShowTheirTextures)
 {
 	change_map("./maps/demo");
-	ASSERT_EQ(1, map_loaded);
+	ASSERT_EQ(1, map_loaded.load());
 	// Hide every object: only the tiles remain.
 	set_3d_objects_display(0, nullptr, 0);
 	set_2d_objects_display(0, nullptr, 0);
