@@ -45,7 +45,6 @@ void send_save_request()
 uint32_t main_timer(uint32_t interval, void *)
 {
 	update_sound(static_cast<int>(interval));
-	update_item_action_timers(static_cast<int>(interval));
 
 	const uint32_t now = qv_get_ticks();
 	if (!main_timer_started) {
