@@ -21,6 +21,7 @@
 #include "hud/hud.h"
 #include "hud/interface.h"
 #include "io/qvpathwrapper.h"
+#include "items/item_info.h"
 #include "items/storage.h"
 #include "platform/clock.h"
 #include "render/font.h"
@@ -240,6 +241,40 @@ void cover(int x, int y, int size, const float *colour)
 	glRecti(x, y, x + size, y + size);
 	glDisable(GL_BLEND);
 	glEnable(GL_TEXTURE_2D);
+}
+
+// Per frame: the description the mouse-over found, drawn with the bar at
+// (tooltip_x, tooltip_y) of the bar.
+const char *tooltip_text = nullptr;
+int tooltip_x = 0, tooltip_y = 0;
+
+// The description of the slot's item beside the bar (the first carried
+// record of the item gives its uid and picture, else the slot's own), kept
+// on the screen.
+void note_item_description(const window_record *win, int t)
+{
+	const item &slot = quickbar_slots[t];
+	int r = first_carried(slot);
+	const item &known = r >= 0 ? item_list[r] : slot;
+	const char *text = item_description_tooltip(known.uid, known.image_id);
+	if (!text || !*text)
+		return;
+	int w = (static_cast<int>(strlen(text)) + 1) * 8;
+	int x, y;
+	if (quickbar_orientation != 2) {
+		x = win->screen_x + win->width + w + 5 > window_width ? -w : win->width + 5;
+		y = t * 30 + 7;
+	} else {
+		x = win->screen_x + w > window_width ? window_width - win->screen_x - w : 0;
+		if (win->screen_x + x < 0)
+			x = 5 - win->screen_x;
+		y = win->height + 5;
+		if (y + 15 + win->screen_y > window_height)
+			y = quickbar_draggable ? -36 : -20;
+	}
+	tooltip_text = text;
+	tooltip_x = x;
+	tooltip_y = y;
 }
 
 void window_size(int *width, int *height)
@@ -771,10 +806,13 @@ int quickbar_display_handler(window_record *win)
 	}
 	glEnable(GL_TEXTURE_2D);
 	glColor3f(1.0f, 1.0f, 1.0f);
+	if (tooltip_text)
+		draw_tooltip(tooltip_text, tooltip_x, tooltip_y);
+	tooltip_text = nullptr;
 	return 1;
 }
 
-int quickbar_mouseover_handler(window_record *, int mx, int my)
+int quickbar_mouseover_handler(window_record *win, int mx, int my)
 {
 	int t = quickbar_slot_at(mx, my);
 	if (t < 0 || quickbar_slots[t].quantity < 0)
@@ -786,6 +824,8 @@ int quickbar_mouseover_handler(window_record *, int mx, int my)
 			       : item_action_mode == 3 ? CURSOR_USE_WITEM
 			       : item_action_mode == 1 ? CURSOR_LOOK
 						       : CURSOR_PICK;
+	if (win)
+		note_item_description(win, t);
 	return 1;
 }
 

@@ -127,6 +127,7 @@ int ItemInfoList::parse(const char *text, size_t length)
 		const char *content_end = line_end > line && line_end[-1] == '\r' ? line_end - 1 : line_end;
 		ItemInfoEntry entry;
 		if (parse_line(line, content_end, &entry)) {
+			by_image[entry.image_id].push_back(static_cast<int>(list.size()));
 			list.push_back(entry);
 			added++;
 		}
@@ -137,9 +138,17 @@ int ItemInfoList::parse(const char *text, size_t length)
 	return added;
 }
 
+const std::vector<int> &ItemInfoList::of_image(int image_id) const
+{
+	static const std::vector<int> none;
+	auto found = by_image.find(image_id);
+	return found == by_image.end() ? none : found->second;
+}
+
 void ItemInfoList::clear()
 {
 	list.clear();
+	by_image.clear();
 	last_found = -1;
 	last_count = -1;
 	loaded = false;
@@ -152,8 +161,8 @@ int ItemInfoList::num_matches(int uid, int image_id)
 	if (last_count >= 0 && last_key_uid == uid && last_key_image == image_id)
 		return last_count;
 	int count = 0;
-	for (const ItemInfoEntry &e : list)
-		if (matches(e, uid, image_id))
+	for (int i : of_image(image_id))
+		if (matches(list[i], uid, image_id))
 			count++;
 	last_key_uid = uid;
 	last_key_image = image_id;
@@ -167,9 +176,9 @@ const std::string &ItemInfoList::description(int uid, int image_id)
 	uid = entry_uid(uid);
 	if (last_found >= 0 && matches(list[last_found], uid, image_id))
 		return list[last_found].description;
-	for (size_t i = 0; i < list.size(); i++)
+	for (int i : of_image(image_id))
 		if (matches(list[i], uid, image_id)) {
-			last_found = static_cast<int>(i);
+			last_found = i;
 			return list[i].description;
 		}
 	return none;

@@ -11,6 +11,7 @@
 
 #include <cstddef>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 struct ItemInfoEntry {
@@ -37,7 +38,11 @@ public:
 	bool help_shown = false;
 
 private:
+	// Every match has the picture: the entries of each image id, in file
+	// order.
+	const std::vector<int> &of_image(int image_id) const;
 	std::vector<ItemInfoEntry> list;
+	std::unordered_map<int, std::vector<int>> by_image;
 	int last_found = -1;
 	int last_key_uid = 0, last_key_image = 0, last_count = -1;
 };

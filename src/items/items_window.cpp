@@ -71,6 +71,8 @@ int button_under_mouse = -1;
 int slot_under_mouse = -1;
 const char *window_tooltip = nullptr;
 const char *item_tooltip = nullptr;
+// The unequip-all box's tooltip shows whatever the help option says.
+bool over_unequip_box = false;
 char wrapped_text[sizeof(inventory_text)];
 int wrapped_serial = -1;
 int wrapped_width = -1;
@@ -305,6 +307,9 @@ void draw_tooltips(const window_record *win)
 		if (item_tooltip && *item_tooltip)
 			draw_tooltip(item_tooltip, 260, shown ? win->height + 10 : win->height - 5);
 	}
+	if (over_unequip_box)
+		draw_tooltip(unwear_all_to_inv_str, 0, preset_top(win) + 30);
+	over_unequip_box = false;
 	window_tooltip = item_tooltip = nullptr;
 	button_under_mouse = -1;
 }
@@ -500,7 +505,7 @@ int inventory_mouseover_handler(window_record *win, int mx, int my)
 	const inventory_layout &l = items_layout;
 	int box_top = l.equip_top + 4 * l.equip_cell + 10;
 	if (mx >= l.equip_left && mx <= l.equip_left + l.equip_cell && my >= box_top && my <= box_top + 15)
-		draw_tooltip(unwear_all_to_inv_str, 0, preset_top(win) + 30);
+		over_unequip_box = true;
 	return 0;
 }
 
