@@ -178,10 +178,13 @@ void mark_own_cell()
 				     HIGHLIGHT_TYPE_LOCK);
 }
 
+// Drops the item in hand on the ground: the selected preset's amount,
+// which becomes the current quantity too.
 void drop_item_in_hand()
 {
-	uint8_t m[6] = {DROP_ITEM, static_cast<uint8_t>(dragged_slot)};
-	put_u32(m + 2, 1);
+	current_quantity = item_quantities.preset[item_quantities.selected].value;
+	uint8_t m[6] = {DROP_ITEM, static_cast<uint8_t>(item_list[dragged_slot].pos)};
+	put_u32(m + 2, static_cast<uint32_t>(current_quantity));
 	send_bytes(m, 6);
 	dragged_slot = -1;
 }

@@ -211,9 +211,15 @@ TEST_F(GameWindow, ASitLockedWalkOnlyMarksTheOwnCellUnlessCtrlIsHeld)
 
 TEST_F(GameWindow, AnItemInHandIsDroppedByALeftClickAndPutBackByCtrlRight)
 {
+	// The item's own position and the selected preset's amount.
+	item_list[3].pos = 3;
+	item_list[3].quantity = 40;
+	item_quantities.selected = 2;
 	dragged_slot = 3;
-	EXPECT_EQ((std::vector<bytes>{{DROP_ITEM, 3, 1, 0, 0, 0}}), click(left));
+	EXPECT_EQ((std::vector<bytes>{{DROP_ITEM, 3, 10, 0, 0, 0}}), click(left));
 	EXPECT_EQ(-1, dragged_slot);
+	EXPECT_EQ(10, current_quantity);
+	item_quantities.selected = 0;
 	dragged_slot = 5;
 	EXPECT_TRUE(click(right | ctrl).empty());
 	EXPECT_EQ(-1, dragged_slot);
