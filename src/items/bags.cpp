@@ -10,6 +10,7 @@
 #include "base/asc.h"
 #include "base/md5.h"
 #include "base/qvloggingwrapper.h"
+#include "client/bin_cfg.h"
 #include "client/events.h"
 #include "client/main.h"
 #include "client/multiplayer.h"
@@ -231,8 +232,14 @@ int ground_close_handler(window_record *)
 void create_ground_window()
 {
 	int parent = windows_on_top ? -1 : game_window_id;
-	int w = default_width, h = default_height;
-	bag_win = create_window(w_bag_str, parent, 0, 300, 20, w, h, window_flags);
+	const bin_cfg_packed_window &saved = saved_bin_cfg.ground_items;
+	int w = saved.width, h = saved.height;
+	if (w < min_width || w >= window_width || h < min_height || h >= window_height) {
+		w = default_width;
+		h = default_height;
+	}
+	bool placed = saved.x > 0 || saved.y > 0;
+	bag_win = create_window(w_bag_str, parent, 0, placed ? saved.x : 300, placed ? saved.y : 20, w, h, window_flags);
 	if (bag_win < 0)
 		return;
 	set_window_handler(bag_win, QVW_ON_DISPLAY, ground_display_handler);

@@ -10,6 +10,7 @@
 #include "base/misc.h"
 #include "character/stats.h"
 #include "chat/console.h"
+#include "client/bin_cfg.h"
 #include "client/events.h"
 #include "client/main.h"
 #include "config/keys.h"
@@ -51,6 +52,8 @@ namespace
 
 const int min_width = 309;
 const int min_height = 223;
+// The first size: room for the load and a few message lines.
+const int first_height = 300;
 const uint32_t window_flags = 0x6737;
 const int button_count = 5;
 const int button_height = 33;
@@ -577,7 +580,13 @@ void display_inventory_window()
 {
 	if (items_win < 0) {
 		int parent = windows_on_top ? -1 : game_window_id;
-		items_win = create_window(w_inv_str, parent, 0, 100, 20, min_width, min_height, window_flags);
+		// The place the settings file kept, else the first place.
+		const bin_cfg &saved = saved_bin_cfg;
+		int x = saved.items.x > 0 || saved.items.y > 0 ? saved.items.x : 100;
+		int y = saved.items.x > 0 || saved.items.y > 0 ? saved.items.y : 20;
+		int w = saved.items_width >= min_width ? saved.items_width : min_width;
+		int h = saved.items_height >= min_height ? saved.items_height : first_height;
+		items_win = create_window(w_inv_str, parent, 0, x, y, w, h, window_flags);
 		if (items_win < 0)
 			return;
 		set_window_handler(items_win, QVW_ON_DISPLAY, inventory_display_handler);
