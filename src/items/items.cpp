@@ -223,8 +223,10 @@ void update_item_action_timers(int elapsed)
 
 void age_item_actions(uint32_t now)
 {
-	if (ageing_started)
-		update_item_action_timers(static_cast<int>(now - last_ageing_time));
+	// A clock that went back ages nothing.
+	uint32_t elapsed = now - last_ageing_time;
+	if (ageing_started && elapsed < 0x80000000u)
+		update_item_action_timers(static_cast<int>(elapsed));
 	last_ageing_time = now;
 	ageing_started = true;
 }

@@ -102,7 +102,10 @@ TEST_F(Bags, ABagIdGivenAgainReplacesTheEarlierObject)
 	int first = bag_list[9].obj_id;
 	ASSERT_NE(-1, first);
 	add_bag(12, 14, 9);
-	EXPECT_EQ(nullptr, objects_list[first]) << "the earlier bag left the scene";
+	int objects = 0;
+	for (int i = 0; i < highest_obj_3d; i++)
+		objects += objects_list[i] != nullptr;
+	EXPECT_EQ(1, objects) << "the earlier bag left the scene";
 	ASSERT_NE(-1, bag_list[9].obj_id);
 	EXPECT_EQ(12, bag_list[9].x);
 	EXPECT_EQ(14, bag_list[9].y);

@@ -106,10 +106,21 @@ TEST_F(ItemActions, AWindow309PixelsWideHas33PixelCellsAnd51PixelPresetBoxes)
 	EXPECT_EQ(33, items_layout.equip_cell);
 	EXPECT_EQ(33, items_layout.equip_top);
 	EXPECT_EQ(1, items_layout.load_one_line);
-	int w = 2000, h = 2000;
-	compute_inventory_layout(&w, &h, 1280, 1024, 0);
-	EXPECT_EQ(1180, w) << "at most the screen width less 100";
-	EXPECT_EQ(6 * items_layout.cell + 140, h);
+	const struct {
+		int width, height, screen_w, screen_h;
+		int cell, final_width, final_height;
+	} cases[] = {
+		{2000, 300, 1280, 2000, 178, 1180, 6 * 178 + 25}, // at most the screen width less 100
+		{309, 900, 1280, 1024, 33, 309, 6 * 33 + 140},    // at most 140 below the grid
+		{2000, 2000, 1280, 1024, 164, 6 * 164 + 110, 1014}, // the screen's height rules
+	};
+	for (const auto &c : cases) {
+		int w = c.width, h = c.height;
+		compute_inventory_layout(&w, &h, c.screen_w, c.screen_h, 0);
+		EXPECT_EQ(c.cell, items_layout.cell) << c.width << "x" << c.height;
+		EXPECT_EQ(c.final_width, w) << c.width << "x" << c.height;
+		EXPECT_EQ(c.final_height, h) << c.width << "x" << c.height;
+	}
 }
 
 TEST_F(ItemActions, PickingUpSlot0AndDroppingItOnEmptySlot5SendsOneMove)
