@@ -333,10 +333,12 @@ TEST_F(DemoSession, TheInventoryMovesLooksAndPicksUpFromTheBagUnderThePlayer)
 	steps.push_back(R"({"send": {"type": 20, "payload": "83", "text": "Une \u00e9p\u00e9e courte, bien aiguis\u00e9e."}})");
 	steps.push_back(R"({"mark": "looked"})");
 	steps.push_back(R"({"expect": "19 02 00 00", "timeout_ms": 120000, "skip_others": true})");
-	steps.push_back(R"({"send": {"type": 23, "payload": "01 14 00 07 00 00 00 00"}})");
+	// The bread lies in the bag's fifth slot, right of the inventory window
+	// (which the bag's contents bring up over the ground window's left).
+	steps.push_back(R"({"send": {"type": 23, "payload": "01 14 00 07 00 00 00 04"}})");
 	steps.push_back(R"({"mark": "bag"})");
-	steps.push_back(R"({"expect": "17 06 00 00 07 00 00 00", "timeout_ms": 120000, "skip_others": true})");
-	steps.push_back(R"({"send": {"type": 25, "payload": "00"}})");
+	steps.push_back(R"({"expect": "17 06 00 04 07 00 00 00", "timeout_ms": 120000, "skip_others": true})");
+	steps.push_back(R"({"send": {"type": 25, "payload": "04"}})");
 	steps.push_back(R"({"mark": "picked"})");
 	steps.push_back(R"({"expect_closed": true, "timeout_ms": 120000, "skip_others": true})");
 
@@ -391,11 +393,13 @@ TEST_F(DemoSession, TheInventoryMovesLooksAndPicksUpFromTheBagUnderThePlayer)
 	ASSERT_TRUE(server.wait_for_mark("bag", stage_timeout_s)) << server.finish(1) << client_report();
 	settle();
 	screenshot(x, "inventory_session_bag");
-	// The ground window opens at (300, 20): ctrl-click takes the whole stack.
-	xdotool(x, "mousemove 316 36 keydown ctrl click 1 keyup ctrl");
+	// The ground window opens at (300, 20): ctrl-click on its fifth cell
+	// takes the whole stack.
+	xdotool(x, "mousemove 448 36 keydown ctrl click 1 keyup ctrl");
 
 	ASSERT_TRUE(server.wait_for_mark("picked", stage_timeout_s)) << server.finish(1) << client_report();
-	settle(500);
+	settle();
+	screenshot(x, "inventory_session_picked");
 	xdotool(x, "mousemove 600 300");
 	xdotool(x, "type '#quit'");
 	xdotool(x, "key Return");
