@@ -9,7 +9,6 @@
 #include "client/multiplayer.h"
 #include "client/protocol.h"
 #include "client/rules.h"
-#include "items/items.h"
 #include "platform/clock.h"
 #include "sound/sound.h"
 #include "updater/update.h"
