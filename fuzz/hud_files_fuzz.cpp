@@ -27,7 +27,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 		fclose(f);
 	}
 	memset(item_list, 0, sizeof(item_list));
-	item_list[0].uid = 0xFFFF;
+	item_list[0].uid = -1;
 	item_list[0].image_id = 3;
 	item_list[0].quantity = 2;
 	load_quickbar();

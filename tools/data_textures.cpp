@@ -19,7 +19,9 @@
 //     (screen_textures.cpp);
 //   qv_data_textures sigils <out.png>
 //     the sigils texture of the spells and the buff icons
-//     (sigil_textures.cpp).
+//     (sigil_textures.cpp);
+//   qv_data_textures items <textures folder>
+//     the item pictures "items1.png" and "items2.png" (item_textures.cpp).
 //
 // Same inputs, same bytes: no hinting, no time stamps in the files.
 #include <cmath>
@@ -252,7 +254,8 @@ void usage()
 			"       qv_data_textures icons <font file> <out.png>\n"
 			"       qv_data_textures screens <font file> <textures folder>\n"
 			"       qv_data_textures maps <font file> <data folder>\n"
-			"       qv_data_textures sigils <out.png>\n");
+			"       qv_data_textures sigils <out.png>\n"
+			"       qv_data_textures items <textures folder>\n");
 }
 
 } // namespace
@@ -265,6 +268,8 @@ int make_screen_textures(const char *font_file, const char *folder);
 int make_map_textures(const char *font_file, const char *data_folder);
 // sigil_textures.cpp
 int make_sigils_texture(const char *out_path);
+// item_textures.cpp
+int make_item_textures(const char *folder);
 
 int main(int argc, char **argv)
 {
@@ -288,6 +293,8 @@ int main(int argc, char **argv)
 		return make_map_textures(argv[2], argv[3]);
 	if (argc == 3 && strcmp(argv[1], "sigils") == 0)
 		return make_sigils_texture(argv[2]);
+	if (argc == 3 && strcmp(argv[1], "items") == 0)
+		return make_item_textures(argv[2]);
 	usage();
 	return 2;
 }

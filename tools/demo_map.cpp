@@ -3,7 +3,7 @@
 // on a handful of meshes, 2D decals and plants, lights), the fallback map
 // "maps/0_vide.qvm", the character creation map "maps/0_nouveau_perso.qvm"
 // (a clearing with a spot for each race), the meshes in "3dobjects/" (with
-// "badobject.q3d"), the 2D definitions in "2dobjects/demo/" and every texture they name, as PNG,
+// "badobject.q3d" and the ground bag "bag1.q3d"), the 2D definitions in "2dobjects/demo/" and every texture they name, as PNG,
 // and the map window's pictures: the island from above "maps/demo.png" and
 // the continent "maps/1_talvemar.png" with the island in its rectangle.
 // Everything comes from a fixed-seed generator: the same run gives the same
@@ -136,6 +136,17 @@ mesh_description rock_mesh()
 	mesh_description mesh;
 	add_cone(&mesh, 0.0f, 0.0f, -0.1f, 0.7f, 0.8f, 6);
 	mesh.materials.push_back(material("stone.png", 0, mesh.indices.size()));
+	finish_mesh(&mesh);
+	return mesh;
+}
+
+// The ground bag the client places where items were dropped: a small
+// sack, in the 3D objects folder itself.
+mesh_description bag_mesh()
+{
+	mesh_description mesh;
+	add_cone(&mesh, 0.0f, 0.0f, 0.0f, 0.18f, 0.35f, 6);
+	mesh.materials.push_back(material("bag.png", 0, mesh.indices.size()));
 	finish_mesh(&mesh);
 	return mesh;
 }
@@ -348,6 +359,7 @@ bool write_textures(const std::string &data)
 		{"3dobjects/demo/wood.png", {120, 85, 50, 255}, 20, false},
 		{"3dobjects/demo/lamp.png", {255, 230, 150, 255}, 10, false},
 		{"3dobjects/badobject.png", {255, 0, 255, 255}, 0, false},
+		{"3dobjects/bag.png", {160, 115, 60, 255}, 20, false},
 		{"2dobjects/demo/flowers.png", {200, 80, 160, 255}, 60, true},
 		{"2dobjects/demo/stones.png", {150, 145, 140, 255}, 40, true},
 		{"2dobjects/demo/fern.png", {50, 130, 50, 255}, 30, true},
@@ -371,6 +383,7 @@ bool write_meshes(const std::string &data)
 	ok &= save_file(data + "/3dobjects/demo/fence.q3d", write_q3d(fence_mesh()));
 	ok &= save_file(data + "/3dobjects/demo/lamp.q3d", write_q3d(lamp_mesh()));
 	ok &= save_file(data + "/3dobjects/badobject.q3d", write_q3d(bad_object_mesh()));
+	ok &= save_file(data + "/3dobjects/bag1.q3d", write_q3d(bag_mesh()));
 	return ok;
 }
 

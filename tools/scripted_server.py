@@ -37,7 +37,21 @@ scenario: a JSON file holding {"steps": [...]}, each step one of
                                         for the demo: for that long (or
                                         until the client closes) walk the
                                         actor to every MOVE_TO and echo every
-                                        typed line as local chat
+                                        typed line as local chat; with
+             "inventory": [{"pos": 0, "image": 3, "quantity": 1,
+                            "flags": 8, "uid": -1}, ...]
+                                        it first sends that inventory
+                                        (HERE_YOUR_INVENTORY), keeps it and
+                                        answers every MOVE_INVENTORY_ITEM
+                                        with the two slots' updates; then
+                                        the frames of "start" (a list of
+                                        "send" objects); with
+             "replies": [{"type": 19, "payload_prefix": "00",
+                          "send": [{"type": 20, "payload": "83",
+                                    "text": "..."}]}, ...]
+                                        the first reply whose type and
+                                        payload prefix match a client frame
+                                        sends its frames
 
 Steps of a hostile server (hostile_step below):
 
@@ -197,10 +211,70 @@ def walk(conn, walker, spec):
         time.sleep(spec.get("step_ms", 250) / 1000.0)
 
 
+def frame_of(data):
+    """The frame a "send" object describes."""
+    payload = hex_bytes(data.get("payload", "")) + data.get("text", "").encode("latin-1")
+    return frame(data["type"], payload)
+
+
+HERE_YOUR_INVENTORY = 19
+GET_NEW_INVENTORY_ITEM = 21
+REMOVE_ITEM_FROM_INVENTORY = 22
+MOVE_INVENTORY_ITEM = 20
+
+
+def item_record(item):
+    """A 10-byte inventory record: image, quantity, position, flags, uid."""
+    return (item["image"].to_bytes(2, "little") + item["quantity"].to_bytes(4, "little")
+            + bytes([item["pos"], item.get("flags", 0)])
+            + item.get("uid", -1).to_bytes(2, "little", signed=True))
+
+
+class Inventory:
+    """The inventory the server sent, kept so that moves can be answered."""
+
+    def __init__(self, items):
+        self.slots = {item["pos"]: dict(item) for item in items}
+
+    def frame(self):
+        records = b"".join(item_record(item) for item in self.slots.values())
+        return frame(HERE_YOUR_INVENTORY, bytes([len(self.slots)]) + records)
+
+    def move(self, source, target):
+        """The frames answering a move of slot source to slot target."""
+        if source not in self.slots or source == target:
+            return b""
+        moving = self.slots.pop(source)
+        staying = self.slots.pop(target, None)
+        moving["pos"] = target
+        self.slots[target] = moving
+        answer = frame(GET_NEW_INVENTORY_ITEM, item_record(moving))
+        if staying is None:
+            return answer + frame(REMOVE_ITEM_FROM_INVENTORY, bytes([source]))
+        staying["pos"] = source
+        self.slots[source] = staying
+        return answer + frame(GET_NEW_INVENTORY_ITEM, item_record(staying))
+
+
+def answer(spec, inventory, got):
+    """What the server sends back for a client frame (bytes, maybe empty)."""
+    if inventory and got[0] == MOVE_INVENTORY_ITEM and len(got) >= 5:
+        return inventory.move(got[3], got[4])
+    for reply in spec.get("replies", []):
+        if check_frame({"type": reply["type"], "payload_prefix": reply.get("payload_prefix", "")}, got) is None:
+            return b"".join(frame_of(data) for data in reply.get("send", []))
+    return b""
+
+
 def serve(conn, walker, spec):
-    """The demo's game: walks and chat echoes, until the time is up or the
-    client leaves."""
+    """The demo's game: walks, chat echoes, the inventory and the scenario's
+    replies, until the time is up or the client leaves."""
     walker.start(spec)
+    inventory = Inventory(spec["inventory"]) if "inventory" in spec else None
+    if inventory:
+        conn.sock.sendall(inventory.frame())
+    for data in spec.get("start", []):
+        conn.sock.sendall(frame_of(data))
     end = time.monotonic() + spec.get("ms", 600000) / 1000.0
     step = spec.get("step_ms", 250) / 1000.0
     prefix = spec.get("chat_prefix", "").encode("latin-1")
@@ -214,6 +288,9 @@ def serve(conn, walker, spec):
             walker.note(got)
             if got[0] == RAW_TEXT and len(got) > 3:
                 conn.sock.sendall(frame(RAW_TEXT, b"\x00" + prefix + got[3:]))
+            reply = answer(spec, inventory, got)
+            if reply:
+                conn.sock.sendall(reply)
             continue
         next_step = time.monotonic() + step
         data = walker.step_frame(spec["actor"])
@@ -352,9 +429,7 @@ def play(listening, steps, timeout, marks=None):
             conn.ignored = set(step["ignore"])
             continue
         if "send" in step:
-            data = step["send"]
-            payload = hex_bytes(data.get("payload", "")) + data.get("text", "").encode("latin-1")
-            conn.sock.sendall(frame(data["type"], payload))
+            conn.sock.sendall(frame_of(step["send"]))
             continue
         if "send_raw" in step:
             conn.sock.sendall(hex_bytes(step["send_raw"]))

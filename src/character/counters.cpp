@@ -23,6 +23,7 @@ void set_pending_product(const char *name, int quantity)
 // until then nothing is counted.
 void count_critical_failure(const char *) {}
 void count_break(const char *) {}
+void count_harvest(int) {}
 void load_counters() {}
 
 // Whole run.

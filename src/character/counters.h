@@ -18,6 +18,8 @@ extern char pending_product_name[128];
 extern int pending_product_quantity;
 void count_critical_failure(const char *name);
 void count_break(const char *name);
+// Items gained while harvesting (the inventory counts the gain).
+void count_harvest(int amount);
 // Per player: the counters file.
 void load_counters();
 

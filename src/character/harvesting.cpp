@@ -7,3 +7,8 @@ void clear_harvesting()
 {
 	now_harvesting = 0;
 }
+
+int is_harvesting()
+{
+	return now_harvesting;
+}

@@ -5,6 +5,8 @@
 
 // Per connection: set while harvesting.
 extern int now_harvesting;
+// The same flag, for the item counts.
+int is_harvesting();
 
 // Forgets the harvesting state (a new connection starts idle).
 void clear_harvesting();

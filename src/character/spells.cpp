@@ -38,3 +38,7 @@ void load_spells_xml()
 // Per connection.
 int spell_target_mode = 0;
 int selected_quickspell = -1;
+
+// The spell list's requirements arrive with the magic window; until then
+// no spell depends on the items.
+void update_spell_castability() {}

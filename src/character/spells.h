@@ -23,6 +23,9 @@ extern int quickspells_size;
 // resizes the bar; `slot` is unused (callers pass 0).
 void resize_quickspell_window(int slot);
 
+// After every inventory change: which spells the carried items allow.
+void update_spell_castability();
+
 // Server messages of the magic: the known sigils (two bit masks), one
 // active spell (slot, spell, seconds), the whole list, its end, a cast
 // (payload with its real length) and the count of casts of a spell.

@@ -237,6 +237,9 @@ bin_cfg current_bin_cfg()
 		cfg.items_width = w->width;
 		cfg.items_height = w->height;
 	}
+	for (int i = 0; i < BIN_CFG_QUANTITY_PRESETS && i < QUANTITY_SCRATCH; i++)
+		cfg.quantities[i] = item_quantities.preset[i].value;
+	cfg.quantity_selected = item_quantities.selected < BIN_CFG_QUANTITY_PRESETS ? item_quantities.selected : 0;
 	if (!get_window_record(minimap_win))
 		cfg.minimap = {minimap_win_x, minimap_win_y};
 	cfg.minimap_zoom = minimap_zoom;
@@ -284,6 +287,15 @@ void apply_bin_cfg(const bin_cfg &cfg)
 	tab_info.x = cfg.tab_info.x;
 	tab_info.y = cfg.tab_info.y;
 	tab_selected = cfg.selected_tabs;
+	for (int i = 0; i < BIN_CFG_QUANTITY_PRESETS && i < QUANTITY_SCRATCH; i++)
+		if (cfg.quantities[i] > 0) {
+			quantity_preset &p = item_quantities.preset[i];
+			p.value = cfg.quantities[i];
+			safe_snprintf(p.text, 11, "%d", p.value);
+			p.length = static_cast<int>(strlen(p.text));
+		}
+	item_quantities.selected = cfg.quantity_selected;
+	current_quantity = item_quantities.preset[item_quantities.selected].value;
 	rx = cfg.camera_rx;
 	ry = cfg.camera_ry;
 	rz = cfg.camera_rz;

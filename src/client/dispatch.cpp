@@ -248,8 +248,8 @@ void handle_inventory(const frame_view &f)
 	item_uid_enabled = 1;
 	if (!rule(f.size - 4 == 10 * f.byte(3), "HERE_YOUR_INVENTORY", WARN_COUNT))
 		return;
-	item_text[0] = 0;
-	item_text_count = 0;
+	inventory_text[0] = 0;
+	inventory_text_serial = 0;
 	get_your_items(f.payload(), f.payload_length());
 	trade_log_on_inventory();
 }
@@ -308,13 +308,14 @@ void note_critical_failure(const char *text, const char *prefix, const char *suf
 void handle_item_text(const frame_view &f)
 {
 	int length = f.payload_length();
-	if (length > (int)sizeof(item_text) - 1)
-		length = (int)sizeof(item_text) - 1;
-	memcpy(item_text, f.payload(), length);
-	item_text[length] = 0;
-	item_text_count++;
+	if (length > (int)sizeof(inventory_text) - 2)
+		length = (int)sizeof(inventory_text) - 2;
+	memcpy(inventory_text, f.payload(), length);
+	inventory_text[length] = 0;
+	inventory_text[sizeof(inventory_text) - 1] = 0;
+	inventory_text_serial++;
 	// After the colour code.
-	const char *text = item_text + 1;
+	const char *text = inventory_text + 1;
 	if (!get_show_window(items_win) && !get_show_window(manufacture_win) && !get_show_window(trade_win) &&
 	    !begins_with(text, "Tu commences \xe0 travailler en s") && !begins_with(text, "Tu as cr\xe9\xe9"))
 		append_chat_text(CONSOLE_CHANNEL, terminated(f.payload(), f.payload_length()), f.payload_length());
@@ -339,7 +340,7 @@ void handle_item_text(const frame_view &f)
 			      spent);
 	if (begins_with(text, "Ingr\xe9"
 			      "dients dangereux...") &&
-	    strstr(item_text, "Ta cr\xe9"
+	    strstr(inventory_text, "Ta cr\xe9"
 			      "ation d'un Vif-Argent vient d'\xe9"
 			      "chouer"))
 		count_break("Alambic");

@@ -3,10 +3,13 @@
 #include "chat/afk.h"
 #include "client/main.h"
 #include "client/multiplayer.h"
+#include "client/protocol.h"
 #include "client/timers.h"
 #include "gui/context_menu.h"
 #include "gui/qvwindows.h"
 #include "hud/gamewin.h"
+#include "hud/quickbar.h"
+#include "items/items.h"
 #include "platform/clipboard.h"
 #include "platform/clock.h"
 #include "render/gl_init.h"
@@ -306,4 +309,31 @@ int HandleEvent(SDL_Event *event)
 	default: break;
 	}
 	return 0;
+}
+
+void use_or_equip_item(int slot)
+{
+	if (slot < 0 || slot >= QUICKBAR_SLOTS || quickbar_slots[slot].quantity < 1)
+		return;
+	const item &wanted = quickbar_slots[slot];
+	for (int i = 0; i < CARRIED_SLOTS; i++) {
+		item &record = item_list[i];
+		if (record.quantity <= 0)
+			continue;
+		bool same = record.uid != -1 ? record.uid == wanted.uid : record.image_id == wanted.image_id;
+		if (!same)
+			continue;
+		if (record.usable) {
+			uint8_t message[2] = {USE_INVENTORY_ITEM, static_cast<uint8_t>(record.pos)};
+			my_tcp_send(server_socket, message, sizeof(message));
+			record.pending_action = USE_INVENTORY_ITEM;
+			return;
+		}
+		for (int w = CARRIED_SLOTS; w < INVENTORY_SLOTS; w++)
+			if (item_list[w].quantity <= 0) {
+				move_inventory_item(i, w);
+				return;
+			}
+		return;
+	}
 }

@@ -61,6 +61,12 @@ extern uint32_t last_event_time;
 extern uint32_t focus_lost_time;
 extern int dead_key_pending;
 
+// A quick-item key for quick-item slot 0..35: the first carried record of
+// that item (by uid, or by picture for a record without one) is used when
+// it can be (USE_INVENTORY_ITEM, pending until answered), else worn in the
+// first free worn slot; nothing for an empty slot or an item not carried.
+void use_or_equip_item(int slot);
+
 // Handles one event; 1 for the quit event, else 0.
 int HandleEvent(SDL_Event *event);
 

@@ -85,7 +85,7 @@ int display_loading_win(window_record *win)
 	glDisable(GL_BLEND);
 	glEnable(GL_TEXTURE_2D);
 
-	frame_cursor = -1;
+	requested_cursor = -1;
 	draw_string_shadowed((win->width - version_width) / 2, h2 - version_gap,
 			     reinterpret_cast<const unsigned char *>(loading_version_text), 1, 1.0f, 1.0f, 1.0f, 0.0f,
 			     0.0f, 0.0f);

@@ -38,6 +38,7 @@
 #include "hud/mapwin.h"
 #include "io/zip_archives.h"
 #include "items/item_lists.h"
+#include "items/items.h"
 #include "items/manufacture.h"
 #include "platform/clipboard.h"
 #include "platform/clock.h"
@@ -358,6 +359,7 @@ void main_loop_pass()
 	cur_time = qv_get_ticks();
 	update_session_distance();
 	dispatch_queued_messages(message_queue);
+	age_item_actions(cur_time);
 	my_tcp_flush(server_socket);
 	update_actors();
 	advance_game_clock();

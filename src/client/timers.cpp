@@ -9,7 +9,6 @@
 #include "client/multiplayer.h"
 #include "client/protocol.h"
 #include "client/rules.h"
-#include "items/items.h"
 #include "platform/clock.h"
 #include "sound/sound.h"
 #include "updater/update.h"
@@ -46,7 +45,6 @@ void send_save_request()
 uint32_t main_timer(uint32_t interval, void *)
 {
 	update_sound(static_cast<int>(interval));
-	update_item_action_timers(static_cast<int>(interval));
 
 	const uint32_t now = qv_get_ticks();
 	if (!main_timer_started) {

@@ -1,6 +1,7 @@
 // The client core's two SDL timers. main_timer (first after 13 ms, then in a
-// 20 ms rhythm, never under 10 ms) ticks the sound objects and the item
-// timers and asks the main loop for a particle update every few ticks:
+// 20 ms rhythm, never under 10 ms) ticks the sound objects (the items'
+// pending uses age on the main loop instead, which owns the records) and
+// asks the main loop for a particle update every few ticks:
 // one per (threshold + 1) ticks, three at the least, more apart while the
 // main loop is busy polling events. misc_timer (every 500 ms) keeps the
 // connection alive, asks the server for the periodic save ("#sauve", every

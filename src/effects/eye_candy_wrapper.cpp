@@ -40,6 +40,9 @@ void place_effect(int type, float x, float y, float z, float scale, int lod, flo
 
 } // namespace
 
+void ec_create_bag_drop(float, float, float, int) {}
+void ec_create_bag_pickup(float, float, float, int) {}
+
 void ec_create_fountain(float x, float y, float z, float, float, float base_height, int, float scale, int lod)
 {
 	place_effect(EC_PLACE_FOUNTAIN, x, y, z, scale, lod, base_height);

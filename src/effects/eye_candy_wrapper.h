@@ -39,6 +39,11 @@ void ec_idle();
 void ec_draw();
 void ec_destroy_all_effects();
 
+// A bag put on the ground and picked up (lod 6 or 10): a short puff, which
+// the binding leaves out until the engine is there.
+void ec_create_bag_drop(float x, float y, float z, int lod);
+void ec_create_bag_pickup(float x, float y, float z, int lod);
+
 // Effects placed at a point of the world. The engine itself is not there
 // yet: a placed effect is a record of its type, place and parameters, kept
 // until it is recalled by place (ec_delete_effect_loc_type), so that the

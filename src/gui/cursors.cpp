@@ -15,7 +15,7 @@
 cursor_entry cursors_table[CURSORS_TABLE_SIZE];
 int current_cursor = -1;
 // Per frame.
-int frame_cursor = -1;
+int requested_cursor = -1;
 // Whole run, filled at start-up.
 object_name_list entrable_list;
 object_name_list harvestable_list;
@@ -244,11 +244,11 @@ void set_current_cursor(int cursor_type)
 	current_cursor = cursor_type;
 }
 
-void apply_frame_cursor()
+void apply_requested_cursor()
 {
-	if (frame_cursor >= 0 && frame_cursor != current_cursor)
-		set_current_cursor(frame_cursor);
-	frame_cursor = -1;
+	if (requested_cursor >= 0 && requested_cursor != current_cursor)
+		set_current_cursor(requested_cursor);
+	requested_cursor = -1;
 }
 
 void free_cursors()

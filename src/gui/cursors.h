@@ -12,8 +12,8 @@
 // again, then the current one set again; free_cursors at shutdown.
 //
 // Each frame whatever lies under the mouse writes the cursor it wants into
-// frame_cursor; the end of the frame makes it current when it differs from
-// the current one (apply_frame_cursor), so the system is asked only on a
+// requested_cursor; the end of the frame makes it current when it differs from
+// the current one (apply_requested_cursor), so the system is asked only on a
 // change.
 //
 // Lists: "entrable.lst" and "harvestable.lst" (data folders, the updates
@@ -57,7 +57,7 @@ extern cursor_entry cursors_table[CURSORS_TABLE_SIZE];
 // Whole run: the cursor type last made current, -1 before the first.
 extern int current_cursor;
 // Per frame: the cursor type asked for the frame being drawn, -1 for none.
-extern int frame_cursor;
+extern int requested_cursor;
 
 // Reads the cursor picture again (the previous one stays when the file is
 // missing or refused).
@@ -71,7 +71,7 @@ void make_cursor(int cursor_type);
 void set_current_cursor(int cursor_type);
 // End of a frame: a requested cursor that is not the current one is made
 // current; the request is cleared.
-void apply_frame_cursor();
+void apply_requested_cursor();
 // Frees the cursors and the picture.
 void free_cursors();
 

@@ -225,7 +225,7 @@ int title_menu_handler(window_record *win, int widget_id, int mx, int my, int op
 
 // Per frame: the topmost drawn window with QVW_OPAQUE_OPTION, -1 for none.
 extern int top_opaque_option_window;
-// Mouse-over of a window asks for the arrow cursor through frame_cursor
+// Mouse-over of a window asks for the arrow cursor through requested_cursor
 // (gui/cursors.h) unless its handler claims the mouse.
 // Options (whole run, set through the option table).
 // Help lines and tooltips are shown.

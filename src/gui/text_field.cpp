@@ -280,7 +280,7 @@ int text_field_draw(widget_record *w)
 	if (w->widget_flags & TF_FRAME)
 		frame(w);
 	if ((w->widget_flags & TF_EDITABLE) && !(w->widget_flags & WIDGET_PASS_CLICKS) && mouse_over_text(w, tf))
-		frame_cursor = CURSOR_TEXT;
+		requested_cursor = CURSOR_TEXT;
 	if (!tf->messages || !tf->select.lines)
 		return 1;
 	int cursor = -1;

@@ -164,7 +164,7 @@ int mouseover_window(int window_id, int mx, int my)
 		w = next;
 	}
 	if (!win->on_mouseover || !win->on_mouseover(win, bx, my - win->screen_y))
-		frame_cursor = CURSOR_ARROW;
+		requested_cursor = CURSOR_ARROW;
 	return 1;
 }
 

@@ -178,12 +178,15 @@ void mark_own_cell()
 				     HIGHLIGHT_TYPE_LOCK);
 }
 
+// Drops the item in hand on the ground: the selected preset's amount,
+// which becomes the current quantity too.
 void drop_item_in_hand()
 {
-	uint8_t m[6] = {DROP_ITEM, static_cast<uint8_t>(item_in_hand)};
-	put_u32(m + 2, 1);
+	current_quantity = item_quantities.preset[item_quantities.selected].value;
+	uint8_t m[6] = {DROP_ITEM, static_cast<uint8_t>(item_list[dragged_slot].pos)};
+	put_u32(m + 2, static_cast<uint32_t>(current_quantity));
 	send_bytes(m, 6);
-	item_in_hand = -1;
+	dragged_slot = -1;
 }
 
 void touch_actor(int id)
@@ -216,9 +219,9 @@ int left_click_by_cursor(window_record *win, int mx, int my, bool sit_locked)
 		}
 		if (selection_is_object()) {
 			int item = -1;
-			if (use_with_slot >= 0 && current_cursor == CURSOR_USE_WITEM) {
-				item = use_with_slot;
-				use_with_slot = -1;
+			if (use_with_first_slot >= 0 && current_cursor == CURSOR_USE_WITEM) {
+				item = use_with_first_slot;
+				use_with_first_slot = -1;
 				set_action_mode(ACTION_WALK);
 			}
 			send_use_map_object(selected_id, item);
@@ -334,8 +337,8 @@ void banner_menu_click()
 int right_click(void)
 {
 	banner_menu_click();
-	if (item_in_hand >= 0 || use_with_slot >= 0 || storage_item_selected >= 0 || selected_id < 0) {
-		item_in_hand = use_with_slot = storage_item_selected = -1;
+	if (dragged_slot >= 0 || use_with_first_slot >= 0 || storage_dragged_item >= 0 || selected_id < 0) {
+		dragged_slot = use_with_first_slot = storage_dragged_item = -1;
 		set_action_mode(ACTION_WALK);
 		return 1;
 	}
@@ -567,7 +570,7 @@ int game_mouseover_handler(window_record *, int, int)
 {
 	int cursor = game_cursor_for_selection();
 	if (cursor >= 0)
-		frame_cursor = cursor;
+		requested_cursor = cursor;
 	return 1;
 }
 
@@ -593,9 +596,9 @@ int game_click_handler(window_record *win, int mx, int my, uint32_t flags)
 	if (!right && !(flags & QV_LEFT_BUTTON))
 		return 0;
 	bool ctrl_right = right;
-	if (item_in_hand >= 0 && item_in_hand < inventory_slots) {
+	if (dragged_slot >= 0 && dragged_slot < inventory_slots) {
 		if (ctrl_right)
-			item_in_hand = -1;
+			dragged_slot = -1;
 		else
 			drop_item_in_hand();
 		return 1;

@@ -14,6 +14,7 @@
 #include "chat/console.h"
 #include "chat/urls.h"
 #include "chat/input_field.h"
+#include "client/events.h"
 #include "client/main.h"
 #include "client/multiplayer.h"
 #include "client/protocol.h"
@@ -27,6 +28,7 @@
 #include "hud/hud.h"
 #include "hud/mapwin.h"
 #include "hud/minimap.h"
+#include "hud/quickbar.h"
 #include "items/bags.h"
 #include "items/items.h"
 #include "items/manufacture.h"
@@ -120,8 +122,8 @@ void send_sit_down()
 void escape_key(uint32_t unicode)
 {
 	input_line_key(unicode ? static_cast<int>(unicode) : 27);
-	item_in_hand = -1;
-	storage_item_selected = -1;
+	dragged_slot = -1;
+	storage_dragged_item = -1;
 }
 
 // The global hot keys of the table, after the quit, history, reconnect and
@@ -199,6 +201,8 @@ int table_hotkey(uint32_t key, uint32_t alt_key)
 		toggle_OPT_BOOL_by_name("windows_on_top");
 	else if (is(K_SCREENSHOT))
 		take_screenshot();
+	else if (is(K_OBTENIR))
+		open_bag_under_player();
 	else if (is(K_OPAQUEWIN)) {
 		window_record *win = get_window_record(top_opaque_option_window);
 		if (win)
@@ -334,6 +338,19 @@ int check_quit_or_fullscreen_key(uint32_t key)
 	return 0;
 }
 
+int quick_item_key_pressed(uint32_t key)
+{
+	const uint32_t *keys[] = {&K_ITEM1, &K_ITEM2, &K_ITEM3, &K_ITEM4,  &K_ITEM5,  &K_ITEM6,
+				  &K_ITEM7, &K_ITEM8, &K_ITEM9, &K_ITEM10, &K_ITEM11, &K_ITEM12};
+	for (int i = 0; i < 12; i++)
+		if (key == *keys[i]) {
+			if (i < quickitems_size)
+				use_or_equip_item(i);
+			return 1;
+		}
+	return 0;
+}
+
 int handle_root_hotkeys(uint32_t key, uint32_t unicode)
 {
 	if (check_quit_or_fullscreen_key(key))
@@ -353,6 +370,8 @@ int handle_root_hotkeys(uint32_t key, uint32_t unicode)
 		paste_into_input_line();
 		return 1;
 	}
+	if (quick_item_key_pressed(key))
+		return 1;
 	return table_hotkey(key, character_key(key, unicode));
 }
 

@@ -38,6 +38,9 @@ extern uint32_t hidden_windows;
 // toggles full screen: 1 for those keys, else 0. For the screens' key
 // handlers.
 int check_quit_or_fullscreen_key(uint32_t key);
+// The quick-item keys (K_ITEM1..K_ITEM12): quick-item slot 0..11 when the
+// bar shows it (use_or_equip_item); 1 for those keys.
+int quick_item_key_pressed(uint32_t key);
 // The hot keys of every root window; 1 when the key was used.
 int handle_root_hotkeys(uint32_t key, uint32_t unicode);
 // The game window's keys (after the root hot keys), typing last.

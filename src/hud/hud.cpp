@@ -391,6 +391,19 @@ void toggle_root_view(int view_id)
 
 } // namespace
 
+namespace
+{
+
+// A window not made yet is made (and shown) by its owner's creator; the
+// owners that are not here yet leave it closed.
+void open_by_owner(int *window_id)
+{
+	if (window_id == &items_win)
+		display_inventory_window();
+}
+
+} // namespace
+
 void open_or_toggle_window(int *window_id, int flag)
 {
 	(void)flag;
@@ -426,8 +439,10 @@ void open_or_toggle_window(int *window_id, int flag)
 		show_buddy_window();
 		return;
 	}
-	if (*window_id < 0)
-		return; // made by its owner, which is not here yet
+	if (*window_id < 0) {
+		open_by_owner(window_id);
+		return;
+	}
 	if (get_show_window(*window_id)) {
 		hide_window(*window_id);
 	} else {

@@ -410,7 +410,7 @@ int minimap_mouseover_handler(window_record *win, int mx, int my)
 {
 	int mid = win->width / 2;
 	if (inside_disk(mx, my) || (mx >= mid - 31 && mx <= mid + 47 && my >= 0 && my <= 2 * TITLE_HEIGHT)) {
-		frame_cursor = CURSOR_ARROW;
+		requested_cursor = CURSOR_ARROW;
 		title_hovered = 1;
 		return 1;
 	}

@@ -21,6 +21,7 @@
 #include "hud/hud.h"
 #include "hud/interface.h"
 #include "io/qvpathwrapper.h"
+#include "items/item_info.h"
 #include "items/storage.h"
 #include "platform/clock.h"
 #include "render/font.h"
@@ -106,14 +107,14 @@ int slot_used(int slot)
 // The inventory record and the slot stand for the same item.
 int same_item(const item &inventory, const item &slot)
 {
-	if (inventory.uid == 0xFFFF)
+	if (inventory.uid == -1)
 		return inventory.image_id == slot.image_id;
 	return inventory.uid == slot.uid;
 }
 
 int first_carried(const item &slot)
 {
-	for (int i = 0; i < ITEM_CARRIED_SLOTS; i++)
+	for (int i = 0; i < CARRIED_SLOTS; i++)
 		if (item_list[i].quantity > 0 && same_item(item_list[i], slot))
 			return i;
 	return -1;
@@ -163,7 +164,7 @@ void make_room_at(int t, int vacated)
 
 int equip_from(int pos)
 {
-	for (int worn = ITEM_CARRIED_SLOTS; worn < ITEM_LIST_SIZE; worn++)
+	for (int worn = CARRIED_SLOTS; worn < INVENTORY_SLOTS; worn++)
 		if (item_list[worn].quantity <= 0) {
 			move_inventory_item(pos, worn);
 			return 1;
@@ -192,7 +193,7 @@ void check_records(const char *name)
 			memset(&quickbar_slots[s], 0, sizeof(item));
 			empty_slot(s);
 			dropped++;
-		} else if (quickbar_slots[s].pos < -1 || quickbar_slots[s].pos >= ITEM_LIST_SIZE) {
+		} else if (quickbar_slots[s].pos < -1 || quickbar_slots[s].pos >= INVENTORY_SLOTS) {
 			quickbar_slots[s].pos = -1;
 		}
 	if (dropped)
@@ -240,6 +241,40 @@ void cover(int x, int y, int size, const float *colour)
 	glRecti(x, y, x + size, y + size);
 	glDisable(GL_BLEND);
 	glEnable(GL_TEXTURE_2D);
+}
+
+// Per frame: the description the mouse-over found, drawn with the bar at
+// (tooltip_x, tooltip_y) of the bar.
+const char *tooltip_text = nullptr;
+int tooltip_x = 0, tooltip_y = 0;
+
+// The description of the slot's item beside the bar (the first carried
+// record of the item gives its uid and picture, else the slot's own), kept
+// on the screen.
+void note_item_description(const window_record *win, int t)
+{
+	const item &slot = quickbar_slots[t];
+	int r = first_carried(slot);
+	const item &known = r >= 0 ? item_list[r] : slot;
+	const char *text = item_description_tooltip(known.uid, known.image_id);
+	if (!text || !*text)
+		return;
+	int w = (static_cast<int>(strlen(text)) + 1) * 8;
+	int x, y;
+	if (quickbar_orientation != 2) {
+		x = win->screen_x + win->width + w + 5 > window_width ? -w : win->width + 5;
+		y = t * 30 + 7;
+	} else {
+		x = win->screen_x + w > window_width ? window_width - win->screen_x - w : 0;
+		if (win->screen_x + x < 0)
+			x = 5 - win->screen_x;
+		y = win->height + 5;
+		if (y + 15 + win->screen_y > window_height)
+			y = quickbar_draggable ? -36 : -20;
+	}
+	tooltip_text = text;
+	tooltip_x = x;
+	tooltip_y = y;
 }
 
 void window_size(int *width, int *height)
@@ -305,31 +340,31 @@ int click_right(window_record *win, uint32_t flags)
 		toggle_quickbar_draggable();
 	else if (open_menu_for(win, flags))
 		return 1;
-	else if (item_in_hand >= 0)
-		item_in_hand = -1;
+	else if (dragged_slot >= 0)
+		dragged_slot = -1;
 	else if (quickbar_dragged_slot >= 0)
 		quickbar_dragged_slot = -1;
-	else if (item_action_mode == 3 && use_with_slot >= 0)
-		use_with_slot = -1;
+	else if (item_action_mode == 3 && use_with_first_slot >= 0)
+		use_with_first_slot = -1;
 	else if (item_action_mode >= 0 && item_action_mode <= 2)
 		item_action_mode++;
 	else {
 		item_action_mode = 0;
-		use_with_slot = -1;
+		use_with_first_slot = -1;
 	}
 	return 1;
 }
 
 int drop_from_inventory(int t)
 {
-	const item dragged = item_list[item_in_hand];
+	const item dragged = item_list[dragged_slot];
 	int vacated = -1;
 	for (int k = 0; k < QUICKBAR_SLOTS; k++) {
 		if (!slot_used(k) || !same_item(dragged, quickbar_slots[k]))
 			continue;
 		if (k == t && quickbar_slots[k].quantity > 0) {
-			equip_from(item_in_hand);
-			item_in_hand = -1;
+			equip_from(dragged_slot);
+			dragged_slot = -1;
 			return 1;
 		}
 		if (k != t) {
@@ -340,10 +375,10 @@ int drop_from_inventory(int t)
 	}
 	make_room_at(t, vacated);
 	quickbar_slots[t] = dragged;
-	quickbar_slots[t].pos = item_in_hand;
+	quickbar_slots[t].pos = dragged_slot;
 	play("Drop Item");
 	update_quickbar_items(0);
-	item_in_hand = -1;
+	dragged_slot = -1;
 	return 1;
 }
 
@@ -419,14 +454,14 @@ int use_slot(int t, uint32_t flags)
 		}
 		return 1;
 	case 3:
-		if (use_with_slot >= 0) {
-			uint8_t message[3] = {ITEM_ON_ITEM, static_cast<uint8_t>(item_list[use_with_slot].pos), pos};
+		if (use_with_first_slot >= 0) {
+			uint8_t message[3] = {ITEM_ON_ITEM, static_cast<uint8_t>(item_list[use_with_first_slot].pos), pos};
 			send(message, sizeof(message));
-			item_list[use_with_slot].pending_action = ITEM_ON_ITEM;
+			item_list[use_with_first_slot].pending_action = ITEM_ON_ITEM;
 			record.pending_action = ITEM_ON_ITEM;
-			use_with_slot = -1;
+			use_with_first_slot = -1;
 		} else {
-			use_with_slot = r;
+			use_with_first_slot = r;
 		}
 		return 1;
 	case 1: {
@@ -439,11 +474,11 @@ int use_slot(int t, uint32_t flags)
 		if (record.stackable)
 			quantity = record.quantity;
 		else
-			for (int i = 0; i < ITEM_CARRIED_SLOTS; i++)
+			for (int i = 0; i < CARRIED_SLOTS; i++)
 				if (item_list[i].quantity > 0 && same_item(item_list[i], record))
 					quantity += item_list[i].quantity;
-		item_in_hand = r;
-		item_dragged_quantity = quantity;
+		dragged_slot = r;
+		drag_amount = quantity;
 		play("Drag Item");
 		return 1;
 	}
@@ -516,7 +551,7 @@ void refresh_quickbar_from_inventory()
 			continue;
 		slot.pos = -1;
 		slot.quantity = 0;
-		for (int i = 0; i < ITEM_CARRIED_SLOTS; i++) {
+		for (int i = 0; i < CARRIED_SLOTS; i++) {
 			const item &record = item_list[i];
 			if (record.quantity <= 0 || !same_item(record, slot))
 				continue;
@@ -543,7 +578,7 @@ void update_quickbar_items(int force)
 			compact_quickbar();
 	}
 	if (force || quickbar_auto_add) {
-		for (int i = 0; i < ITEM_CARRIED_SLOTS; i++) {
+		for (int i = 0; i < CARRIED_SLOTS; i++) {
 			if (item_list[i].quantity <= 0 || holds_carried(i))
 				continue;
 			int e = first_empty_slot(0);
@@ -569,7 +604,7 @@ void compact_quickbar()
 
 int add_inventory_item_to_quickbar(int pos)
 {
-	if (pos < 0 || pos >= ITEM_CARRIED_SLOTS)
+	if (pos < 0 || pos >= CARRIED_SLOTS)
 		return 0;
 	int n = shown_slots(), first_empty = -1, held = -1;
 	for (int s = 0; s < QUICKBAR_SLOTS; s++) {
@@ -771,21 +806,26 @@ int quickbar_display_handler(window_record *win)
 	}
 	glEnable(GL_TEXTURE_2D);
 	glColor3f(1.0f, 1.0f, 1.0f);
+	if (tooltip_text)
+		draw_tooltip(tooltip_text, tooltip_x, tooltip_y);
+	tooltip_text = nullptr;
 	return 1;
 }
 
-int quickbar_mouseover_handler(window_record *, int mx, int my)
+int quickbar_mouseover_handler(window_record *win, int mx, int my)
 {
 	int t = quickbar_slot_at(mx, my);
 	if (t < 0 || quickbar_slots[t].quantity < 0)
 		return 0;
 	if (quickbar_slots[t].quantity == 0)
-		frame_cursor = CURSOR_PICK;
+		requested_cursor = CURSOR_PICK;
 	else
-		frame_cursor = item_action_mode == 2 ? CURSOR_USE
+		requested_cursor = item_action_mode == 2 ? CURSOR_USE
 			       : item_action_mode == 3 ? CURSOR_USE_WITEM
 			       : item_action_mode == 1 ? CURSOR_LOOK
 						       : CURSOR_PICK;
+	if (win)
+		note_item_description(win, t);
 	return 1;
 }
 
@@ -798,7 +838,7 @@ int quickbar_click_handler(window_record *win, int mx, int my, uint32_t flags)
 	int t = quickbar_slot_at(mx, my);
 	if (t < 0)
 		return 0;
-	if (item_in_hand >= 0 && item_in_hand < ITEM_CARRIED_SLOTS)
+	if (dragged_slot >= 0 && dragged_slot < CARRIED_SLOTS)
 		return drop_from_inventory(t);
 	if (quickbar_dragged_slot >= 0 && quickbar_dragged_slot < QUICKBAR_SLOTS)
 		return move_inside_bar(t);

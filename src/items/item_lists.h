@@ -7,6 +7,9 @@
 // the item-lists window raises a value below 50 to 50.
 extern int min_time_between_withdraw;
 
+// Opens or closes the item-lists window beside the parent window.
+void toggle_item_lists_window(struct window_record *parent);
+
 // Shutdown: saves the item lists.
 void save_item_lists();
 

@@ -13,6 +13,12 @@ extern int manufacture_win;
 void set_recipe_name_from_result(const char *name);
 void load_recipe_names();
 
+// After every inventory change: which mix and recipe items are carried.
+void update_manufacture_availability();
+// MANUFACTURE_THIS of the current mix, count times (255: as many as
+// possible); empty_text is the inventory message when nothing is mixed.
+void send_manufacture(int count, const char *empty_text);
+
 // Shutdown: the recipe names.
 void free_recipe_names();
 

@@ -2,8 +2,6 @@
 
 // Whole run.
 int storage_win = -1;
-// Per connection.
-int storage_item_dragged = -1;
 
 // The storage window's lists arrive with it.
 void get_storage_categories(const uint8_t *, int) {}
@@ -14,4 +12,6 @@ void get_storage_text(const char *, int) {}
 void hide_storage_window() {}
 
 // Per connection.
-int storage_item_selected = -1;
+int storage_dragged_item = -1;
+// Per session: the storage view is read-only (the "#depot" view).
+int storage_view_only = 0;

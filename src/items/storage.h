@@ -7,10 +7,12 @@
 
 // Whole run: the storage window's id, -1 while not created.
 extern int storage_win;
-// Per connection: the storage item being dragged, -1 none.
-extern int storage_item_dragged;
-// Per connection: the storage item chosen for taking out, -1 for none.
-extern int storage_item_selected;
+// Per connection: the storage item being dragged or chosen for taking
+// out, -1 none.
+extern int storage_dragged_item;
+// Per connection: the storage was opened for viewing only; nothing is
+// stored or taken out.
+extern int storage_view_only;
 
 // Server messages of the storage (payloads with their real length; the
 // text terminated).

@@ -1,5 +1,7 @@
 #include "sound/sound.h"
 
+#include "base/asc.h"
+
 // Options.
 int disable_sound = 0;
 char sound_device[31] = "";
@@ -103,6 +105,20 @@ int get_particle_sound(const char *file_name)
 {
 	(void)file_name;
 	return -1;
+}
+
+// The item sound entries are read with the sound definitions; until then
+// no item has a use sound.
+int get_item_use_sound(int)
+{
+	return -1;
+}
+
+int get_item_use_with_sound(int image_a, int image_b)
+{
+	char name[40];
+	safe_snprintf(name, sizeof(name), "%d on %d", image_a, image_b);
+	return get_sound_index(name);
 }
 
 void check_sound_warnings(const char *text, int len)

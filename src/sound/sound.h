@@ -68,6 +68,10 @@ const sound_object *find_sound_object(sound_cookie cookie);
 // ".part" dropped from its name); -1 when none, as long as no sound
 // definitions are read.
 int get_particle_sound(const char *file_name);
+// The sound type of using an item of this image id, and of using item
+// image a with item image b (the type named "a on b"); -1 when none.
+int get_item_use_sound(int image_id);
+int get_item_use_with_sound(int image_a, int image_b);
 
 void stop_all_sounds();
 void turn_music_on();

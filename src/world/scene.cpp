@@ -133,12 +133,12 @@ void hide_quickbar_off_hud()
 // The item under the mouse while dragged: the first drag that applies.
 void draw_dragged_items()
 {
-	if (item_in_hand != -1)
-		draw_dragged_item(item_in_hand, 0, 0);
-	else if (use_with_slot != -1 && current_cursor == CURSOR_USE_WITEM)
-		draw_dragged_item(use_with_slot, 0, 1);
-	else if (storage_item_dragged != -1)
-		draw_dragged_item(storage_item_dragged, 1, 0);
+	if (dragged_slot != -1)
+		draw_dragged_item(dragged_slot, 0, 0);
+	else if (use_with_first_slot != -1 && current_cursor == CURSOR_USE_WITEM)
+		draw_dragged_item(use_with_first_slot, 0, 1);
+	else if (storage_dragged_item != -1)
+		draw_dragged_item(storage_dragged_item, 1, 0);
 	else if (quickbar_dragged_slot != -1)
 		draw_dragged_quickbar_item(quickbar_dragged_slot);
 }
@@ -243,7 +243,7 @@ void draw_scene()
 	glColor3f(1.0f, 1.0f, 1.0f);
 	draw_dragged_items();
 	Leave2DMode();
-	apply_frame_cursor();
+	apply_requested_cursor();
 	SDL_GL_SwapBuffers();
 	unsigned int t = qv_get_ticks();
 	if (!periodic_started) {

@@ -6,6 +6,7 @@
 #include <string>
 #include <sys/stat.h>
 
+#include "base/asc.h"
 #include "client/bin_cfg.h"
 #include "client/rules.h"
 #include "client/servers.h"
@@ -15,6 +16,7 @@
 #include "hud/stats_bar.h"
 #include "hud/minimap.h"
 #include "io/qvpathwrapper.h"
+#include "items/items.h"
 #include "items/storage.h"
 #include "render/gl_init.h"
 #include "support/test_support.h"
@@ -365,4 +367,23 @@ TEST_F(BinCfgFile, AFailedSaveLeavesTheOldFile)
 	std::filesystem::remove_all(folder_ + "vd.cfg.tmp");
 }
 
+TEST_F(BinCfgFile, TheQuantityPresetsAndTheSelectedOneComeBack)
+{
+	reset_all_quantities();
+	item_quantities.preset[1].value = 25;
+	safe_strncpy(item_quantities.preset[1].text, "25", sizeof(item_quantities.preset[1].text));
+	item_quantities.preset[1].length = 2;
+	item_quantities.selected = 1;
+	ASSERT_EQ(1, save_bin_cfg());
+	reset_all_quantities();
+	read_bin_cfg();
+	EXPECT_EQ(25, item_quantities.preset[1].value);
+	EXPECT_STREQ("25", item_quantities.preset[1].text);
+	EXPECT_EQ(1, item_quantities.selected);
+	EXPECT_EQ(25, current_quantity);
+	EXPECT_EQ(100, item_quantities.preset[5].value);
+	reset_all_quantities();
+}
+
 } // namespace
+

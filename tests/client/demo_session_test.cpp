@@ -5,8 +5,10 @@
 // opening screen, the login typed and sent, the island with its actors, a
 // click on the ground walking the player, the map window, a chat line typed
 // and echoed, a dropped connection and the reconnection by a key, "#quit"
-// and a clean exit. Each stage is saved under build/screens/ as the player
-// saw it.
+// and a clean exit; and the inventory as a player uses it (the window by its
+// key, an item moved by two clicks, a look, the bag under the player opened
+// by its key and its stack picked up). Each stage is saved under
+// build/screens/ as the player saw it.
 #include <gtest/gtest.h>
 
 #include <cerrno>
@@ -290,4 +292,120 @@ TEST_F(DemoSession, LoginWalkChatReconnectAndQuit)
 	EXPECT_EQ(std::string::npos, all_logs.find("secret")) << "the password reached a log";
 }
 
+// The inventory window at its first place: the game window's body from
+// (100, 20); a carried slot's middle on the screen.
+int slot_x(int slot)
+{
+	return 100 + (slot % 6) * 33 + 16;
+}
+int slot_y(int slot)
+{
+	return 20 + (slot / 6) * 33 + 16;
+}
+
+TEST_F(DemoSession, TheInventoryMovesLooksAndPicksUpFromTheBagUnderThePlayer)
+{
+	PrivateDisplay display;
+	ASSERT_FALSE(display.name().empty()) << "Xvfb did not start";
+
+	std::vector<std::string> steps = {
+		R"({"accept": true, "timeout_ms": 120000})",
+		R"({"ignore": [14, 60]})",
+		R"({"expect": {"type": 10}, "timeout_ms": 120000})",
+		R"({"expect": {"type": 9}})",
+		R"({"send": {"type": 5, "payload": "7800"}})",
+		R"({"mark": "opening"})",
+		R"({"expect": ")" + text_frame_hex(140, std::string("Testeur secret") + '\0') + R"(", "timeout_ms": 120000})",
+	};
+	for (const std::string &step : enter_world())
+		steps.push_back(step);
+	// A sword in slot 0, potions in slot 1 (a cooldown running), worn
+	// armour; a bag of bread on the player's cell.
+	steps.push_back(R"({"send": {"type": 19, "payload": "03 03 00 01 00 00 00 00 00 ff ff 05 00 03 00 00 00 01 0c ff ff 0b 00 01 00 00 00 24 00 ff ff"}})");
+	steps.push_back(R"({"send": {"type": 77, "payload": "01 1e 00 1c 00"}})");
+	steps.push_back(R"({"send": {"type": 27, "payload": "c8 00 aa 00 00"}})");
+	steps.push_back(R"({"mark": "in_game"})");
+	steps.push_back(R"({"expect": "14 03 00 00 05", "timeout_ms": 120000, "skip_others": true})");
+	steps.push_back(R"({"send": {"type": 22, "payload": "00"}})");
+	steps.push_back(R"({"send": {"type": 21, "payload": "03 00 01 00 00 00 05 00 ff ff"}})");
+	steps.push_back(R"({"mark": "moved"})");
+	steps.push_back(R"({"expect": "13 02 00 05", "timeout_ms": 120000, "skip_others": true})");
+	steps.push_back(R"({"send": {"type": 20, "payload": "83", "text": "Une \u00e9p\u00e9e courte, bien aiguis\u00e9e."}})");
+	steps.push_back(R"({"mark": "looked"})");
+	steps.push_back(R"({"expect": "19 02 00 00", "timeout_ms": 120000, "skip_others": true})");
+	// The bread lies in the bag's fifth slot, right of the inventory window
+	// (which the bag's contents bring up over the ground window's left).
+	steps.push_back(R"({"send": {"type": 23, "payload": "01 14 00 07 00 00 00 04"}})");
+	steps.push_back(R"({"mark": "bag"})");
+	steps.push_back(R"({"expect": "17 06 00 04 07 00 00 00", "timeout_ms": 120000, "skip_others": true})");
+	steps.push_back(R"({"send": {"type": 25, "payload": "04"}})");
+	steps.push_back(R"({"mark": "picked"})");
+	steps.push_back(R"({"expect_closed": true, "timeout_ms": 120000, "skip_others": true})");
+
+	qvtest::ScriptedServer server(steps, 60);
+	ASSERT_NE(0, server.port());
+	write_server_list(server.port(), "Scripted demo server");
+	pid_t client = start_on(display.name());
+	const std::string &x = display.name();
+
+	ASSERT_TRUE(server.wait_for_mark("opening", stage_timeout_s)) << server.finish(1) << client_report();
+	settle(3000);
+	xdotool(x, "mousemove 512 384 key Return");
+	settle();
+	xdotool(x, "type Testeur");
+	xdotool(x, "key Tab");
+	xdotool(x, "type secret");
+	xdotool(x, "key Return");
+
+	ASSERT_TRUE(server.wait_for_mark("in_game", stage_timeout_s)) << server.finish(1) << client_report();
+	settle(4000);
+	// Ctrl-i opens the inventory; the sword is picked up from slot 0 and
+	// put down in slot 5.
+	xdotool(x, "mousemove 600 300 key ctrl+i");
+	settle();
+	const std::string opened = screenshot(x, "inventory_session_opened");
+	const rgb sword = pixel(opened, slot_x(0), slot_y(0) - 2);
+	const rgb empty = pixel(opened, slot_x(4), slot_y(4));
+	EXPECT_NE(text(sword), text(empty)) << "the sword's picture in slot 0";
+	xdotool(x, "mousemove " + std::to_string(slot_x(0)) + " " + std::to_string(slot_y(0)) + " click 1");
+	settle(500);
+	xdotool(x, "mousemove " + std::to_string(slot_x(5)) + " " + std::to_string(slot_y(5)) + " click 1");
+
+	ASSERT_TRUE(server.wait_for_mark("moved", stage_timeout_s)) << server.finish(1) << client_report();
+	settle();
+	const std::string moved = screenshot(x, "inventory_session_moved");
+	EXPECT_EQ(text(sword), text(pixel(moved, slot_x(5), slot_y(5) - 2))) << "the sword now in slot 5";
+	// A right click makes the mode "look"; a click on the sword asks for
+	// its description, which the message line shows.
+	xdotool(x, "click 3");
+	settle(500);
+	xdotool(x, "click 1");
+
+	ASSERT_TRUE(server.wait_for_mark("looked", stage_timeout_s)) << server.finish(1) << client_report();
+	settle();
+	screenshot(x, "inventory_session_looked");
+	// Back to picking up (three more right clicks), then alt-r opens the
+	// bag the player stands on.
+	xdotool(x, "click 3 click 3 click 3");
+	settle(500);
+	xdotool(x, "mousemove 600 300 key alt+r");
+
+	ASSERT_TRUE(server.wait_for_mark("bag", stage_timeout_s)) << server.finish(1) << client_report();
+	settle();
+	screenshot(x, "inventory_session_bag");
+	// The ground window opens at (300, 20): ctrl-click on its fifth cell
+	// takes the whole stack.
+	xdotool(x, "mousemove 448 36 keydown ctrl click 1 keyup ctrl");
+
+	ASSERT_TRUE(server.wait_for_mark("picked", stage_timeout_s)) << server.finish(1) << client_report();
+	settle();
+	screenshot(x, "inventory_session_picked");
+	xdotool(x, "mousemove 600 300");
+	xdotool(x, "type '#quit'");
+	xdotool(x, "key Return");
+	EXPECT_EQ("scenario passed", server.finish(stage_timeout_s));
+	EXPECT_EQ(0, wait_for(client, stage_timeout_s)) << child_stderr();
+}
+
 } // namespace
+

@@ -171,12 +171,12 @@ INSTANTIATE_TEST_SUITE_P(Cases, SizeRules, ::testing::ValuesIn(size_rules),
 TEST_F(Dispatch, InventoryWithAWrongCountStillTurnsOnItemUids)
 {
 	item_uid_enabled = 0;
-	item_text_count = 5;
+	inventory_text_serial = 5;
 	dispatch(sized(HERE_YOUR_INVENTORY, 25, {2}));
 	EXPECT_EQ(1, item_uid_enabled);
-	EXPECT_EQ(5, item_text_count);
+	EXPECT_EQ(5, inventory_text_serial);
 	dispatch(sized(HERE_YOUR_INVENTORY, 24, {2}));
-	EXPECT_EQ(0, item_text_count);
+	EXPECT_EQ(0, inventory_text_serial);
 }
 
 TEST_F(Dispatch, NewMinuteIsTakenIntoTheGameDay)
@@ -494,7 +494,7 @@ TEST_F(Dispatch, HostileFramesOfEveryTypeAreSurvived)
 	// The dispatcher's own state is still in range.
 	EXPECT_GE(game_minute, 0);
 	EXPECT_LT(game_minute, 360);
-	EXPECT_LE(strlen(item_text), sizeof(item_text) - 1);
+	EXPECT_LE(strlen(inventory_text), sizeof(inventory_text) - 1);
 	EXPECT_LE(strlen(npc_name), sizeof(npc_name) - 1);
 }
 

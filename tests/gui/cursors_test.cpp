@@ -224,18 +224,18 @@ TEST_F(CursorsTest, TheFrameRequestAsksTheSystemOnlyOnAChange)
 
 	// The system's cursor changed behind our back shows whether we ask it.
 	SDL_SetCursor(cursors_table[CURSOR_LOOK].cursor);
-	frame_cursor = CURSOR_ARROW;
-	apply_frame_cursor();
+	requested_cursor = CURSOR_ARROW;
+	apply_requested_cursor();
 	EXPECT_EQ(cursors_table[CURSOR_LOOK].cursor, SDL_GetCursor()) << "already current: not asked";
-	EXPECT_EQ(-1, frame_cursor);
+	EXPECT_EQ(-1, requested_cursor);
 
-	frame_cursor = CURSOR_TEXT;
-	apply_frame_cursor();
+	requested_cursor = CURSOR_TEXT;
+	apply_requested_cursor();
 	EXPECT_EQ(cursors_table[CURSOR_TEXT].cursor, SDL_GetCursor());
 	EXPECT_EQ(CURSOR_TEXT, current_cursor);
-	EXPECT_EQ(-1, frame_cursor);
+	EXPECT_EQ(-1, requested_cursor);
 
-	apply_frame_cursor(); // no request
+	apply_requested_cursor(); // no request
 	EXPECT_EQ(CURSOR_TEXT, current_cursor);
 	set_current_cursor(-1); // as a new video mode does before any cursor was set
 	set_current_cursor(CURSORS_TABLE_SIZE);

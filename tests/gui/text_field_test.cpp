@@ -254,9 +254,9 @@ TEST_F(Fields, TheCursorBlinksOnlyWhileTheMouseIsOverTheField)
 	window_record *rec = get_window_record(win);
 	mouse_at(rec->screen_x + w->x + 20, rec->screen_y + w->y + 20);
 	cur_time = 10000;
-	frame_cursor = -1;
+	requested_cursor = -1;
 	wintest::draw_all();
-	EXPECT_EQ(CURSOR_TEXT, frame_cursor);
+	EXPECT_EQ(CURSOR_TEXT, requested_cursor);
 	EXPECT_EQ(11000u, tf->blink_time) << "the first half of the period hides it";
 	cur_time = 10600;
 	wintest::draw_all();

@@ -219,16 +219,16 @@ int claim_mouse(window_record *, int, int)
 TEST_F(Gui, MouseOverAsksForTheWindowCursorUnlessTheHandlerClaimsIt)
 {
 	int win = create_window("w", -1, 0, 100, 100, 200, 200, QVW_VISIBLE_AT_START);
-	frame_cursor = -1;
+	requested_cursor = -1;
 	EXPECT_EQ(0, mouseover_window(win, 50, 50));
-	EXPECT_EQ(-1, frame_cursor);
+	EXPECT_EQ(-1, requested_cursor);
 	EXPECT_EQ(1, mouseover_window(win, 150, 150));
-	EXPECT_EQ(7, frame_cursor);
+	EXPECT_EQ(7, requested_cursor);
 	set_window_handler(win, QVW_ON_MOUSEOVER, claim_mouse);
 	over_claims = 1;
-	frame_cursor = -1;
+	requested_cursor = -1;
 	mouseover_window(win, 150, 150);
-	EXPECT_EQ(-1, frame_cursor);
+	EXPECT_EQ(-1, requested_cursor);
 }
 
 int keys = 0;

@@ -50,7 +50,7 @@ protected:
 		selected_actor = nullptr;
 		action_mode = ACTION_WALK;
 		spell_target_mode = 0;
-		item_in_hand = use_with_slot = storage_item_selected = -1;
+		dragged_slot = use_with_first_slot = storage_dragged_item = -1;
 		sit_lock = 0;
 		own_actor = nullptr;
 		shift_on = alt_on = 0;
@@ -134,10 +134,10 @@ TEST_F(GameWindow, UseWithAnItemSendsItsSlotAndReturnsToWalking)
 {
 	select_object(0);
 	current_cursor = CURSOR_USE_WITEM;
-	use_with_slot = 12;
+	use_with_first_slot = 12;
 	action_mode = ACTION_USE_WITEM;
 	EXPECT_EQ((std::vector<bytes>{{USE_MAP_OBJECT, 7, 0, 0, 0, 12, 0, 0, 0}}), click(left));
-	EXPECT_EQ(-1, use_with_slot);
+	EXPECT_EQ(-1, use_with_first_slot);
 	EXPECT_EQ(ACTION_WALK, action_mode);
 }
 
@@ -211,22 +211,28 @@ TEST_F(GameWindow, ASitLockedWalkOnlyMarksTheOwnCellUnlessCtrlIsHeld)
 
 TEST_F(GameWindow, AnItemInHandIsDroppedByALeftClickAndPutBackByCtrlRight)
 {
-	item_in_hand = 3;
-	EXPECT_EQ((std::vector<bytes>{{DROP_ITEM, 3, 1, 0, 0, 0}}), click(left));
-	EXPECT_EQ(-1, item_in_hand);
-	item_in_hand = 5;
+	// The item's own position and the selected preset's amount.
+	item_list[3].pos = 3;
+	item_list[3].quantity = 40;
+	item_quantities.selected = 2;
+	dragged_slot = 3;
+	EXPECT_EQ((std::vector<bytes>{{DROP_ITEM, 3, 10, 0, 0, 0}}), click(left));
+	EXPECT_EQ(-1, dragged_slot);
+	EXPECT_EQ(10, current_quantity);
+	item_quantities.selected = 0;
+	dragged_slot = 5;
 	EXPECT_TRUE(click(right | ctrl).empty());
-	EXPECT_EQ(-1, item_in_hand);
+	EXPECT_EQ(-1, dragged_slot);
 }
 
 TEST_F(GameWindow, ARightClickDropsWhatIsHeldElseChangesTheModeByTheCursor)
 {
-	use_with_slot = 4;
+	use_with_first_slot = 4;
 	action_mode = ACTION_USE_WITEM;
 	current_cursor = CURSOR_USE_WITEM;
 	selected_id = 3;
 	click(right);
-	EXPECT_EQ(-1, use_with_slot);
+	EXPECT_EQ(-1, use_with_first_slot);
 	EXPECT_EQ(ACTION_WALK, action_mode);
 
 	struct {
@@ -295,9 +301,9 @@ TEST_F(GameWindow, TheMouseOverAsksForTheCursorOfThePickInTheMode)
 		spell_target_mode = c.spell_mode;
 		alt_on = c.alt;
 		shift_on = c.shift;
-		frame_cursor = -1;
+		requested_cursor = -1;
 		EXPECT_EQ(1, game_mouseover_handler(win, 10, 10));
-		EXPECT_EQ(c.expected, frame_cursor) << "kind " << c.kind << " mode " << c.mode;
+		EXPECT_EQ(c.expected, requested_cursor) << "kind " << c.kind << " mode " << c.mode;
 	}
 	// A dead creature leaves the request alone.
 	creature.dead = 1;
@@ -305,9 +311,9 @@ TEST_F(GameWindow, TheMouseOverAsksForTheCursorOfThePickInTheMode)
 	action_mode = ACTION_WALK;
 	alt_on = shift_on = 0;
 	spell_target_mode = 0;
-	frame_cursor = CURSOR_ARROW;
+	requested_cursor = CURSOR_ARROW;
 	game_mouseover_handler(win, 10, 10);
-	EXPECT_EQ(CURSOR_ARROW, frame_cursor);
+	EXPECT_EQ(CURSOR_ARROW, requested_cursor);
 }
 
 TEST_F(GameWindow, TheWheelZoomsAndAddsTimeWhenGoingTheSameWay)

@@ -39,7 +39,7 @@ protected:
 		quickbar_loaded = 0;
 		quickbar_insert_mode = quickbar_auto_add = quickbar_drop_absent = quickbar_auto_compact = 0;
 		quickitems_size = 6;
-		item_in_hand = quickbar_dragged_slot = -1;
+		dragged_slot = quickbar_dragged_slot = -1;
 		qvtest::run("rm -f " + home() + "barre_inventaire_*");
 	}
 	static std::string home() { return get_path_config(); }
@@ -51,7 +51,7 @@ protected:
 	static item record(int uid, int image, int quantity, int stackable = 0)
 	{
 		item r{};
-		r.uid = static_cast<uint16_t>(uid);
+		r.uid = static_cast<int16_t>(uid);
 		r.image_id = image;
 		r.quantity = quantity;
 		r.stackable = stackable;
@@ -241,14 +241,14 @@ TEST_F(QuickBar, DropsInInsertModeShiftTheBarAndTheLastSlotLeaves)
 		quickbar_slots[i] = record(100 + i, i, 0);
 	item_list[8] = record(7, 500, 1);
 	quickbar_insert_mode = 1;
-	item_in_hand = 8;
+	dragged_slot = 8;
 	// The third slot of a vertical bar.
 	EXPECT_EQ(1, quickbar_click_handler(nullptr, 5, quickbar_slot_start(2) + 3, 0x04000000u));
 	EXPECT_EQ(7, quickbar_slots[2].uid);
 	EXPECT_EQ(8, quickbar_slots[2].pos);
 	EXPECT_EQ(102, quickbar_slots[3].uid);
 	EXPECT_EQ(134, quickbar_slots[35].uid);
-	EXPECT_EQ(-1, item_in_hand);
+	EXPECT_EQ(-1, dragged_slot);
 }
 
 TEST_F(QuickBar, DropsInReplaceModeSwapWithTheSlotTheItemLeft)
@@ -256,7 +256,7 @@ TEST_F(QuickBar, DropsInReplaceModeSwapWithTheSlotTheItemLeft)
 	quickbar_slots[0] = record(1, 1, 0);
 	quickbar_slots[4] = record(7, 500, 0);
 	item_list[2] = record(7, 500, 3);
-	item_in_hand = 2;
+	dragged_slot = 2;
 	EXPECT_EQ(1, quickbar_click_handler(nullptr, 5, quickbar_slot_start(0) + 3, 0x04000000u));
 	EXPECT_EQ(7, quickbar_slots[0].uid);
 	EXPECT_EQ(3, quickbar_slots[0].quantity);
@@ -278,10 +278,10 @@ TEST_F(QuickBar, RightClicksFlipResetToggleOrCycleTheActionMode)
 	EXPECT_EQ(0, modes[3]);
 	// In use-with mode with a source chosen, only the choice is dropped.
 	item_action_mode = 3;
-	use_with_slot = 4;
+	use_with_first_slot = 4;
 	quickbar_click_handler(nullptr, 5, 5, right);
 	EXPECT_EQ(3, item_action_mode);
-	EXPECT_EQ(-1, use_with_slot);
+	EXPECT_EQ(-1, use_with_first_slot);
 	// A right click first ends a move inside the bar.
 	quickbar_dragged_slot = 2;
 	quickbar_click_handler(nullptr, 5, 5, right);

@@ -134,4 +134,46 @@ TEST(ScriptedServerScenario, IncludesThatCannotBeReadAreABadScenario)
 	}
 }
 
+// The serve step's inventory and replies: the inventory it keeps is sent
+// first, then the "start" frames; a move is answered with the two slots'
+// updates (the moved record at its new slot, the source emptied or given
+// the record that was there), and a frame matching a reply's type and
+// payload prefix gets that reply.
+TEST(ScriptedServerScenario, TheServeStepAnswersMovesFromItsInventoryAndRepliesByPrefix)
+{
+	qvtest::TempDir dir;
+	qvtest::write_file(dir.file("main.json"), qvtest::scenario_json({
+		R"({"accept": true})",
+		R"({"serve": {"ms": 20000, "actor": 1, "from": [1, 1], "inventory": [
+			{"pos": 0, "image": 3, "quantity": 1, "flags": 0},
+			{"pos": 2, "image": 5, "quantity": 4, "flags": 12, "uid": 300}],
+			"start": [{"type": 77, "payload": "02 1e 00 14 00"}],
+			"replies": [{"type": 19, "payload_prefix": "02", "send": [{"type": 20, "payload": "83", "text": "Po"}]}]}})",
+	}));
+	qvtest::ScriptedServer server(qvtest::scenario_file, dir.file("main.json"), 30);
+	ASSERT_NE(0, server.port()) << server.finish(1);
+	{
+		Peer peer(server.port());
+		ASSERT_TRUE(peer.connected());
+		const bytes inventory = {2, 3, 0, 1, 0, 0, 0, 0, 0, 0xff, 0xff, 5, 0, 4, 0, 0, 0, 2, 12, 0x2c, 0x01};
+		EXPECT_EQ(qvtest::frame(19, inventory), peer.receive(3 + inventory.size()));
+		EXPECT_EQ(qvtest::frame(77, {2, 30, 0, 20, 0}), peer.receive(8));
+		// Slot 0 onto the empty slot 5, then slot 5 onto slot 2 (a swap).
+		ASSERT_TRUE(peer.send(qvtest::frame(20, {0, 5})));
+		EXPECT_EQ(qvtest::frame(21, {3, 0, 1, 0, 0, 0, 5, 0, 0xff, 0xff}), peer.receive(13));
+		EXPECT_EQ(qvtest::frame(22, {0}), peer.receive(4));
+		ASSERT_TRUE(peer.send(qvtest::frame(20, {5, 2})));
+		EXPECT_EQ(qvtest::frame(21, {3, 0, 1, 0, 0, 0, 2, 0, 0xff, 0xff}), peer.receive(13));
+		EXPECT_EQ(qvtest::frame(21, {5, 0, 4, 0, 0, 0, 5, 12, 0x2c, 0x01}), peer.receive(13));
+		// A look at slot 2 matches the reply; one at slot 3 gets nothing, so the
+		// next frame is the second look's answer.
+		ASSERT_TRUE(peer.send(qvtest::frame(19, {3})));
+		ASSERT_TRUE(peer.send(qvtest::frame(19, {2})));
+		EXPECT_EQ(qvtest::frame(20, {0x83, 'P', 'o'}), peer.receive(6));
+	}
+	// The peer left: the serve step ends and the scenario with it.
+	EXPECT_EQ("scenario passed", server.finish());
+}
+
 } // namespace
+

@@ -1,0 +1,37 @@
+// The item files, read from the fuzzer's bytes as the client reads them.
+// Byte 0 picks the way in: even, the item descriptions "item_info.txt"
+// parsed from memory; odd, the same bytes as the data folder's file, loaded
+// lazily by the first lookup. Then lookups by uid and image, and a search.
+#include "fuzz_support.h"
+
+#include <cstring>
+
+#include "items/item_info.h"
+#include "items/items.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+	if (size < 1)
+		return 0;
+	qvfuzz::private_folders();
+	const char *text = reinterpret_cast<const char *>(data + 1);
+	size_t length = size - 1;
+	item_info.clear();
+	if (data[0] % 2 == 0) {
+		item_info.loaded = true;
+		item_info.parse(text, length);
+	} else {
+		qvfuzz::put_data_file("item_info.txt", data + 1, length);
+	}
+	if (item_info_available()) {
+		const ItemInfoEntry &first = item_info.entries()[0];
+		item_info_num_matches(first.uid, first.image_id);
+		item_info_num_matches(-1, first.image_id);
+		get_item_description(first.uid, first.image_id);
+	}
+	int flags[2] = {0, 0};
+	item_info_key keys[2] = {{-1, 3}, {12, 345}};
+	std::string wanted(text, length < 8 ? length : 8);
+	item_info_find_by_text(flags, keys, wanted.c_str(), 2);
+	return 0;
+}
