@@ -38,3 +38,5 @@ void load_spells_xml()
 // Per connection.
 int spell_target_mode = 0;
 int selected_quickspell = -1;
+
+void restart_active_spell_sounds() {}
