@@ -216,15 +216,47 @@ int played_length_ms(const sound_variant &v, int stage)
 	return sum;
 }
 
+ALuint sample_buffer(int sample)
+{
+	return sample >= 0 && sample < MAX_SOUND_SAMPLES ? sound_samples[sample].buffer : 0;
+}
+
+// The buffer the source plays now, found from the count of processed
+// buffers in the queue play_sound_object built (OpenAL Soft reports no
+// current buffer for a queued source): the intro (unless an endless sound
+// unqueued it on reaching its main stage), the main stage `loops` times
+// (once when endless), the outro. 0 once every buffer was played.
+ALuint current_queued_buffer(const sound_source &src, const sound_type &t)
+{
+	ALint processed = 0;
+	alGetSourcei(src.al_source, AL_BUFFERS_PROCESSED, &processed);
+	long k = processed;
+	bool intro_queued = src.samples[STAGE_INTRO] >= 0 && !(t.loops == 0 && src.stage >= STAGE_MAIN);
+	if (intro_queued) {
+		if (k == 0)
+			return sample_buffer(src.samples[STAGE_INTRO]);
+		k--;
+	}
+	if (src.samples[STAGE_MAIN] >= 0) {
+		long plays = t.loops == 0 ? 1 : t.loops;
+		if (k < plays)
+			return sample_buffer(src.samples[STAGE_MAIN]);
+		k -= plays;
+	}
+	if (src.samples[STAGE_OUTRO] >= 0 && k == 0)
+		return sample_buffer(src.samples[STAGE_OUTRO]);
+	return 0;
+}
+
 // Step 8g: the current buffer moved on to a later stage. 0 when the sound
 // has ended.
-int follow_stage(sound_source &src, const sound_type &t, const sound_variant &v, ALint current)
+int follow_stage(sound_source &src, const sound_type &t, const sound_variant &v, ALuint current)
 {
 	for (int s = src.stage + 1; s <= STAGE_OUTRO; s++) {
 		int sample = file_sample(stage_file(v, s));
 		if (sample < 0)
 			return 0;
-		if (static_cast<ALint>(sound_samples[sample].buffer) != current)
+		if (sound_samples[sample].buffer != current)
 			continue;
 		src.stage = s;
 		if (s == STAGE_MAIN && t.loops == 0) {
@@ -310,10 +342,9 @@ int tick_source(int i, int ms, const listener_state &l)
 		end_source_sound(i);
 		return 0;
 	}
-	ALint current = 0;
-	alGetSourcei(src.al_source, AL_BUFFER, &current);
+	ALuint current = current_queued_buffer(src, t);
 	int stage_sample = src.stage <= STAGE_OUTRO ? file_sample(stage_file(*v, src.stage)) : -1;
-	bool same = stage_sample >= 0 && static_cast<ALint>(sound_samples[stage_sample].buffer) == current;
+	bool same = stage_sample >= 0 && sound_samples[stage_sample].buffer == current;
 	if (!same) {
 		if (!follow_stage(src, t, *v, current)) {
 			end_source_sound(i);
