@@ -1,5 +1,5 @@
-// Shared by the sound tests: Ogg files made at test time (a tone written as
-// a WAV file and encoded by oggenc), the OpenAL device chosen through the
+// Shared by the sound tests: Ogg files made at test time (a tone of
+// tools/sound_files encoded by oggenc), the OpenAL device chosen through the
 // environment (the null driver, or the WAV-file writer whose output the
 // test reads back), and a data folder with a sound configuration.
 //
@@ -21,52 +21,22 @@
 #include "config/translate.h"
 #include "gui/gui_fixture.h"
 #include "sound/sound.h"
+#include "sound_files.h"
 #include "support/test_support.h"
 #include "world/lights.h"
 
 namespace soundtest
 {
 
-inline void put_le(std::string &s, uint32_t v, int bytes)
-{
-	for (int i = 0; i < bytes; i++)
-		s += static_cast<char>((v >> (8 * i)) & 0xff);
-}
-
-// A 16-bit PCM WAV of a sine tone (silence when amplitude is 0).
-inline std::string tone_wav(int ms, int channels = 1, int rate = 22050, double hz = 440.0, double amplitude = 0.5)
-{
-	uint32_t frames = static_cast<uint32_t>(static_cast<int64_t>(rate) * ms / 1000);
-	uint32_t data_bytes = frames * channels * 2;
-	std::string s = "RIFF";
-	put_le(s, 36 + data_bytes, 4);
-	s += "WAVEfmt ";
-	put_le(s, 16, 4);
-	put_le(s, 1, 2);
-	put_le(s, channels, 2);
-	put_le(s, rate, 4);
-	put_le(s, rate * channels * 2, 4);
-	put_le(s, channels * 2, 2);
-	put_le(s, 16, 2);
-	s += "data";
-	put_le(s, data_bytes, 4);
-	for (uint32_t f = 0; f < frames; f++) {
-		double v = amplitude * sin(2.0 * M_PI * hz * f / rate);
-		int16_t sample = static_cast<int16_t>(lrint(v * 32767.0));
-		for (int c = 0; c < channels; c++)
-			put_le(s, static_cast<uint16_t>(sample), 2);
-	}
-	return s;
-}
-
 // Encodes a tone with oggenc into `ogg_path`; true when the file exists.
 inline bool make_ogg(const std::string &ogg_path, int ms, int channels = 1, int rate = 22050, double amplitude = 0.5)
 {
-	std::string wav = ogg_path + ".wav";
-	qvtest::write_file(wav, tone_wav(ms, channels, rate, 440.0, amplitude));
-	int rc = qvtest::run("oggenc -Q -o '" + ogg_path + "' '" + wav + "'");
-	remove(wav.c_str());
-	return rc == 0 && qvtest::path_exists(ogg_path);
+	qvdata::tone t;
+	t.ms = ms;
+	t.channels = channels;
+	t.rate = rate;
+	t.amplitude = amplitude;
+	return qvdata::write_ogg(ogg_path, t) && qvtest::path_exists(ogg_path);
 }
 
 // The null driver, optionally with a limit of sources.
