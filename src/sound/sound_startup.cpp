@@ -42,6 +42,8 @@ namespace
 const uint8_t error_colour = 0;
 const uint8_t playlist_colour = 10;
 const uint8_t console_channel = 3;
+// The log level of debug lines: a pending error is logged only above it.
+const int debug_log_level = 3;
 
 // While the system is up.
 ALCdevice *sound_device_handle = nullptr;
@@ -293,7 +295,7 @@ void init_sound()
 		load_sound_config("sound/sound_config.xml");
 	sound_inited = 1;
 	ALenum error = alGetError();
-	if (error != AL_NO_ERROR && get_log_level() > 4)
+	if (error != AL_NO_ERROR && get_log_level() > debug_log_level)
 		LOG_DEBUG_VERBOSE("%s: %s", snd_init_str, alGetString(error));
 }
 
