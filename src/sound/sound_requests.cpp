@@ -278,9 +278,9 @@ void stop_all_sounds()
 				destroy_stream(&s);
 		if (music_stream)
 			music_stream->fade = -1;
+		restart_spell_sounds_pending = 1;
 	}
 	alGetError();
-	restart_spell_sounds_pending = 1;
 }
 
 int sound_loops_forever(sound_cookie cookie)

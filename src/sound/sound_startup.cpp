@@ -391,9 +391,10 @@ void turn_sound_on()
 		if (state == AL_PAUSED)
 			alSourcePlay(sound_sources[i].al_source);
 	}
+	// The next tick restarts the active spells' looping sounds.
+	restart_spell_sounds_pending = 1;
 	UNLOCK_SOUND_LIST();
 	alGetError();
-	restart_spell_sounds_pending = 1;
 }
 
 void turn_sound_off()
