@@ -24,7 +24,7 @@ attached_actor_def attached_actors_defs[MAX_ACTOR_DEFS][MAX_ACTOR_DEFS];
 
 int actor_defs_sounds_loaded()
 {
-	return sound_definitions_loaded;
+	return sound_config_loaded;
 }
 
 namespace
@@ -427,7 +427,7 @@ void read_frames(actor_reading &r, const xmlNode *frames)
 
 void read_sounds(actor_reading &r, const xmlNode *sounds)
 {
-	if (!sound_definitions_loaded)
+	if (!sound_config_loaded)
 		return;
 	for_each_element(sounds, [&](const xmlNode *node) {
 		std::string sound = text_of(node);

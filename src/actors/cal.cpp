@@ -39,7 +39,7 @@ float sound_scale_of(const char *text)
 
 int sound_of(const char *sound_name, const char *type_name)
 {
-	if (!sound_name || !*sound_name || !sound_definitions_loaded)
+	if (!sound_name || !*sound_name || !sound_config_loaded)
 		return -1;
 	int sound = get_sound_index(sound_name);
 	if (sound == -1)
@@ -81,7 +81,7 @@ actor_anim cal_load_anim(actor_def *def, const char *text, const char *sound_nam
 
 void cal_set_anim_sound(actor_anim *anim, const char *sound_name, const char *sound_scale_text)
 {
-	anim->sound = sound_name && *sound_name && sound_definitions_loaded ? get_sound_index(sound_name) : -1;
+	anim->sound = sound_name && *sound_name && sound_config_loaded ? get_sound_index(sound_name) : -1;
 	anim->sound_scale = sound_scale_of(sound_scale_text);
 }
 

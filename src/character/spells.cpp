@@ -42,3 +42,5 @@ int selected_quickspell = -1;
 // The spell list's requirements arrive with the magic window; until then
 // no spell depends on the items.
 void update_spell_castability() {}
+
+void restart_active_spell_sounds() {}

@@ -35,6 +35,11 @@ void get_active_spell_list(const uint8_t *payload, int length);
 void remove_active_spell(uint8_t slot);
 void get_spell_cast(const uint8_t *payload, int length);
 void count_spell_cast(uint8_t spell);
+// After the sound is turned on again or every sound was stopped (the sound
+// tick, with the actor list lock held): the active spells' looping sounds
+// start again. No active spell keeps a sound yet, so there is none to
+// restart.
+void restart_active_spell_sounds();
 // Per player: the quick-spell bar.
 void load_quickspells();
 // Per connection: the last spell text (wrapped) and whether it changed

@@ -273,6 +273,12 @@ int cmd_mute(char *, int)
 	return 1;
 }
 
+int cmd_print_playlist(char *, int)
+{
+	print_playlist();
+	return 1;
+}
+
 int cmd_change_playlist(char *text, int)
 {
 	play_music_list_song(atoi(skip_blanks(text)));
@@ -323,6 +329,7 @@ void register_builtin_commands()
 	register_console_command("modif_playlist", cmd_change_playlist);
 	register_console_command("liste_musique", cmd_list_music);
 	register_console_command("muet", cmd_mute);
+	register_console_command("affiche_playlist", cmd_print_playlist);
 	register_console_command("find", cmd_find);
 	register_console_command("sauve", cmd_save_all_typed);
 	register_console_command("salut", cmd_salute);

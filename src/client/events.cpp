@@ -1,4 +1,5 @@
 #include "client/events.h"
+#include "sound/sound.h"
 
 #include "chat/afk.h"
 #include "client/main.h"
@@ -222,6 +223,7 @@ void handle_user_event(const SDL_UserEvent &user)
 		break;
 	case EVENT_UPDATE_DOWNLOAD: handle_update_download(user.data1); break;
 	case EVENT_FILE_DOWNLOAD: handle_file_download(user.data1); break;
+	case EVENT_SOUND_TOO_SLOW: switch_off_slow_streams(static_cast<int>(reinterpret_cast<intptr_t>(user.data1))); break;
 	// The receive thread's report of a lost connection.
 	default: handle_network_event(&user); break;
 	}

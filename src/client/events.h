@@ -37,6 +37,8 @@ enum {
 	EVENT_UPDATE_PARTICLES = 1,
 	EVENT_UPDATE_DOWNLOAD = 2,
 	EVENT_FILE_DOWNLOAD = 3,
+	// The sound stream thread found itself too slow (data1: the stream kind).
+	EVENT_SOUND_TOO_SLOW = 4,
 	// 16: the connection's own (client/multiplayer.h).
 };
 

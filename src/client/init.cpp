@@ -88,9 +88,6 @@ const size_t console_line_size = 300;
 const int rules_seconds = 15;
 const size_t knowledge_line_size = 255;
 
-// Whether the sound definitions could be read (step j).
-int sound_config_loaded = 0;
-
 [[noreturn]] void quit_sdl_and_exit(int code)
 {
 	SDL_Quit();
@@ -143,7 +140,7 @@ void step_particles()
 
 void step_audio()
 {
-	sound_config_loaded = load_sound_config("sound/sound_config.xml");
+	load_sound_config("sound/sound_config.xml");
 }
 
 void step_actor_defs()

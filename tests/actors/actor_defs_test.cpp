@@ -14,7 +14,7 @@ class ActorDefs : public ActorTest
 protected:
 	void TearDown() override
 	{
-		sound_definitions_loaded = 0;
+		sound_config_loaded = 0;
 		ActorTest::TearDown();
 	}
 
@@ -191,7 +191,7 @@ TEST_F(ActorDefs, WeaponAnimationsAndSounds)
 	// The sound definitions are not loaded: no sound element is read.
 	EXPECT_EQ(std::string::npos, log.find("roar"));
 	EXPECT_EQ(-1, actors_defs[9].battlecry_sound);
-	sound_definitions_loaded = 1;
+	sound_config_loaded = 1;
 	load(humanoid_type(9, "<sounds><battlecry>roar</battlecry><song>la</song></sounds>"));
 	log = logged();
 	EXPECT_NE(std::string::npos, log.find("Unknown battlecry sound (roar) in actor def: Humain9"));

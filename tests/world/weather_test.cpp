@@ -9,6 +9,7 @@
 
 #include "client/main.h"
 #include "sound/sound.h"
+#include "sound/sound_fixture.h"
 #include "world/particles.h"
 #include "world/precipitation.h"
 #include "world/scene.h"
@@ -31,8 +32,7 @@ protected:
 		particles_percentage = 100;
 		enable_sound = 1;
 		disable_sound = 0;
-		for (sound_object &s : sound_objects)
-			s = sound_object();
+		start_sounds();
 		rain_sound = 0;
 		put_data("weather.xml", "<weather>"
 					"<effect id=\"1\"><density>0.5</density><speed>10</speed>"
@@ -45,7 +45,43 @@ protected:
 		// The first pass takes the time of the previous one from here.
 		weather_update();
 	}
-	void TearDown() override { qv_set_random_source(nullptr); }
+	void TearDown() override
+	{
+		qv_set_random_source(nullptr);
+		destroy_sound();
+		clear_sound_data();
+	}
+
+	// The rain and the five thunders, played on OpenAL's null device (made
+	// once: OpenAL reads its set-up once per program).
+	void start_sounds()
+	{
+		static qvtest::TempDir made;
+		static bool once = false;
+		if (!once) {
+			soundtest::use_null_device(made.path());
+			ASSERT_TRUE(soundtest::make_ogg(made.file("tone.ogg"), 200));
+			video_mode_set = 1;
+			init_sound_lists();
+			once = true;
+		}
+		destroy_sound();
+		clear_sound_data();
+		put_data("sound/tone.ogg", qvtest::read_file(made.file("tone.ogg")));
+		std::string types;
+		for (const char *name : {"Rain", "Thunder1", "Thunder2", "Thunder3", "Thunder4", "Thunder5"})
+			types += soundtest::SoundTest::sound(name, soundtest::variant("sound/tone.ogg") + "<positional>0</positional>");
+		put_data("sound/sound_config.xml", "<sound_config>" + types + "</sound_config>");
+		load_sound_config("sound/sound_config.xml");
+		init_sound();
+		ASSERT_TRUE(sound_inited);
+	}
+
+	static void forget_sounds()
+	{
+		for (const sound_object &s : sound_objects)
+			stop_sound(s.cookie);
+	}
 
 	void advance(uint32_t ms)
 	{
@@ -57,7 +93,7 @@ protected:
 	{
 		int n = 0;
 		for (const sound_object &s : sound_objects)
-			n += s.cookie && s.server && s.type == server_sound;
+			n += s.cookie && s.type == sound_server_ids[server_sound];
 		return n;
 	}
 };
@@ -232,8 +268,7 @@ TEST_F(WeatherTest, ThunderIsHeardAfterItsDistance)
 		int sound;
 	} rows[] = {{0, 4}, {4, 8}};
 	for (const row &r : rows) {
-		for (sound_object &s : sound_objects)
-			s = sound_object();
+		forget_sounds();
 		uint32_t flash = cur_time;
 		weather_add_lightning(r.variant, 100.0f, 0.0f);
 		uint32_t heard = 0;
@@ -278,14 +313,14 @@ TEST_F(WeatherTest, RainPlaysItsSoundAndDampsTheOthers)
 	EXPECT_FLOAT_EQ(1.0f, weather_adjust_gain(1.0f, rain_sound)) << "the rain keeps its own gain";
 	cur_time += 300;
 	weather_sound_control();
-	EXPECT_FLOAT_EQ(0.4f, find_sound_object(rain_sound)->gain);
+	EXPECT_FLOAT_EQ(0.4f, find_sound_object(rain_sound).gain);
 	weather_areas[0].type = 0;
 	advance(20);
 	cur_time += 300;
 	unsigned int old = rain_sound;
 	weather_sound_control();
 	EXPECT_EQ(0u, rain_sound);
-	EXPECT_EQ(nullptr, find_sound_object(old));
+	EXPECT_EQ(-1, get_sound_object_index(old));
 }
 
 } // namespace

@@ -1,0 +1,221 @@
+// Sound: decoding a whole Ogg file for an effect sample, and the worst tick.
+//
+// Decoding: load_ogg_file on a file that decodes to 1 MiB (mono 16-bit at
+// 22050 Hz, about 24 s, encoded by oggenc from a generated tone), against a
+// bare ov_read loop into the same 1 MiB on the same file. Target: ours /
+// bare at most 1.1 in time.
+//
+// Tick: update_sound with all 128 sound objects in use (64 on the 64
+// sources, 64 waiting out of hearing range), 1000 actors of which 64 hold a
+// playing sound's cookie, on OpenAL's null device; against a loop that only
+// walks the same tables (every object's distance test, every actor's cookie
+// lookup among the used sources, every source's state query). "ratio" is
+// tick time / walk time (best turns).
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <sys/stat.h>
+
+#include <AL/al.h>
+#include <vorbis/vorbisfile.h>
+
+#include "actors/actors.h"
+#include "client/main.h"
+#include "io/qvpathwrapper.h"
+#include "io/xmlcallbacks.h"
+#include "sound/sound.h"
+#include "sound_files.h"
+
+namespace
+{
+
+const int DECODED_BYTES = 0x100000;
+const int TONE_MS = 24000;
+const int ACTORS = 1000;
+
+double best_ours = 0, best_bare = 0, best_tick = 0, best_walk = 0;
+
+void keep_best(double *best, std::chrono::steady_clock::duration elapsed)
+{
+	double s = std::chrono::duration<double>(elapsed).count();
+	if (*best == 0 || s < *best)
+		*best = s;
+}
+
+// A folder of its own under /tmp, left for the next run to reuse.
+const std::string &folder()
+{
+	static const std::string dir = [] {
+		char pattern[] = "/tmp/qvsoundbench-XXXXXX";
+		return std::string(mkdtemp(pattern) ? pattern : "/tmp");
+	}();
+	return dir;
+}
+
+bool make_ogg(const std::string &path, int ms)
+{
+	qvdata::tone t;
+	t.ms = ms;
+	if (qvdata::write_ogg(path, t))
+		return true;
+	fprintf(stderr, "oggenc failed for %s\n", path.c_str());
+	return false;
+}
+
+const std::string &ogg_file()
+{
+	static const std::string path = [] {
+		std::string p = folder() + "/long.ogg";
+		make_ogg(p, TONE_MS);
+		return p;
+	}();
+	return path;
+}
+
+void write_text(const std::string &path, const char *text)
+{
+	FILE *f = fopen(path.c_str(), "wb");
+	if (f) {
+		fputs(text, f);
+		fclose(f);
+	}
+}
+
+void BM_LoadOggFile(benchmark::State &state)
+{
+	const std::string &path = ogg_file();
+	for (auto _ : state) {
+		auto start = std::chrono::steady_clock::now();
+		ALenum format;
+		ALsizei size;
+		ALfloat frequency;
+		char *data = load_ogg_file(path.c_str(), &format, &size, &frequency);
+		benchmark::DoNotOptimize(data);
+		keep_best(&best_ours, std::chrono::steady_clock::now() - start);
+		if (size != DECODED_BYTES)
+			state.SkipWithError("not 1 MiB");
+		free(data);
+	}
+}
+BENCHMARK(BM_LoadOggFile)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+
+void BM_BareOvRead(benchmark::State &state)
+{
+	const std::string &path = ogg_file();
+	for (auto _ : state) {
+		auto start = std::chrono::steady_clock::now();
+		FILE *f = fopen(path.c_str(), "rb");
+		OggVorbis_File vf;
+		ov_open_callbacks(f, &vf, nullptr, 0, OV_CALLBACKS_DEFAULT);
+		char *data = static_cast<char *>(malloc(DECODED_BYTES));
+		int used = 0, bitstream = 0;
+		while (used < DECODED_BYTES) {
+			long n = ov_read(&vf, data + used, DECODED_BYTES - used, 0, 2, 1, &bitstream);
+			if (n <= 0)
+				break;
+			used += static_cast<int>(n);
+		}
+		ov_clear(&vf);
+		benchmark::DoNotOptimize(data);
+		keep_best(&best_bare, std::chrono::steady_clock::now() - start);
+		free(data);
+	}
+}
+BENCHMARK(BM_BareOvRead)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+
+// 128 objects (64 playing endlessly at the listener, 64 out of range) and
+// 1000 actors, 64 of them holding the playing sounds' cookies.
+void set_up_tick()
+{
+	static bool done = false;
+	if (done)
+		return;
+	done = true;
+	setenv("ALSOFT_DRIVERS", "null", 1);
+	std::string data = folder() + "/data/";
+	mkdir(data.c_str(), 0700);
+	mkdir((data + "sound").c_str(), 0700);
+	set_datadir(data.c_str());
+	xml_register_qv_input_callbacks();
+	make_ogg(data + "sound/loop.ogg", 500);
+	write_text(data + "sound/sound_config.xml",
+			   "<sound_config><sound name=\"Loop\"><variant><main_sound>sound/loop.ogg</main_sound></variant>"
+			   "<loops>0</loops><distance>20</distance></sound></sound_config>");
+	init_sound_lists();
+	init_actors_list();
+	video_mode_set = 1;
+	enable_sound = 1;
+	load_sound_config("sound/sound_config.xml");
+	init_sound();
+	for (int i = 0; i < MAX_SOUND_SOURCES; i++)
+		add_positional_sound(0, 0, 0);
+	for (int i = 0; i < MAX_SOUND_OBJECTS - MAX_SOUND_SOURCES; i++)
+		add_positional_sound(0, 1000 + i, 1000);
+	static actor actors[ACTORS];
+	// The holders stand within hearing distance; the rest anywhere.
+	for (int i = 0; i < ACTORS; i++) {
+		bool holder = i < MAX_SOUND_SOURCES;
+		actors[i].pos_x = holder ? (i % 8) * 0.5 : i % 50;
+		actors[i].pos_y = holder ? (i / 8) * 0.5 : i / 50;
+		actors[i].anim_sound_cookie = i < MAX_SOUND_SOURCES ? sound_sources[i].cookie : 0;
+		actors_list[i] = &actors[i];
+	}
+	actors_count = ACTORS;
+}
+
+void BM_WorstTick(benchmark::State &state)
+{
+	set_up_tick();
+	for (auto _ : state) {
+		auto start = std::chrono::steady_clock::now();
+		update_sound(0);
+		keep_best(&best_tick, std::chrono::steady_clock::now() - start);
+	}
+	state.counters["used sources"] = num_used_sources;
+}
+BENCHMARK(BM_WorstTick)->Unit(benchmark::kMicrosecond)->MinTime(1.0);
+
+void BM_WalkTables(benchmark::State &state)
+{
+	set_up_tick();
+	for (auto _ : state) {
+		auto start = std::chrono::steady_clock::now();
+		int found = 0;
+		LOCK_SOUND_LIST();
+		for (const sound_object &o : sound_objects) {
+			int dx = o.x, dy = o.y;
+			found += dx * dx + dy * dy < 400;
+		}
+		for (int i = 0; i < actors_count; i++)
+			found += get_source_index_by_cookie(actors_list[i]->anim_sound_cookie) >= 0;
+		for (int i = 0; i < num_used_sources; i++) {
+			ALint s;
+			alGetSourcei(sound_sources[i].al_source, AL_SOURCE_STATE, &s);
+			found += s;
+		}
+		UNLOCK_SOUND_LIST();
+		benchmark::DoNotOptimize(found);
+		keep_best(&best_walk, std::chrono::steady_clock::now() - start);
+	}
+}
+BENCHMARK(BM_WalkTables)->Unit(benchmark::kMicrosecond)->MinTime(1.0);
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+	benchmark::Initialize(&argc, argv);
+	benchmark::RunSpecifiedBenchmarks();
+	benchmark::Shutdown();
+	if (best_bare > 0)
+		printf("load_ogg_file of 1 MiB: %.2f ms, bare ov_read %.2f ms, ours/bare %.3f (target <= 1.1)\n",
+		       best_ours * 1e3, best_bare * 1e3, best_ours / best_bare);
+	if (best_walk > 0)
+		printf("worst tick: %.1f us, walking the tables %.1f us, ratio %.2f\n", best_tick * 1e6, best_walk * 1e6,
+		       best_tick / best_walk);
+	destroy_sound();
+	return 0;
+}
