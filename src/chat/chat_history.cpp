@@ -679,6 +679,9 @@ int chat_log_file_name(char *dst, int size, const char *user, int year, int mont
 
 void open_chat_logs()
 {
+	// The chat log is named after the user: none before a name is known.
+	if (!login_name[0])
+		return;
 	if (!chat_log)
 		chat_log = open_chat_log_file();
 	if ((log_chat == 2 || log_chat == 3) && !server_log)
@@ -705,6 +708,10 @@ void write_chat_log(uint8_t channel, const char *text, int len)
 	check_sound_warnings(text, len);
 	if (log_chat == 0 || (channel == CHAT_SERVER && log_chat == 1))
 		return;
+	if (!login_name[0]) {
+		log_conn(text, len);
+		return;
+	}
 	if (!chat_log)
 		open_chat_logs();
 	if (!chat_log)

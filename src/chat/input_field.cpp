@@ -364,7 +364,7 @@ int handle_input_key(uint32_t key, uint32_t unicode)
 	}
 	const bool modified = (key & (KEY_MOD_CTRL | KEY_MOD_ALT)) != 0;
 	const bool editing_char = ch == 8 || ch == 127;
-	if (!editing_char && (modified || ch == '`' || ch == 0 || ch > 255 || !get_font_char((unsigned char)ch))) {
+	if (!editing_char && (modified || ch == '`' || ch == 0 || ch > 255 || get_font_char((unsigned char)ch) < 0)) {
 		if (key == K_TABCOMPLETE && !line.empty()) {
 			char out[MAX_TYPED_LINE + 1];
 			int cursor = 0;

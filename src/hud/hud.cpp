@@ -189,6 +189,13 @@ void load_icons_texture()
 	icons_texture = load_texture_cached("textures/gamebuttons.dds", TEXTURE_INTERFACE);
 }
 
+int tooltip_width(const char *text)
+{
+	int longest = 0, lines = 0;
+	measure_lines(text ? text : "", &longest, &lines);
+	return longest * tooltip_char_width + 2 * tooltip_margin;
+}
+
 void draw_tooltip(const char *text, int x, int y)
 {
 	if (!text || !*text)
@@ -424,6 +431,10 @@ void open_or_toggle_window(int *window_id, int flag)
 	}
 	if (window_id == &buddy_win) {
 		show_buddy_window();
+		return;
+	}
+	if (window_id == &qvconfig_win && *window_id < 0) {
+		display_qvconfig_win();
 		return;
 	}
 	if (*window_id < 0)
