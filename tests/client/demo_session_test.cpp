@@ -244,8 +244,9 @@ TEST_F(DemoSession, LoginWalkChatReconnectAndQuit)
 	steps.push_back(R"({"expect": ")" + text_frame_hex(0, "bonjour tout le monde") + R"(", "timeout_ms": 120000, "skip_others": true})");
 	steps.push_back(R"({"send": {"type": 0, "payload": "00", "text": "{login_name}: bonjour tout le monde"}})");
 	steps.push_back(R"({"mark": "chat"})");
-	// "#alias 5 Salut $1" then "#5 Paul", typed in the console.
-	steps.push_back(R"({"expect": ")" + text_frame_hex(0, "Salut Paul") + R"(", "timeout_ms": 120000, "skip_others": true})");
+	// "#alias 5 Salut $1", "#5 Paul" (one word short: $0 is the first) and
+	// "#5 Paul Marie", typed in the console.
+	steps.push_back(R"({"expect": ")" + text_frame_hex(0, "Salut Marie") + R"(", "timeout_ms": 120000, "skip_others": true})");
 	steps.push_back(R"({"mark": "console"})");
 	// The server drops the player; a key connects again, and the client
 	// logs in with what was typed.
@@ -356,6 +357,8 @@ TEST_F(DemoSession, LoginWalkChatReconnectAndQuit)
 		<< "the typed command is not drawn";
 	xdotool(x, "key Return");
 	xdotool(x, "type '#5 Paul'");
+	xdotool(x, "key Return");
+	xdotool(x, "type '#5 Paul Marie'");
 	xdotool(x, "key Return");
 
 	ASSERT_TRUE(server.wait_for_mark("console", stage_timeout_s)) << server.finish(1) << client_report();
