@@ -126,6 +126,11 @@ void activate_in_game_window()
 }
 } // namespace
 
+int typed_line_length()
+{
+	return static_cast<int>(plain_input_text().size());
+}
+
 void process_typed_line(char *text, int len)
 {
 	if (len > MAX_TYPED_LINE) {
@@ -381,7 +386,7 @@ int handle_input_key(uint32_t key, uint32_t unicode)
 	}
 	if (!editing_char && !get_show_window(map_root_win))
 		input_widget->widget_flags &= ~(WIDGET_HIDDEN | WIDGET_INACTIVE);
-	if (!editing_char && input_line.len >= MAX_TYPED_LINE)
+	if (!editing_char && typed_line_length() >= MAX_TYPED_LINE)
 		return 1;
 	edit_in_field(key, unicode);
 	keep_caret_steady();
