@@ -22,7 +22,9 @@ namespace
 {
 
 const int dropped_at_once = 100;
-const int input_line_size = 161; // 160 characters
+// 160 characters and room for the soft breaks the field's wrapping puts
+// in (at worst one after each).
+const int input_line_size = 2 * 160 + 1;
 const uint8_t default_colour_index = 6; // grey1, code 133
 const uint8_t colour_index_grey2 = 13;
 const uint8_t colour_index_grey4 = 27;

@@ -111,6 +111,9 @@ std::string plain_input_text(int *cursor = NULL)
 void set_input_text(const std::string &text)
 {
 	text_entry_set(&input_line, text.c_str());
+	// New text: the next refresh wraps it again (and moves the cursor
+	// past the breaks it puts in), whatever width it was wrapped for.
+	input_line.wrap_width = 0;
 	input_cursor = input_line.len;
 }
 
@@ -205,7 +208,10 @@ void clear_input_field()
 
 int input_line_key(int unicode)
 {
-	std::string line = input_text();
+	// The cursor among the typed characters (input_cursor counts the soft
+	// breaks too).
+	int cursor = input_cursor;
+	std::string line = plain_input_text(&cursor);
 	if (unicode == 27) {
 		clear_input_field();
 		return 1;
@@ -220,24 +226,22 @@ int input_line_key(int unicode)
 		return 1;
 	}
 	if (unicode == 8) {
-		if (input_cursor > 0) {
-			line.erase((size_t)input_cursor - 1, 1);
-			int at = input_cursor - 1;
+		if (cursor > 0) {
+			line.erase((size_t)cursor - 1, 1);
 			set_input_text(line);
-			input_cursor = at;
+			input_cursor = cursor - 1;
 		}
 		return 1;
 	}
 	if (unicode == 127) {
-		if (input_cursor < (int)line.size()) {
-			int at = input_cursor;
-			line.erase((size_t)at, 1);
+		if (cursor < (int)line.size()) {
+			line.erase((size_t)cursor, 1);
 			set_input_text(line);
-			input_cursor = at;
+			input_cursor = cursor;
 		}
 		return 1;
 	}
-	if (input_cursor == 1 && is_slash((char)unicode) && !line.empty() && is_slash(line[0]) &&
+	if (cursor == 1 && is_slash((char)unicode) && !line.empty() && is_slash(line[0]) &&
 	    last_pm_sender[0]) {
 		line.insert(1, std::string(last_pm_sender) + " ");
 		set_input_text(line.substr(0, MAX_TYPED_LINE));
