@@ -488,7 +488,9 @@ TEST_F(ChatHistory, LinesBeforeTheUserNameGoToTheConnectionLog)
 TEST_F(ChatHistory, InputLineIsAnEmpty160CharacterEntry)
 {
 	EXPECT_EQ(255, input_line.channel);
-	EXPECT_EQ(161, input_line.size);
+	// 160 typed characters and a soft break after each at worst: a line
+	// the field wraps still holds 160 typed characters.
+	EXPECT_EQ(2 * 160 + 1, input_line.size);
 	EXPECT_EQ(0, input_line.len);
 	ASSERT_NE(nullptr, input_line.text);
 	EXPECT_EQ('\0', input_line.text[0]);
