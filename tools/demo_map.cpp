@@ -269,6 +269,30 @@ struct island {
 		}
 	}
 
+	// World boxes under buildings and fences, made unwalkable once every
+	// object and decal stands on the ground (block_footprints).
+	struct footprint {
+		float x0, y0, x1, y1;
+	};
+	std::vector<footprint> footprints;
+
+	// Their walk cells get level 0, as a map maker marks the ground under a
+	// building: the client's path finder and the demo server's walks go
+	// round them.
+	void block_footprints()
+	{
+		for (const footprint &f : footprints)
+			block_cells(f.x0, f.y0, f.x1, f.y1);
+	}
+
+	void block_cells(float x0, float y0, float x1, float y1)
+	{
+		for (int cy = std::max(0, static_cast<int>(y0 * 2)); cy <= std::min(CELLS - 1, static_cast<int>(y1 * 2)); cy++)
+			for (int cx = std::max(0, static_cast<int>(x0 * 2)); cx <= std::min(CELLS - 1, static_cast<int>(x1 * 2));
+			     cx++)
+				map.heights[static_cast<size_t>(cy) * CELLS + cx] = 0;
+	}
+
 	void objects()
 	{
 		scatter("./3dobjects/demo/tree.q3d", 260, 1);
@@ -282,6 +306,9 @@ struct island {
 			house.z = ground(house.x, house.y);
 			house.z_rot = (i % 2) * 90.0f;
 			map.objects_3d.push_back(house);
+			// The house's box, 4 x 3 units, turned a quarter for z_rot 90.
+			const float hx = i % 2 ? 1.5f : 2.0f, hy = i % 2 ? 2.0f : 1.5f;
+			footprints.push_back({house.x - hx, house.y - hy, house.x + hx, house.y + hy});
 		}
 		for (int i = 0; i < 24; i++) {
 			map_object_3d fence;
@@ -289,6 +316,7 @@ struct island {
 			fence.x = village_x - 4, fence.y = village_y - 4 + i * 1.5f;
 			fence.z = ground(fence.x, fence.y);
 			map.objects_3d.push_back(fence);
+			footprints.push_back({fence.x - 0.05f, fence.y, fence.x + 0.05f, fence.y + 1.5f});
 		}
 		for (int i = 0; i < 10; i++) {
 			map_object_3d lamp;
@@ -546,6 +574,7 @@ bool write_maps(const std::string &data)
 	demo.terrain();
 	demo.objects();
 	demo.decals();
+	demo.block_footprints();
 	demo.map.ambient[0] = demo.map.ambient[1] = demo.map.ambient[2] = 0.15f;
 	picture map_pic = island_picture(demo);
 	if (!write_png(data + "/maps/demo.png", map_pic.size, map_pic.size, map_pic.pixels) ||

@@ -28,16 +28,25 @@ scenario: a JSON file holding {"steps": [...]}, each step one of
                                         walk that actor from there (or from
                                         where the last walk ended) to the
                                         last MOVE_TO the client sent, one
-                                        ADD_ACTOR_COMMAND step at a time
+                                        ADD_ACTOR_COMMAND step at a time;
+                                        without "step_ms" each step waits as
+                                        long as the client takes to play it
+                                        (300 ms, 360 diagonally)
   {"include": "opening.json"}          the steps of that scenario file (found
                                         beside the file that names it) stand
                                         here, as if written in its place
-  {"serve": {"ms": 600000, "actor": 1, "from": [40, 40], "step_ms": 250,
-             "chat_prefix": "Joueur: "}}
+  {"serve": {"ms": 600000, "actor": 1, "from": [40, 40],
+             "chat_prefix": "{login_name}: "}}
                                         for the demo: for that long (or
                                         until the client closes) walk the
-                                        actor to every MOVE_TO and echo every
-                                        typed line as local chat; with
+                                        actor to every MOVE_TO (paced as
+                                        walk's steps), echo every typed line
+                                        as local chat, and answer a resync
+                                        request (REQUEST_ACTORS_RESYNC) by
+                                        sending every actor again where it
+                                        stands now; with "until_idle_ms" it
+                                        ends sooner: once a walk has ended
+                                        and no frame came for that long; with
              "inventory": [{"pos": 0, "image": 3, "quantity": 1,
                             "flags": 8, "uid": -1}, ...]
                                         it first sends that inventory
@@ -69,7 +78,12 @@ Steps of a hostile server (hostile_step below):
                                         attempt gets no answer at all (the
                                         current connection stays)
 
-In hex strings "{port_be}" stands for the server's port, high byte first.
+In hex strings "{port_be}" stands for the server's port, high byte first,
+and "{login_name}" (there and in texts) for the name of the client's last
+LOG_IN ("Joueur" before one). With --data-dir, a CHANGE_MAP the scenario
+sends makes the server read that map's height map from the data folder:
+walks then go along walkable cells (never into a house or a fence), to the
+reachable cell nearest the one asked for.
 Every wait is bounded (--timeout, or "timeout_ms" on the step). The first
 difference is reported on standard error (and in --report) with the step
 number (counted with the included steps in place) and both sides' bytes;
@@ -80,9 +94,11 @@ payload. It plays what the scenario says and nothing else: no game rules.
 """
 
 import argparse
+import collections
 import json
 import os
 import socket
+import struct
 import sys
 import time
 
@@ -94,11 +110,28 @@ class ScenarioFailed(Exception):
 # Set once the server listens: "{port_be}" in a hex string stands for its
 # port, high byte first (as the client announces it).
 PORT = [0]
+# The name of the client's last LOG_IN, for "{login_name}".
+LOGIN_NAME = ["Joueur"]
+LOG_IN = 140
 
 
 def hex_bytes(text):
     text = text.replace("{port_be}", PORT[0].to_bytes(2, "big").hex())
+    text = text.replace("{login_name}", LOGIN_NAME[0].encode("latin-1").hex())
     return bytes.fromhex(text.replace(" ", ""))
+
+
+def with_login_name(text):
+    return text.replace("{login_name}", LOGIN_NAME[0])
+
+
+def note_login(data):
+    """A LOG_IN frame ("name password\0") names the player."""
+    if data[0] != LOG_IN:
+        return
+    name = data[3:].split(b"\0")[0].split(b" ")[0]
+    if name:
+        LOGIN_NAME[0] = name.decode("latin-1")
 
 
 def frame(frame_type, payload):
@@ -110,10 +143,16 @@ def show(data):
 
 
 class Connection:
-    def __init__(self, sock):
+    def __init__(self, sock, world):
         self.sock = sock
         self.pending = b""
         self.ignored = set()
+        self.world = world
+
+    def send(self, data):
+        """Sends bytes to the client; the world notes the frames in them."""
+        self.world.note_sent(data)
+        self.sock.sendall(data)
 
     def read_frame(self, deadline):
         """The next whole frame not ignored, or None when the deadline passes.
@@ -124,6 +163,7 @@ class Connection:
                 if len(self.pending) < size:
                     break
                 data, self.pending = self.pending[:size], self.pending[size:]
+                note_login(data)
                 if data[0] not in self.ignored:
                     return data
             left = deadline - time.monotonic()
@@ -162,15 +202,142 @@ def check_frame(expected, got):
 
 # ADD_ACTOR_COMMAND and the first walking command byte; the eight walking
 # commands follow clockwise from north (y grows to the north).
+ADD_NEW_ACTOR = 1
 ADD_ACTOR_COMMAND = 2
+CHANGE_MAP = 7
+REQUEST_ACTORS_RESYNC = 8
 MOVE_NORTH = 20
 STEP_DIRECTIONS = [(0, 1), (1, 1), (1, 0), (1, -1), (0, -1), (-1, -1), (-1, 0), (-1, 1)]
 MOVE_TO = 1
 RAW_TEXT = 0
+# How long the client takes to play a lone step, straight and diagonal.
+STEP_MS = 300
+DIAGONAL_STEP_MS = 360
 
 
 def sign(value):
     return (value > 0) - (value < 0)
+
+
+def cut_frames(data):
+    """The whole frames at the start of data."""
+    frames = []
+    while len(data) >= 3:
+        size = int.from_bytes(data[1:3], "little") + 2
+        if size < 3 or len(data) < size:
+            break
+        frames.append(data[:size])
+        data = data[size:]
+    return frames
+
+
+class HeightMap:
+    """The walk cells of a map file: six a tile each way, walkable when the
+    level (low six bits) is not 0, a step climbing at most two levels."""
+
+    HEADER = 124
+    LEVEL_MASK = 0x3F
+    MAX_CLIMB = 2
+
+    def __init__(self, data):
+        if len(data) < self.HEADER or data[:4] != b"qvmf":
+            raise ValueError("not a map file")
+        tiles_x, tiles_y, _, heights_at = struct.unpack_from("<4i", data, 4)
+        if not (0 < tiles_x <= 4096 and 0 < tiles_y <= 4096):
+            raise ValueError("map size %d x %d" % (tiles_x, tiles_y))
+        self.width, self.height = tiles_x * 6, tiles_y * 6
+        if heights_at < self.HEADER or heights_at + self.width * self.height > len(data):
+            raise ValueError("height map outside the file")
+        self.levels = bytes(b & self.LEVEL_MASK for b in data[heights_at:heights_at + self.width * self.height])
+
+    def level(self, cell):
+        x, y = cell
+        if not (0 <= x < self.width and 0 <= y < self.height):
+            return 0
+        return self.levels[y * self.width + x]
+
+    def step_allowed(self, cell, dx, dy):
+        to = (cell[0] + dx, cell[1] + dy)
+        here, there = self.level(cell), self.level(to)
+        if not there or (here and abs(here - there) > self.MAX_CLIMB):
+            return False
+        # No corner cutting: a diagonal step needs both cells beside it.
+        return not (dx and dy) or (self.level((cell[0] + dx, cell[1])) and self.level((cell[0], cell[1] + dy)))
+
+    def path(self, start, goal):
+        """The cells after start to the reachable cell nearest goal (fewest
+        steps first); [] when start is that cell."""
+        came_from = {start: None}
+        queue = collections.deque([start])
+        best = start
+        best_distance = (start[0] - goal[0]) ** 2 + (start[1] - goal[1]) ** 2
+        while queue and best != goal:
+            cell = queue.popleft()
+            for dx, dy in STEP_DIRECTIONS[::2] + STEP_DIRECTIONS[1::2]:
+                to = (cell[0] + dx, cell[1] + dy)
+                if to in came_from or not self.step_allowed(cell, dx, dy):
+                    continue
+                came_from[to] = cell
+                queue.append(to)
+                distance = (to[0] - goal[0]) ** 2 + (to[1] - goal[1]) ** 2
+                if distance < best_distance:
+                    best, best_distance = to, distance
+        cells = []
+        while best != start:
+            cells.append(best)
+            best = came_from[best]
+        return cells[::-1]
+
+
+class World:
+    """What the scenario has told the client: the actors it added, where its
+    steps took them, and the walk cells of the map it sent (when the data
+    folder has it)."""
+
+    def __init__(self, data_dir=None):
+        self.data_dir = data_dir
+        self.actors = {}
+        self.height_map = None
+
+    def note_sent(self, data):
+        for got in cut_frames(data):
+            payload = got[3:]
+            if got[0] == ADD_NEW_ACTOR and len(payload) >= 6:
+                self.actors[int.from_bytes(payload[0:2], "little")] = bytearray(got)
+            elif got[0] == ADD_ACTOR_COMMAND:
+                for at in range(0, len(payload) - 2, 3):
+                    self.note_command(int.from_bytes(payload[at:at + 2], "little"), payload[at + 2])
+            elif got[0] == CHANGE_MAP:
+                self.load_map(payload[1:].split(b"\0")[0].decode("latin-1"))
+
+    def note_command(self, actor, command):
+        record = self.actors.get(actor)
+        if record is None or not MOVE_NORTH <= command < MOVE_NORTH + 8:
+            return
+        dx, dy = STEP_DIRECTIONS[command - MOVE_NORTH]
+        x, y = self.position(actor)
+        struct.pack_into("<HH", record, 5, (x + dx) & 0xFFFF, (y + dy) & 0xFFFF)
+
+    def position(self, actor):
+        return struct.unpack_from("<HH", self.actors[actor], 5)
+
+    def load_map(self, name):
+        self.height_map = None
+        if not self.data_dir or not name:
+            return
+        path = os.path.normpath(os.path.join(self.data_dir, name))
+        if not path.startswith(os.path.normpath(self.data_dir) + os.sep):
+            print("map %r outside the data folder: walking straight" % name, file=sys.stderr)
+            return
+        try:
+            with open(path, "rb") as f:
+                self.height_map = HeightMap(f.read())
+        except (OSError, ValueError) as error:
+            print("map %s: %s: walking straight" % (path, error), file=sys.stderr)
+
+    def resend_actors(self, conn):
+        for actor in sorted(self.actors):
+            conn.send(bytes(self.actors[actor]))
 
 
 class Walker:
@@ -179,6 +346,8 @@ class Walker:
     def __init__(self):
         self.position = None
         self.target = None
+        self.path = []
+        self.path_to = None
 
     def start(self, spec):
         if "from" in spec:
@@ -190,30 +359,73 @@ class Walker:
         if got[0] == MOVE_TO and len(got) >= 7:
             self.target = (int.from_bytes(got[3:5], "little"), int.from_bytes(got[5:7], "little"))
 
-    def step_frame(self, actor):
-        """The next step's frame towards the target, or None when there."""
+    def next_cell(self, height_map):
+        if height_map is None:
+            return (self.position[0] + sign(self.target[0] - self.position[0]),
+                    self.position[1] + sign(self.target[1] - self.position[1]))
+        if self.path_to != (self.position, self.target):
+            self.path = height_map.path(self.position, self.target)
+        if not self.path:
+            self.target = self.position
+            return None
+        cell = self.path.pop(0)
+        self.path_to = (cell, self.target)
+        return cell
+
+    def step_frame(self, actor, height_map=None):
+        """The next step's frame towards the target and how long the client
+        takes to play it (ms), or None when there."""
         if self.target is None or self.position == self.target:
             return None
-        dx = sign(self.target[0] - self.position[0])
-        dy = sign(self.target[1] - self.position[1])
+        cell = self.next_cell(height_map)
+        if cell is None:
+            return None
+        dx, dy = cell[0] - self.position[0], cell[1] - self.position[1]
         command = MOVE_NORTH + STEP_DIRECTIONS.index((dx, dy))
-        self.position = (self.position[0] + dx, self.position[1] + dy)
-        return frame(ADD_ACTOR_COMMAND, actor.to_bytes(2, "little", signed=True) + bytes([command]))
+        self.position = cell
+        data = frame(ADD_ACTOR_COMMAND, actor.to_bytes(2, "little", signed=True) + bytes([command]))
+        return data, DIAGONAL_STEP_MS if dx and dy else STEP_MS
+
+
+def step_seconds(spec, client_ms):
+    return spec.get("step_ms", client_ms) / 1000.0
 
 
 def walk(conn, walker, spec):
     walker.start(spec)
     while True:
-        data = walker.step_frame(spec["actor"])
-        if data is None:
+        step = walker.step_frame(spec["actor"], conn.world.height_map)
+        if step is None:
             return
-        conn.sock.sendall(data)
-        time.sleep(spec.get("step_ms", 250) / 1000.0)
+        conn.send(step[0])
+        time.sleep(step_seconds(spec, step[1]))
+
+
+class Idle:
+    """For serve's "until_idle_ms": over once a walk took place, ended, and
+    nothing came from the client for that long."""
+
+    def __init__(self, limit_ms):
+        self.limit = limit_ms / 1000.0 if limit_ms else None
+        self.walked = False
+        self.restart()
+
+    def restart(self):
+        self.since = time.monotonic()
+
+    def over(self, walker):
+        if self.limit is None:
+            return False
+        if walker.target is not None and walker.position != walker.target:
+            self.walked = True
+            self.restart()
+            return False
+        return self.walked and time.monotonic() - self.since >= self.limit
 
 
 def frame_of(data):
     """The frame a "send" object describes."""
-    payload = hex_bytes(data.get("payload", "")) + data.get("text", "").encode("latin-1")
+    payload = hex_bytes(data.get("payload", "")) + with_login_name(data.get("text", "")).encode("latin-1")
     return frame(data["type"], payload)
 
 
@@ -267,35 +479,40 @@ def answer(spec, inventory, got):
 
 
 def serve(conn, walker, spec):
-    """The demo's game: walks, chat echoes, the inventory and the scenario's
-    replies, until the time is up or the client leaves."""
+    """The demo's game: walks, chat echoes and resyncs, the inventory and
+    the scenario's replies, until the time is up or the client leaves."""
     walker.start(spec)
     inventory = Inventory(spec["inventory"]) if "inventory" in spec else None
     if inventory:
-        conn.sock.sendall(inventory.frame())
+        conn.send(inventory.frame())
     for data in spec.get("start", []):
-        conn.sock.sendall(frame_of(data))
+        conn.send(frame_of(data))
     end = time.monotonic() + spec.get("ms", 600000) / 1000.0
-    step = spec.get("step_ms", 250) / 1000.0
-    prefix = spec.get("chat_prefix", "").encode("latin-1")
     next_step = time.monotonic()
-    while time.monotonic() < end:
+    idle = Idle(spec.get("until_idle_ms"))
+    while time.monotonic() < end and not idle.over(walker):
         try:
             got = conn.read_frame(min(end, next_step))
         except EOFError:
             return
         if got is not None:
+            idle.restart()
             walker.note(got)
             if got[0] == RAW_TEXT and len(got) > 3:
-                conn.sock.sendall(frame(RAW_TEXT, b"\x00" + prefix + got[3:]))
+                prefix = with_login_name(spec.get("chat_prefix", "")).encode("latin-1")
+                conn.send(frame(RAW_TEXT, b"\x00" + prefix + got[3:]))
+            elif got[0] == REQUEST_ACTORS_RESYNC:
+                conn.world.resend_actors(conn)
             reply = answer(spec, inventory, got)
             if reply:
-                conn.sock.sendall(reply)
+                conn.send(reply)
             continue
-        next_step = time.monotonic() + step
-        data = walker.step_frame(spec["actor"])
-        if data is not None:
-            conn.sock.sendall(data)
+        step = walker.step_frame(spec["actor"], conn.world.height_map)
+        if step is None:
+            next_step = time.monotonic() + 0.05
+            continue
+        conn.send(step[0])
+        next_step = time.monotonic() + step_seconds(spec, step[1])
 
 
 class Listening:
@@ -398,9 +615,10 @@ def add_mark(path, word):
             f.write(word + "\n")
 
 
-def play(listening, steps, timeout, marks=None):
+def play(listening, steps, timeout, marks=None, data_dir=None):
     conn = None
     walker = Walker()
+    world = World(data_dir)
     if not steps or "accept" not in steps[0]:
         steps = [{"accept": True}] + steps
     for number, step in enumerate(steps, 1):
@@ -417,7 +635,7 @@ def play(listening, steps, timeout, marks=None):
                 raise ScenarioFailed("%s: no connection within %.1f s" % (where, limit))
             sock.setsockopt(socket.IPPROTO_TCP, socket.TCP_NODELAY, 1)
             ignored = conn.ignored if conn else set()
-            conn = Connection(sock)
+            conn = Connection(sock, world)
             conn.ignored = ignored
             continue
         if "pause_ms" in step:
@@ -429,10 +647,10 @@ def play(listening, steps, timeout, marks=None):
             conn.ignored = set(step["ignore"])
             continue
         if "send" in step:
-            conn.sock.sendall(frame_of(step["send"]))
+            conn.send(frame_of(step["send"]))
             continue
         if "send_raw" in step:
-            conn.sock.sendall(hex_bytes(step["send_raw"]))
+            conn.send(hex_bytes(step["send_raw"]))
             continue
         if "mark" in step:
             add_mark(marks, step["mark"])
@@ -524,6 +742,7 @@ def main():
     parser.add_argument("--report")
     parser.add_argument("--marks", help="the words of the scenario's mark steps go here, a line each")
     parser.add_argument("--timeout", type=float, default=10.0, help="seconds each step may wait")
+    parser.add_argument("--data-dir", help="the client's data folder: the maps the scenario sends are read there")
     args = parser.parse_args()
 
     try:
@@ -552,7 +771,7 @@ def main():
     result, message = 0, "scenario passed"
     listening = Listening(listener)
     try:
-        play(listening, steps, args.timeout, args.marks)
+        play(listening, steps, args.timeout, args.marks, args.data_dir)
     except ScenarioFailed as failure:
         result, message = 1, "scenario failed: %s" % failure
     except (OSError, KeyError, ValueError, TypeError) as error:

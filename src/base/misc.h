@@ -49,6 +49,10 @@ int save_surface_png_file(SDL_Surface *surface, const char *path);
 // Recomputes mouse_ray (world/scene.h) when the selection picks by ray.
 void update_mouse_ray();
 void compute_mouse_ray(picking_ray *ray);
+// The same ray through those matrices and viewport (OpenGL's order); 0 and
+// the ray unchanged when they cannot be inverted.
+int compute_mouse_ray_in(const double modelview[16], const double projection[16], const int viewport[4],
+			 picking_ray *ray);
 
 // Emits into the open line or polygon batch the vertices of the arc around
 // (x + radius, y + radius) at start + step, start + 2 step, ... strictly

@@ -22,7 +22,9 @@ namespace
 {
 
 const int dropped_at_once = 100;
-const int input_line_size = 161; // 160 characters
+// 160 characters and room for the soft breaks the field's wrapping puts
+// in (at worst one after each).
+const int input_line_size = 2 * 160 + 1;
 const uint8_t default_colour_index = 6; // grey1, code 133
 const uint8_t colour_index_grey2 = 13;
 const uint8_t colour_index_grey4 = 27;
@@ -702,6 +704,9 @@ int chat_log_file_name(char *dst, int size, const char *user, int year, int mont
 
 void open_chat_logs()
 {
+	// The chat log is named after the user: none before a name is known.
+	if (!login_name[0])
+		return;
 	if (!chat_log)
 		chat_log = open_chat_log_file();
 	if ((log_chat == 2 || log_chat == 3) && !server_log)
@@ -729,6 +734,10 @@ void write_chat_log(uint8_t channel, const char *text, int len)
 	check_sound_warnings(text, len);
 	if (log_chat == 0 || (channel == CHAT_SERVER && log_chat == 1))
 		return;
+	if (!login_name[0]) {
+		log_conn(text, len);
+		return;
+	}
 	if (!chat_log)
 		open_chat_logs();
 	if (!chat_log)

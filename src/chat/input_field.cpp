@@ -111,6 +111,9 @@ std::string plain_input_text(int *cursor = NULL)
 void set_input_text(const std::string &text)
 {
 	text_entry_set(&input_line, text.c_str());
+	// New text: the next refresh wraps it again (and moves the cursor
+	// past the breaks it puts in), whatever width it was wrapped for.
+	input_line.wrap_width = 0;
 	input_cursor = input_line.len;
 }
 
@@ -125,6 +128,11 @@ void activate_in_game_window()
 		input_widget->widget_flags &= ~WIDGET_INACTIVE;
 }
 } // namespace
+
+int typed_line_length()
+{
+	return static_cast<int>(plain_input_text().size());
+}
 
 void process_typed_line(char *text, int len)
 {
@@ -200,7 +208,10 @@ void clear_input_field()
 
 int input_line_key(int unicode)
 {
-	std::string line = input_text();
+	// The cursor among the typed characters (input_cursor counts the soft
+	// breaks too).
+	int cursor = input_cursor;
+	std::string line = plain_input_text(&cursor);
 	if (unicode == 27) {
 		clear_input_field();
 		return 1;
@@ -215,24 +226,22 @@ int input_line_key(int unicode)
 		return 1;
 	}
 	if (unicode == 8) {
-		if (input_cursor > 0) {
-			line.erase((size_t)input_cursor - 1, 1);
-			int at = input_cursor - 1;
+		if (cursor > 0) {
+			line.erase((size_t)cursor - 1, 1);
 			set_input_text(line);
-			input_cursor = at;
+			input_cursor = cursor - 1;
 		}
 		return 1;
 	}
 	if (unicode == 127) {
-		if (input_cursor < (int)line.size()) {
-			int at = input_cursor;
-			line.erase((size_t)at, 1);
+		if (cursor < (int)line.size()) {
+			line.erase((size_t)cursor, 1);
 			set_input_text(line);
-			input_cursor = at;
+			input_cursor = cursor;
 		}
 		return 1;
 	}
-	if (input_cursor == 1 && is_slash((char)unicode) && !line.empty() && is_slash(line[0]) &&
+	if (cursor == 1 && is_slash((char)unicode) && !line.empty() && is_slash(line[0]) &&
 	    last_pm_sender[0]) {
 		line.insert(1, std::string(last_pm_sender) + " ");
 		set_input_text(line.substr(0, MAX_TYPED_LINE));
@@ -364,7 +373,7 @@ int handle_input_key(uint32_t key, uint32_t unicode)
 	}
 	const bool modified = (key & (KEY_MOD_CTRL | KEY_MOD_ALT)) != 0;
 	const bool editing_char = ch == 8 || ch == 127;
-	if (!editing_char && (modified || ch == '`' || ch == 0 || ch > 255 || !get_font_char((unsigned char)ch))) {
+	if (!editing_char && (modified || ch == '`' || ch == 0 || ch > 255 || get_font_char((unsigned char)ch) < 0)) {
 		if (key == K_TABCOMPLETE && !line.empty()) {
 			char out[MAX_TYPED_LINE + 1];
 			int cursor = 0;
@@ -381,7 +390,7 @@ int handle_input_key(uint32_t key, uint32_t unicode)
 	}
 	if (!editing_char && !get_show_window(map_root_win))
 		input_widget->widget_flags &= ~(WIDGET_HIDDEN | WIDGET_INACTIVE);
-	if (!editing_char && input_line.len >= MAX_TYPED_LINE)
+	if (!editing_char && typed_line_length() >= MAX_TYPED_LINE)
 		return 1;
 	edit_in_field(key, unicode);
 	keep_caret_steady();

@@ -24,6 +24,9 @@ void input_field_insert_text(const char *text);
 void clear_input_field();
 // Whole run: the cursor position in input_line.
 extern int input_cursor;
+// The characters typed in the input line, without the soft breaks the
+// field's wrapping puts into input_line (what MAX_TYPED_LINE bounds).
+int typed_line_length();
 // A typed character for the input line: Enter (13) sends the line, Esc
 // (27) clears it, Backspace (8) and Delete (127) edit it; a second '/'
 // after a leading '/' puts in the last private message's sender. 1 when

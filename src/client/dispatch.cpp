@@ -544,6 +544,11 @@ void handle_log_in_ok()
 	if (newchar_win >= 0) {
 		destroy_window(newchar_win);
 		hud_width = 64;
+		// The side windows outlive their parent: hidden, they stay off the
+		// game screen.
+		hide_window(newchar_hud_win);
+		hide_window(newchar_help_text_win);
+		hide_window(newchar_advice_win);
 		newchar_win = -1;
 	}
 	if (!get_show_window(console_root_win))

@@ -1,5 +1,6 @@
 #include "client/login.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include <GL/gl.h>
@@ -35,6 +36,10 @@ const int button_height = 34;
 const int panel_width = 512;
 const int panel_height = 447;
 const int screen_post_swap_delay = 20;
+// The labels end this far before the fields and keep this far inside the
+// panel's frame (its outer and inner lines span 9 pixels).
+const int label_gap = 8;
+const int panel_margin = 14;
 // Seconds of the rules countdown before a first character.
 const int new_char_rules_seconds = 15;
 
@@ -51,6 +56,7 @@ const atlas_part settings_hover_part = {0.857421875f, 0.87890625f, 0.98046875f, 
 
 // Layout, from the resize handler.
 int label_x, name_label_y, password_label_y;
+float label_zoom = 1.0f;
 int name_field_x, name_field_y, password_field_x, password_field_y;
 int login_button_x, login_button_y, new_char_button_x, new_char_button_y;
 int settings_button_x, settings_button_y;
@@ -85,8 +91,6 @@ int resize_login(window_record *, int width, int height)
 {
 	const int cx = width / 2;
 	const int cy = height / 2;
-	const int longest = static_cast<int>(strlen(user_str) > strlen(pass_str) ? strlen(user_str) : strlen(pass_str));
-	label_x = cx - (longest * 16 + 76);
 	name_label_y = cy - 107;
 	password_label_y = cy - 75;
 	name_field_x = cx - 87;
@@ -102,6 +106,29 @@ int resize_login(window_record *, int width, int height)
 	panel_x = cx - 256;
 	panel_y = cy - 223;
 	return 1;
+}
+
+// The labels' screen width at full size.
+int label_width(const char *label)
+{
+	return get_string_width(text_of(label)) * static_cast<int>(DEFAULT_FONT_X_LEN) / 12;
+}
+
+// The labels end just before the fields, inside the panel's frame: a label
+// too long for that room (a translation) is drawn smaller. Placed at each
+// draw, since the language can change while the window exists.
+void place_labels()
+{
+	const int longest = std::max(label_width(user_str), label_width(pass_str));
+	const int room = name_field_x - label_gap - (panel_x + panel_margin);
+	label_zoom = longest > room && longest > 0 ? static_cast<float>(room) / longest : 1.0f;
+	label_x = name_field_x - label_gap - static_cast<int>(longest * label_zoom);
+}
+
+void draw_label(int y, const char *label)
+{
+	draw_string_scaled_shadowed(label_x, y, text_of(label), 1, DEFAULT_FONT_X_LEN * label_zoom,
+				    DEFAULT_FONT_Y_LEN * label_zoom, 1.0f, 0.9f, 0.5f, 0.3f, 0.2f, 0.0f);
 }
 
 int display_login(window_record *)
@@ -132,8 +159,9 @@ int display_login(window_record *)
 			  button_height);
 	glDisable(GL_ALPHA_TEST);
 
-	draw_string_shadowed(label_x, name_label_y, text_of(user_str), 1, 1.0f, 0.9f, 0.5f, 0.3f, 0.2f, 0.0f);
-	draw_string_shadowed(label_x, password_label_y, text_of(pass_str), 1, 1.0f, 0.9f, 0.5f, 0.3f, 0.2f, 0.0f);
+	place_labels();
+	draw_label(name_label_y, user_str);
+	draw_label(password_label_y, pass_str);
 
 	const int message_x = panel_x + 40;
 	const int message_y = panel_y + panel_height - 100;
@@ -171,10 +199,13 @@ void log_in()
 	send_login();
 }
 
-int click_login(window_record *, int mx, int my, uint32_t flags)
+int click_login(window_record *win, int mx, int my, uint32_t flags)
 {
 	if (!(flags & QV_MOUSE_LEFT))
 		return 0;
+	// A click can come before the frame that notes where the mouse went:
+	// the buttons are the ones under the click.
+	mouseover_login(win, mx, my);
 	if (inside(mx, my, name_field_x, name_field_y, field_width, field_height))
 		login_active_field = 0;
 	else if (inside(mx, my, password_field_x, password_field_y, field_width, field_height))

@@ -256,15 +256,21 @@ const char *get_server_profile_arg()
 	return "";
 }
 
+// The log level an argument sets, -1 when it is no log level argument.
+static int log_level_of_arg(const char *arg)
+{
+	for (const LogLevelArg &known : log_level_args)
+		if (strcmp(arg, known.arg) == 0)
+			return known.level;
+	return -1;
+}
+
 void parse_log_level_args(int argc, char **argv)
 {
 	for (int i = 1; i < argc; i++) {
-		for (const LogLevelArg &known : log_level_args) {
-			if (strcmp(argv[i], known.arg) == 0) {
-				set_log_level(known.level);
-				break;
-			}
-		}
+		const int level = log_level_of_arg(argv[i]);
+		if (level >= 0)
+			set_log_level(level);
 	}
 }
 
@@ -272,7 +278,8 @@ void apply_command_line_options()
 {
 	for (int i = 1; i < command_line_argc; i++) {
 		const char *arg = command_line_argv[i];
-		if (arg[0] != '-')
+		// The log level arguments were taken before the options existed.
+		if (arg[0] != '-' || log_level_of_arg(arg) >= 0)
 			continue;
 		char text[option_text_size];
 		if (arg[1] == '-') {

@@ -440,6 +440,9 @@ int handle_network_event(const SDL_UserEvent *event)
 			      disconnect_str);
 	console_line(COLOR_ALERT, line);
 	console_line(COLOR_ALERT, x_quit_str);
+	// The login screen draws no chat: the player reads it there.
+	if (login_root_win >= 0 && get_show_window(login_root_win))
+		set_login_error(line, static_cast<int>(strlen(line)), 0);
 	stop_all_sounds();
 	play_interface_sound("Disconnected");
 	free(error);

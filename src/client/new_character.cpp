@@ -1,7 +1,9 @@
 #include "client/new_character.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include <GL/gl.h>
 #include <SDL/SDL.h>
@@ -395,6 +397,27 @@ uint32_t add_arrow_label(int win, uint32_t id, const char *text, int x, int y, f
 	return id;
 }
 
+// A text's width on screen at that zoom (the glyphs' own widths).
+int text_width(const char *text, float zoom)
+{
+	return static_cast<int>(get_string_width(text_of(text)) * DEFAULT_FONT_X_LEN * zoom / 12.0f + 0.5f);
+}
+
+// A part's name between its arrows (the "<<" at left, the ">>" at right),
+// centred in the room they leave, a few pixels clear of both: a long name
+// (a translation) is drawn smaller rather than under an arrow.
+void add_part_name(int win, uint32_t id, const char *name, int left, int right, int y)
+{
+	const float zoom = 0.9f;
+	const int clear = 4;
+	const int room_left = left + text_width("<<", zoom) + clear, room = right - clear - room_left;
+	const int width = text_width(name, zoom);
+	const float name_zoom = width > room && width > 0 ? zoom * room / width : zoom;
+	const int name_x = room_left + (room - text_width(name, name_zoom)) / 2;
+	label_add_full(win, id, nullptr, name_x, y, 0, name_zoom, text_colour[0], text_colour[1], text_colour[2],
+		       name);
+}
+
 const char *part_name(int part)
 {
 	switch (part) {
@@ -468,11 +491,7 @@ int init_design_panel(window_record *win)
 			left = W / 2 + 10, right = W - 39;
 		}
 		add_arrow_label(id, base, "<<", left, y, 0.9f);
-		const char *name = part_name(part);
-		const int name_width = static_cast<int>(strlen(name) * 11 * 0.9f);
-		const int name_x = (left + 22 + right - name_width) / 2;
-		label_add_full(id, base + 1, nullptr, name_x, y, 0, 0.9f, text_colour[0], text_colour[1], text_colour[2],
-			       name);
+		add_part_name(id, base + 1, part_name(part), left, right, y);
 		add_arrow_label(id, base + 2, ">>", right, y, 0.9f);
 	}
 
@@ -518,6 +537,40 @@ const char *current_hint()
 	return newcharcredhelp_str;
 }
 
+// The hint as drawn: wrapped at blanks to lines of at most that many
+// characters (the tooltip box is 8 pixels a character).
+std::string wrapped_hint(const char *hint, size_t line_chars)
+{
+	std::string out, line, word;
+	auto flush_word = [&]() {
+		if (!line.empty() && line.size() + 1 + word.size() > line_chars) {
+			out += line + "\n";
+			line.clear();
+		}
+		line += (line.empty() ? "" : " ") + word;
+		word.clear();
+	};
+	for (const char *c = hint; *c; c++) {
+		if (*c == ' ' || *c == '\n')
+			flush_word();
+		else
+			word += *c;
+	}
+	flush_word();
+	return out + line;
+}
+
+// Draws the hint under the hint window, moved left and wrapped as it must
+// to end before the side panel, whose Back and Done buttons share its row.
+void draw_hint(const window_record *win, const char *hint)
+{
+	const int room_end = window_width - side_panel_width - 2;
+	const std::string shown = wrapped_hint(hint, static_cast<size_t>(std::max(10, (room_end - 8) / 8)));
+	const int overlap = win->screen_x + tooltip_width(shown.c_str()) - room_end;
+	const int x = overlap > 0 ? -std::min(overlap, win->screen_x) : 0;
+	draw_tooltip(shown.c_str(), x, window_height - 89);
+}
+
 int display_newchar_advice(window_record *win)
 {
 	if (advice_width != window_width || advice_height != window_height) {
@@ -538,7 +591,7 @@ int display_newchar_advice(window_record *win)
 		advice_blink_time = cur_time;
 	}
 	if (advice_blink == 0 || advice_blink % 4 != 0)
-		draw_tooltip(hint, 0, window_height - 89);
+		draw_hint(win, hint);
 	return 1;
 }
 

@@ -8,6 +8,7 @@
 #include "chat/chat_history.h"
 #include "chat/chat_window.h"
 #include "chat/console.h"
+#include "chat/input_field.h"
 #include "client/events.h"
 #include "client/main.h"
 #include "client/multiplayer.h"
@@ -392,6 +393,42 @@ void draw_chat_overlay(window_record *win)
 	(void)win;
 }
 
+// The dark band behind a line being typed, so that it reads over the world.
+void draw_input_line_background(window_record *win)
+{
+	if (chat_alpha_background == 0 || input_line.len == 0 || !input_widget ||
+	    input_widget->owner_window != game_window_id)
+		return;
+	// As wide as the field: the console's text width and its margin.
+	const int width = input_widget->width - 20;
+	const int bottom = win->height - 49;
+	set_font(chat_font);
+	glDisable(GL_TEXTURE_2D);
+	glEnable(GL_BLEND);
+	glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+	glColor4f(0.0f, 0.0f, 0.0f, chat_alpha_background);
+	glBegin(GL_QUADS);
+	glVertex2i(0, bottom - input_widget->height);
+	glVertex2i(width + 20, bottom - input_widget->height);
+	glVertex2i(width + 20, bottom);
+	glVertex2i(0, bottom);
+	glEnd();
+	glDisable(GL_BLEND);
+	glEnable(GL_TEXTURE_2D);
+	set_font(0);
+}
+
+// The shared input field comes back to this window when another one had it
+// and the separate chat window does not.
+void take_input_field()
+{
+	if (!input_widget || input_widget->owner_window == game_window_id)
+		return;
+	if (chat_win >= 0 && get_show_window(chat_win))
+		return;
+	attach_input_field(game_window_id);
+}
+
 void draw_fps_text(window_record *win)
 {
 	char text[32];
@@ -651,6 +688,7 @@ int game_display_handler(window_record *win)
 	if (show_fps)
 		draw_fps_text(win);
 	draw_chat_overlay(win);
+	draw_input_line_background(win);
 	add_selection(0, SELECTION_END);
 	draw_hud_bars_white();
 	Leave2DMode();
@@ -658,6 +696,7 @@ int game_display_handler(window_record *win)
 	glEnable(GL_LIGHTING);
 	glPopMatrix();
 	Enter2DMode();
+	take_input_field();
 	return 1;
 }
 
@@ -671,5 +710,11 @@ void create_game_root_window(int width, int height)
 	set_window_handler(game_window_id, QVW_ON_MOUSEOVER, game_mouseover_handler);
 	set_window_handler(game_window_id, QVW_ON_KEY, game_keypress_handler);
 	set_window_handler(game_window_id, QVW_ON_SHOW, game_show_handler);
+	if (input_widget) {
+		attach_input_field(game_window_id);
+	} else {
+		create_input_field(game_window_id, 0, height - 75, width - hud_width, 26);
+		attach_input_field(game_window_id);
+	}
 	set_projection_matrix();
 }

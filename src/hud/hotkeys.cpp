@@ -437,7 +437,7 @@ int add_key_to_input_line(uint32_t, uint32_t unicode)
 	uint32_t c = keypad_key_to_char(unicode);
 	if (c == 0 || c > 255)
 		return 0;
-	if (c >= 32 && c != 127 && input_line.len >= MAX_TYPED_LINE)
+	if (c >= 32 && c != 127 && typed_line_length() >= MAX_TYPED_LINE)
 		return 1; // the line is full: the character is dropped
 	if (c == 8 && input_line.len == 0)
 		return 0;

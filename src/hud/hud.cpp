@@ -189,6 +189,13 @@ void load_icons_texture()
 	icons_texture = load_texture_cached("textures/gamebuttons.dds", TEXTURE_INTERFACE);
 }
 
+int tooltip_width(const char *text)
+{
+	int longest = 0, lines = 0;
+	measure_lines(text ? text : "", &longest, &lines);
+	return longest * tooltip_char_width + 2 * tooltip_margin;
+}
+
 void draw_tooltip(const char *text, int x, int y)
 {
 	if (!text || !*text)
@@ -400,6 +407,8 @@ void open_by_owner(int *window_id)
 {
 	if (window_id == &items_win)
 		display_inventory_window();
+	else if (window_id == &qvconfig_win)
+		display_qvconfig_win();
 }
 
 } // namespace

@@ -38,6 +38,8 @@ void load_icons_texture();
 // per character and 15 per line, at (x, y) of the current GL matrix, moved
 // so that it stays inside the client window. Nothing for an empty text.
 void draw_tooltip(const char *text, int x, int y);
+// The width in pixels of that text's tooltip box.
+int tooltip_width(const char *text);
 
 // Option: the HUD bars are shown (their sizes above are then not 0).
 extern int affichage_barres;

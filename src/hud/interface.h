@@ -89,11 +89,12 @@ const float PICK_GROUND_LOW = -2.2f;
 const float PICK_GROUND_HIGH = 4.0f;
 
 // Per frame: keeps the modelview and projection matrices and the viewport
-// of the 3D view just set up, for pick_cell_by_depth.
+// of the 3D view just set up, for both pickers (a click comes between
+// frames, when the 2D screen's matrices are in force).
 void save_view_matrices();
 // The cell where the mouse ray (world/scene.h mouse_ray, recomputed for
-// the mouse now) first meets the ground, or where it reaches height 0
-// when it meets none.
+// the mouse now through the saved view) first meets the ground, or where
+// it reaches height 0 when it meets none.
 void pick_cell_by_ray(short *x, short *y);
 // The same ray given as an argument.
 void pick_cell_along(const picking_ray &ray, short *x, short *y);

@@ -18,6 +18,7 @@ namespace
 GLdouble saved_modelview[16];
 GLdouble saved_projection[16];
 GLint saved_viewport[4];
+bool view_saved = false;
 
 const float STILL = 0.000001f;
 
@@ -72,6 +73,7 @@ void save_view_matrices()
 	glGetDoublev(GL_MODELVIEW_MATRIX, saved_modelview);
 	glGetDoublev(GL_PROJECTION_MATRIX, saved_projection);
 	glGetIntegerv(GL_VIEWPORT, saved_viewport);
+	view_saved = true;
 }
 
 int ray_hits_box(const picking_ray &ray, float x1, float y1, float z1, float x2, float y2, float z2)
@@ -141,19 +143,34 @@ void pick_cell_along(const picking_ray &ray, short *x, short *y)
 
 void pick_cell_by_ray(short *x, short *y)
 {
-	compute_mouse_ray(&mouse_ray);
+	// A click comes between frames, when the matrices in force are the 2D
+	// screen's: the ray goes through the view the frame saved.
+	if (!view_saved || !compute_mouse_ray_in(saved_modelview, saved_projection, saved_viewport, &mouse_ray))
+		compute_mouse_ray(&mouse_ray);
 	pick_cell_along(mouse_ray, x, y);
 }
 
 void pick_cell_by_depth(short *x, short *y)
 {
-	GLfloat depth = 0.0f;
-	glReadPixels(mouse_x, window_height - mouse_y, 1, 1, GL_DEPTH_COMPONENT, GL_FLOAT, &depth);
+	// The pixel under the mouse, in window coordinates (y up): its depth and
+	// its unprojection must name the same pixel, the saved viewport placing
+	// the view above the HUD bar.
+	const int pixel_y = window_height - 1 - mouse_y;
+	GLfloat depth = 1.0f;
+	glReadPixels(mouse_x, pixel_y, 1, 1, GL_DEPTH_COMPONENT, GL_FLOAT, &depth);
 	if (ati_click_workaround && bpp == 32)
 		depth *= 256.0f;
+	// Nothing drawn there (the far plane): the ray finds the ground.
+	if (!(depth < 1.0f)) {
+		pick_cell_by_ray(x, y);
+		return;
+	}
 	GLdouble wx = 0, wy = 0, wz = 0;
-	gluUnProject(mouse_x, window_height - hud_bottom_height - mouse_y, depth, saved_modelview, saved_projection,
-		     saved_viewport, &wx, &wy, &wz);
-	*x = static_cast<short>(wx * 2);
-	*y = static_cast<short>(wy * 2);
+	if (gluUnProject(mouse_x + 0.5, pixel_y + 0.5, depth, saved_modelview, saved_projection, saved_viewport, &wx,
+			 &wy, &wz) != GL_TRUE) {
+		pick_cell_by_ray(x, y);
+		return;
+	}
+	*x = static_cast<short>(world_to_cell(static_cast<float>(wx)));
+	*y = static_cast<short>(world_to_cell(static_cast<float>(wy)));
 }

@@ -508,13 +508,16 @@ void load_quickbar()
 	char name[160];
 	quickbar_file_name(login_name, name, sizeof(name));
 	FILE *f = open_file_config(name, "rb");
+	// A character's first login has no file yet: nothing to say then.
+	const bool first_login = !f && errno == ENOENT;
 	size_t records = f ? fread(quickbar_slots, sizeof(item), QUICKBAR_SLOTS, f) : 0;
 	if (f)
 		fclose(f);
 	if (records != static_cast<size_t>(QUICKBAR_SLOTS)) {
 		for (int s = 0; s < QUICKBAR_SLOTS; s++)
 			empty_slot(s);
-		report_file_error(name);
+		if (!first_login)
+			report_file_error(name);
 		return;
 	}
 	check_records(name);

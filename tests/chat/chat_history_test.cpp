@@ -404,6 +404,25 @@ TEST_F(ChatHistory, ChatLogLinesAreDatedWithoutColourCodes)
 	EXPECT_NE(std::string::npos, log.find("\n05 [14:03:09] stamped line\n")) << "the line's own stamp only";
 }
 
+// The chat log is named after the user: before a name is known the hour's
+// stamp opens nothing, and lines go to the connection log.
+TEST_F(ChatHistory, NoChatLogIsOpenedBeforeALoginName)
+{
+	login_name[0] = '\0';
+	write_chat_log_hour_stamp();
+	write_chat_log(0, "ligne sans nom", -1);
+	append_chat_text(0, "avant la connexion", -1);
+	close_chat_log();
+	EXPECT_EQ("", qvtest::run_output("find " + log_path(home_, "") + " -name 'chat_log__*'"));
+	const std::string connection = qvtest::read_file(log_path(home_, "connection_log.txt"));
+	EXPECT_NE(std::string::npos, connection.find("avant la connexion")) << connection;
+	strcpy(login_name, "Bob");
+	write_chat_log_hour_stamp();
+	close_chat_log();
+	EXPECT_NE("", qvtest::read_file(log_path(home_, "logs/chat_log_Bob_202612.txt")));
+	login_name[0] = '\0';
+}
+
 TEST_F(ChatHistory, LogChatChoosesWhereServerLinesGo)
 {
 	strcpy(login_name, "Eve");
@@ -506,7 +525,9 @@ TEST_F(ChatHistory, LinesBeforeTheUserNameGoToTheConnectionLog)
 TEST_F(ChatHistory, InputLineIsAnEmpty160CharacterEntry)
 {
 	EXPECT_EQ(255, input_line.channel);
-	EXPECT_EQ(161, input_line.size);
+	// 160 typed characters and a soft break after each at worst: a line
+	// the field wraps still holds 160 typed characters.
+	EXPECT_EQ(2 * 160 + 1, input_line.size);
 	EXPECT_EQ(0, input_line.len);
 	ASSERT_NE(nullptr, input_line.text);
 	EXPECT_EQ('\0', input_line.text[0]);

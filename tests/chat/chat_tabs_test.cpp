@@ -431,6 +431,22 @@ TEST_F(ChatViews, ConsoleTakesTypedKeysAndSendsTheLine)
 
 namespace
 {
+// Space is the font's first glyph (number 0): a line with blanks keeps
+// them, in the console as in the game window.
+TEST_F(ChatViews, TypedLinesKeepTheirSpaces)
+{
+	create_console_window(wintest::screen_width, wintest::screen_height);
+	ASSERT_NE(nullptr, input_widget);
+	show_window(console_root_win);
+	for (const char *typed : {"#alias 5 Salut $1", "  deux  blancs ", "#5 Paul"}) {
+		clear_input_field();
+		for (const char *c = typed; *c; c++)
+			keypress_in_window(console_root_win, 10, 10, (uint32_t)*c, (uint32_t)*c);
+		EXPECT_STREQ(typed, input_line.text);
+	}
+	clear_input_field();
+}
+
 TEST_F(ChatViews, InputFieldHidesInTheGameWindowUntilTypedInto)
 {
 	windowed_chat = 1;

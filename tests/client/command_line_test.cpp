@@ -8,6 +8,7 @@
 #include "config/qvconfig.h"
 #include "render/gl_init.h"
 #include "sound/sound.h"
+#include "support/main_log.h"
 
 namespace
 {
@@ -89,6 +90,23 @@ TEST_F(CommandLine, ShortOptionForms)
 		EXPECT_FLOAT_EQ(c.gain, music_gain);
 		EXPECT_EQ(c.fps, limit_fps);
 	}
+}
+
+// The log level arguments are taken before the options exist: they are no
+// option names, and the options among them still apply.
+TEST_F(CommandLine, LogLevelArgumentsAreNoOptions)
+{
+	qvtest::use_temporary_home();
+	qvtest::make_dirs(get_path_config());
+	init_logging("log");
+	{
+		Arguments args({"valdrune", "-ll=d", "--debug", "--log_level=info", "-lfps=25", "main"});
+		apply_command_line_options();
+	}
+	EXPECT_EQ(25, limit_fps);
+	const std::string log = qvtest::take_main_log();
+	exit_logging();
+	EXPECT_EQ(std::string::npos, log.find("Can't find var")) << log;
 }
 
 TEST_F(CommandLine, WithoutArgumentsThereIsNoProfileName)

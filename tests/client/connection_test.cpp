@@ -21,6 +21,8 @@
 #include "base/queue.h"
 #include "chat/chat_history.h"
 #include "client/dispatch.h"
+#include "client/login.h"
+#include "gui/qvwindows.h"
 #include "client/main.h"
 #include "client/multiplayer.h"
 #include "client/protocol.h"
@@ -199,6 +201,24 @@ TEST_F(Connection, ServerClosingIsReportedWithTheGameTime)
 	ASSERT_TRUE(lost_connection_handled());
 	EXPECT_EQ((std::vector<std::string>{std::string("<2:05>: ") + disconnect_str, x_quit_str}),
 		  last_lines(2));
+	EXPECT_EQ("scenario passed", server.finish());
+}
+
+// The login screen draws no chat: the lost connection shows there as its
+// error, where the player waits to log in.
+TEST_F(Connection, OnTheLoginScreenTheLostConnectionShowsAsItsError)
+{
+	qvtest::ScriptedServer server(with_announce({R"({"close": true})"}));
+	game_minute = 61;
+	login_error[0] = '\0';
+	login_root_win = create_window("Login", -1, 0, 0, 0, 640, 480, QVW_BEHIND);
+	show_window(login_root_win);
+	connect(server);
+	ASSERT_TRUE(lost_connection_handled());
+	EXPECT_EQ(std::string("<1:01>: ") + disconnect_str, login_error);
+	destroy_window(login_root_win);
+	login_root_win = -1;
+	login_error[0] = '\0';
 	EXPECT_EQ("scenario passed", server.finish());
 }
 

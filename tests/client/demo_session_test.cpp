@@ -1,17 +1,21 @@
 // The demo session end to end: the real valdrune program on a display of
 // its own (a private Xvfb, so that no other test's window takes the keys),
-// driven with X input events (xdotool) the way a player drives it, against
-// the scripted server playing a bounded copy of the demo scenario: the
-// opening screen, the login typed and sent, the island with its actors, a
-// click on the ground walking the player, the map window, a chat line typed
-// and echoed, a dropped connection and the reconnection by a key, "#quit"
-// and a clean exit; and the inventory as a player uses it (the window by its
-// key, an item moved by two clicks, a look, the bag under the player opened
-// by its key and its stack picked up). Each stage is saved under
-// build/screens/ as the player saw it.
+// driven with X input events (xdotool) the way a player drives it, in
+// French, against the scripted server playing a bounded copy of the demo
+// scenario with the demo's own opening: the opening screen, a click into
+// the name field and the login typed and sent, the island with its actors,
+// the options from the gear icon, a click on the ground walking the
+// player, a walk to the far side of the island from the map window, a chat
+// line typed (seen in the input line before it is sent) and echoed, console
+// commands with blanks, a dropped connection and the reconnection by a key,
+// "#quit" and a clean exit, with nothing wrongly logged. Each stage is saved
+// under build/screens/ as the player saw it. And the inventory as a player
+// uses it (the window by its key, an item moved by two clicks, a look, the
+// bag under the player opened by its key and its stack picked up).
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <cmath>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
@@ -164,6 +168,31 @@ protected:
 		return std::to_string(c.r) + " " + std::to_string(c.g) + " " + std::to_string(c.b);
 	}
 
+	// Pixels of the rectangle that differ clearly between two pictures of
+	// the same size.
+	static int changed_pixels(const std::string &a, const std::string &b, int x0, int y0, int x1, int y1)
+	{
+		const std::string crop = std::to_string(x1 - x0) + "x" + std::to_string(y1 - y0) + "+" +
+					 std::to_string(x0) + "+" + std::to_string(y0);
+		std::string out = qvtest::run_output("compare -metric AE -fuzz 10% \\( " + a + " -crop " + crop +
+						     " \\) \\( " + b + " -crop " + crop + " \\) null: 2>&1");
+		return out.empty() ? 0 : atoi(out.c_str());
+	}
+	// Pixels of the rectangle in the typed line's colour (white: the demo's
+	// dark_channeltext is 0).
+	static int letter_pixels(const std::string &png, int x0, int y0, int x1, int y1)
+	{
+		const std::string crop = std::to_string(x1 - x0) + "x" + std::to_string(y1 - y0) + "+" +
+					 std::to_string(x0) + "+" + std::to_string(y0);
+		std::string out = qvtest::run_output(
+			"convert " + png + " -crop " + crop + " +repage -fx '(r>0.8 && g>0.8 && b>0.8) ? 1 : 0' " +
+			"-format '%[fx:int(mean*w*h+0.5)]' info:");
+		return out.empty() ? 0 : atoi(out.c_str());
+	}
+	// The gear (options) icon's middle: the thirteenth place of the icon
+	// bar (a gap counts as one), 32 pixels each.
+	static const int gear_icon_x = 12 * 32 + 16;
+
 	// The settle time between a stage reached and its screenshot: a few
 	// frames on the software renderer.
 	static void settle(int ms = 1500) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
@@ -177,13 +206,17 @@ std::vector<std::string> enter_world()
 		R"({"send": {"type": 3, "payload": "0100"}})",
 		R"({"send": {"type": 7, "payload": "00", "text": "maps/demo.qvm\u0000"}})",
 		R"({"send": {"type": 5, "payload": "7800"}})",
-		R"({"send": {"type": 1, "payload": "01 00 c8 00 aa 00 00 00 00 00 01 00 64 00 64 00 01 4a 6f 75 65 75 72 00 00 40"}})",
+		R"({"send": {"type": 1, "payload": "01 00 c8 00 aa 00 00 00 00 00 01 00 64 00 64 00 01 {login_name} 00 00 40"}})",
 		R"({"send": {"type": 1, "payload": "02 00 c6 00 b0 00 00 00 b4 00 01 00 64 00 64 00 02 47 61 72 64 65 20 41 75 62 69 6e 00 00 40"}})",
 		R"({"send": {"type": 1, "payload": "03 00 c2 00 a2 00 00 00 5a 00 02 00 3c 00 2d 00 00 4c 6f 75 70 20 67 72 69 73 00 00 40"}})",
 		R"({"send": {"type": 0, "payload": "00", "text": "Garde Aubin: Bienvenue sur l'\u00eele !"}})",
 		R"({"send": {"type": 2, "payload": "03 00 16"}})",
 	};
 }
+
+// The login panel as drawn at 1024 x 768: its frame's columns, left and
+// right of the labels; a label that crosses them lights a frame pixel.
+const int panel_left = 512 - 256, panel_right = 512 + 256;
 
 TEST_F(DemoSession, LoginWalkChatReconnectAndQuit)
 {
@@ -192,9 +225,8 @@ TEST_F(DemoSession, LoginWalkChatReconnectAndQuit)
 
 	std::vector<std::string> steps = {
 		R"({"accept": true, "timeout_ms": 120000})",
-		R"({"ignore": [14, 60]})",
-		R"({"expect": {"type": 10}, "timeout_ms": 120000})",
-		R"({"expect": {"type": 9}})",
+		// The demo's own opening, as every demo scenario has it.
+		R"({"include": ")" QV_SOURCE_DIR R"(/tools/scenarios/opening.json"})",
 		R"({"send": {"type": 0, "payload": "03", "text": "Bienvenue sur le serveur de d\u00e9monstration."}})",
 		R"({"send": {"type": 5, "payload": "7800"}})",
 		R"({"mark": "opening"})",
@@ -207,9 +239,17 @@ TEST_F(DemoSession, LoginWalkChatReconnectAndQuit)
 	steps.push_back(R"({"expect": {"type": 1, "payload_length": 4}, "timeout_ms": 120000, "skip_others": true})");
 	steps.push_back(R"({"walk": {"actor": 1, "from": [200, 170], "step_ms": 150}})");
 	steps.push_back(R"({"mark": "walked"})");
+	// From the map window to the far side of the island, paced as the
+	// client plays the steps and along walkable cells.
+	steps.push_back(R"({"serve": {"ms": 300000, "actor": 1, "until_idle_ms": 4000}})");
+	steps.push_back(R"({"mark": "walked_far"})");
 	steps.push_back(R"({"expect": ")" + text_frame_hex(0, "bonjour tout le monde") + R"(", "timeout_ms": 120000, "skip_others": true})");
-	steps.push_back(R"({"send": {"type": 0, "payload": "00", "text": "Testeur: bonjour tout le monde"}})");
+	steps.push_back(R"({"send": {"type": 0, "payload": "00", "text": "{login_name}: bonjour tout le monde"}})");
 	steps.push_back(R"({"mark": "chat"})");
+	// "#alias 5 Salut $1", "#5 Paul" (one word short: $0 is the first) and
+	// "#5 Paul Marie", typed in the console.
+	steps.push_back(R"({"expect": ")" + text_frame_hex(0, "Salut Marie") + R"(", "timeout_ms": 120000, "skip_others": true})");
+	steps.push_back(R"({"mark": "console"})");
 	// The server drops the player; a key connects again, and the client
 	// logs in with what was typed.
 	steps.push_back(R"({"close": true})");
@@ -231,14 +271,28 @@ TEST_F(DemoSession, LoginWalkChatReconnectAndQuit)
 	ASSERT_TRUE(server.wait_for_mark("opening", stage_timeout_s)) << server.finish(1) << client_report();
 	settle(3000);
 	screenshot(x, "demo_session_opening");
-	// Any key leads from the opening screen to the login window.
-	xdotool(x, "mousemove 512 384 key Return");
+	// A click before the login (it sends a ping), then any key leads from
+	// the opening screen to the login window; the player clicks into the
+	// name field before typing.
+	xdotool(x, "mousemove 512 384 click 1");
+	settle(500);
+	xdotool(x, "key Return");
 	settle();
+	xdotool(x, "mousemove 480 285 click 1");
 	xdotool(x, "type Testeur");
 	xdotool(x, "key Tab");
 	xdotool(x, "type secret");
 	settle(500);
 	const std::string login = screenshot(x, "demo_session_login");
+	// "Nom :" and "Mot de passe :" stay inside the panel: its frame's
+	// columns keep the frame's colour on the labels' rows.
+	const rgb frame_left = pixel(login, panel_left + 2, 250), frame_right = pixel(login, panel_right - 3, 250);
+	for (int y = 270; y <= 320; y += 2) {
+		EXPECT_LT(std::abs(pixel(login, panel_left + 2, y).r - frame_left.r), 40) << "left frame at " << y;
+		EXPECT_LT(std::abs(pixel(login, panel_left + 9, y).r - pixel(login, panel_left + 9, 250).r), 40)
+			<< "inner frame line at " << y;
+		EXPECT_LT(std::abs(pixel(login, panel_right - 3, y).r - frame_right.r), 40) << "right frame at " << y;
+	}
 	xdotool(x, "key Return");
 
 	ASSERT_TRUE(server.wait_for_mark("in_game", stage_timeout_s)) << server.finish(1) << client_report();
@@ -251,6 +305,13 @@ TEST_F(DemoSession, LoginWalkChatReconnectAndQuit)
 	EXPECT_TRUE(warm(pixel(game, 700, 760))) << "HUD bottom bar " << text(pixel(game, 700, 760));
 	EXPECT_GT(pixel(game, 992, 6).r, 170) << "logo ring " << text(pixel(game, 992, 6));
 	EXPECT_TRUE(warm(pixel(game, 6, 742))) << "walk icon " << text(pixel(game, 6, 742));
+	// The gear icon opens the options in the game, and closes them.
+	xdotool(x, "mousemove " + std::to_string(gear_icon_x) + " 752 click 1");
+	settle();
+	const std::string options = screenshot(x, "demo_session_options");
+	EXPECT_GT(changed_pixels(game, options, 100, 60, 600, 400), 20000) << "no options window over the game";
+	xdotool(x, "mousemove " + std::to_string(gear_icon_x) + " 752 click 1");
+	settle();
 	// A click on the ground a little below the middle of the 3D view.
 	xdotool(x, "mousemove 420 460 click 1");
 
@@ -258,21 +319,52 @@ TEST_F(DemoSession, LoginWalkChatReconnectAndQuit)
 	settle(2000);
 	screenshot(x, "demo_session_walked");
 	// The map key shows the island's picture (grass north-west of the
-	// village) beside the legend's parchment; the same key leads back.
+	// village) beside the legend's parchment; a click on the island's far
+	// side walks there, and the same key leads back.
 	xdotool(x, "key Tab");
 	settle();
 	const std::string map = screenshot(x, "demo_session_map");
 	const rgb grass = pixel(map, 330, 200);
 	EXPECT_TRUE(grass.g > grass.r + 20 && grass.g > grass.b + 20) << "map picture " << text(grass);
 	EXPECT_GT(pixel(map, 145, 300).r, 150) << "legend " << text(pixel(map, 145, 300));
-	xdotool(x, "key Tab");
+	xdotool(x, "mousemove 400 520 click 1");
 	settle(500);
+	xdotool(x, "key Tab");
+
+	ASSERT_TRUE(server.wait_for_mark("walked_far", 300)) << server.finish(1) << client_report();
+	settle(2000);
+	const std::string far = screenshot(x, "demo_session_walked_far");
+	EXPECT_GT(spread(far), 0.05) << "the world vanished after the long walk";
+	// The world is drawn after the long walk: the 3D view is not the
+	// window's background.
+	EXPECT_GT(changed_pixels(game, far, 50, 50, 900, 650), 100000) << "the view did not follow the walk";
+	// A line typed in the game shows before it is sent.
 	xdotool(x, "type 'bonjour tout le monde'");
+	settle(1000);
+	const std::string typing = screenshot(x, "demo_session_typing");
+	EXPECT_GT(letter_pixels(typing, 0, 768 - 75, 700, 768 - 49), 60) << "the typed line is not drawn";
 	xdotool(x, "key Return");
 
 	ASSERT_TRUE(server.wait_for_mark("chat", stage_timeout_s)) << server.finish(1) << client_report();
 	settle();
 	screenshot(x, "demo_session_chat");
+	// The console keeps the blanks of a command as it is typed.
+	xdotool(x, "key F1");
+	settle(1000);
+	const std::string console_before = screenshot(x, "demo_session_console_empty");
+	xdotool(x, "type '#alias 5 Salut $1'");
+	settle(1000);
+	const std::string console = screenshot(x, "demo_session_console");
+	EXPECT_GT(changed_pixels(console_before, console, 0, 768 - 80, 700, 768 - 49), 150)
+		<< "the typed command is not drawn";
+	xdotool(x, "key Return");
+	xdotool(x, "type '#5 Paul'");
+	xdotool(x, "key Return");
+	xdotool(x, "type '#5 Paul Marie'");
+	xdotool(x, "key Return");
+
+	ASSERT_TRUE(server.wait_for_mark("console", stage_timeout_s)) << server.finish(1) << client_report();
+	xdotool(x, "key F1");
 
 	ASSERT_TRUE(server.wait_for_mark("dropped", stage_timeout_s)) << server.finish(1) << client_report();
 	settle(3000);
@@ -290,6 +382,15 @@ TEST_F(DemoSession, LoginWalkChatReconnectAndQuit)
 	const std::string all_logs = logs();
 	EXPECT_NE(std::string::npos, all_logs.find("Client closed"));
 	EXPECT_EQ(std::string::npos, all_logs.find("secret")) << "the password reached a log";
+	// Nothing a player's first minutes should log: the log level argument
+	// taken for an option, a first login's missing quick-item file, a
+	// resync after the long walk.
+	EXPECT_EQ(std::string::npos, all_logs.find("Can't find var")) << all_logs;
+	EXPECT_EQ(std::string::npos, all_logs.find("barre_inventaire")) << all_logs;
+	EXPECT_EQ(std::string::npos, all_logs.find("resync")) << all_logs;
+	// The chat log is named after the player, none before the login.
+	EXPECT_EQ("", qvtest::run_output("find " + home_.path() + " -name 'chat_log__*'"));
+	EXPECT_NE("", qvtest::run_output("find " + home_.path() + " -name 'chat_log_Testeur_*'"));
 }
 
 // The inventory window at its first place: the game window's body from

@@ -121,6 +121,21 @@ TEST_F(Login, TheFirstNewCharacterClickShowsTheRulesFirst)
 	EXPECT_EQ(-1, rules_window_id);
 }
 
+// The mouse rested on "new character", then moved to the name field and
+// clicked before a frame noted the move (xdotool's mousemove and click,
+// or a quick hand): the click is the name field's.
+TEST_F(Login, AClickActsOnWhatLiesUnderItNotOnTheLastHover)
+{
+	mouse_at(cx(), cy() - 3 + 17);
+	mouseover_window(login_root_win, cx(), cy() - 3 + 17);
+	ASSERT_EQ(1, login_hover_new_char);
+	login_active_field = 1;
+	left_click_at(cx() - 87 + 10, cy() - 14 - 96 + 10);
+	EXPECT_TRUE(get_show_window(login_root_win));
+	EXPECT_EQ(-1, rules_window_id);
+	EXPECT_EQ(0, login_active_field);
+}
+
 TEST_F(Login, TheSettingsButtonOpensTheOptionsAboveTheScreens)
 {
 	qvconfig_win = -1;

@@ -23,6 +23,7 @@
 #include "gui/input_widgets.h"
 #include "platform/random.h"
 #include "render/bbox_tree.h"
+#include "render/font.h"
 #include "world/lights.h"
 #include "world/map.h"
 #include "world/q3d.h"
@@ -519,6 +520,99 @@ TEST_F(NewCharacter, ADoubleDoneSendsOneCreateCharAndOkayLogsIn)
 	EXPECT_EQ("scenario passed", server.finish());
 	// The password never reached the log.
 	EXPECT_EQ(std::string::npos, logged_here().find("ma_brune")) << logged_here();
+}
+
+// The login that follows a creation leaves none of the screen's windows
+// (side panel, tooltip, hint bar) over the game.
+TEST_F(NewCharacter, LogInOkLeavesNoCreationWindowOverTheGame)
+{
+	build({0, 0, 0, 0, 0, 0, 0});
+	draw();
+	const int side_windows[] = {newchar_hud_win, newchar_help_text_win, newchar_advice_win};
+	for (int w : side_windows)
+		ASSERT_GE(w, 0);
+	const bytes ok = frame(LOG_IN_OK);
+	dispatch_server_message(ok.data(), static_cast<int>(ok.size()));
+	EXPECT_EQ(-1, newchar_win);
+	for (int w : side_windows) {
+		EXPECT_FALSE(get_show_window(w)) << w;
+		EXPECT_FALSE(is_window_shown_or_pending(w)) << w;
+	}
+}
+
+// In French the parts' names are long: each stays clear of its arrows by
+// the glyphs' real widths (the name drawn smaller if need be).
+TEST_F(NewCharacter, ThePartNamesStayClearOfTheirArrowsInFrench)
+{
+	struct saved_name {
+		char *buffer;
+		std::string english;
+	};
+	const struct {
+		char *buffer;
+		const char *french;
+	} names[] = {{new_head_str, "T\xeate"},   {skin_str, "Peau"},      {hair_str, "Cheveux"},
+		     {shirt_str, "Chemise"},     {pants_str, "Pantalon"}, {boots_str, "Bottes"}};
+	std::vector<saved_name> saved;
+	for (const auto &n : names) {
+		saved.push_back({n.buffer, n.buffer});
+		strcpy(n.buffer, n.french);
+	}
+	build({0, 0, 0, 0, 0, 0, 0});
+	draw();
+	EXPECT_FALSE(wintest::save_screen(wintest::read_frame(), "new_character_design_fr").empty());
+	// A label's drawn width: its glyphs at its zoom, 11 pixels a unit of 12.
+	auto drawn_width = [](const widget_record *w) {
+		return get_string_width(static_cast<const unsigned char *>(w->kind_data)) * 11.0f * w->scale / 12.0f;
+	};
+	for (int part = 0; part < NEWCHAR_PARTS; part++) {
+		const widget_record *left = widget_find(newchar_design_win, 17 + 3 * part);
+		const widget_record *name = widget_find(newchar_design_win, 17 + 3 * part + 1);
+		const widget_record *right = widget_find(newchar_design_win, 17 + 3 * part + 2);
+		ASSERT_TRUE(left && name && right) << part;
+		const char *text = static_cast<const char *>(name->kind_data);
+		EXPECT_GE(name->x, left->x + drawn_width(left) + 2) << text;
+		EXPECT_LE(name->x + drawn_width(name), right->x - 2) << text;
+		EXPECT_GE(name->scale, 0.6f) << text << " is still readable";
+	}
+	for (const saved_name &n : saved)
+		strcpy(n.buffer, n.english.c_str());
+}
+
+// The hint under the hint window ends before the side panel, whose Back
+// and Done buttons share its row: drawn or not, the panel looks the same.
+TEST_F(NewCharacter, TheHintLeavesTheSidePanelAlone)
+{
+	const std::string english = newcharcredhelp_str;
+	strcpy(newcharcredhelp_str,
+	       "Une fois pr\xeat, cliquez sur \xab Termin\xe9 \xbb pour choisir le nom et le mot de passe.");
+	hud_bottom_height = 49;
+	build({0, 0, 0, 0, 0, 0, 0});
+	// Shown at its first draw, the hint blinks: 16 steps of 250 ms, hidden
+	// every fourth, then stays.
+	draw();
+	int shown_frames = 0, hidden_frames = 0;
+	wintest::frame shown = wintest::read_frame(), hidden = shown;
+	for (int i = 0; i < 250 && !(shown_frames && hidden_frames); i++) {
+		cur_time += 50;
+		draw();
+		const wintest::frame now = wintest::read_frame();
+		// The hint's row left of the panel: lit while the hint is drawn.
+		int lit = 0;
+		for (int y = wintest::screen_height - 86; y < wintest::screen_height - 50; y++)
+			for (int x = 20; x < wintest::screen_width - 280; x++)
+				lit += now.at(x, y)[0] > 180 && now.at(x, y)[1] > 180 && now.at(x, y)[2] > 180;
+		(lit > 20 ? shown : hidden) = now;
+		(lit > 20 ? shown_frames : hidden_frames)++;
+	}
+	ASSERT_TRUE(shown_frames && hidden_frames) << shown_frames << " " << hidden_frames;
+	EXPECT_FALSE(wintest::save_screen(shown, "new_character_hint").empty());
+	int differ = 0;
+	for (int y = 0; y < wintest::screen_height; y++)
+		for (int x = wintest::screen_width - 270; x < wintest::screen_width; x++)
+			differ += memcmp(shown.at(x, y), hidden.at(x, y), 3) != 0;
+	EXPECT_EQ(0, differ) << "the hint covers the side panel";
+	strcpy(newcharcredhelp_str, english.c_str());
 }
 
 TEST_F(NewCharacter, AnEmptyRefusalNamesTheTakenNameAndAnUnaskedOkayIsDropped)

@@ -18,6 +18,7 @@
 
 #include "base/asc.h"
 #include "base/misc.h"
+#include "chat/console.h"
 #include "client/events.h"
 #include "client/main.h"
 #include "config/keys.h"
@@ -70,6 +71,8 @@ inline void clear_windows()
 		if (i != cm_window_id())
 			destroy_window(i);
 	end_drag_windows();
+	// The shared input field went with the window that held it.
+	input_widget = nullptr;
 	windows_list.draw_level = 1;
 	mouse_x = mouse_y = 0;
 	left_click_count = 0;

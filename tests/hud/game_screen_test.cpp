@@ -4,6 +4,7 @@
 // its feet, and the HUD frame around the 3D view; saved as
 // build/screens/game_screen.png. Without an own actor the game window draws
 // nothing (the HUD windows around it stay).
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -13,6 +14,8 @@
 #include "actors/actor_defs.h"
 #include "actors/actors.h"
 #include "chat/chat_history.h"
+#include "chat/console.h"
+#include "chat/input_field.h"
 #include "gui/qvwindows.h"
 #include "hud/gamewin.h"
 #include "hud/highlight.h"
@@ -24,7 +27,11 @@
 #include "render/font.h"
 #include "render/bbox_tree.h"
 #include "render/framebuffer.h"
+#include "client/events.h"
 #include "world/camera.h"
+#include "world/objects_2d.h"
+#include "world/objects_3d.h"
+#include "world/tiles.h"
 #include "world/lights.h"
 #include "world/scene.h"
 #include "world/shadows.h"
@@ -92,6 +99,8 @@ protected:
 	{
 		destroy_window(game_window_id);
 		game_window_id = -1;
+		// The input field went with the window that held it.
+		input_widget = nullptr;
 		own_actor = nullptr;
 		WorldTest::TearDown();
 	}
@@ -181,6 +190,105 @@ TEST_F(GameScreen, TheDemoIslandWithTheOwnActorAndTheHudFrame)
 			same += memcmp(&bare[(y * WIDTH + x) * 3], &frame[(y * WIDTH + x) * 3], 3) == 0;
 	EXPECT_LT(same, 64 * 100 / 2) << "the right column is the HUD's, not the world's";
 	EXPECT_EQ(static_cast<GLenum>(GL_NO_ERROR), glGetError());
+}
+
+// The line being typed in the game shows at once, over a dark band, where
+// the input field sits (26 + 49 pixels above the bottom).
+TEST_F(GameScreen, TheLineBeingTypedShowsOverADarkBand)
+{
+	change_map("./maps/demo");
+	ASSERT_EQ(1, map_loaded);
+	std::vector<uint8_t> me = new_actor(1, 192, 348, "Alix");
+	ASSERT_GE(handle_add_new_actor(me.data(), static_cast<int>(me.size())), 0);
+	if (actors_list_mutex)
+		SDL_mutexV(actors_list_mutex);
+	own_actor_id = 1;
+	own_actor = find_actor_by_id(1);
+	ASSERT_NE(nullptr, own_actor);
+	camera_snap_pending = 1;
+	rx = -60, rz = 180, zoom_level = new_zoom_level = 4;
+	daylight();
+	cur_time = last_time = 5000;
+	clear_input_field();
+	draw();
+	const std::vector<unsigned char> before = draw();
+	for (const char *c = "Salut Paul"; *c; c++)
+		keypress_in_window(game_window_id, 200, 200, static_cast<uint32_t>(*c), static_cast<uint32_t>(*c));
+	ASSERT_STREQ("Salut Paul", input_line.text);
+	ASSERT_NE(nullptr, input_widget);
+	const std::vector<unsigned char> typed = draw();
+	save(typed, "game_screen_typing.png");
+	clear_input_field();
+
+	long light_before = 0, light_typed = 0;
+	int letters = 0;
+	for (int y = HEIGHT - 75; y < HEIGHT - 49; y++)
+		for (int x = 0; x < WIDTH - 64; x++) {
+			const unsigned char *b = &before[(y * WIDTH + x) * 3], *t = &typed[(y * WIDTH + x) * 3];
+			light_before += b[0] + b[1] + b[2];
+			light_typed += t[0] + t[1] + t[2];
+			// The typed line's colour: white (dark_channeltext 0).
+			letters += t[0] > 200 && t[1] > 200 && t[2] > 200 && !(b[0] > 200 && b[1] > 200 && b[2] > 200);
+		}
+	EXPECT_LT(light_typed, light_before * 3 / 4) << "no dark band behind the line";
+	EXPECT_GT(letters, 40) << "the typed letters are not drawn";
+}
+
+// Clicks on flat ground (every walk cell at the level of the tiles, no
+// objects) between frames, as the event loop delivers them: both pickers
+// give the cell under the pointer, the view's middle being the own actor's.
+TEST_F(GameScreen, BothPickersGiveTheCellUnderThePointerOnFlatGround)
+{
+	change_map("./maps/demo");
+	ASSERT_EQ(1, map_loaded);
+	destroy_all_3d_objects();
+	destroy_all_2d_objects();
+	const size_t cells = static_cast<size_t>(tile_map_size_x) * 6 * tile_map_size_y * 6;
+	memset(height_map, 11, cells);
+	ASSERT_FLOAT_EQ(0.0f, get_tile_height(192, 348)) << "level 11 is the tiles' own height";
+	std::vector<uint8_t> me = new_actor(1, 192, 348, "Alix");
+	ASSERT_GE(handle_add_new_actor(me.data(), static_cast<int>(me.size())), 0);
+	if (actors_list_mutex)
+		SDL_mutexV(actors_list_mutex);
+	own_actor_id = 1;
+	own_actor = find_actor_by_id(1);
+	ASSERT_NE(nullptr, own_actor);
+	camera_snap_pending = 1;
+	rx = -60, rz = 45, zoom_level = new_zoom_level = 4;
+	daylight();
+	cur_time = last_time = 5000;
+	draw();
+	save(draw(), "game_screen_flat_ground.png");
+
+	// The middle of the 3D view looks at the own actor's cell.
+	mouse_x = (WIDTH - 64) / 2, mouse_y = (HEIGHT - 49) / 2;
+	short x = -1, y = -1;
+	pick_cell_by_ray(&x, &y);
+	EXPECT_NEAR(192, x, 2);
+	EXPECT_NEAR(348, y, 2);
+	// A grid of clicks over the ground, away from the actor's body.
+	int tried = 0;
+	for (int my = 40; my < HEIGHT - 60; my += 45)
+		for (int mx = 30; mx < WIDTH - 80; mx += 60) {
+			if (abs(mx - (WIDTH - 64) / 2) < 50 && abs(my - (HEIGHT - 49) / 2) < 90)
+				continue;
+			mouse_x = mx, mouse_y = my;
+			short ray_x = -1, ray_y = -1, depth_x = -1, depth_y = -1;
+			pick_cell_by_ray(&ray_x, &ray_y);
+			pick_cell_by_depth(&depth_x, &depth_y);
+			EXPECT_NEAR(ray_x, depth_x, 1) << "at " << mx << "," << my;
+			EXPECT_NEAR(ray_y, depth_y, 1) << "at " << mx << "," << my;
+			tried++;
+		}
+	EXPECT_GT(tried, 40);
+	// Up the screen is farther from the camera: the cells differ.
+	mouse_x = 300, mouse_y = 60;
+	short far_x = -1, far_y = -1;
+	pick_cell_by_depth(&far_x, &far_y);
+	mouse_y = 380;
+	short near_x = -1, near_y = -1;
+	pick_cell_by_depth(&near_x, &near_y);
+	EXPECT_GT(abs(far_x - near_x) + abs(far_y - near_y), 10);
 }
 
 TEST_F(GameScreen, WithoutAnOwnActorTheGameWindowDrawsNothing)

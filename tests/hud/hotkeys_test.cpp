@@ -3,6 +3,9 @@
 // the HUD switch, typing into the input line and its limit, the keypad
 // characters, the bounded buffer editor, and hiding and restoring the game
 // windows with a pinned minimap.
+#include <algorithm>
+#include <string>
+
 #include "actors/actor_banner.h"
 #include "actors/actors.h"
 #include "chat/buddy.h"
@@ -121,19 +124,29 @@ TEST_F(HotKeys, F6SwitchesTheHudOffAndOn)
 	EXPECT_EQ(49, hud_bottom_height);
 }
 
+// The game window's field wraps a long line with soft breaks ('\r') in
+// input_line: the limit and the checks are on the characters typed.
+std::string typed_text()
+{
+	std::string text(input_line.text ? input_line.text : "", input_line.len);
+	text.erase(std::remove(text.begin(), text.end(), '\r'), text.end());
+	return text;
+}
+
 TEST_F(HotKeys, TypingFillsTheInputLineUpTo160Characters)
 {
 	for (int i = 0; i < 160; i++)
 		EXPECT_EQ(1, press('a' + i % 26, 'a' + i % 26));
-	EXPECT_EQ(160, input_line.len);
+	EXPECT_EQ(160u, typed_text().size());
+	EXPECT_EQ(160, typed_line_length());
 	EXPECT_EQ(1, press('x', 'x'));
-	EXPECT_EQ(160, input_line.len) << "the 161st character is dropped";
-	EXPECT_EQ('a' + 159 % 26, input_line.text[159]);
+	EXPECT_EQ(160u, typed_text().size()) << "the 161st character is dropped";
+	EXPECT_EQ('a' + 159 % 26, typed_text()[159]);
 	press(SDLK_BACKSPACE, 8);
-	EXPECT_EQ(159, input_line.len);
+	EXPECT_EQ(159u, typed_text().size());
 	// The keypad's digits type their characters.
 	press(SDLK_KP7, SDLK_KP7);
-	EXPECT_EQ('7', input_line.text[159]);
+	EXPECT_EQ('7', typed_text()[159]);
 }
 
 TEST_F(HotKeys, KeypadSymbolsGiveTheirCharacters)

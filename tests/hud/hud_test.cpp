@@ -5,6 +5,7 @@
 #include "character/spells.h"
 #include "chat/chat_history.h"
 #include "chat/console.h"
+#include "config/options_window.h"
 #include "gui/tabs.h"
 #include "gui/widgets.h"
 #include "gui/window_fixture.h"
@@ -103,6 +104,22 @@ TEST_F(Hud, TheMagicWindowIsRefusedDuringATrade)
 	hide_window(trade_win);
 	open_or_toggle_window(&sigil_win, -1);
 	EXPECT_EQ(1, get_show_window(sigil_win));
+}
+
+// The gear icon and Ctrl-O in the game: the first opening builds the
+// window (the login screen may never have), the next one hides it.
+TEST_F(Hud, TheOptionsWindowIsBuiltOnItsFirstOpening)
+{
+	qvconfig_win = -1;
+	open_or_toggle_window(find_hud_window_by_name("opts"), 0);
+	ASSERT_GE(qvconfig_win, 0);
+	EXPECT_EQ(1, get_show_window(qvconfig_win));
+	open_or_toggle_window(&qvconfig_win, 0);
+	EXPECT_EQ(0, get_show_window(qvconfig_win));
+	open_or_toggle_window(&qvconfig_win, 0);
+	EXPECT_EQ(1, get_show_window(qvconfig_win));
+	destroy_window(qvconfig_win);
+	qvconfig_win = -1;
 }
 
 TEST_F(Hud, TheQuitWindowShownTwiceKeepsTwoButtons)

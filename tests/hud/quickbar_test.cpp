@@ -124,6 +124,16 @@ TEST_F(QuickBar, AShortOrMissingFileGivesAnEmptyBarAndAnErrorLine)
 	EXPECT_EQ(static_cast<size_t>(QUICKBAR_FILE_SIZE), qvtest::read_file(file()).size());
 }
 
+TEST_F(QuickBar, AFirstLoginWithoutAFileLogsNothing)
+{
+	safe_strncpy(login_name, "Novice", sizeof(login_name));
+	qvtest::run("rm -f " + home() + "barre_inventaire_novice.dat");
+	load_quickbar();
+	EXPECT_EQ(1, quickbar_loaded);
+	EXPECT_EQ(-1, quickbar_slots[0].quantity);
+	EXPECT_EQ(0, logged_count("barre_inventaire_novice.dat"));
+}
+
 TEST_F(QuickBar, RecordsThatCannotBeSlotsAreDropped)
 {
 	item saved[4] = {record(1, 10, 2), record(2, 2000, 1), record(3, -5, 0), record(4, 11, -9)};

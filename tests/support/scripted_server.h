@@ -58,16 +58,28 @@ class ScriptedServer
 {
 public:
 	// steps: the JSON array's items, e.g. R"({"expect": "0e0100"})".
-	explicit ScriptedServer(const std::vector<std::string> &steps, double step_timeout_seconds = 10)
+	// data_dir: where the maps the scenario sends are read (their walk
+	// cells guide the server's walks); the demo data tree by default.
+	explicit ScriptedServer(const std::vector<std::string> &steps, double step_timeout_seconds = 10,
+				const std::string &data_dir = default_data_dir())
 	{
 		write_file(dir_.file("scenario.json"), scenario_json(steps));
-		launch(dir_.file("scenario.json"), step_timeout_seconds);
+		launch(dir_.file("scenario.json"), step_timeout_seconds, data_dir);
 	}
 	// A scenario file as it stands (e.g. one of tools/scenarios/):
 	// ScriptedServer server(qvtest::scenario_file, path, 60).
-	ScriptedServer(scenario_file_t, const std::string &scenario_file, double step_timeout_seconds)
+	ScriptedServer(scenario_file_t, const std::string &scenario_file, double step_timeout_seconds,
+		       const std::string &data_dir = default_data_dir())
 	{
-		launch(scenario_file, step_timeout_seconds);
+		launch(scenario_file, step_timeout_seconds, data_dir);
+	}
+	static std::string default_data_dir()
+	{
+#ifdef QV_DATA_DIR
+		return QV_DATA_DIR;
+#else
+		return "";
+#endif
 	}
 	~ScriptedServer()
 	{
@@ -134,16 +146,24 @@ private:
 		       ("\n" + read_file(dir_.file("marks"))).find("\n" + word + "\n") != std::string::npos;
 	}
 
-	void launch(const std::string &scenario, double step_timeout_seconds)
+	void launch(const std::string &scenario, double step_timeout_seconds, const std::string &data_dir)
 	{
 		std::string script = std::string(QV_SOURCE_DIR) + "/tools/scripted_server.py";
 		std::string port_file = dir_.file("port"), report = dir_.file("report"),
 			    timeout = std::to_string(step_timeout_seconds);
+		std::vector<std::string> args = {"python3", script, "--scenario", scenario, "--port-file", port_file,
+						 "--report", report, "--timeout", timeout, "--marks", dir_.file("marks")};
+		if (!data_dir.empty()) {
+			args.push_back("--data-dir");
+			args.push_back(data_dir);
+		}
+		std::vector<char *> argv;
+		for (std::string &a : args)
+			argv.push_back(&a[0]);
+		argv.push_back(nullptr);
 		pid_ = fork();
 		if (pid_ == 0) {
-			execlp("python3", "python3", script.c_str(), "--scenario", scenario.c_str(), "--port-file",
-			       port_file.c_str(), "--report", report.c_str(), "--timeout", timeout.c_str(),
-			       "--marks", dir_.file("marks").c_str(), (char *)nullptr);
+			execvp("python3", argv.data());
 			_exit(127);
 		}
 		for (int waited = 0; waited < 1000 && port_ == 0; waited++) {

@@ -2,10 +2,14 @@
 // socket on 127.0.0.1: an include step stands for the steps of the file it
 // names (found beside the file that names it, nested includes beside
 // theirs), and a scenario whose includes cannot be read is refused as a
-// bad scenario with its reason in the report. Every wait is bounded.
+// bad scenario with its reason in the report; the shared opening lets the
+// pings of early clicks by; "{login_name}" is the name the client logged
+// in with; a resync request brings every actor back where it stands; walks
+// go along the walk cells of the map sent. Every wait is bounded.
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -17,6 +21,7 @@
 
 #include "support/scripted_server.h"
 #include "support/test_support.h"
+#include "world_writers.h"
 
 namespace
 {
@@ -38,7 +43,13 @@ public:
 		address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
 		connected_ = connect(fd_, reinterpret_cast<sockaddr *>(&address), sizeof(address)) == 0;
 	}
-	~Peer() { close(fd_); }
+	~Peer() { hang_up(); }
+	void hang_up()
+	{
+		if (fd_ >= 0)
+			close(fd_);
+		fd_ = -1;
+	}
 	Peer(const Peer &) = delete;
 	Peer &operator=(const Peer &) = delete;
 
@@ -172,6 +183,148 @@ TEST(ScriptedServerScenario, TheServeStepAnswersMovesFromItsInventoryAndRepliesB
 		EXPECT_EQ(qvtest::frame(20, {0x83, 'P', 'o'}), peer.receive(6));
 	}
 	// The peer left: the serve step ends and the scenario with it.
+	EXPECT_EQ("scenario passed", server.finish());
+}
+
+
+bytes text_bytes(const std::string &text)
+{
+	return bytes(text.begin(), text.end());
+}
+
+// A click before the login sends SERVER_PING: the opening every demo
+// scenario shares lets it by.
+TEST(ScriptedServerScenario, TheSharedOpeningLetsPingsBy)
+{
+	qvtest::TempDir dir;
+	qvtest::write_file(dir.file("main.json"), qvtest::scenario_json({
+		R"({"accept": true})",
+		R"({"include": ")" QV_SOURCE_DIR R"(/tools/scenarios/opening.json"})",
+		R"({"send": {"type": 3}})",
+	}));
+	qvtest::ScriptedServer server(qvtest::scenario_file, dir.file("main.json"), 10);
+	ASSERT_NE(0, server.port()) << server.finish(1);
+	Peer peer(server.port());
+	ASSERT_TRUE(peer.connected());
+	ASSERT_TRUE(peer.send(qvtest::frame(60, {1, 2, 3, 4})));
+	ASSERT_TRUE(peer.send(qvtest::frame(10, {0x32, 0x00, 0x4b, 0x00, 0x01, 0x09, 0x05, 0x00, 0x7f, 0, 0, 1})));
+	ASSERT_TRUE(peer.send(qvtest::frame(60, {5, 6, 7, 8})));
+	ASSERT_TRUE(peer.send(qvtest::frame(9)));
+	EXPECT_EQ(qvtest::frame(3), peer.receive(3));
+	EXPECT_EQ("scenario passed", server.finish());
+}
+
+TEST(ScriptedServerScenario, TheLoginNameStandsInFramesAndTexts)
+{
+	qvtest::ScriptedServer server({
+		R"({"send": {"type": 0, "payload": "00", "text": "{login_name}: avant"}})",
+		R"({"expect": {"type": 140}})",
+		R"({"send": {"type": 1, "payload": "01 {login_name} 00"}})",
+		R"({"send": {"type": 0, "payload": "00", "text": "Bonjour {login_name} !"}})",
+	});
+	ASSERT_NE(0, server.port()) << server.finish(1);
+	Peer peer(server.port());
+	ASSERT_TRUE(peer.connected());
+	const bytes before = qvtest::frame(0, text_bytes(std::string(1, '\0') + "Joueur: avant"));
+	EXPECT_EQ(before, peer.receive(before.size()));
+	ASSERT_TRUE(peer.send(qvtest::frame(140, text_bytes(std::string("Paul secret") + '\0'))));
+	const bytes actor = qvtest::frame(1, {1, 'P', 'a', 'u', 'l', 0});
+	EXPECT_EQ(actor, peer.receive(actor.size()));
+	const bytes greeting = qvtest::frame(0, text_bytes(std::string(1, '\0') + "Bonjour Paul !"));
+	EXPECT_EQ(greeting, peer.receive(greeting.size()));
+	EXPECT_EQ("scenario passed", server.finish());
+}
+
+// An ADD_NEW_ACTOR payload: id, x, y, then the rest as the scenario had it.
+bytes new_actor(uint8_t id, uint16_t x, uint16_t y)
+{
+	return qvtest::frame(1, {id, 0, (uint8_t)x, (uint8_t)(x >> 8), (uint8_t)y, (uint8_t)(y >> 8), 0, 0, 'A', 0});
+}
+
+// The client throws every actor away when its command queue overflows and
+// asks again: each one comes back where the steps sent since put it.
+TEST(ScriptedServerScenario, AResyncRequestBringsTheActorsBackWhereTheyStand)
+{
+	qvtest::ScriptedServer server({
+		R"({"send_raw": ")" + qvtest::hex(new_actor(1, 40, 40)) + qvtest::hex(new_actor(2, 300, 10)) + R"("})",
+		// Actor 2 steps east twice and north once.
+		R"({"send": {"type": 2, "payload": "02 00 16 02 00 16"}})",
+		R"({"send": {"type": 2, "payload": "02 00 14"}})",
+		R"({"serve": {"ms": 20000, "actor": 1, "from": [40, 40]}})",
+	});
+	ASSERT_NE(0, server.port()) << server.finish(1);
+	Peer peer(server.port());
+	ASSERT_TRUE(peer.connected());
+	const size_t sent = 2 * new_actor(1, 0, 0).size() + 6 + 3 + 6;
+	EXPECT_EQ(sent, peer.receive(sent).size());
+	ASSERT_TRUE(peer.send(qvtest::frame(8)));
+	const bytes again = peer.receive(2 * new_actor(1, 0, 0).size());
+	bytes want = new_actor(1, 40, 40);
+	const bytes second = new_actor(2, 302, 11);
+	want.insert(want.end(), second.begin(), second.end());
+	EXPECT_EQ(want, again);
+	peer.hang_up();
+	EXPECT_EQ("scenario passed", server.finish());
+}
+
+// A map of 2 x 2 tiles (12 x 12 walk cells), all walkable at level 11 but
+// a wall of level 0 across x = 6 with a gap at y = 11, and a cliff (level
+// 30) at (3, 5) and (3, 6).
+qvdata::map_description walled_map()
+{
+	qvdata::map_description map;
+	map.width = map.height = 2;
+	map.tiles.assign(4, 1);
+	map.heights.assign(4 * 36, 11);
+	for (int y = 0; y < 11; y++)
+		map.heights[static_cast<size_t>(y) * 12 + 6] = 0;
+	map.heights[5 * 12 + 3] = map.heights[6 * 12 + 3] = 30;
+	return map;
+}
+
+// The demo walks the player along walkable cells of the map it sent: round
+// the wall through its gap, never up the cliff, and to the reachable cell
+// nearest a goal in the wall.
+TEST(ScriptedServerScenario, WalksGoAlongTheWalkCellsOfTheMapSent)
+{
+	const qvdata::map_description map = walled_map();
+	qvtest::TempDir data;
+	ASSERT_TRUE(qvdata::save_file(data.file("maps/wall.qvm"), qvdata::write_map(map)));
+	auto walkable = [&map](int x, int y) {
+		return x >= 0 && y >= 0 && x < 12 && y < 12 && map.heights[static_cast<size_t>(y) * 12 + x] == 11;
+	};
+	qvtest::ScriptedServer server(
+		{
+			R"({"send": {"type": 7, "payload": "00", "text": "maps/wall.qvm\u0000"}})",
+			R"({"send_raw": ")" + qvtest::hex(new_actor(1, 2, 5)) + R"("})",
+			R"({"serve": {"ms": 30000, "actor": 1, "from": [2, 5], "step_ms": 1}})",
+		},
+		10, data.path());
+	ASSERT_NE(0, server.port()) << server.finish(1);
+	Peer peer(server.port());
+	ASSERT_TRUE(peer.connected());
+	const size_t opening = 3 + 1 + strlen("maps/wall.qvm") + 1 + new_actor(1, 0, 0).size();
+	ASSERT_EQ(opening, peer.receive(opening).size());
+	const int steps[8][2] = {{0, 1}, {1, 1}, {1, 0}, {1, -1}, {0, -1}, {-1, -1}, {-1, 0}, {-1, 1}};
+	struct {
+		int goal_x, goal_y, end_x, end_y;
+	} walks[] = {{10, 5, 10, 5}, {6, 3, 7, 3}};
+	int x = 2, y = 5;
+	for (const auto &w : walks) {
+		ASSERT_TRUE(peer.send(qvtest::frame(1, {(uint8_t)w.goal_x, 0, (uint8_t)w.goal_y, 0})));
+		for (int n = 0; n < 100 && !(x == w.end_x && y == w.end_y); n++) {
+			const bytes step = peer.receive(6);
+			ASSERT_EQ(6u, step.size()) << "stopped at " << x << "," << y;
+			ASSERT_EQ(2, step[0]);
+			ASSERT_TRUE(step[5] >= 20 && step[5] < 28);
+			x += steps[step[5] - 20][0];
+			y += steps[step[5] - 20][1];
+			EXPECT_TRUE(walkable(x, y)) << x << "," << y;
+		}
+		EXPECT_EQ(w.end_x, x);
+		EXPECT_EQ(w.end_y, y);
+	}
+	peer.hang_up();
 	EXPECT_EQ("scenario passed", server.finish());
 }
 

@@ -1,0 +1,124 @@
+"""What the demo's scripts share (tools/demo-tour, tools/measure-demo):
+the per-user folder of a returning player, a private virtual display, X
+input events, screenshots, bounded waits, and ending what they started.
+
+Every wait is bounded; nothing here kills a process it did not start.
+"""
+
+import os
+import re
+import shutil
+import signal
+import struct
+import subprocess
+import time
+
+
+def settings_bytes():
+    """The settings file (vd.cfg) of a player who accepted the rules: 77
+    little-endian words, the version 7 first, the rules flag at byte 92, the
+    camera as a first run leaves it (tilt -60, turn 45, zoom 3: floats at
+    184, 192 and 196)."""
+    words = [0] * 77
+    words[0] = 7
+    words[92 // 4] = 1
+    cfg = struct.pack("<77i", *words)
+    return cfg[:184] + struct.pack("<f", -60.0) + cfg[188:192] + struct.pack("<ff", 45.0, 3.0) + cfg[200:]
+
+
+def write_profile(home, profile="demo", language="fr", video_mode=6, sound=False):
+    """The profile folder of a returning player: the rules accepted, the
+    language and the window size (video mode 6: 1024 x 768) set, and with
+    `sound` the sound effects on (also in a folder made before the demo had
+    sounds). Files that exist are kept."""
+    folder = os.path.join(home, "Valdrune", profile)
+    os.makedirs(folder, exist_ok=True)
+    ini = os.path.join(folder, "vd.ini")
+    if not os.path.exists(ini):
+        write_atomically(ini, ('#language = "%s"\n#video_mode = %d\n' % (language, video_mode)).encode())
+    if sound:
+        with open(ini, "rb") as f:
+            text = f.read()
+        if not re.search(rb"^#enable_sound", text, re.M):
+            write_atomically(ini, text + b"#enable_sound = 1\n")
+    cfg = os.path.join(folder, "vd.cfg")
+    if not os.path.exists(cfg):
+        write_atomically(cfg, settings_bytes())
+    return folder
+
+
+def write_atomically(path, data):
+    temporary = path + ".tmp"
+    with open(temporary, "wb") as f:
+        f.write(data)
+    os.replace(temporary, path)
+
+
+def wait_for(predicate, seconds, step=0.1):
+    """The predicate's first true value within that time, else None."""
+    deadline = time.monotonic() + seconds
+    while time.monotonic() < deadline:
+        value = predicate()
+        if value:
+            return value
+        time.sleep(step)
+    return None
+
+
+def start_xvfb(processes, size="1024x768x24"):
+    """Starts Xvfb on a free display (it writes the number it took to a
+    pipe); its display name, or None. The process joins `processes`."""
+    if not shutil.which("Xvfb"):
+        return None
+    read_end, write_end = os.pipe()
+    xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(write_end), "-screen", "0", size, "-noreset",
+                             "-nolisten", "tcp"], pass_fds=(write_end,), stdout=subprocess.DEVNULL,
+                            stderr=subprocess.DEVNULL, start_new_session=True)
+    processes.append(xvfb)
+    os.close(write_end)
+    number = b""
+    deadline = time.monotonic() + 15
+    while time.monotonic() < deadline and not number.endswith(b"\n"):
+        chunk = os.read(read_end, 16)
+        if not chunk:
+            break
+        number += chunk
+    os.close(read_end)
+    return ":" + number.decode().strip() if number.strip() else None
+
+
+def xdotool(display, *arguments):
+    """X input events on that display; False when xdotool is missing."""
+    if not shutil.which("xdotool"):
+        return False
+    subprocess.run(["xdotool"] + list(arguments), env=dict(os.environ, DISPLAY=display),
+                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=30)
+    return True
+
+
+def screenshot(display, path, size="1024x768"):
+    """The client's window (at the top left: there is no window manager) as
+    a PNG; True when the file was written."""
+    os.makedirs(os.path.dirname(path), exist_ok=True)
+    subprocess.run(["import", "-display", display, "-window", "root", "-crop", size + "+0+0", "+repage", path],
+                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=60)
+    return os.path.exists(path)
+
+
+def stop(process):
+    """Ends what the script started: the client, Xvfb or the server (its
+    process group when it leads one)."""
+    if process.poll() is not None:
+        return
+    try:
+        os.killpg(process.pid, signal.SIGTERM) if os.getpgid(process.pid) == process.pid else process.terminate()
+    except OSError:
+        pass
+    try:
+        process.wait(timeout=10)
+    except subprocess.TimeoutExpired:
+        try:
+            os.killpg(process.pid, signal.SIGKILL) if os.getpgid(process.pid) == process.pid else process.kill()
+        except OSError:
+            pass
+        process.wait()
