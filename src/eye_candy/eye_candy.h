@@ -1,0 +1,613 @@
+// The effect engine `ec`: a self-contained particle-effect library that the
+// effect binding drives (client and editor). Rules:
+// - Space is right-handed with y up; the binding hands over map (x, y, z)
+//   as (x, z, -y). Time is a count of microseconds from get_time, which
+//   reads the clock's microsecond source (monotonic); a step is converted
+//   to seconds as step / 1 000 000.
+// - Every random draw of the engine comes from its own 15-bit generator
+//   (0 to 32767), seeded from qv_rand at its first draw after a manager is
+//   built; r(x) = draw / 32767 * x, both ends possible.
+// - The manager EyeCandy owns every effect handed to push_back_effect and
+//   every particle it accepted in push_back_particle, and deletes them: an
+//   effect when its idle returns false, a particle when its idle returns
+//   false or when the manager culls it (only particles of inactive effects,
+//   and never one whose deletable() is false). The creator of an effect
+//   keeps owning its position, its dead flag, its obstruction list and its
+//   bounds, and learns of the deletion through *dead.
+// - Walks over effects and particles go by index and take in what a step
+//   pushes; nothing holds an iterator across an effect's or a particle's
+//   idle.
+// - The manager's idle step writes each active effect's quads into its
+//   vertex buffer; the draw pass draws them with one call per effect and
+//   then lends the GL lights handed to add_light to glowing particles.
+// Main thread only (the GL context's); no lock; not re-entrant from inside
+// an effect.
+#ifndef QV_EYE_CANDY_EYE_CANDY_H
+#define QV_EYE_CANDY_EYE_CANDY_H
+
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <map>
+#include <ostream>
+#include <set>
+#include <streambuf>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <GL/gl.h>
+
+#include "engine/hardwarebuffer.h"
+#include "platform/clock.h"
+#include "platform/random.h"
+
+namespace ec
+{
+
+class EyeCandy;
+class Effect;
+class Particle;
+class Obstruction;
+
+// ---------------------------------------------------------------- basics
+
+class Vec3
+{
+public:
+	float x, y, z;
+
+	Vec3() : x(0.0f), y(0.0f), z(0.0f) {}
+	Vec3(float _x, float _y, float _z) : x(_x), y(_y), z(_z) {}
+
+	static bool is_valid(float f) { return std::fabs(f) < std::numeric_limits<float>::infinity(); }
+	bool is_valid() const { return is_valid(x) && is_valid(y) && is_valid(z); }
+
+	// Sums and differences fall back to the origin when a component is not
+	// finite, so one bad value cannot spread through an effect.
+	Vec3 operator+(const Vec3 &b) const { return Vec3(x + b.x, y + b.y, z + b.z).guarded(); }
+	Vec3 operator-(const Vec3 &b) const { return Vec3(x - b.x, y - b.y, z - b.z).guarded(); }
+	Vec3 &operator+=(const Vec3 &b) { return *this = *this + b; }
+	Vec3 &operator-=(const Vec3 &b) { return *this = *this - b; }
+	Vec3 operator*(float f) const { return Vec3(x * f, y * f, z * f); }
+	Vec3 &operator*=(float f)
+	{
+		x *= f;
+		y *= f;
+		z *= f;
+		return *this;
+	}
+	Vec3 operator/(float f) const { return Vec3(x / f, y / f, z / f); }
+	Vec3 &operator/=(float f)
+	{
+		x /= f;
+		y /= f;
+		z /= f;
+		return *this;
+	}
+	Vec3 operator-() const { return Vec3(-x, -y, -z); }
+	bool operator==(const Vec3 &b) const { return x == b.x && y == b.y && z == b.z; }
+	bool operator!=(const Vec3 &b) const { return !(*this == b); }
+
+	float magnitude() const { return std::sqrt(magnitude_squared()); }
+	float magnitude_squared() const { return x * x + y * y + z * z; }
+	float planar_magnitude_squared() const { return x * x + z * z; }
+	float dot(const Vec3 &b) const { return x * b.x + y * b.y + z * b.z; }
+	Vec3 cross(const Vec3 &b) const { return Vec3(y * b.z - z * b.y, z * b.x - x * b.z, x * b.y - y * b.x); }
+	// Scales to `length`; the squared length is floored at 0.0001, so a
+	// zero vector stays zero.
+	Vec3 &normalize(float length = 1.0f)
+	{
+		float s = magnitude_squared();
+		if (!(s >= 0.0001f))
+			s = 0.0001f;
+		const float f = length / std::sqrt(s);
+		x *= f;
+		y *= f;
+		z *= f;
+		return *this;
+	}
+	Vec3 &randomize(float scale = 1.0f);
+	float angle_to(const Vec3 &b) const
+	{
+		Vec3 u = *this, v = b;
+		return std::acos(u.normalize().dot(v.normalize()));
+	}
+	float angle_to_prenormalized(const Vec3 &b) const { return std::acos(dot(b)); }
+
+private:
+	Vec3 guarded() const { return is_valid() ? *this : Vec3(); }
+};
+
+// The engine's generator: the next draw, 0 to 32767.
+int rand15();
+// The next draw seeds the generator from qv_rand again (a new manager).
+void reseed_rand15();
+
+const float RAND15_SPAN = static_cast<float>(QV_DRAW15_MAX);
+
+class MathCache
+{
+public:
+	float randfloat() const { return rand15() / RAND15_SPAN; }
+	float randfloat(float x) const { return randfloat() * x; }
+	int randint(int n) const { return rand15() % n; }
+	float randcolor() const { return randfloat(); }
+	float randcolor(float x) const { return randfloat(x); }
+	float randalpha() const { return randfloat(); }
+	float randalpha(float x) const { return randfloat(x); }
+	float randangle() const { return randfloat(); }
+	float randangle(float x) const { return randfloat(x); }
+	float randcoord() const { return randfloat(); }
+	float randcoord(float x) const { return randfloat(x); }
+	float randpercent() const { return randfloat(); }
+	float randcoord_non_zero() const { return randfloat() * 0.9999f + 0.0001f; }
+	float pow_randfloat(float p) const
+	{
+		const float f = powf(randfloat(), p);
+		return f < 0.0001f ? 0.0001f : f;
+	}
+	static int square(int i) { return i * i; }
+	static float square(float f) { return f * f; }
+	static double square(double d) { return d * d; }
+};
+
+extern MathCache math_cache;
+
+// Microseconds of the clock's microsecond source; only differences count.
+inline uint64_t get_time()
+{
+	return qv_get_usec();
+}
+
+// Hue as a fraction of the circle (normally in [0, 1)), saturation and value
+// in [0, 1].
+void hsv_to_rgb(float h, float s, float v, float &r, float &g, float &b);
+
+// The engine's message stream: what is written goes to standard output as
+// well, and every line finished by a single newline (std::endl) is kept
+// until the host fetches it. A newline inside a written string finishes no
+// line.
+class LoggerBuf : public std::streambuf
+{
+public:
+	std::vector<std::string> fetch();
+
+protected:
+	std::streamsize xsputn(const char *s, std::streamsize n) override;
+	int_type overflow(int_type c) override;
+
+private:
+	std::string current_line;
+	std::vector<std::string> finished_lines;
+};
+
+class Logger : public std::ostream
+{
+public:
+	Logger() : std::ostream(&buffer) {}
+	std::vector<std::string> fetch() { return buffer.fetch(); }
+
+private:
+	LoggerBuf buffer;
+};
+
+extern std::vector<Obstruction *> null_obstructions;
+// Set by nobody in the engine; while true, idle and draw do nothing.
+extern bool ec_error_status;
+extern Logger logger;
+
+inline bool get_error_status()
+{
+	return ec_error_status;
+}
+
+// ------------------------------------------------------ kinds and roots
+
+enum EffectEnum {
+	EC_LAMP = 0,
+	EC_CAMPFIRE = 1,
+	EC_FOUNTAIN = 2,
+	EC_TELEPORTER = 3,
+	EC_FIREFLY = 4,
+	EC_SWORD = 5,
+	EC_SUMMON = 6,
+	EC_SELFMAGIC = 7,
+	EC_TARGETMAGIC = 8,
+	EC_ONGOING = 9,
+	EC_IMPACT = 10,
+	EC_SMOKE = 11,
+	EC_BAG = 12,
+	EC_CLOUD = 13,
+	EC_HARVESTING = 14,
+	EC_WIND = 15,
+	EC_BREATH = 16,
+	EC_CANDLE = 17,
+	EC_MINES = 18,
+	EC_GLOW = 19,
+	EC_MISSILE = 20,
+	EC_STAFF = 21
+};
+
+// Sets of atlas cells: 0 glows, 1 flames, 2 stars, 3 sparks, 4 the puff,
+// 5 rings, 6 flares, 7 drops, 8 to 10 leaves, 11 the petal, 12 the flake.
+enum TextureEnum {
+	TEXTURE_0 = 0,
+	TEXTURE_1,
+	TEXTURE_2,
+	TEXTURE_3,
+	TEXTURE_4,
+	TEXTURE_5,
+	TEXTURE_6,
+	TEXTURE_7,
+	TEXTURE_8,
+	TEXTURE_9,
+	TEXTURE_10,
+	TEXTURE_11,
+	TEXTURE_12
+};
+
+const int ATLAS_CELLS = 32;
+// The cell of a kind, its variant drawn anew at every call; 31 (the whole
+// atlas) for a value that names no kind.
+unsigned get_texture_index(TextureEnum kind);
+
+// A cell's texture rectangle.
+struct AtlasCell {
+	float u_min, v_min, u_max, v_max;
+};
+extern const AtlasCell atlas_cells[ATLAS_CELLS];
+
+// Moves particles in a straight line; the root of every mover. It keeps no
+// list of its particles and must outlive each of them.
+class ParticleMover
+{
+public:
+	explicit ParticleMover(Effect *_effect);
+	virtual ~ParticleMover() {}
+	virtual void move(Particle &p, uint64_t usec);
+	virtual float calculate_energy(const Particle &) const { return 0.0f; }
+	virtual void attachParticle(Particle *) {}
+	virtual void detachParticle(Particle *) {}
+
+	Effect *effect;
+	EyeCandy *base;
+};
+
+class Obstruction
+{
+public:
+	Obstruction(float _max_distance, float _force)
+		: max_distance(_max_distance), max_distance_squared(_max_distance * _max_distance), force(_force)
+	{
+	}
+	virtual ~Obstruction() {}
+	virtual Vec3 get_force_gradient(Particle &p) = 0;
+
+	float max_distance;
+	float max_distance_squared;
+	float force;
+};
+
+class BoundingRange
+{
+public:
+	virtual ~BoundingRange() {}
+	// The reach at an angle in the horizontal plane, from +z towards +x.
+	virtual float get_radius(float angle) const = 0;
+};
+
+// ------------------------------------------------------------- particles
+
+// One interleaved vertex of a particle quad (40 bytes).
+struct ParticleVertex {
+	float red, green, blue, alpha;
+	float x, y, z;
+	float u, v;
+	float burn;
+};
+
+class ParticleHistory
+{
+public:
+	ParticleHistory() : size(0.00001f), texture(0), red(0), green(0), blue(0), alpha(0) {}
+	ParticleHistory(float _size, unsigned _texture, float _red, float _green, float _blue, float _alpha, Vec3 _pos)
+		: size(_size), texture(_texture), red(_red), green(_green), blue(_blue), alpha(_alpha), pos(_pos)
+	{
+	}
+
+	float size;
+	unsigned texture;
+	float red, green, blue, alpha;
+	Vec3 pos;
+};
+
+class Particle
+{
+public:
+	Particle(Effect *_effect, ParticleMover *_mover, const Vec3 _pos, const Vec3 _velocity, const float _size);
+	virtual ~Particle();
+	// False: the particle is dead.
+	virtual bool idle(const uint64_t usec) = 0;
+	virtual unsigned get_texture() = 0;
+	// The light a particle of this class gives off (counted into the
+	// manager's light_estimate at push and at removal).
+	virtual float estimate_light_level() const = 0;
+	virtual float get_light_level() { return alpha * size / 1500.0f; }
+	// False protects the particle from the manager's culling.
+	virtual bool deletable() { return true; }
+	// 1 adds the particle to what lies behind, 0 blends it.
+	virtual float get_burn() const { return 1.0f; }
+	// The sparkle factor of the drawn size, 1 to flare_max.
+	virtual float flare() const;
+
+	// Writes the particle and its trail into the effect's mapped buffer.
+	void draw(const uint64_t usec);
+
+	ParticleMover *mover;
+	Vec3 velocity;
+	Vec3 pos;
+	float color[3];
+	float alpha;
+	float size;
+	uint64_t born;
+	float energy;
+	float flare_max;
+	float flare_exp;
+	float flare_frequency;
+	short state;
+	Effect *effect;
+	EyeCandy *base;
+	// As many trail copies as the effect had motion blur points at birth.
+	std::vector<ParticleHistory> motion_blur;
+	int cur_motion_blur_point;
+};
+
+// --------------------------------------------------------------- effects
+
+class Effect
+{
+public:
+	Effect();
+	virtual ~Effect();
+	virtual EffectEnum get_type() = 0;
+	// False asks the manager to delete the effect; only when it owns no
+	// particle any more.
+	virtual bool idle(const uint64_t usec) = 0;
+	// Applies the obstructions to the particles; effects draw their shapes.
+	virtual void draw(const uint64_t usec);
+	virtual void request_LOD(const float _LOD);
+	virtual uint64_t get_expire_time() { return uint64_t(1) << 63; }
+
+	void register_particle(Particle *p) { particles[p] = true; }
+	void unregister_particle(Particle *p) { particles.erase(p); }
+
+	// Appends one quad; dropped when the buffer is not mapped or is full.
+	void draw_particle(float size, unsigned texture, float red, float green, float blue, float alpha, const Vec3 &pos,
+		float burn);
+	void build_particle_buffer(const uint64_t usec);
+	void draw_particle_buffer();
+
+	EyeCandy *base;
+	int motion_blur_points;
+	float motion_blur_fade_rate;
+	uint64_t born;
+	bool *dead;
+	Vec3 *pos;
+	std::vector<Obstruction *> *obstructions;
+	std::map<Particle *, bool> particles;
+	BoundingRange *bounds;
+	bool active;
+	bool recall;
+	unsigned short desired_LOD;
+	unsigned short LOD;
+	quorvane::HardwareBuffer vertex_buffer;
+	int quad_capacity;
+	int quad_count;
+	ParticleVertex *mapped_quads;
+};
+
+// ---------------------------------------------------------------- shapes
+
+// Flat-coloured translucent meshes (beams and columns of light), built once
+// into two GL buffers and drawn from an effect's draw while the particle GL
+// state is set. The mesh is kept here too, so that a new GL context gets it
+// again (EyeCandy::load_textures).
+class Shape
+{
+public:
+	Shape(EyeCandy *_base);
+	~Shape();
+	Shape(const Shape &) = delete;
+	Shape &operator=(const Shape &) = delete;
+	void draw();
+	// New buffers in the current GL context, filled again.
+	void renew_buffers();
+
+	Vec3 pos;
+	Vec3 color;
+	float alpha;
+	EyeCandy *base;
+	int vertex_count;
+	int facet_count;
+	quorvane::HardwareBuffer vertex_buffer;
+	quorvane::HardwareBuffer index_buffer;
+	// All positions, then all normals (3 floats each); 3 indices a facet.
+	std::vector<float> mesh_vertices;
+	std::vector<uint16_t> mesh_indices;
+
+protected:
+	void upload();
+};
+
+class Sphere : public Shape
+{
+public:
+	Sphere(EyeCandy *_base, const Vec3 _pos, const Vec3 _color, const float _alpha, const float _radius,
+		const int facets);
+
+	float radius;
+};
+
+class Cylinder : public Shape
+{
+public:
+	Cylinder(EyeCandy *_base, const Vec3 _start, const Vec3 _end, const Vec3 _color, const float _alpha,
+		const float _radius, const int sides);
+
+	float radius;
+	Vec3 start, end, orig_start, orig_end;
+};
+
+class CaplessCylinder : public Shape
+{
+public:
+	CaplessCylinder(EyeCandy *_base, const Vec3 _start, const Vec3 _end, const Vec3 _color, const float _alpha,
+		const float _radius, const int sides);
+
+	float radius;
+	Vec3 start, end, orig_start, orig_end;
+};
+
+// The ring direction around a unit axis at angle t.
+Vec3 ring_direction(const Vec3 &axis, float t);
+
+// Several open tubes with per-vertex colour in one mesh (28-byte vertices:
+// absolute position, normal, colour bytes).
+class CaplessCylinders
+{
+public:
+	class CaplessCylinderItem
+	{
+	public:
+		CaplessCylinderItem(const Vec3 _start, const Vec3 _end, const Vec3 _color, const float _alpha,
+			const float _radius, const int _sides)
+			: start(_start), end(_end), color(_color), alpha(_alpha), radius(_radius), sides(_sides)
+		{
+		}
+
+		Vec3 start, end, color;
+		float alpha, radius;
+		int sides;
+	};
+
+	CaplessCylinders(EyeCandy *_base, const std::vector<CaplessCylinderItem> &items);
+	~CaplessCylinders();
+	CaplessCylinders(const CaplessCylinders &) = delete;
+	CaplessCylinders &operator=(const CaplessCylinders &) = delete;
+	void draw(const float alpha);
+	void renew_buffers();
+
+	EyeCandy *base;
+	int vertex_count;
+	int facet_count;
+	quorvane::HardwareBuffer vertex_buffer;
+	quorvane::HardwareBuffer index_buffer;
+	std::vector<unsigned char> mesh_vertices; // 28 bytes a vertex
+	std::vector<uint16_t> mesh_indices;
+
+private:
+	void upload();
+};
+
+// --------------------------------------------------------------- manager
+
+const float ACTIVITY_REACH = 576.0f;      // squared distance (24 units)
+const float DRAW_REACH_SQUARED = 576.0f;  // bounded effects' particles
+const int PARTICLE_THRESHOLDS = 9;
+const int FRAMERATE_STEPS = 10;
+
+class EyeCandy
+{
+public:
+	EyeCandy();
+	explicit EyeCandy(int _max_particles);
+	// Makes no GL call when teardown() ran before (the binding keeps the
+	// manager to program exit, after the GL context is gone).
+	~EyeCandy();
+	EyeCandy(const EyeCandy &) = delete;
+	EyeCandy &operator=(const EyeCandy &) = delete;
+
+	// Deletes every particle, then every effect, and disables the lights
+	// handed over; call it while the GL context exists.
+	void teardown();
+
+	void set_thresholds(int _max_particles, float min_framerate, float max_framerate);
+	void set_camera(const Vec3 &_camera) { camera = _camera; }
+	void set_center(const Vec3 &_center) { center = _center; }
+	void set_dimensions(float _width, float _height, float _zoom)
+	{
+		width = _width;
+		height = _height;
+		zoom = _zoom;
+	}
+	// Registers the two textures; true when both got a handle. In a new GL
+	// context (a second call) every effect's and shape's buffers are renewed
+	// and the lights set up again.
+	bool load_textures();
+	void add_light(GLenum light_id);
+	void push_back_effect(Effect *effect) { effects.push_back(effect); }
+	// False when full: the particle is deleted at once.
+	bool push_back_particle(Particle *p);
+	unsigned get_texture(const TextureEnum kind) const { return get_texture_index(kind); }
+
+	void idle();
+	void draw();
+	void start_draw();
+	void end_draw();
+	void set_particle_texture_combiner();
+	void set_shape_texture_combiner(const float alpha);
+
+	// The level of detail for n live particles, and for a frame rate.
+	float count_LOD(size_t n) const;
+	float framerate_LOD(float f) const;
+	// Live particles (during the particle walk, the slots already freed
+	// are not counted).
+	size_t particle_count() const { return particles.size() - freed_slots; }
+
+	int texture_atlas;
+	int texture_burn;
+	int max_particles;
+	uint64_t max_usec_per_particle_move;
+	Vec3 camera;
+	Vec3 center;
+	float width, height, zoom;
+	uint64_t time_diff;
+	float framerate;
+	// The host's step cap; no step reads it.
+	float max_fps;
+	float lighting_scalar;
+	float light_estimate;
+	bool use_lights;
+	std::vector<std::pair<Particle *, float>> light_particles;
+	int particle_thresholds[PARTICLE_THRESHOLDS];
+	float framerate_steps[FRAMERATE_STEPS];
+	bool draw_shapes;
+	unsigned short global_LOD;
+	float billboard_scalar;
+	Vec3 corner_offset1, corner_offset2;
+	std::vector<Effect *> effects;
+	std::vector<Particle *> particles;
+	std::vector<GLenum> lights;
+	// Live meshes, renewed with the buffers in a new GL context.
+	std::set<Shape *> shapes;
+	std::set<CaplessCylinders *> cylinder_sets;
+
+private:
+	void init(int _max_particles);
+	void step_effects(uint64_t now);
+	bool effect_in_reach(Effect *e, uint16_t own_cluster);
+	void step_particles(float L);
+	void forget_particle(Particle *p);
+	void place_lights();
+	void setup_light(GLenum light_id);
+	void renew_buffers();
+	Particle *random_particle();
+
+	bool textures_registered;
+	size_t freed_slots;
+};
+
+} // namespace ec
+
+#endif
