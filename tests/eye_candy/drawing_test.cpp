@@ -388,9 +388,11 @@ TEST_F(Drawing, LightColumnIsDrawnAndNothingWithShapesOff)
 	manager.draw();
 	const std::vector<unsigned char> rows = screen("eye_candy_column.png");
 	const unsigned char *middle = &rows[(SIZE / 2 * SIZE + SIZE / 2) * 3];
-	EXPECT_GT(middle[2], 200); // blue, added over black
-	EXPECT_GT(middle[1], 120);
-	EXPECT_LT(middle[0], 80);
+	// The front and back of the tube are both added over black: twice the
+	// colour (0.2, 0.6, 1), clamped.
+	EXPECT_NEAR(102, middle[0], 4);
+	EXPECT_EQ(255, middle[1]);
+	EXPECT_EQ(255, middle[2]);
 	EXPECT_EQ(0, red_at(rows, 2, SIZE / 2));
 
 	manager.draw_shapes = false;
