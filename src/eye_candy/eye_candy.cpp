@@ -156,8 +156,339 @@ ParticleMover::ParticleMover(Effect *_effect) : effect(_effect), base(_effect->b
 
 void ParticleMover::move(Particle &p, uint64_t usec)
 {
-	const float dt = static_cast<float>(usec / 1000000.0);
-	p.pos += p.velocity * dt;
+	p.pos = finite_or_zero(p.pos + p.velocity * step_seconds(usec));
+}
+
+Vec3 ParticleMover::nonpreserving_vec_shift(const Vec3 src, const Vec3 dest, const float percent) const
+{
+	const Vec3 d = finite_or_zero(Vec3(dest.x - src.x, dest.y - src.y, dest.z - src.z));
+	const Vec3 blend(src.x * (1.0f - percent) + d.x * percent, src.y * (1.0f - percent) + d.y * percent,
+		src.z * (1.0f - percent) + d.z * percent);
+	return finite_or_zero(blend);
+}
+
+Vec3 ParticleMover::vec_shift(const Vec3 src, const Vec3 dest, const float percent) const
+{
+	const Vec3 r = nonpreserving_vec_shift(src, dest, percent);
+	return r / std::sqrt(r.magnitude_squared() / src.magnitude_squared());
+}
+
+namespace
+{
+float shift_distance(const Vec3 &src, const Vec3 &dest)
+{
+	return finite_or_zero(Vec3(dest.x - src.x, dest.y - src.y, dest.z - src.z)).magnitude();
+}
+} // namespace
+
+Vec3 ParticleMover::nonpreserving_vec_shift_amount(const Vec3 src, const Vec3 dest, const float amount) const
+{
+	const float m = shift_distance(src, dest);
+	if (amount < m)
+		return dest;
+	return nonpreserving_vec_shift(src, dest, m / amount);
+}
+
+Vec3 ParticleMover::vec_shift_amount(const Vec3 src, const Vec3 dest, const float amount) const
+{
+	const float m = shift_distance(src, dest);
+	if (amount < m)
+		return dest;
+	return vec_shift(src, dest, m / amount);
+}
+
+namespace
+{
+const float SPEED_LIMIT = 100.0f;
+const float SPEED_LIMIT_SQUARED = SPEED_LIMIT * SPEED_LIMIT;
+
+Vec3 raw_sum(const Vec3 &a, const Vec3 &b)
+{
+	return Vec3(a.x + b.x, a.y + b.y, a.z + b.z);
+}
+} // namespace
+
+void GradientMover::move(Particle &p, uint64_t usec)
+{
+	const float dt = step_seconds(usec);
+	Vec3 nv = finite_or_zero(raw_sum(p.velocity, get_force_gradient(p) * dt));
+	const float nv2 = nv.magnitude_squared();
+	if (nv2 > SPEED_LIMIT_SQUARED)
+		nv = nv * (SPEED_LIMIT / std::sqrt(nv2));
+	const Vec3 w = finite_or_zero(raw_sum(nv, get_obstruction_gradient(p) * dt));
+	// The obstructions turn the velocity and keep its speed; a zero (or
+	// unsquarable) w leaves the particle at rest, never w / 0.
+	const float s = std::sqrt(w.magnitude_squared() / (nv.magnitude_squared() + 0.000001f));
+	p.velocity = s > 0.0f ? finite_or_zero(w / s) : Vec3();
+	p.pos = finite_or_zero(raw_sum(p.pos, p.velocity * dt));
+}
+
+Vec3 GradientMover::get_force_gradient(Particle &) const
+{
+	return Vec3();
+}
+
+Vec3 GradientMover::get_obstruction_gradient(Particle &p) const
+{
+	Vec3 sum;
+	for (Obstruction *o : *effect->obstructions)
+		sum = finite_or_zero(raw_sum(sum, o->get_force_gradient(p)));
+	return sum;
+}
+
+Vec3 SmokeMover::get_force_gradient(Particle &) const
+{
+	return Vec3(0.0f, 0.2f * strength, 0.0f);
+}
+
+Vec3 SimpleGravityMover::get_force_gradient(Particle &) const
+{
+	return Vec3(0.0f, -1.6f, 0.0f);
+}
+
+Vec3 SpiralMover::get_force_gradient(Particle &p) const
+{
+	const Vec3 d = finite_or_zero(Vec3(p.pos.x - center->x, p.pos.y - center->y, p.pos.z - center->z));
+	return Vec3(spiral_speed * d.z - pinch_rate * d.x, 0.0f, spiral_speed * d.x - pinch_rate * d.z);
+}
+
+Vec3 BoundingMover::get_force_gradient(Particle &p) const
+{
+	const Vec3 d = finite_or_zero(Vec3(p.pos.x - center_pos.x, p.pos.y - center_pos.y, p.pos.z - center_pos.z));
+	const float r = bounding_range->get_radius(std::atan2(d.x, d.z));
+	const float dist = std::sqrt(d.x * d.x + d.z * d.z);
+	if (!(r < dist))
+		return Vec3();
+	return -d * ((dist - r) / dist);
+}
+
+GravityMover::GravityMover(Effect *_effect, Vec3 *_center)
+	: GradientMover(_effect), old_gravity_center(*_center), gravity_center_ptr(_center), gravity_center(*_center),
+	  mass(2e10f), max_gravity(20.0f)
+{
+}
+
+GravityMover::GravityMover(Effect *_effect, Vec3 *_center, const float _mass)
+	: GradientMover(_effect), old_gravity_center(*_center), gravity_center_ptr(_center), gravity_center(*_center),
+	  mass(_mass), max_gravity(_mass / 1e9f)
+{
+}
+
+float GravityMover::gravity_dist(const Particle &p, const Vec3 &center) const
+{
+	return Vec3(p.pos.x - center.x, p.pos.y - center.y, p.pos.z - center.z).magnitude();
+}
+
+float GravityMover::calculate_velocity_energy(const Particle &p) const
+{
+	return 0.5f * p.velocity.magnitude_squared();
+}
+
+float GravityMover::calculate_position_energy(const Particle &p) const
+{
+	return mass * GRAVITATIONAL_CONSTANT * gravity_dist(p, gravity_center);
+}
+
+float GravityMover::calculate_energy(const Particle &p) const
+{
+	return calculate_velocity_energy(p) + calculate_position_energy(p);
+}
+
+void GravityMover::move(Particle &p, uint64_t usec)
+{
+	old_gravity_center = gravity_center;
+	gravity_center = *gravity_center_ptr;
+	const float mg = mass * GRAVITATIONAL_CONSTANT;
+	const float d = gravity_dist(p, gravity_center);
+	if (gravity_center != old_gravity_center)
+		p.energy += mg * (d - gravity_dist(p, old_gravity_center));
+	const Vec3 dir(gravity_center.x - p.pos.x, gravity_center.y - p.pos.y, gravity_center.z - p.pos.z);
+	const float len = std::sqrt(std::max(dir.magnitude_squared(), 0.0001f));
+	const float strength = std::min(static_cast<float>(mg / (d * d) + 0.00001f), max_gravity);
+	const float dt = step_seconds(std::min(usec, base->max_usec_per_particle_move));
+	p.pos = finite_or_zero(raw_sum(p.pos, p.velocity * dt));
+	p.velocity = finite_or_zero(raw_sum(p.velocity, dir * (strength / len) * dt));
+	const float target = p.energy - mg * d;
+	// The rescalings of extreme velocities can overflow their squares: they
+	// fall back to rest too, as every other step does.
+	if (target >= 0.0f) {
+		if (std::fabs(2.0f * target) > 0.00001f)
+			p.velocity = finite_or_zero(
+				p.velocity / std::sqrt(p.velocity.magnitude_squared() / (2.0f * target) + 0.000001f));
+		else
+			p.velocity = Vec3(0.0f, 0.0f, 1.0f);
+	}
+	const Vec3 u = finite_or_zero(raw_sum(p.velocity, get_force_gradient(p)));
+	Vec3 w = finite_or_zero(raw_sum(u, get_obstruction_gradient(p)));
+	const float u2 = u.magnitude_squared();
+	if (u2 > 0.00001f)
+		w = finite_or_zero(w / std::sqrt(w.magnitude_squared() / (u2 + 0.00001f) + 0.00001f));
+	else
+		w = Vec3(0.0f, 0.0f, 1.0f);
+	p.energy += 0.5f * w.magnitude_squared() - target;
+	p.velocity = w;
+}
+
+// ------------------------------------------------------------ obstructions
+
+namespace
+{
+Vec3 offset_from(const Vec3 &pos, const Vec3 &point)
+{
+	return finite_or_zero(Vec3(pos.x - point.x, pos.y - point.y, pos.z - point.z));
+}
+
+// Moves the particle back by half its last step.
+void step_back(Particle &p)
+{
+	const float dt = static_cast<float>(p.base->time_diff) / 1000000.0f;
+	const Vec3 back = p.velocity * (dt * 0.5f);
+	p.pos = finite_or_zero(Vec3(p.pos.x - back.x, p.pos.y - back.y, p.pos.z - back.z));
+}
+
+// The inverse-distance push of offset d at squared distance q, after the
+// step-back.
+Vec3 push_away(Particle &p, const Vec3 &d, float q, float force)
+{
+	step_back(p);
+	return d * static_cast<float>(force / (q + 0.0001f));
+}
+} // namespace
+
+Vec3 SimpleCylinderObstruction::get_force_gradient(Particle &p)
+{
+	const Vec3 d = offset_from(p.pos, *center);
+	const float q = d.x * d.x + d.z * d.z;
+	if (!(q < max_distance_squared))
+		return Vec3();
+	return push_away(p, d, q, force);
+}
+
+Vec3 CappedSimpleCylinderObstruction::get_force_gradient(Particle &p)
+{
+	if (!(p.pos.y >= bottom && p.pos.y <= top))
+		return Vec3();
+	const Vec3 d = offset_from(p.pos, *center);
+	const float q = d.x * d.x + d.z * d.z;
+	if (!(q < max_distance_squared))
+		return Vec3();
+	return push_away(p, d, q, force);
+}
+
+Vec3 SphereObstruction::get_force_gradient(Particle &p)
+{
+	const Vec3 d = offset_from(p.pos, *center);
+	const float q = d.magnitude_squared();
+	if (!(q < max_distance * max_distance))
+		return Vec3();
+	return push_away(p, d, q, force);
+}
+
+CylinderObstruction::CylinderObstruction(Vec3 *_start, Vec3 *_end, const float _max_distance, const float _force)
+	: Obstruction(_max_distance, _force), start(_start), end(_end)
+{
+	orientation = offset_from(*end, *start);
+	length = orientation.magnitude();
+}
+
+Vec3 CylinderObstruction::get_force_gradient(Particle &p)
+{
+	const float t = offset_from(p.pos, *start).dot(orientation);
+	const float length2 = length * length;
+	Vec3 d;
+	if (t <= 0.0f)
+		d = offset_from(p.pos, *start);
+	else if (t >= length2)
+		d = offset_from(p.pos, *end);
+	else
+		d = offset_from(p.pos, raw_sum(*start, orientation * (t / length2)));
+	const float q = d.magnitude_squared();
+	if (!(q < max_distance_squared))
+		return Vec3();
+	return push_away(p, d, q, force);
+}
+
+BoxObstruction::BoxObstruction(const Vec3 _start, const Vec3 _end, Vec3 *_center, float *_sin_rot_x,
+	float *_cos_rot_x, float *_sin_rot_y, float *_cos_rot_y, float *_sin_rot_z, float *_cos_rot_z,
+	float *_sin_rot_x2, float *_cos_rot_x2, float *_sin_rot_y2, float *_cos_rot_y2, float *_sin_rot_z2,
+	float *_cos_rot_z2, const float _force)
+	: Obstruction(1.0f, _force), start(_start), end(_end), center(_center), sin_rot_x(_sin_rot_x),
+	  cos_rot_x(_cos_rot_x), sin_rot_y(_sin_rot_y), cos_rot_y(_cos_rot_y), sin_rot_z(_sin_rot_z),
+	  cos_rot_z(_cos_rot_z), sin_rot_x2(_sin_rot_x2), cos_rot_x2(_cos_rot_x2), sin_rot_y2(_sin_rot_y2),
+	  cos_rot_y2(_cos_rot_y2), sin_rot_z2(_sin_rot_z2), cos_rot_z2(_cos_rot_z2)
+{
+	midpoint = finite_or_zero(raw_sum(start, end) * 0.5f);
+	size = offset_from(end, start);
+	bounding_size_squared = size.magnitude_squared() * 0.25f;
+}
+
+Vec3 BoxObstruction::get_force_gradient(Particle &p)
+{
+	const Vec3 d = offset_from(p.pos, *center);
+	if (d.x * d.x + d.z * d.z >= bounding_size_squared)
+		return Vec3();
+	// Into the box's frame: about y, then x, then z.
+	const float x1 = d.z * *sin_rot_y + d.x * *cos_rot_y, z1 = d.z * *cos_rot_y - d.x * *sin_rot_y, y1 = d.y;
+	const float y2 = y1 * *cos_rot_x - z1 * *sin_rot_x, z2 = y1 * *sin_rot_x + z1 * *cos_rot_x, x2 = x1;
+	const float x3 = x2 * *cos_rot_z - y2 * *sin_rot_z, y3 = x2 * *sin_rot_z + y2 * *cos_rot_z, z3 = z2;
+	if (x3 < start.x || y3 < start.y || z3 < start.z || x3 > end.x || y3 > end.y || z3 > end.z)
+		return Vec3();
+	step_back(p);
+	const float gx = force * 3.0f * (x3 - midpoint.x) / size.x;
+	const float gy = force * 3.0f * (y3 - start.y) / ((size.y + 0.7f) * (size.y + 0.7f));
+	const float gz = force * 3.0f * (z3 - midpoint.z) / size.z;
+	// Back with the inverse rotation: about z, then x, then y.
+	const float x4 = gx * *cos_rot_z2 - gy * *sin_rot_z2, y4 = gx * *sin_rot_z2 + gy * *cos_rot_z2, z4 = gz;
+	const float y5 = y4 * *cos_rot_x2 - z4 * *sin_rot_x2, z5 = y4 * *sin_rot_x2 + z4 * *cos_rot_x2, x5 = x4;
+	const float x6 = z5 * *sin_rot_y2 + x5 * *cos_rot_y2, z6 = z5 * *cos_rot_y2 - x5 * *sin_rot_y2, y6 = y5;
+	return Vec3(x6, y6, z6);
+}
+
+// ------------------------------------------------------------------ ranges
+
+namespace
+{
+const float TWO_PI_FLOAT = 6.2831855f;
+} // namespace
+
+float PolarCoordElement::get_radius(const float angle) const
+{
+	const float c = static_cast<float>(std::cos((angle + offset) * frequency));
+	const float m = powf(std::fabs(c), power);
+	const float r = std::fabs(scalar + m * scalar);
+	return std::signbit(c) ? -r : r;
+}
+
+float PolarCoordsBoundingRange::get_radius(const float angle) const
+{
+	float sum = 0.0f;
+	for (const PolarCoordElement &e : elements)
+		sum += e.get_radius(angle);
+	return sum;
+}
+
+float SmoothPolygonBoundingRange::get_radius(const float angle) const
+{
+	float a = angle;
+	if (a < 0.0f)
+		a += TWO_PI_FLOAT;
+	if (vertices.empty())
+		return 0.0f;
+	size_t next = 0;
+	while (next < vertices.size() && !(a <= vertices[next].angle))
+		next++;
+	if (next == vertices.size())
+		next = 0;
+	const SmoothPolygonElement &n = vertices[next];
+	const SmoothPolygonElement &prev = vertices[next == 0 ? vertices.size() - 1 : next - 1];
+	float t;
+	if (n.angle > prev.angle) {
+		t = (a - prev.angle) / (n.angle - prev.angle);
+	} else {
+		const float span = n.angle + TWO_PI_FLOAT - prev.angle;
+		t = a > prev.angle ? (a - prev.angle) / span : (a + TWO_PI_FLOAT - prev.angle) / span;
+	}
+	return static_cast<float>(t * n.radius + (1.0f - t) * prev.radius);
 }
 
 // ------------------------------------------------------------- particles

@@ -270,6 +270,13 @@ public:
 	virtual void attachParticle(Particle *) {}
 	virtual void detachParticle(Particle *) {}
 
+	// Blends of two vectors (the first two blend with dest - src); the
+	// preserving forms keep the length of src, which must not be zero.
+	Vec3 vec_shift(const Vec3 src, const Vec3 dest, const float percent) const;
+	Vec3 vec_shift_amount(const Vec3 src, const Vec3 dest, const float amount) const;
+	Vec3 nonpreserving_vec_shift(const Vec3 src, const Vec3 dest, const float percent) const;
+	Vec3 nonpreserving_vec_shift_amount(const Vec3 src, const Vec3 dest, const float amount) const;
+
 	Effect *effect;
 	EyeCandy *base;
 };
@@ -295,6 +302,221 @@ public:
 	virtual ~BoundingRange() {}
 	// The reach at an angle in the horizontal plane, from +z towards +x.
 	virtual float get_radius(float angle) const = 0;
+};
+
+// ------------------------------------------------ movers, obstructions, ranges
+
+// The vector, or (0, 0, 0) when a component is not finite: what every
+// mover, obstruction and spawner falls back to, so that a bad force or step
+// leaves a particle at rest or at the origin, never NaN.
+inline Vec3 finite_or_zero(const Vec3 &v)
+{
+	return v.is_valid() ? v : Vec3();
+}
+
+// A step in seconds, from double precision rounded to float.
+inline float step_seconds(uint64_t usec)
+{
+	return static_cast<float>(usec / 1000000.0);
+}
+
+const float GRAVITATIONAL_CONSTANT = 6.673e-11f;
+
+// Velocity driven by a force gradient and turned, at constant speed, by the
+// effect's obstructions; speeds are capped at 100 units a second.
+class GradientMover : public ParticleMover
+{
+public:
+	explicit GradientMover(Effect *_effect) : ParticleMover(_effect) {}
+	void move(Particle &p, uint64_t usec) override;
+	virtual Vec3 get_force_gradient(Particle &p) const;
+	// The sum of the pushes of the effect's obstructions (each may step the
+	// particle back).
+	virtual Vec3 get_obstruction_gradient(Particle &p) const;
+};
+
+class SmokeMover : public GradientMover
+{
+public:
+	explicit SmokeMover(Effect *_effect) : GradientMover(_effect), strength(1.0f) {}
+	SmokeMover(Effect *_effect, const float _strength) : GradientMover(_effect), strength(_strength) {}
+	Vec3 get_force_gradient(Particle &p) const override;
+
+	float strength;
+};
+
+class SpiralMover : public GradientMover
+{
+public:
+	SpiralMover(Effect *_effect, Vec3 *_center, const float _spiral_speed, const float _pinch_rate)
+		: GradientMover(_effect), center(_center), spiral_speed(_spiral_speed), pinch_rate(_pinch_rate)
+	{
+	}
+	Vec3 get_force_gradient(Particle &p) const override;
+
+	Vec3 *center;
+	float spiral_speed;
+	float pinch_rate;
+};
+
+// Pulls particles that stray outside a bounding range back in; `force` is
+// kept but, as intended, the pull does not depend on it.
+class BoundingMover : public GradientMover
+{
+public:
+	BoundingMover(Effect *_effect, const Vec3 _center_pos, BoundingRange *_bounding_range, const float _force)
+		: GradientMover(_effect), force(_force), center_pos(_center_pos), bounding_range(_bounding_range)
+	{
+	}
+	Vec3 get_force_gradient(Particle &p) const override;
+
+	float force;
+	Vec3 center_pos;
+	BoundingRange *bounding_range;
+};
+
+class SimpleGravityMover : public GradientMover
+{
+public:
+	explicit SimpleGravityMover(Effect *_effect) : GradientMover(_effect) {}
+	Vec3 get_force_gradient(Particle &p) const override;
+};
+
+// Attraction to a point that may move, with each particle's energy kept
+// roughly constant so that particles swing round the point. As intended, a
+// step integrates at most the manager's max_usec_per_particle_move and the
+// obstruction push is added without the step time.
+class GravityMover : public GradientMover
+{
+public:
+	GravityMover(Effect *_effect, Vec3 *_center);
+	GravityMover(Effect *_effect, Vec3 *_center, const float _mass);
+	void move(Particle &p, uint64_t usec) override;
+	float calculate_energy(const Particle &p) const override;
+	void set_gravity_center(Vec3 *_gravity_center) { gravity_center_ptr = _gravity_center; }
+	float gravity_dist(const Particle &p, const Vec3 &center) const;
+	float calculate_velocity_energy(const Particle &p) const;
+	float calculate_position_energy(const Particle &p) const;
+
+	Vec3 old_gravity_center;
+	Vec3 *gravity_center_ptr;
+	Vec3 gravity_center;
+	float mass;
+	float max_gravity;
+};
+
+// An endless vertical cylinder around a point the caller keeps current.
+class SimpleCylinderObstruction : public Obstruction
+{
+public:
+	SimpleCylinderObstruction(Vec3 *_center, const float _max_distance, const float _force)
+		: Obstruction(_max_distance, _force), center(_center)
+	{
+	}
+	Vec3 get_force_gradient(Particle &p) override;
+
+	Vec3 *center;
+};
+
+// A character: a vertical cylinder between two absolute heights.
+class CappedSimpleCylinderObstruction : public Obstruction
+{
+public:
+	CappedSimpleCylinderObstruction(Vec3 *_center, const float _max_distance, const float _force, const float _bottom,
+		const float _top)
+		: Obstruction(_max_distance, _force), center(_center), bottom(_bottom), top(_top)
+	{
+	}
+	Vec3 get_force_gradient(Particle &p) override;
+
+	Vec3 *center;
+	float bottom;
+	float top;
+};
+
+// A cylinder round the segment between two points; the segment's direction
+// and length are taken once, at construction.
+class CylinderObstruction : public Obstruction
+{
+public:
+	CylinderObstruction(Vec3 *_start, Vec3 *_end, const float _max_distance, const float _force);
+	Vec3 get_force_gradient(Particle &p) override;
+
+	Vec3 *start;
+	Vec3 *end;
+	Vec3 orientation;
+	float length;
+};
+
+class SphereObstruction : public Obstruction
+{
+public:
+	SphereObstruction(Vec3 *_center, const float _max_distance, const float _force)
+		: Obstruction(_max_distance, _force), center(_center)
+	{
+	}
+	Vec3 get_force_gradient(Particle &p) override;
+
+	Vec3 *center;
+};
+
+// A map object: its bounding box in its own frame, its centre, and the
+// sines and cosines of its rotation (then of the inverse rotation) about x,
+// y and z, all read through the caller's pointers at every call.
+class BoxObstruction : public Obstruction
+{
+public:
+	BoxObstruction(const Vec3 _start, const Vec3 _end, Vec3 *_center, float *_sin_rot_x, float *_cos_rot_x,
+		float *_sin_rot_y, float *_cos_rot_y, float *_sin_rot_z, float *_cos_rot_z, float *_sin_rot_x2,
+		float *_cos_rot_x2, float *_sin_rot_y2, float *_cos_rot_y2, float *_sin_rot_z2, float *_cos_rot_z2,
+		const float _force);
+	Vec3 get_force_gradient(Particle &p) override;
+
+	Vec3 start, end, midpoint, size;
+	Vec3 *center;
+	float bounding_size_squared;
+	float *sin_rot_x, *cos_rot_x, *sin_rot_y, *cos_rot_y, *sin_rot_z, *cos_rot_z;
+	float *sin_rot_x2, *cos_rot_x2, *sin_rot_y2, *cos_rot_y2, *sin_rot_z2, *cos_rot_z2;
+};
+
+class PolarCoordElement
+{
+public:
+	PolarCoordElement(const float _frequency, const float _offset, const float _scalar, const float _power)
+		: frequency(_frequency), offset(_offset), scalar(_scalar), power(_power)
+	{
+	}
+	float get_radius(const float angle) const;
+
+	float frequency, offset, scalar, power;
+};
+
+class PolarCoordsBoundingRange : public BoundingRange
+{
+public:
+	float get_radius(const float angle) const override;
+
+	std::vector<PolarCoordElement> elements;
+};
+
+class SmoothPolygonElement
+{
+public:
+	SmoothPolygonElement(const float _angle, const float _radius) : angle(_angle), radius(_radius) {}
+
+	float angle;
+	float radius;
+};
+
+// Radii at ascending angles in [0, 2 pi), appended in that order by the
+// caller; between two vertices the radius is, as intended, linear in the
+// angle.
+class SmoothPolygonBoundingRange : public BoundingRange
+{
+public:
+	float get_radius(const float angle) const override;
+
+	std::vector<SmoothPolygonElement> vertices;
 };
 
 // ------------------------------------------------------------- particles

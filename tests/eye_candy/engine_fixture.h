@@ -69,7 +69,11 @@ class TestParticle : public ec::Particle
 {
 public:
 	TestParticle(TestEffect *e, ec::Vec3 _pos, ec::Vec3 _velocity = ec::Vec3(), float _size = 1.0f)
-		: ec::Particle(e, e->mover, _pos, _velocity, _size)
+		: TestParticle(e, e->mover, _pos, _velocity, _size)
+	{
+	}
+	TestParticle(TestEffect *e, ec::ParticleMover *_mover, ec::Vec3 _pos, ec::Vec3 _velocity, float _size = 1.0f)
+		: ec::Particle(e, _mover, _pos, _velocity, _size)
 	{
 		color[0] = color[1] = color[2] = 1.0f;
 		alpha = 1.0f;
