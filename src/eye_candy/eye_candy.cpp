@@ -491,6 +491,200 @@ float SmoothPolygonBoundingRange::get_radius(const float angle) const
 	return static_cast<float>(t * n.radius + (1.0f - t) * prev.radius);
 }
 
+// --------------------------------------------------------------- spawners
+
+namespace
+{
+const float FULL_TURN = 6.2831855f;
+const float SPHERE_TURN = static_cast<float>(2 * 3.141592653589793);
+const float BOUNDING_CANDIDATE_REACH = 24.0f;
+const int AREA_SAMPLES = 256;
+const float AREA_SAMPLE_STEP = 0.024543693f;
+
+// The sphere family's direction: both angles over a full turn.
+Vec3 sphere_direction()
+{
+	const float theta = math_cache.randfloat() * SPHERE_TURN;
+	const float phi = math_cache.randfloat() * SPHERE_TURN;
+	return Vec3(std::sin(theta) * std::cos(phi), std::sin(theta) * std::sin(phi), std::cos(theta));
+}
+
+Vec3 scaled(const Vec3 &v, const Vec3 &by)
+{
+	return Vec3(v.x * by.x, v.y * by.y, v.z * by.z);
+}
+
+Vec3 horizontal(float angle, float r)
+{
+	return Vec3(std::sin(angle) * r, 0.0f, std::cos(angle) * r);
+}
+} // namespace
+
+Vec3 HollowSphereSpawner::get_new_coords()
+{
+	return sphere_direction() * radius;
+}
+
+Vec3 FilledSphereSpawner::get_new_coords()
+{
+	const Vec3 d = sphere_direction();
+	return d * (math_cache.randcoord_non_zero() * radius);
+}
+
+Vec3 HollowEllipsoidSpawner::get_new_coords()
+{
+	return scaled(sphere_direction(), radius);
+}
+
+Vec3 FilledEllipsoidSpawner::get_new_coords()
+{
+	const Vec3 d = sphere_direction();
+	return scaled(d * math_cache.randcoord_non_zero(), radius);
+}
+
+Vec3 FilledDiscSpawner::get_new_coords()
+{
+	const float a = math_cache.randfloat() * FULL_TURN;
+	const float u = math_cache.randfloat();
+	return horizontal(a, (1.0f - u * u) * radius);
+}
+
+Vec3 HollowDiscSpawner::get_new_coords()
+{
+	return horizontal(math_cache.randfloat() * FULL_TURN, radius);
+}
+
+Vec3 HollowBoundingSpawner::get_new_coords()
+{
+	const float a = math_cache.randfloat() * FULL_TURN;
+	return horizontal(a, bounding_range->get_radius(a));
+}
+
+Vec3 NoncheckingFilledBoundingSpawner::get_new_coords()
+{
+	const float a = math_cache.randfloat() * FULL_TURN;
+	const float r = bounding_range->get_radius(a);
+	const float s = std::sqrt(math_cache.randfloat());
+	return horizontal(a, s * r);
+}
+
+Vec3 FilledBoundingSpawner::get_new_coords()
+{
+	const Vec3 off = offset_from(*center, *base_center);
+	const float a = math_cache.randfloat() * FULL_TURN;
+	const float w = math_cache.randfloat() * BOUNDING_CANDIDATE_REACH * range_scalar;
+	const Vec3 c = horizontal(a, w);
+	const float r = bounding_range->get_radius(std::atan2(c.x, c.z));
+	const Vec3 q = offset_from(c, off);
+	if (q.magnitude_squared() > r * r)
+		return Vec3(SPAWN_REFUSED_X, 0.0f, 0.0f);
+	return c;
+}
+
+float bounding_area(const BoundingRange &range)
+{
+	float sum = 0.0f, angle = 0.0f;
+	for (int i = 0; i < AREA_SAMPLES; i++, angle += AREA_SAMPLE_STEP)
+		sum += range.get_radius(angle);
+	const float mean = sum / AREA_SAMPLES;
+	return 3.1415927f * mean * mean;
+}
+
+Vec3 IFSLinearElement::get_new_coords(const Vec3 &c)
+{
+	return finite_or_zero(Vec3(scale * center.x + inv_scale * c.x, scale * center.y + inv_scale * c.y,
+		scale * center.z + inv_scale * c.z));
+}
+
+Vec3 IFSSinusoidalElement::get_new_coords(const Vec3 &c)
+{
+	return finite_or_zero(Vec3(scale * std::sin(c.x * scalar.x + offset.x) * scalar2.x + inv_scale * c.x,
+		scale * std::sin(c.y * scalar.y + offset.y) * scalar2.y + inv_scale * c.y,
+		scale * std::sin(c.z * scalar.z + offset.z) * scalar2.z + inv_scale * c.z));
+}
+
+Vec3 IFSSphericalElement::get_new_coords(const Vec3 &c)
+{
+	const float r = c.magnitude();
+	return finite_or_zero(Vec3(scale * (c.x + numerator_adjust.x) / (r + denominator_adjust.x) + inv_scale * c.x,
+		scale * (c.y + numerator_adjust.y) / (r + denominator_adjust.y) + inv_scale * c.y,
+		scale * (c.z + numerator_adjust.z) / (r + denominator_adjust.z) + inv_scale * c.z));
+}
+
+Vec3 IFSRingElement::get_new_coords(const Vec3 &c)
+{
+	const float r = std::sqrt(c.x * c.x + c.z * c.z);
+	return finite_or_zero(Vec3(scale * (c.x + numerator_adjust.x) / (r + denominator_adjust.x) + inv_scale * c.x,
+		inv_scale * c.y, scale * (c.z + numerator_adjust.z) / (r + denominator_adjust.z) + inv_scale * c.z));
+}
+
+Vec3 IFSSwirlElement::get_new_coords(const Vec3 &c)
+{
+	const float r = c.magnitude();
+	return finite_or_zero(Vec3(scale * r * std::cos(r + std::atan2(c.z, c.y)) + inv_scale * c.x,
+		scale * r * std::cos(r + std::atan2(c.x, c.z)) + inv_scale * c.y,
+		scale * r * std::cos(r + std::atan2(c.y, c.x)) + inv_scale * c.z));
+}
+
+Vec3 IFS2DSwirlElement::get_new_coords(const Vec3 &c)
+{
+	const float r = std::sqrt(c.x * c.x + c.z * c.z);
+	return finite_or_zero(Vec3(scale * r * std::cos(r + std::atan(c.z)) + inv_scale * c.x, inv_scale * c.y,
+		scale * r * std::cos(r + std::atan(c.x)) + inv_scale * c.z));
+}
+
+Vec3 IFSHorseshoeElement::get_new_coords(const Vec3 &c)
+{
+	const float r = c.magnitude();
+	return finite_or_zero(Vec3(scale * r * std::cos(2.0f * std::atan2(c.z, c.y + 0.0000001f)) + inv_scale * c.x,
+		scale * r * std::cos(2.0f * std::atan2(c.x, c.z + 0.0000001f)) + inv_scale * c.y,
+		scale * r * std::cos(2.0f * std::atan2(c.y, c.x + 0.0000001f)) + inv_scale * c.z));
+}
+
+Vec3 IFS2DHorseshoeElement::get_new_coords(const Vec3 &c)
+{
+	// The full length and atan(y) for z, as the pattern is defined.
+	const float r = c.magnitude();
+	return finite_or_zero(Vec3(scale * r * std::cos(2.0f * std::atan(c.z)) + inv_scale * c.x, inv_scale * c.y,
+		scale * r * std::cos(2.0f * std::atan(c.y)) + inv_scale * c.z));
+}
+
+IFSParticleSpawner::~IFSParticleSpawner()
+{
+	for (IFSParticleElement *e : ifs_elements)
+		delete e;
+}
+
+Vec3 IFSParticleSpawner::get_new_coords()
+{
+	// Without elements (a pattern nobody filled) there is nothing to draw
+	// from: rand() % 0 would divide by zero.
+	if (ifs_elements.empty())
+		return Vec3();
+	const size_t i = static_cast<size_t>(rand15()) % ifs_elements.size();
+	pos = finite_or_zero(ifs_elements[i]->get_new_coords(pos));
+	return pos;
+}
+
+void IFSParticleSpawner::generate(const int count, const Vec3 size)
+{
+	for (int i = 0; i < count; i++) {
+		const float theta = math_cache.randfloat() * SPHERE_TURN;
+		const float phi = math_cache.randfloat() * SPHERE_TURN;
+		const Vec3 centre(std::sin(theta) * std::cos(phi) * size.x, std::sin(theta) * std::sin(phi) * size.y,
+			std::cos(theta) * size.z);
+		ifs_elements.push_back(new IFSLinearElement(centre, math_cache.randfloat()));
+	}
+}
+
+SierpinskiIFSParticleSpawner::SierpinskiIFSParticleSpawner(const float size, const float scale)
+{
+	ifs_elements.push_back(new IFSLinearElement(Vec3(0.0f, size, 0.0f), scale));
+	ifs_elements.push_back(new IFSLinearElement(Vec3(size, -size, -size), scale));
+	ifs_elements.push_back(new IFSLinearElement(Vec3(-1.155f * size, -size, -1.155f * size), scale));
+	ifs_elements.push_back(new IFSLinearElement(Vec3(0.0f, -size, size), scale));
+}
+
 // ------------------------------------------------------------- particles
 
 Particle::Particle(Effect *_effect, ParticleMover *_mover, const Vec3 _pos, const Vec3 _velocity, const float _size)

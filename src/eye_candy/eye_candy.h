@@ -519,6 +519,235 @@ public:
 	std::vector<SmoothPolygonElement> vertices;
 };
 
+// --------------------------------------------------------------- spawners
+
+// Where, relative to the effect's centre, the next particle starts.
+class ParticleSpawner
+{
+public:
+	virtual ~ParticleSpawner() {}
+	virtual Vec3 get_new_coords() = 0;
+};
+
+// The rejection marker of FilledBoundingSpawner: a result whose x is this
+// means "no particle this time".
+const float SPAWN_REFUSED_X = -32768.0f;
+
+// The sphere family: both angles run over a full turn, so (as intended)
+// directions crowd towards the poles; the filled ones scale linearly, so
+// points crowd towards the centre.
+class FilledSphereSpawner : public ParticleSpawner
+{
+public:
+	explicit FilledSphereSpawner(const float _radius) : radius(_radius) {}
+	Vec3 get_new_coords() override;
+
+	float radius;
+};
+
+class HollowSphereSpawner : public ParticleSpawner
+{
+public:
+	explicit HollowSphereSpawner(const float _radius) : radius(_radius) {}
+	Vec3 get_new_coords() override;
+
+	float radius;
+};
+
+class FilledEllipsoidSpawner : public ParticleSpawner
+{
+public:
+	explicit FilledEllipsoidSpawner(const Vec3 _radius) : radius(_radius) {}
+	Vec3 get_new_coords() override;
+
+	Vec3 radius;
+};
+
+class HollowEllipsoidSpawner : public ParticleSpawner
+{
+public:
+	explicit HollowEllipsoidSpawner(const Vec3 _radius) : radius(_radius) {}
+	Vec3 get_new_coords() override;
+
+	Vec3 radius;
+};
+
+class FilledDiscSpawner : public ParticleSpawner
+{
+public:
+	explicit FilledDiscSpawner(const float _radius) : radius(_radius) {}
+	Vec3 get_new_coords() override;
+
+	float radius;
+};
+
+class HollowDiscSpawner : public ParticleSpawner
+{
+public:
+	explicit HollowDiscSpawner(const float _radius) : radius(_radius) {}
+	Vec3 get_new_coords() override;
+
+	float radius;
+};
+
+// The area of a range as the circle of its mean radius over 256 angles.
+float bounding_area(const BoundingRange &range);
+
+// Candidates within 24 x range_scalar of the centre, kept when inside the
+// range around the offset between the two centres; the radius is, as
+// intended, looked up at the candidate's own angle.
+class FilledBoundingSpawner : public ParticleSpawner
+{
+public:
+	FilledBoundingSpawner(BoundingRange *_bounding_range, Vec3 *_center, Vec3 *_base_center,
+		const float _range_scalar = 1.0f)
+		: bounding_range(_bounding_range), center(_center), base_center(_base_center), range_scalar(_range_scalar)
+	{
+	}
+	Vec3 get_new_coords() override;
+	float get_area() const { return bounding_area(*bounding_range); }
+
+	BoundingRange *bounding_range;
+	Vec3 *center;
+	Vec3 *base_center;
+	float range_scalar;
+};
+
+class NoncheckingFilledBoundingSpawner : public ParticleSpawner
+{
+public:
+	explicit NoncheckingFilledBoundingSpawner(BoundingRange *_bounding_range) : bounding_range(_bounding_range) {}
+	Vec3 get_new_coords() override;
+	float get_area() const { return bounding_area(*bounding_range); }
+
+	BoundingRange *bounding_range;
+};
+
+class HollowBoundingSpawner : public ParticleSpawner
+{
+public:
+	explicit HollowBoundingSpawner(BoundingRange *_bounding_range) : bounding_range(_bounding_range) {}
+	Vec3 get_new_coords() override;
+	float get_area() const { return bounding_area(*bounding_range); }
+
+	BoundingRange *bounding_range;
+};
+
+// The transforms of the chaos game; every result that is not finite is
+// (0, 0, 0).
+class IFSParticleElement
+{
+public:
+	explicit IFSParticleElement(const float _scale) : scale(_scale), inv_scale(1.0f - _scale) {}
+	virtual ~IFSParticleElement() {}
+	virtual Vec3 get_new_coords(const Vec3 &coords) = 0;
+
+	float scale;
+	float inv_scale;
+};
+
+class IFSLinearElement : public IFSParticleElement
+{
+public:
+	IFSLinearElement(const Vec3 _center, const float _scale) : IFSParticleElement(_scale), center(_center) {}
+	Vec3 get_new_coords(const Vec3 &coords) override;
+
+	Vec3 center;
+};
+
+class IFSSinusoidalElement : public IFSParticleElement
+{
+public:
+	IFSSinusoidalElement(const float _scale, const Vec3 _offset, const Vec3 _scalar, const Vec3 _scalar2)
+		: IFSParticleElement(_scale), offset(_offset), scalar(_scalar), scalar2(_scalar2)
+	{
+	}
+	Vec3 get_new_coords(const Vec3 &coords) override;
+
+	Vec3 offset, scalar, scalar2;
+};
+
+class IFSSphericalElement : public IFSParticleElement
+{
+public:
+	IFSSphericalElement(const float _scale, const Vec3 _numerator_adjust, const Vec3 _denominator_adjust)
+		: IFSParticleElement(_scale), numerator_adjust(_numerator_adjust), denominator_adjust(_denominator_adjust)
+	{
+	}
+	Vec3 get_new_coords(const Vec3 &coords) override;
+
+	Vec3 numerator_adjust, denominator_adjust;
+};
+
+class IFSRingElement : public IFSParticleElement
+{
+public:
+	IFSRingElement(const float _scale, const Vec3 _numerator_adjust, const Vec3 _denominator_adjust)
+		: IFSParticleElement(_scale), numerator_adjust(_numerator_adjust), denominator_adjust(_denominator_adjust)
+	{
+	}
+	Vec3 get_new_coords(const Vec3 &coords) override;
+
+	Vec3 numerator_adjust, denominator_adjust;
+};
+
+class IFSSwirlElement : public IFSParticleElement
+{
+public:
+	explicit IFSSwirlElement(const float _scale) : IFSParticleElement(_scale) {}
+	Vec3 get_new_coords(const Vec3 &coords) override;
+};
+
+class IFS2DSwirlElement : public IFSParticleElement
+{
+public:
+	explicit IFS2DSwirlElement(const float _scale) : IFSParticleElement(_scale) {}
+	Vec3 get_new_coords(const Vec3 &coords) override;
+};
+
+class IFSHorseshoeElement : public IFSParticleElement
+{
+public:
+	explicit IFSHorseshoeElement(const float _scale) : IFSParticleElement(_scale) {}
+	Vec3 get_new_coords(const Vec3 &coords) override;
+};
+
+class IFS2DHorseshoeElement : public IFSParticleElement
+{
+public:
+	explicit IFS2DHorseshoeElement(const float _scale) : IFSParticleElement(_scale) {}
+	Vec3 get_new_coords(const Vec3 &coords) override;
+};
+
+// The chaos game: each call moves the running point by one of the elements,
+// drawn at random; without elements it stays at (0, 0, 0).
+class IFSParticleSpawner : public ParticleSpawner
+{
+public:
+	IFSParticleSpawner() {}
+	IFSParticleSpawner(const int count, const float size) { generate(count, Vec3(size, size, size)); }
+	IFSParticleSpawner(const int count, const Vec3 size) { generate(count, size); }
+	~IFSParticleSpawner() override;
+	IFSParticleSpawner(const IFSParticleSpawner &) = delete;
+	IFSParticleSpawner &operator=(const IFSParticleSpawner &) = delete;
+	Vec3 get_new_coords() override;
+	// Appends count random linear elements within size.
+	virtual void generate(const int count, const Vec3 size);
+
+	std::vector<IFSParticleElement *> ifs_elements;
+	Vec3 pos;
+};
+
+class SierpinskiIFSParticleSpawner : public IFSParticleSpawner
+{
+public:
+	SierpinskiIFSParticleSpawner() : SierpinskiIFSParticleSpawner(1.0f, 0.5f) {}
+	explicit SierpinskiIFSParticleSpawner(const float size) : SierpinskiIFSParticleSpawner(size, size * 0.5f) {}
+
+private:
+	SierpinskiIFSParticleSpawner(const float size, const float scale);
+};
+
 // ------------------------------------------------------------- particles
 
 // One interleaved vertex of a particle quad (40 bytes).
