@@ -7,7 +7,11 @@
 //   object, under Mesa, beside a memcpy of as many bytes; target under 1 ms;
 // - the recall of 10 000 particles (every other one of 20 000) by one step
 //   of the manager, beside deleting them and unregistering them in a plain
-//   loop; target within 3 x.
+//   loop; target within 3 x;
+// - the movers' steps over 15 000 particles beside the same plain loop: the
+//   gradient step with an obstruction list like the binding's near the
+//   camera (20 capped cylinders and 10 boxes, most out of reach; target
+//   under 1.5 ms), the gravity step and the orbital step (no obstructions).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -18,6 +22,7 @@
 
 #include "bench_window.h"
 #include "eye_candy/eye_candy.h"
+#include "eye_candy/orbital_mover.h"
 
 namespace
 {
@@ -93,8 +98,12 @@ void report(benchmark::State &state, const char *what, double engine_best, doubl
 	state.counters["engine_us"] = engine_best;
 	state.counters["reference_us"] = reference_best;
 	state.counters["ratio"] = engine_best / reference_best;
-	std::printf("%s: best %.1f us, reference %.1f us, ratio %.2f (target %.0f us)\n", what, engine_best,
-		reference_best, engine_best / reference_best, target);
+	if (target > 0)
+		std::printf("%s: best %.1f us, reference %.1f us, ratio %.2f (target %.0f us)\n", what, engine_best,
+			reference_best, engine_best / reference_best, target);
+	else
+		std::printf("%s: best %.1f us, reference %.1f us, ratio %.2f\n", what, engine_best, reference_best,
+			engine_best / reference_best);
 }
 
 void BM_StepAgainstPlainLoop(benchmark::State &state)
@@ -224,8 +233,100 @@ void BM_RecallAgainstPlainDeletion(benchmark::State &state)
 	qv_set_usec_source(nullptr);
 }
 
+// The plain loop of the step benchmark, timed alone: the reference of the
+// movers' rows.
+double plain_loop_best(int n, int rounds)
+{
+	std::vector<plain_particle> plain(n);
+	for (int i = 0; i < n; i++)
+		plain[i] = plain_particle{{i * 0.001f, 0, 0}, {0.1f, 0.2f, 0}, 1, 0};
+	double best = 1e30;
+	for (int r = 0; r < rounds; r++) {
+		const bench_clock::time_point t0 = bench_clock::now();
+		for (plain_particle &p : plain) {
+			for (int k = 0; k < 3; k++)
+				p.pos[k] += p.velocity[k] * 0.016f;
+			p.alpha *= 0.9999f;
+			p.age += 16000;
+		}
+		benchmark::DoNotOptimize(plain.data());
+		best = std::min(best, micros(t0, bench_clock::now()));
+	}
+	return best;
+}
+
+enum mover_kind { GRADIENT_WITH_OBSTRUCTIONS, GRAVITY, ORBITAL };
+const char *const mover_names[] = {"gradient step with 30 obstructions", "gravity step", "orbital step"};
+
+void BM_MoversAgainstPlainLoop(benchmark::State &state)
+{
+	const int n = 15000;
+	const mover_kind kind = static_cast<mover_kind>(state.range(0));
+	qv_set_usec_source(read_bench_now);
+	ec::EyeCandy manager(20000);
+	manager.time_diff = 16000;
+	ec::Vec3 pos;
+	BenchEffect *e = new BenchEffect(&manager, &pos);
+	manager.push_back_effect(e);
+	// Characters and map objects scattered over 40 x 40 units around the
+	// effect: a few within reach of its particles, most not.
+	std::vector<ec::Vec3> places;
+	for (int i = 0; i < 30; i++)
+		places.push_back(ec::Vec3((i * 7 % 40) - 20.0f, 0, (i * 13 % 40) - 20.0f));
+	float zero = 0.0f, one = 1.0f;
+	std::vector<ec::Obstruction *> obstructions;
+	for (int i = 0; i < 20; i++)
+		obstructions.push_back(new ec::CappedSimpleCylinderObstruction(&places[i], 0.5f, 3.0f, -1.0f, 2.0f));
+	for (int i = 20; i < 30; i++)
+		obstructions.push_back(new ec::BoxObstruction(ec::Vec3(-1, 0, -1), ec::Vec3(1, 2, 1), &places[i], &zero,
+			&one, &zero, &one, &zero, &one, &zero, &one, &zero, &one, &zero, &one, 2.0f));
+	if (kind == GRADIENT_WITH_OBSTRUCTIONS)
+		e->obstructions = &obstructions;
+	ec::ParticleMover *mover = nullptr;
+	ec::OrbitalMover *orbital = nullptr;
+	if (kind == GRADIENT_WITH_OBSTRUCTIONS)
+		mover = new ec::SmokeMover(e);
+	else if (kind == GRAVITY)
+		mover = new ec::GravityMover(e, &pos);
+	else
+		mover = orbital = new ec::OrbitalMover(e, pos);
+	std::vector<BenchParticle *> particles;
+	for (int i = 0; i < n; i++) {
+		BenchParticle *p = new BenchParticle(e, ec::Vec3((i % 100) * 0.3f - 15, 0.5f, (i / 100) * 0.2f - 15));
+		p->mover = mover;
+		if (orbital)
+			orbital->setParticleData(p, ec::OrbitalParticleData(i * 0.01f, 10, 0.45f, 10));
+		particles.push_back(p);
+	}
+	double engine_best = 1e30;
+	for (auto _ : state) {
+		bench_now += 16000;
+		const bench_clock::time_point t0 = bench_clock::now();
+		for (BenchParticle *p : particles)
+			mover->move(*p, 16000);
+		engine_best = std::min(engine_best, micros(t0, bench_clock::now()));
+	}
+	const double plain_best = plain_loop_best(n, 50);
+	report(state, mover_names[kind], engine_best, plain_best, kind == GRADIENT_WITH_OBSTRUCTIONS ? 1500 : 0);
+	for (BenchParticle *p : particles) {
+		p->mover = nullptr;
+		delete p;
+	}
+	delete mover;
+	for (ec::Obstruction *o : obstructions)
+		delete o;
+	e->obstructions = &ec::null_obstructions;
+	manager.teardown();
+	qv_set_usec_source(nullptr);
+}
+
 } // namespace
 
+BENCHMARK(BM_MoversAgainstPlainLoop)
+	->Arg(GRADIENT_WITH_OBSTRUCTIONS)
+	->Arg(GRAVITY)
+	->Arg(ORBITAL)
+	->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_StepAgainstPlainLoop)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_RecallAgainstPlainDeletion)->Unit(benchmark::kMicrosecond)->Iterations(20);
 BENCHMARK(BM_BuildBufferAgainstMemcpy)->Unit(benchmark::kMicrosecond);

@@ -355,8 +355,24 @@ Vec3 push_away(Particle &p, const Vec3 &d, float q, float force)
 }
 } // namespace
 
+namespace
+{
+// The quick reject of the vertical cylinders: a particle whose horizontal
+// squared distance is finite and not below the reach. Everything else
+// (within reach, or an offset that is not finite and so counts as zero)
+// takes the full path.
+bool horizontally_beyond(const Vec3 &pos, const Vec3 &point, float reach_squared)
+{
+	const float dx = pos.x - point.x, dz = pos.z - point.z;
+	const float q = dx * dx + dz * dz;
+	return q >= reach_squared && q < std::numeric_limits<float>::infinity();
+}
+} // namespace
+
 Vec3 SimpleCylinderObstruction::get_force_gradient(Particle &p)
 {
+	if (horizontally_beyond(p.pos, *center, max_distance_squared))
+		return Vec3();
 	const Vec3 d = offset_from(p.pos, *center);
 	const float q = d.x * d.x + d.z * d.z;
 	if (!(q < max_distance_squared))
@@ -366,7 +382,7 @@ Vec3 SimpleCylinderObstruction::get_force_gradient(Particle &p)
 
 Vec3 CappedSimpleCylinderObstruction::get_force_gradient(Particle &p)
 {
-	if (!(p.pos.y >= bottom && p.pos.y <= top))
+	if (!(p.pos.y >= bottom && p.pos.y <= top) || horizontally_beyond(p.pos, *center, max_distance_squared))
 		return Vec3();
 	const Vec3 d = offset_from(p.pos, *center);
 	const float q = d.x * d.x + d.z * d.z;
@@ -424,6 +440,8 @@ BoxObstruction::BoxObstruction(const Vec3 _start, const Vec3 _end, Vec3 *_center
 
 Vec3 BoxObstruction::get_force_gradient(Particle &p)
 {
+	if (horizontally_beyond(p.pos, *center, bounding_size_squared))
+		return Vec3();
 	const Vec3 d = offset_from(p.pos, *center);
 	if (d.x * d.x + d.z * d.z >= bounding_size_squared)
 		return Vec3();
