@@ -471,6 +471,78 @@ TEST_F(Drawing, NoGlCallAfterTeardown)
 	EXPECT_EQ(before, gl_calls);
 }
 
+TEST_F(Drawing, AFireBesideALightColumnAsAPlayerSeesIt)
+{
+	// A larger view for the picture: 64 x 64 of the window, scaled up by
+	// the camera; flames, sparks and smoke over a dark ground, and a column.
+	ec::EyeCandy manager;
+	ASSERT_TRUE(manager.load_textures());
+	glMatrixMode(GL_PROJECTION);
+	glLoadIdentity();
+	glFrustum(-0.1, 0.1, -0.1, 0.1, 0.1, 100);
+	glMatrixMode(GL_MODELVIEW);
+	glLoadIdentity();
+	glTranslatef(-0.1f, -1.2f, -3.2f);
+	Vec3 fire_pos(-0.8f, 0, 0), column_pos(1, 0, 0);
+	TestEffect *fire = new TestEffect(&manager, nullptr, &fire_pos, ec::EC_CAMPFIRE);
+	manager.push_back_effect(fire);
+	for (int i = 0; i < 120; i++) {
+		const float h = ec::math_cache.randfloat(2.0f);
+		TestParticle *p = new TestParticle(fire, fire_pos + Vec3(ec::math_cache.randfloat(0.6f) - 0.3f, h, 0),
+			Vec3(), 6.0f + ec::math_cache.randfloat(4.0f));
+		const bool smoke = h > 1.3f;
+		p->cell = smoke ? 13 : 3 + ec::math_cache.randint(3);
+		p->burn = smoke ? 0.0f : 1.0f;
+		p->color[0] = smoke ? 0.4f : 1.0f;
+		p->color[1] = smoke ? 0.4f : 0.3f + 0.5f * (1 - h / 1.3f);
+		p->color[2] = smoke ? 0.4f : 0.1f;
+		p->alpha = smoke ? 0.4f : 0.7f;
+		manager.push_back_particle(p);
+	}
+	ColumnEffect *column = new ColumnEffect(&manager, &column_pos);
+	delete column->column;
+	std::vector<ec::CaplessCylinders::CaplessCylinderItem> items;
+	items.emplace_back(Vec3(1, 0, 0), Vec3(1, 2.5f, 0), Vec3(0.3f, 0.5f, 1.0f), 0.5f, 0.25f, 12);
+	items.emplace_back(Vec3(1, 0, 0), Vec3(1, 2.5f, 0), Vec3(0.8f, 0.9f, 1.0f), 0.4f, 0.1f, 8);
+	column->column = new ec::CaplessCylinders(&manager, items);
+	manager.push_back_effect(column);
+	manager.draw();
+	ectest::step(manager);
+	clear_to(0.05f);
+	glDisable(GL_LIGHTING);
+	glDisable(GL_TEXTURE_2D);
+	glDisable(GL_FOG); // the draw pass turns the scene's fog back on
+	glColor3f(0.25f, 0.35f, 0.15f);
+	glBegin(GL_QUADS); // the ground
+	glVertex3f(-4, 0, -4);
+	glVertex3f(4, 0, -4);
+	glVertex3f(4, 0, 4);
+	glVertex3f(-4, 0, 4);
+	glEnd();
+	manager.draw();
+	const std::vector<unsigned char> rows = screen("eye_candy_scene.png");
+	// The fire's flames left of the middle are bright and warm, the column
+	// right of it cool; the corners stay dark.
+	int warm = 0, cool = 0;
+	for (int y = 0; y < SIZE; y++)
+		for (int x = 0; x < SIZE; x++) {
+			const unsigned char *px = &rows[(static_cast<size_t>(y) * SIZE + x) * 3];
+			if (x < SIZE / 2 && px[0] > 200 && px[0] > px[2] + 60)
+				warm++;
+			if (x > SIZE / 2 && px[2] > 150 && px[2] > px[0] + 30)
+				cool++;
+		}
+	EXPECT_GT(warm, 20);
+	EXPECT_GT(cool, 20);
+	EXPECT_LT(red_at(rows, 0, 0), 40);
+	glDisable(GL_FOG);
+	glMatrixMode(GL_PROJECTION);
+	glLoadIdentity();
+	glOrtho(-1, 1, -1, 1, -10, 10);
+	glMatrixMode(GL_MODELVIEW);
+	glLoadIdentity();
+}
+
 TEST_F(Drawing, NewVideoModeBetweenFramesRenewsTheBuffers)
 {
 	ec::EyeCandy manager;
