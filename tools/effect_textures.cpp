@@ -67,7 +67,7 @@ form flame(double width, double lean)
 		const double half = width * std::sin(PI * std::pow(t, 0.7)) * (0.35 + 0.65 * t);
 		const double cx = lean * (1 - t) * (1 - t);
 		const double d = std::fabs(x - cx) / (half + 1e-6);
-		return clamp01(1.0 - d) * clamp01((1 - t) * 6) * std::pow(t, 0.3);
+		return clamp01(1.0 - d * d) * clamp01((1 - t) * 6) * std::pow(t, 0.3);
 	};
 }
 
