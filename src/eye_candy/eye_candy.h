@@ -164,6 +164,21 @@ inline uint64_t get_time()
 // in [0, 1].
 void hsv_to_rgb(float h, float s, float v, float &r, float &g, float &b);
 
+// An effect's colour argument applied to a base colour: the hue moved by
+// hue_adjust (back by a whole turn past 1), the saturation scaled by
+// saturation_adjust and capped at 1, then converted into rgb.
+inline void adjusted_hsv_to_rgb(float hue, float hue_adjust, float saturation, float saturation_adjust, float value,
+	float rgb[3])
+{
+	hue += hue_adjust;
+	if (hue > 1.0f)
+		hue -= 1.0f;
+	saturation *= saturation_adjust;
+	if (saturation > 1.0f)
+		saturation = 1.0f;
+	hsv_to_rgb(hue, saturation, value, rgb[0], rgb[1], rgb[2]);
+}
+
 // The engine's message stream: what is written goes to standard output as
 // well, and every line finished by a single newline (std::endl) is kept
 // until the host fetches it. A newline inside a written string finishes no
