@@ -12,6 +12,7 @@
 #include "engine_fixture.h"
 #include "eye_candy/effect_campfire.h"
 #include "eye_candy/effect_candle.h"
+#include "eye_candy/effect_fountain.h"
 #include "eye_candy/effect_lamp.h"
 #include "eye_candy/effect_smoke.h"
 
@@ -102,16 +103,19 @@ protected:
 	}
 
 	Vec3 where{10.0f, 0.0f, -10.0f};
+	// The owners' flags and the position outlive the manager, which
+	// deletes the effects.
+	bool filler_dead = false;
+	bool dead = false;
+	bool dead_flags[8] = {};
 	std::unique_ptr<ec::EyeCandy> manager;
 	ectest::TestEffect *filler = nullptr;
-	bool filler_dead = false;
 };
 
 // ---------------------------------------------------------------- campfire
 
 TEST_F(AmbientEffects, CampfireBedOfTwentyCappedPopulationAndRecall)
 {
-	bool dead = false;
 	auto *fire = new ec::CampfireEffect(manager.get(), &dead, &where, &ec::null_obstructions, 0.0f, 1.0f, 1.0f, 10);
 	manager->push_back_effect(fire);
 	ASSERT_EQ(20u, particles_of<ec::CampfireBigParticle>(fire).size());
@@ -139,7 +143,6 @@ TEST_F(AmbientEffects, CampfireBedOfTwentyCappedPopulationAndRecall)
 
 TEST_F(AmbientEffects, CampfireSpawnsNothingInAStepOfNoTime)
 {
-	bool dead = false;
 	auto *fire = new ec::CampfireEffect(manager.get(), &dead, &where, nullptr, 0.0f, 1.0f, 1.0f, 10);
 	manager->push_back_effect(fire);
 	for (int i = 0; i < 100; i++)
@@ -151,7 +154,6 @@ TEST_F(AmbientEffects, CampfireSpawnsNothingInAStepOfNoTime)
 
 TEST_F(AmbientEffects, CampfireGlowBedSurvivesTheCullingOfAFarFire)
 {
-	bool dead = false;
 	auto *fire = new ec::CampfireEffect(manager.get(), &dead, &where, nullptr, 0.0f, 1.0f, 1.0f, 10);
 	manager->push_back_effect(fire);
 	for (int i = 0; i < 20; i++)
@@ -172,7 +174,6 @@ TEST_F(AmbientEffects, CampfireBedStopsAtTheFirstRefusal)
 	manager.reset(new ec::EyeCandy(100));
 	manager->set_center(where);
 	occupy(95);
-	bool dead = false;
 	auto *fire = new ec::CampfireEffect(manager.get(), &dead, &where, nullptr, 0.0f, 1.0f, 1.0f, 10);
 	manager->push_back_effect(fire);
 	EXPECT_EQ(5u, fire->particles.size());
@@ -190,8 +191,7 @@ TEST_F(AmbientEffects, CampfireFlameHuesWrapAndSaturationIsCapped)
 {
 	const hue_case cases[] = {{0.0f, 0.03f, 0.13f}, {0.95f, 0.98f, 0.08f}, {0.5f, 0.53f, 0.63f}};
 	for (const hue_case &c : cases) {
-		bool dead = false;
-		auto *fire = new ec::CampfireEffect(manager.get(), &dead, &where, nullptr, c.hue_adjust, 2.0f, 1.0f, 10);
+			auto *fire = new ec::CampfireEffect(manager.get(), &dead, &where, nullptr, c.hue_adjust, 2.0f, 1.0f, 10);
 		manager->push_back_effect(fire);
 		int below_one = 0, wrapped = 0;
 		for (int i = 0; i < 400; i++) {
@@ -217,7 +217,6 @@ TEST_F(AmbientEffects, CampfireFlameHuesWrapAndSaturationIsCapped)
 
 TEST_F(AmbientEffects, CampfireSaturationZeroGivesWhiteFlamesAndGreyPuffs)
 {
-	bool dead = false;
 	auto *fire = new ec::CampfireEffect(manager.get(), &dead, &where, nullptr, 0.0f, 0.0f, 1.0f, 10);
 	manager->push_back_effect(fire);
 	for (int i = 0; i < 3; i++) {
@@ -235,7 +234,6 @@ struct alpha_case {
 
 TEST_F(AmbientEffects, CampfireNewFlameAlphaPerLevelOfDetail)
 {
-	bool dead = false;
 	auto *fire = new ec::CampfireEffect(manager.get(), &dead, &where, nullptr, 0.0f, 1.0f, 1.0f, 10);
 	manager->push_back_effect(fire);
 	const alpha_case cases[] = {{10, 0.5f, 1.0f}, {6, 0.5667f, 1.0f}, {1, 0.65f, 1.0f}};
@@ -263,7 +261,6 @@ TEST_F(AmbientEffects, CampfireNewFlameAlphaPerLevelOfDetail)
 
 TEST_F(AmbientEffects, CampfireFlameFadesAndDiesBelowItsFloor)
 {
-	bool dead = false;
 	auto *fire = new ec::CampfireEffect(manager.get(), &dead, &where, nullptr, 0.0f, 1.0f, 1.0f, 10);
 	manager->push_back_effect(fire);
 	ec::CampfireParticle p(fire, fire->mover, where, Vec3(0, 1, 0), 0.0f, 1.0f, fire->scale, fire->sqrt_scale, 1, 10);
@@ -281,7 +278,6 @@ TEST_F(AmbientEffects, CampfireFlameFadesAndDiesBelowItsFloor)
 
 TEST_F(AmbientEffects, CandlePopulationStaysBetweenTenAndTwentyPerLevel)
 {
-	bool dead = false;
 	auto *candle = new ec::CandleEffect(manager.get(), &dead, &where, 0.0f, 1.0f, 0.7f, 10);
 	manager->push_back_effect(candle);
 	EXPECT_EQ(ec::EC_CANDLE, candle->get_type());
@@ -299,7 +295,6 @@ TEST_F(AmbientEffects, CandlePopulationStaysBetweenTenAndTwentyPerLevel)
 
 TEST_F(AmbientEffects, CandleStepOfNoTimeFillsOnlyToHalfTheCap)
 {
-	bool dead = false;
 	auto *candle = new ec::CandleEffect(manager.get(), &dead, &where, 0.0f, 1.0f, 0.7f, 10);
 	manager->push_back_effect(candle);
 	candle->idle(0);
@@ -315,7 +310,6 @@ struct candle_case {
 
 TEST_F(AmbientEffects, CandleParticleAlphaSizeColourAndBurn)
 {
-	bool dead = false;
 	auto *candle = new ec::CandleEffect(manager.get(), &dead, &where, 0.95f, 2.0f, 0.7f, 10);
 	manager->push_back_effect(candle);
 	const candle_case cases[] = {{10, 0.7f, 1.05f}, {6, 1.05f, 1.575f}};
@@ -340,7 +334,6 @@ TEST_F(AmbientEffects, CandleParticleAlphaSizeColourAndBurn)
 
 TEST_F(AmbientEffects, CandleParticleLifetimeFollowsItsLevelOfDetail)
 {
-	bool dead = false;
 	auto *candle = new ec::CandleEffect(manager.get(), &dead, &where, 0.0f, 1.0f, 0.7f, 10);
 	manager->push_back_effect(candle);
 	for (unsigned short lod : {10, 6}) {
@@ -366,7 +359,6 @@ int live_glow_sprites(ec::Effect *e)
 
 TEST_F(AmbientEffects, LampGlowSpritesStayBetweenFortyAndSeventy)
 {
-	bool dead = false;
 	auto *lamp = new ec::LampEffect(manager.get(), &dead, &where, 0.0f, 1.0f, 1.6f, true, 10);
 	manager->push_back_effect(lamp);
 	EXPECT_EQ(ec::EC_LAMP, lamp->get_type());
@@ -391,7 +383,6 @@ TEST_F(AmbientEffects, LampGlowSpritesStayBetweenFortyAndSeventy)
 
 TEST_F(AmbientEffects, LampStepOfNoTimeMakesNoFlameButTopsUpTheGlow)
 {
-	bool dead = false;
 	auto *lamp = new ec::LampEffect(manager.get(), &dead, &where, 0.0f, 1.0f, 1.6f, false, 10);
 	manager->push_back_effect(lamp);
 	EXPECT_TRUE(particles_of<ec::LampFlareParticle>(lamp).empty());
@@ -406,7 +397,6 @@ TEST_F(AmbientEffects, LampCountsOnlyAcceptedSpritesAndForgetsCulledOnes)
 	manager.reset(new ec::EyeCandy(30));
 	manager->set_center(where);
 	occupy(27);
-	bool dead = false;
 	auto *lamp = new ec::LampEffect(manager.get(), &dead, &where, 0.0f, 1.0f, 1.6f, true, 10);
 	manager->push_back_effect(lamp);
 	// Three sprites accepted, the rest and the halo refused.
@@ -429,7 +419,6 @@ TEST_F(AmbientEffects, LampCountsOnlyAcceptedSpritesAndForgetsCulledOnes)
 
 TEST_F(AmbientEffects, LampHaloIsNeverCulled)
 {
-	bool dead = false;
 	auto *lamp = new ec::LampEffect(manager.get(), &dead, &where, 0.0f, 1.0f, 1.6f, true, 10);
 	manager->push_back_effect(lamp);
 	step();
@@ -446,9 +435,8 @@ TEST_F(AmbientEffects, LampHaloIsNeverCulled)
 
 TEST_F(AmbientEffects, LampWithoutHaloIsALargerFlame)
 {
-	bool dead[2] = {false, false};
-	auto *with = new ec::LampEffect(manager.get(), &dead[0], &where, 0.0f, 1.0f, 1.6f, true, 10);
-	auto *without = new ec::LampEffect(manager.get(), &dead[1], &where, 0.0f, 1.0f, 1.6f, false, 10);
+	auto *with = new ec::LampEffect(manager.get(), &dead_flags[0], &where, 0.0f, 1.0f, 1.6f, true, 10);
+	auto *without = new ec::LampEffect(manager.get(), &dead_flags[1], &where, 0.0f, 1.0f, 1.6f, false, 10);
 	manager->push_back_effect(with);
 	manager->push_back_effect(without);
 	EXPECT_FLOAT_EQ(1.6f, with->effective_scale);
@@ -470,7 +458,6 @@ TEST_F(AmbientEffects, LampWithoutHaloIsALargerFlame)
 
 TEST_F(AmbientEffects, LampColoursAndFades)
 {
-	bool dead = false;
 	auto *lamp = new ec::LampEffect(manager.get(), &dead, &where, 0.95f, 3.0f, 1.6f, true, 10);
 	manager->push_back_effect(lamp);
 	for (int i = 0; i < 300; i++) {
@@ -499,7 +486,6 @@ TEST_F(AmbientEffects, LampColoursAndFades)
 
 TEST_F(AmbientEffects, SmokeEmitsAboutSevenPuffsASecondAtFullDetail)
 {
-	bool dead = false;
 	auto *smoke = new ec::SmokeEffect(manager.get(), &dead, &where, 0.0f, 1.0f, 1.0f, 10);
 	manager->push_back_effect(smoke);
 	EXPECT_EQ(ec::EC_SMOKE, smoke->get_type());
@@ -519,7 +505,6 @@ TEST_F(AmbientEffects, SmokeEmitsAboutSevenPuffsASecondAtFullDetail)
 
 TEST_F(AmbientEffects, SmokeCreditFirstPuffStepOfNoTimeAndRefusal)
 {
-	bool dead = false;
 	auto *smoke = new ec::SmokeEffect(manager.get(), &dead, &where, 0.0f, 1.0f, 1.0f, 10);
 	manager->push_back_effect(smoke);
 	smoke->idle(0);
@@ -538,7 +523,6 @@ TEST_F(AmbientEffects, SmokeCreditFirstPuffStepOfNoTimeAndRefusal)
 
 TEST_F(AmbientEffects, SmokeLevelRequestsUseTheRequestedValueForSizes)
 {
-	bool dead = false;
 	auto *smoke = new ec::SmokeEffect(manager.get(), &dead, &where, 0.0f, 1.0f, 2.0f, 10);
 	manager->push_back_effect(smoke);
 	EXPECT_NEAR(1.32f, smoke->alpha_factor, 0.005f);
@@ -567,7 +551,6 @@ TEST_F(AmbientEffects, SmokeLevelRequestsUseTheRequestedValueForSizes)
 
 TEST_F(AmbientEffects, SmokePuffColoursFadeGrowthAndUnbiasedDrift)
 {
-	bool dead = false;
 	auto *smoke = new ec::SmokeEffect(manager.get(), &dead, &where, 0.7f, 0.0f, 1.0f, 10);
 	manager->push_back_effect(smoke);
 	double sum_y = 0, sum_abs_y = 0, sum_abs_x = 0;
@@ -601,6 +584,139 @@ TEST_F(AmbientEffects, SmokePuffColoursFadeGrowthAndUnbiasedDrift)
 	EXPECT_FALSE(faint.idle(100000));
 }
 
+// --------------------------------------------------------------- fountain
+
+TEST_F(AmbientEffects, FountainEmitsAbout222DropsASecondThatSplashAtTheBasin)
+{
+	auto *fountain = new ec::FountainEffect(manager.get(), &dead, &where, 0.0f, 1.0f, false, -0.5f, 1.0f, 10);
+	manager->push_back_effect(fountain);
+	EXPECT_EQ(ec::EC_FOUNTAIN, fountain->get_type());
+	EXPECT_FLOAT_EQ(-0.4f, fountain->base_height);
+	EXPECT_EQ(1500u, fountain->spawn_interval);
+	fountain->idle(1);
+	EXPECT_EQ(1u, fountain->particles.size());
+	fountain->idle(1000000 - 1);
+	EXPECT_NEAR(222.0, static_cast<double>(fountain->particles.size()), 1.0);
+	// Drops rise, fall back and splash; splashed drops sit at the basin
+	// height at the splash, spread sideways and fade.
+	int splashed = 0;
+	for (int i = 0; i < 150; i++) {
+		step(20000);
+		for (auto &entry : fountain->particles) {
+			auto *drop = static_cast<ec::FountainParticle *>(entry.first);
+			if (drop->state == 1)
+				splashed++;
+			EXPECT_TRUE(std::isfinite(drop->alpha));
+		}
+	}
+	EXPECT_GT(splashed, 0);
+	expect_recall_in_two_steps(fountain, dead);
+}
+
+TEST_F(AmbientEffects, FountainDropSplashesOnceStrictlyBelowTheBasin)
+{
+	auto *fountain = new ec::FountainEffect(manager.get(), &dead, &where, 0.0f, 1.0f, false, 0.0f, 1.0f, 10);
+	manager->push_back_effect(fountain);
+	ec::FountainParticle drop(fountain, fountain->mover, Vec3(0, 0.1f, 0), Vec3(0, 1, 0), 0.0f, 1.0f, 0.1f, false,
+		1.0f, fountain->max_size, fountain->size_factor);
+	ASSERT_TRUE(drop.idle(20000));
+	EXPECT_EQ(0, drop.state); // at the height, not below
+	for (int i = 0; i < 20; i++) {
+		const unsigned cell = drop.get_texture();
+		EXPECT_GE(cell, 3u);
+		EXPECT_LE(cell, 5u);
+	}
+	drop.pos.y = 0.0999f;
+	ASSERT_TRUE(drop.idle(20000));
+	EXPECT_EQ(1, drop.state);
+	EXPECT_FLOAT_EQ(0.1f, drop.pos.y);
+	// A sideways spread: the vertical part a tenth of the randomized one.
+	EXPECT_LE(std::fabs(drop.velocity.y), 0.1f + 1e-6f);
+	for (int i = 0; i < 20; i++) {
+		const unsigned cell = drop.get_texture();
+		EXPECT_GE(cell, 22u);
+		EXPECT_LE(cell, 25u);
+	}
+	drop.pos.y = -5.0f;
+	const Vec3 spread = drop.velocity;
+	ASSERT_TRUE(drop.idle(20000));
+	EXPECT_EQ(spread, drop.velocity);
+	EXPECT_FLOAT_EQ(-5.0f, drop.pos.y);
+	drop.alpha = 1.0f;
+	int steps = 0;
+	while (drop.idle(20000))
+		steps++;
+	// Halves every 0.2 s, dies below 0.02: about 1.1 s.
+	EXPECT_NEAR(1.13f, steps * 0.02f, 0.05f);
+}
+
+TEST_F(AmbientEffects, FountainDropSizeAlphaAndColour)
+{
+	auto *plain = new ec::FountainEffect(manager.get(), &dead_flags[0], &where, 0.0f, 1.0f, false, 0.0f, 1.0f, 10);
+	auto *glowing = new ec::FountainEffect(manager.get(), &dead_flags[1], &where, 0.0f, 1.0f, true, 0.0f, 1.0f, 10);
+	auto *wrapped = new ec::FountainEffect(manager.get(), &dead_flags[2], &where, 0.5f, 1.0f, false, 0.0f, 1.0f, 10);
+	for (ec::Effect *e : {plain, glowing, wrapped})
+		manager->push_back_effect(e);
+	EXPECT_FLOAT_EQ(0.3f, plain->size_factor);
+	for (int i = 0; i < 300; i++) {
+		ec::FountainParticle drop(plain, plain->mover, where, Vec3(), 0.0f, 1.0f, 0.1f, false, 1.0f, plain->max_size,
+			plain->size_factor);
+		EXPECT_GE(drop.size, 0.15f - 1e-6f);
+		EXPECT_LE(drop.size, 1.65f + 1e-6f);
+		EXPECT_FLOAT_EQ(1.0f, drop.alpha);
+		EXPECT_EQ(0.0f, drop.get_burn());
+		// hsv (0.6, 0.3, 0.85) doubled.
+		EXPECT_NEAR(1.19f, drop.color[0], 1e-4f);
+		EXPECT_NEAR(1.394f, drop.color[1], 1e-4f);
+		EXPECT_NEAR(1.7f, drop.color[2], 1e-4f);
+		ec::FountainParticle glow(glowing, glowing->mover, where, Vec3(), 0.0f, 1.0f, 0.1f, true, 1.0f,
+			glowing->max_size, glowing->size_factor);
+		EXPECT_NEAR(3.5f / glow.size / 9.0f > 1.0f ? 1.0f : 3.5f / glow.size / 9.0f, glow.alpha, 1e-5f);
+		EXPECT_GE(glow.alpha, 0.2357f - 1e-4f);
+		EXPECT_EQ(1.0f, glow.get_burn());
+		ec::FountainParticle warm(wrapped, wrapped->mover, where, Vec3(), 0.5f, 1.0f, 0.1f, false, 1.0f,
+			wrapped->max_size, wrapped->size_factor);
+		const float half[3] = {warm.color[0] / 2, warm.color[1] / 2, warm.color[2] / 2};
+		EXPECT_NEAR(0.1f, hue_of(half), 1e-4f);
+	}
+}
+
+TEST_F(AmbientEffects, FountainLevelRequestUsesTheRequestedValueForSizes)
+{
+	auto *fountain = new ec::FountainEffect(manager.get(), &dead, &where, 0.0f, 1.0f, false, 0.0f, 2.0f, 10);
+	manager->push_back_effect(fountain);
+	fountain->request_LOD(6.4f);
+	EXPECT_EQ(6, fountain->LOD);
+	EXPECT_EQ(2500u, fountain->spawn_interval);
+	EXPECT_FLOAT_EQ(2.0f * 270.0f / 16.4f, fountain->max_size);
+	EXPECT_FLOAT_EQ(std::sqrt(2.0f) * 6.0f / 11.4f, fountain->size_factor);
+	// 4 x 2500 per drop: 100 a second.
+	fountain->idle(1000000);
+	EXPECT_NEAR(100.0, static_cast<double>(fountain->particles.size()), 1.0);
+}
+
+TEST_F(AmbientEffects, FountainOfScaleZeroLeavesNoUndefinedDrop)
+{
+	auto *fountain = new ec::FountainEffect(manager.get(), &dead, &where, 0.0f, 1.0f, false, 0.0f, 0.0f, 10);
+	manager->push_back_effect(fountain);
+	for (int i = 0; i < 500; i++) {
+		step(20000);
+		// The drops a step makes have their first idle in the same step's
+		// particle walk (now and then the culling roll skips one for a
+		// step): none piles up until the recall.
+		ASSERT_LE(fountain->particles.size(), 10u);
+	}
+	// Made outside the manager's walk: a drop of 0 / 0 opacity, ended at once.
+	fountain->idle(20000);
+	ASSERT_FALSE(fountain->particles.empty());
+	for (auto &entry : fountain->particles)
+		EXPECT_TRUE(std::isnan(entry.first->alpha));
+	fountain->recall = true;
+	step(20000);
+	step(20000);
+	EXPECT_TRUE(dead);
+}
+
 // ------------------------------------------------------------ robustness
 
 TEST_F(AmbientEffects, LongRunsOfEveryStepLengthLeaveEveryFieldFinite)
@@ -613,12 +729,12 @@ TEST_F(AmbientEffects, LongRunsOfEveryStepLengthLeaveEveryFieldFinite)
 	const run runs[] = {{20000, 500}, {400000, 25}, {10, 50000}};
 	for (const run &r : runs) {
 		SetUp();
-		bool dead[4] = {false, false, false, false};
 		std::vector<ec::Effect *> effects = {
-			new ec::CampfireEffect(manager.get(), &dead[0], &where, nullptr, 0.3f, 1.0f, 3.1f, 10),
-			new ec::CandleEffect(manager.get(), &dead[1], &where, 0.3f, 1.0f, 0.7f, 10),
-			new ec::LampEffect(manager.get(), &dead[2], &where, 0.3f, 1.0f, 1.6f, true, 10),
-			new ec::SmokeEffect(manager.get(), &dead[3], &where, 0.3f, 1.0f, 1.6f, 10)};
+			new ec::CampfireEffect(manager.get(), &dead_flags[0], &where, nullptr, 0.3f, 1.0f, 3.1f, 10),
+			new ec::CandleEffect(manager.get(), &dead_flags[1], &where, 0.3f, 1.0f, 0.7f, 10),
+			new ec::LampEffect(manager.get(), &dead_flags[2], &where, 0.3f, 1.0f, 1.6f, true, 10),
+			new ec::SmokeEffect(manager.get(), &dead_flags[3], &where, 0.3f, 1.0f, 1.6f, 10),
+			new ec::FountainEffect(manager.get(), &dead_flags[4], &where, 0.3f, 1.0f, true, -1.0f, 1.0f, 10)};
 		for (ec::Effect *e : effects)
 			manager->push_back_effect(e);
 		for (int i = 0; i < r.steps; i++)
