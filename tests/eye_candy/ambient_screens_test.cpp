@@ -121,7 +121,7 @@ TEST_F(AmbientScreens, EachEffectIsLitWhereItStandsAndTheEdgesKeepTheBackground)
 			[](ec::EyeCandy *m, bool *d, Vec3 *p) { return new ec::SmokeEffect(m, d, p, 0.0f, 1.0f, 1.0f, 10); },
 			0.75f, 12},
 	};
-	std::vector<int> lit_pixels;
+	std::vector<int> lit_widths;
 	for (const scene_case &c : cases) {
 		SCOPED_TRACE(c.screen);
 		bool dead = false;
@@ -158,7 +158,7 @@ TEST_F(AmbientScreens, EachEffectIsLitWhereItStandsAndTheEdgesKeepTheBackground)
 					right = std::max(right, x);
 				}
 			EXPECT_GT(lit, 10);
-			lit_pixels.push_back(lit);
+			lit_widths.push_back(right - left);
 			EXPECT_GE(highest_row - lowest_row, c.min_height);
 			// Around the middle column, where the effect stands.
 			EXPECT_LT(left, SIZE / 2 + 4);
@@ -172,8 +172,8 @@ TEST_F(AmbientScreens, EachEffectIsLitWhereItStandsAndTheEdgesKeepTheBackground)
 		EXPECT_TRUE(dead);
 	}
 	// The halo spreads the lamp's light wider than the larger flame alone.
-	ASSERT_EQ(6u, lit_pixels.size());
-	EXPECT_GT(lit_pixels[2], lit_pixels[3] * 3 / 2);
+	ASSERT_EQ(6u, lit_widths.size());
+	EXPECT_GT(lit_widths[2], lit_widths[3] * 3 / 2) << lit_widths[2] << " " << lit_widths[3];
 	glMatrixMode(GL_PROJECTION);
 	glLoadIdentity();
 	glMatrixMode(GL_MODELVIEW);
