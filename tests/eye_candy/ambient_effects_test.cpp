@@ -12,6 +12,7 @@
 #include "engine_fixture.h"
 #include "eye_candy/effect_campfire.h"
 #include "eye_candy/effect_candle.h"
+#include "eye_candy/effect_cloud.h"
 #include "eye_candy/effect_fountain.h"
 #include "eye_candy/effect_lamp.h"
 #include "eye_candy/effect_smoke.h"
@@ -49,6 +50,14 @@ bool finite_fields(const ec::Particle &p)
 {
 	return p.pos.is_valid() && p.velocity.is_valid() && std::isfinite(p.alpha) && std::isfinite(p.size) &&
 	       std::isfinite(p.color[0]) && std::isfinite(p.color[1]) && std::isfinite(p.color[2]);
+}
+
+ec::SmoothPolygonBoundingRange round_area(float radius)
+{
+	ec::SmoothPolygonBoundingRange range;
+	for (int i = 0; i < 8; i++)
+		range.vertices.emplace_back(i * static_cast<float>(M_PI) / 4.0f, radius);
+	return range;
 }
 
 class AmbientEffects : public ::testing::Test
@@ -108,6 +117,8 @@ protected:
 	bool filler_dead = false;
 	bool dead = false;
 	bool dead_flags[8] = {};
+	// A round area of radius 10 (within the 24-unit reach with its height).
+	ec::SmoothPolygonBoundingRange area = round_area(10.0f);
 	std::unique_ptr<ec::EyeCandy> manager;
 	ectest::TestEffect *filler = nullptr;
 };
@@ -139,6 +150,37 @@ TEST_F(AmbientEffects, CampfireBedOfTwentyCappedPopulationAndRecall)
 	for (size_t i = 0; i < bed.size(); i++)
 		EXPECT_EQ(bed_places[i], bed[i]->pos);
 	expect_recall_in_two_steps(fire, dead);
+}
+
+TEST_F(AmbientEffects, CampfireFlamesArePushedFromObstructionsTheBedIsNot)
+{
+	// The same draws with and without a post just to the fire's +x side.
+	Vec3 post = where + Vec3(0.3f, 0, 0);
+	ec::SimpleCylinderObstruction cylinder(&post, 0.6f, 8.0f);
+	std::vector<ec::Obstruction *> obstacles = {&cylinder};
+	float mean_x[2] = {0, 0};
+	for (int run = 0; run < 2; run++) {
+		SetUp();
+		auto *fire = new ec::CampfireEffect(manager.get(), &dead_flags[run], &where,
+			run ? &obstacles : &ec::null_obstructions, 0.0f, 1.0f, 1.0f, 10);
+		manager->push_back_effect(fire);
+		const std::vector<ec::CampfireBigParticle *> bed = particles_of<ec::CampfireBigParticle>(fire);
+		std::vector<Vec3> bed_places;
+		for (auto *b : bed)
+			bed_places.push_back(b->pos);
+		for (int i = 0; i < 40; i++)
+			step(20000);
+		int n = 0;
+		for (auto *flame : particles_of<ec::CampfireParticle>(fire)) {
+			mean_x[run] += flame->pos.x - where.x;
+			n++;
+		}
+		ASSERT_GT(n, 20);
+		mean_x[run] /= n;
+		for (size_t i = 0; i < bed.size(); i++)
+			EXPECT_EQ(bed_places[i], bed[i]->pos);
+	}
+	EXPECT_LT(mean_x[1], mean_x[0] - 0.01f) << mean_x[0] << " " << mean_x[1];
 }
 
 TEST_F(AmbientEffects, CampfireSpawnsNothingInAStepOfNoTime)
@@ -717,6 +759,127 @@ TEST_F(AmbientEffects, FountainOfScaleZeroLeavesNoUndefinedDrop)
 	EXPECT_TRUE(dead);
 }
 
+// ------------------------------------------------------------------ cloud
+
+TEST_F(AmbientEffects, CloudPopulationFollowsTheLevelAtConstruction)
+{
+	const struct {
+		unsigned short lod;
+		int count;
+		float size;
+	} cases[] = {{10, 597, 33.166f}, {6, 380, 41.576f}, {1, 108, 77.782f}};
+	for (const auto &c : cases) {
+		SetUp();
+		manager->global_LOD = c.lod;
+		auto *cloud = new ec::CloudEffect(manager.get(), &dead, &where, 0.0f, 1.0f, 1.0f, &area, 10);
+		manager->push_back_effect(cloud);
+		EXPECT_EQ(ec::EC_CLOUD, cloud->get_type());
+		EXPECT_EQ(c.count, cloud->target_count);
+		EXPECT_EQ(static_cast<size_t>(c.count), cloud->particles.size());
+		EXPECT_NEAR(c.size, cloud->particle_size, 0.01f);
+		EXPECT_EQ(&area, cloud->bounds);
+		for (auto &entry : cloud->particles) {
+			const ec::Particle *p = entry.first;
+			EXPECT_LE(Vec3(p->pos.x - where.x, 0, p->pos.z - where.z).magnitude(), 10.0f + 1e-3f);
+			EXPECT_GE(p->pos.y, where.y);
+			EXPECT_LE(p->pos.y, where.y + 5.0f);
+			EXPECT_GE(p->size, cloud->particle_size);
+			EXPECT_LE(p->size, cloud->particle_size * 2.0f);
+			EXPECT_FLOAT_EQ(0.15f, p->alpha);
+		}
+	}
+}
+
+TEST_F(AmbientEffects, CloudOpacityFromDensity)
+{
+	const struct {
+		float density, alpha;
+	} cases[] = {{1.0f, 0.15f}, {0.0f, 0.0f}, {255.99f, 1.1208f}};
+	for (const auto &c : cases) {
+		auto *cloud = new ec::CloudEffect(manager.get(), &dead, &where, 0.0f, 1.0f, c.density, &area, 10);
+		manager->push_back_effect(cloud);
+		EXPECT_NEAR(c.alpha, cloud->particle_alpha, 1e-4f);
+	}
+}
+
+TEST_F(AmbientEffects, CloudRefillsStraysByOneMoreAndKeepsThatPopulation)
+{
+	auto *cloud = new ec::CloudEffect(manager.get(), &dead, &where, 0.0f, 1.0f, 1.0f, &area, 10);
+	manager->push_back_effect(cloud);
+	step();
+	ASSERT_EQ(597u, cloud->particles.size());
+	int moved = 0;
+	for (auto &entry : cloud->particles)
+		if (moved++ < 10)
+			entry.first->pos = where + Vec3(100, 0, 0);
+	step(); // the ten die in the particle walk
+	EXPECT_EQ(587u, cloud->particles.size());
+	step(); // eleven new ones
+	EXPECT_EQ(598u, cloud->particles.size());
+	step();
+	EXPECT_EQ(598u, cloud->particles.size());
+	cloud->particles.begin()->first->pos = where + Vec3(0, 0, 100);
+	step();
+	step();
+	EXPECT_EQ(597u, cloud->particles.size());
+	for (int i = 0; i < 50; i++)
+		step();
+	EXPECT_EQ(597u, cloud->particles.size());
+	expect_recall_in_two_steps(cloud, dead);
+}
+
+TEST_F(AmbientEffects, CloudSpritesBeyondTheReachDieUnlessAlone)
+{
+	auto *cloud = new ec::CloudEffect(manager.get(), &dead, &where, 0.0f, 1.0f, 1.0f, &area, 10);
+	manager->push_back_effect(cloud);
+	step();
+	EXPECT_EQ(597u, cloud->particles.size());
+	// The centre 40 units above: the effect is still in reach (the reach is
+	// horizontal), its sprites are not (their distance is not).
+	manager->set_center(where + Vec3(0, 40, 0));
+	step();
+	EXPECT_TRUE(cloud->active);
+	// The last one left is alone in the manager and is kept.
+	EXPECT_EQ(1u, cloud->particles.size());
+	// The refill of the next step dies in the same step, but for one.
+	step();
+	EXPECT_EQ(1u, cloud->particles.size());
+
+	SetUp();
+	manager.reset(new ec::EyeCandy(1));
+	manager->set_center(where);
+	auto *lonely = new ec::CloudEffect(manager.get(), &dead_flags[0], &where, 0.0f, 1.0f, 1.0f, &area, 10);
+	manager->push_back_effect(lonely);
+	ASSERT_EQ(1u, lonely->particles.size());
+	manager->set_center(where + Vec3(0, 40, 0));
+	for (int i = 0; i < 10; i++)
+		step();
+	EXPECT_EQ(1u, lonely->particles.size());
+}
+
+TEST_F(AmbientEffects, CloudSpriteColourDriftAndHeightBand)
+{
+	auto *cloud = new ec::CloudEffect(manager.get(), &dead, &where, 0.0f, 255.0f / 16.0f, 1.0f, &area, 10);
+	manager->push_back_effect(cloud);
+	const ec::Particle *any = cloud->particles.begin()->first;
+	EXPECT_NEAR(0.797f, saturation_of(any->color), 1e-3f);
+	EXPECT_NEAR(0.67f, hue_of(any->color), 1e-3f);
+	EXPECT_FALSE(const_cast<ec::Particle *>(any)->deletable());
+	ec::CloudParticle pale(cloud, cloud->mover, where, Vec3(), 0.0f, 1.0f, where.y, where.y + 20, 40.0f, 0.15f);
+	EXPECT_NEAR(0.05f, saturation_of(pale.color), 1e-4f);
+	// Below the band it is lifted, above it it sinks; never faster than 0.15.
+	pale.pos.y = where.y - 1;
+	ASSERT_TRUE(pale.idle(20000));
+	EXPECT_GT(pale.velocity.y, 0.0f);
+	for (int i = 0; i < 500; i++)
+		ASSERT_TRUE(pale.idle(20000));
+	EXPECT_LE(pale.velocity.magnitude(), 0.15f + 0.04f + 1e-4f);
+	pale.pos.y = where.y + 19.5f; // its top (size / 40 = 1) above the band
+	pale.velocity = Vec3();
+	ASSERT_TRUE(pale.idle(20000));
+	EXPECT_LT(pale.velocity.y, 0.0f);
+}
+
 // ------------------------------------------------------------ robustness
 
 TEST_F(AmbientEffects, LongRunsOfEveryStepLengthLeaveEveryFieldFinite)
@@ -734,7 +897,8 @@ TEST_F(AmbientEffects, LongRunsOfEveryStepLengthLeaveEveryFieldFinite)
 			new ec::CandleEffect(manager.get(), &dead_flags[1], &where, 0.3f, 1.0f, 0.7f, 10),
 			new ec::LampEffect(manager.get(), &dead_flags[2], &where, 0.3f, 1.0f, 1.6f, true, 10),
 			new ec::SmokeEffect(manager.get(), &dead_flags[3], &where, 0.3f, 1.0f, 1.6f, 10),
-			new ec::FountainEffect(manager.get(), &dead_flags[4], &where, 0.3f, 1.0f, true, -1.0f, 1.0f, 10)};
+			new ec::FountainEffect(manager.get(), &dead_flags[4], &where, 0.3f, 1.0f, true, -1.0f, 1.0f, 10),
+			new ec::CloudEffect(manager.get(), &dead_flags[5], &where, 0.3f, 1.0f, 1.0f, &area, 10)};
 		for (ec::Effect *e : effects)
 			manager->push_back_effect(e);
 		for (int i = 0; i < r.steps; i++)
