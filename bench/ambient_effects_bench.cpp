@@ -1,5 +1,5 @@
 // The map's ambient effects at a steady state of about 10 000 particles
-// each (many campfires, candles, lamps, fountains or smokes around the
+// each (many campfires, candles, lamps, fountains, smokes or clouds around the
 // viewer): the manager's step, in ns per particle step, beside a plain loop
 // that moves and ages as many plain structs; target under 200 ns per
 // particle step for every type.
@@ -13,6 +13,7 @@
 
 #include "eye_candy/effect_campfire.h"
 #include "eye_candy/effect_candle.h"
+#include "eye_candy/effect_cloud.h"
 #include "eye_candy/effect_fountain.h"
 #include "eye_candy/effect_lamp.h"
 #include "eye_candy/effect_smoke.h"
@@ -132,6 +133,23 @@ void BM_Smokes(benchmark::State &state)
 	});
 }
 
+// A dense fog: clouds of density 4 over round areas of radius 8.
+ec::SmoothPolygonBoundingRange fog_area()
+{
+	ec::SmoothPolygonBoundingRange range;
+	for (int i = 0; i < 8; i++)
+		range.vertices.emplace_back(i * 0.785398f, 8.0f);
+	return range;
+}
+
+void BM_Clouds(benchmark::State &state)
+{
+	static ec::SmoothPolygonBoundingRange area = fog_area();
+	run_steady_state(state, "clouds", [](ec::EyeCandy *m, bool *d, ec::Vec3 *p) {
+		return new ec::CloudEffect(m, d, p, 0.0f, 1.0f, 4.0f, &area, 10);
+	});
+}
+
 } // namespace
 
 BENCHMARK(BM_Campfires)->Iterations(50);
@@ -139,5 +157,6 @@ BENCHMARK(BM_Candles)->Iterations(50);
 BENCHMARK(BM_Lamps)->Iterations(50);
 BENCHMARK(BM_Fountains)->Iterations(50);
 BENCHMARK(BM_Smokes)->Iterations(50);
+BENCHMARK(BM_Clouds)->Iterations(50);
 
 BENCHMARK_MAIN();
