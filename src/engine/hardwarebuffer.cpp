@@ -29,6 +29,14 @@ HardwareBuffer::~HardwareBuffer()
 		QVglDeleteBuffersARB(1, &buffer_id);
 }
 
+void HardwareBuffer::renew()
+{
+	buffer_size = 0;
+	buffer_id = 0;
+	if (buffers_available())
+		QVglGenBuffersARB(1, &buffer_id);
+}
+
 void HardwareBuffer::set_size(HardwareBufferType type, uint64_t size, HardwareBufferUsageType usage)
 {
 	buffer_size = size;

@@ -40,6 +40,10 @@ public:
 
 	// New storage of `size` bytes, contents undefined, for the bound buffer.
 	void set_size(HardwareBufferType type, uint64_t size, HardwareBufferUsageType usage);
+	// After the GL context was replaced: the old name belonged to the lost
+	// context, so it is forgotten (not deleted, which could hit a buffer of
+	// the new one) and a new name generated; the size is 0 again.
+	void renew();
 	// Bytes given to the last set_size, 0 before it.
 	uint64_t get_size() const { return buffer_size; }
 	void bind(HardwareBufferType type);

@@ -1,7 +1,10 @@
 // The one clock that time-dependent code reads: SDL's millisecond tick by
-// default, and the calendar time (seconds since the epoch, the C library's
-// time() by default) that dates log lines and stamps; tests install their
-// own sources to drive either by hand.
+// default, the calendar time (seconds since the epoch, the C library's
+// time() by default) that dates log lines and stamps, and a microsecond
+// count (the monotonic clock by default, so that ages never run backwards
+// when the system time is stepped) that the effect engine ages its
+// particles by; tests install their own sources to drive any of them by
+// hand.
 #ifndef QV_PLATFORM_CLOCK_H
 #define QV_PLATFORM_CLOCK_H
 
@@ -19,5 +22,11 @@ typedef time_t (*wall_time_source)();
 time_t qv_get_time();
 // A null source restores time().
 void qv_set_time_source(wall_time_source source);
+
+typedef uint64_t (*usec_source)();
+
+uint64_t qv_get_usec();
+// A null source restores the monotonic clock.
+void qv_set_usec_source(usec_source source);
 
 #endif

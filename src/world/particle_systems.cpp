@@ -32,7 +32,7 @@ int particle_textures[MAX_PARTICLE_TEXTURES];
 namespace
 {
 
-const float RAND_MAX_SPAN = 32767.0f;
+const float RAND_MAX_SPAN = static_cast<float>(QV_DRAW15_MAX);
 const int WORLD_TEXTURE = 3;
 const int EYE_CANDY = -2;
 const int FOLDER_LENGTH = 12; // "./particles/"
@@ -66,21 +66,20 @@ void unlock_particles(const char *function, int line)
 #define LOCK_PARTICLES() lock_particles(__func__, __LINE__)
 #define UNLOCK_PARTICLES() unlock_particles(__func__, __LINE__)
 
-// The draws use a 15-bit generator of the C runtime's classic kind
-// (RAND_MAX 32767), reseeded from the one random source at every creation
-// and update pass: a million particles take seven draws each per pass,
-// which the locked rand() of the C library cannot deliver in time.
-uint32_t draw_state = 1;
+// The draws use the 15-bit generator of platform/random, reseeded from the
+// one random source at every creation and update pass: a million particles
+// take seven draws each per pass, which the locked rand() of the C library
+// cannot deliver in time.
+qv_draw15 draws;
 
 void reseed_draws()
 {
-	draw_state = static_cast<uint32_t>(qv_rand());
+	draws.seed_from_source();
 }
 
 inline int draw15()
 {
-	draw_state = draw_state * 214013u + 2531011u;
-	return static_cast<int>((draw_state >> 16) & 0x7fff);
+	return draws.next();
 }
 
 const float DRAW_SCALE = 1.0f / RAND_MAX_SPAN;

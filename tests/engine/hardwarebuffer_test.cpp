@@ -129,6 +129,28 @@ TEST_F(HardwareBufferTest, ElementTargetLeavesTheArrayBindingAlone)
 	HardwareBuffer::unbind(quorvane::hbt_vertex);
 }
 
+TEST_F(HardwareBufferTest, RenewForgetsTheOldNameWithoutDeletingIt)
+{
+	HardwareBuffer buffer;
+	buffer.bind(quorvane::hbt_vertex);
+	buffer.set_size(quorvane::hbt_vertex, 64, quorvane::hbut_dynamic_draw);
+	const GLint old_name = binding(GL_ARRAY_BUFFER_BINDING_ARB);
+	HardwareBuffer::unbind(quorvane::hbt_vertex);
+
+	buffer.renew();
+	EXPECT_EQ(buffer.get_size(), 0u);
+	buffer.bind(quorvane::hbt_vertex);
+	const GLint new_name = binding(GL_ARRAY_BUFFER_BINDING_ARB);
+	HardwareBuffer::unbind(quorvane::hbt_vertex);
+	EXPECT_NE(new_name, 0);
+	EXPECT_NE(new_name, old_name);
+	// In a context that lived on, the old name is still there: renew is for
+	// a lost context, where deleting it could hit a buffer of the new one.
+	EXPECT_EQ(QVglIsBufferARB(old_name), GL_TRUE);
+	const GLuint leftover = static_cast<GLuint>(old_name);
+	QVglDeleteBuffersARB(1, &leftover);
+}
+
 TEST_F(HardwareBufferTest, DestructorDeletesTheBuffer)
 {
 	GLint name = 0;

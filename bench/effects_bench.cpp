@@ -1,0 +1,334 @@
+// The effect engine's per-frame costs, each beside a reference on the same
+// data in the same run:
+// - the manager's step over 15 000 particles (moved and aged by their
+//   mover and idle, no GL: without a context no buffer is filled) beside a
+//   plain loop that moves and ages as many plain structs; target under 2 ms;
+// - build_particle_buffer of 15 000 quads (2.4 MB) into a mapped buffer
+//   object, under Mesa, beside a memcpy of as many bytes; target under 1 ms;
+// - the recall of 10 000 particles (every other one of 20 000) by one step
+//   of the manager, beside deleting them and unregistering them in a plain
+//   loop; target within 3 x;
+// - the movers' steps over 15 000 particles beside the same plain loop: the
+//   gradient step with an obstruction list like the binding's near the
+//   camera (20 capped cylinders and 10 boxes, most out of reach; target
+//   under 1.5 ms), the gravity step and the orbital step (no obstructions).
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+#include "bench_window.h"
+#include "eye_candy/eye_candy.h"
+#include "eye_candy/orbital_mover.h"
+
+namespace
+{
+
+typedef std::chrono::steady_clock bench_clock;
+
+uint64_t bench_now = 1000000;
+uint64_t read_bench_now()
+{
+	return bench_now;
+}
+
+class BenchEffect : public ec::Effect
+{
+public:
+	BenchEffect(ec::EyeCandy *_base, ec::Vec3 *_pos)
+	{
+		base = _base;
+		pos = _pos;
+		mover = new ec::ParticleMover(this);
+	}
+	~BenchEffect() override { delete mover; }
+	ec::EffectEnum get_type() override { return ec::EC_LAMP; }
+	bool idle(const uint64_t) override { return !(recall && particles.empty()); }
+
+	ec::ParticleMover *mover;
+};
+
+class BenchParticle : public ec::Particle
+{
+public:
+	BenchParticle(BenchEffect *e, ec::Vec3 _pos)
+		: ec::Particle(e, e->mover, _pos, ec::Vec3(0.1f, 0.2f, 0.0f), 1.0f)
+	{
+		color[0] = color[1] = color[2] = 1.0f;
+		alpha = 1.0f;
+		flare_max = 1.0f;
+		flare_exp = 1.0f;
+		flare_frequency = 1.0f;
+		state = 0;
+	}
+	bool idle(const uint64_t usec) override
+	{
+		alpha *= 0.9999f;
+		age += usec;
+		return !doomed;
+	}
+	unsigned get_texture() override { return 13; }
+	float estimate_light_level() const override { return 0.001f; }
+
+	uint64_t age = 0;
+	bool doomed = false;
+};
+
+struct plain_particle {
+	float pos[3], velocity[3], alpha;
+	uint64_t age;
+};
+
+void fill(ec::EyeCandy &manager, BenchEffect *e, int n)
+{
+	for (int i = 0; i < n; i++)
+		manager.push_back_particle(new BenchParticle(e, ec::Vec3(i * 0.001f, 0, 0)));
+}
+
+double micros(bench_clock::time_point a, bench_clock::time_point b)
+{
+	return std::chrono::duration<double, std::micro>(b - a).count();
+}
+
+void report(benchmark::State &state, const char *what, double engine_best, double reference_best, double target)
+{
+	state.counters["engine_us"] = engine_best;
+	state.counters["reference_us"] = reference_best;
+	state.counters["ratio"] = engine_best / reference_best;
+	if (target > 0)
+		std::printf("%s: best %.1f us, reference %.1f us, ratio %.2f (target %.0f us)\n", what, engine_best,
+			reference_best, engine_best / reference_best, target);
+	else
+		std::printf("%s: best %.1f us, reference %.1f us, ratio %.2f\n", what, engine_best, reference_best,
+			engine_best / reference_best);
+}
+
+void BM_StepAgainstPlainLoop(benchmark::State &state)
+{
+	const int n = 15000;
+	qv_set_usec_source(read_bench_now);
+	ec::EyeCandy manager(20000);
+	manager.framerate = 60;
+	ec::Vec3 pos;
+	BenchEffect *e = new BenchEffect(&manager, &pos);
+	manager.push_back_effect(e);
+	fill(manager, e, n);
+	std::vector<plain_particle> plain(n);
+	for (int i = 0; i < n; i++)
+		plain[i] = plain_particle{{i * 0.001f, 0, 0}, {0.1f, 0.2f, 0}, 1, 0};
+	double engine_best = 1e30, plain_best = 1e30;
+	for (auto _ : state) {
+		const bench_clock::time_point t0 = bench_clock::now();
+		bench_now += 16000;
+		manager.time_diff = 16000;
+		manager.idle();
+		const bench_clock::time_point t1 = bench_clock::now();
+		const float dt = 0.016f;
+		for (plain_particle &p : plain) {
+			for (int k = 0; k < 3; k++)
+				p.pos[k] += p.velocity[k] * dt;
+			p.alpha *= 0.9999f;
+			p.age += 16000;
+		}
+		benchmark::DoNotOptimize(plain.data());
+		const bench_clock::time_point t2 = bench_clock::now();
+		engine_best = std::min(engine_best, micros(t0, t1));
+		plain_best = std::min(plain_best, micros(t1, t2));
+	}
+	if (manager.particles.size() != static_cast<size_t>(n))
+		state.SkipWithError("particles were lost");
+	report(state, "step of 15000 particles", engine_best, plain_best, 2000);
+	manager.teardown();
+	qv_set_usec_source(nullptr);
+}
+
+void BM_BuildBufferAgainstMemcpy(benchmark::State &state)
+{
+	if (!open_bench_window(64, 64)) {
+		state.SkipWithError("no GL window");
+		return;
+	}
+	const int n = 15000;
+	ec::EyeCandy manager(20000);
+	ec::Vec3 pos;
+	BenchEffect *e = new BenchEffect(&manager, &pos);
+	manager.push_back_effect(e);
+	fill(manager, e, n);
+	manager.start_draw();
+	manager.end_draw();
+	const size_t bytes = static_cast<size_t>(n) * 4 * sizeof(ec::ParticleVertex);
+	std::vector<unsigned char> from(bytes, 1), to(bytes);
+	double engine_best = 1e30, copy_best = 1e30;
+	for (auto _ : state) {
+		const bench_clock::time_point t0 = bench_clock::now();
+		e->build_particle_buffer(16000);
+		const bench_clock::time_point t1 = bench_clock::now();
+		memcpy(to.data(), from.data(), bytes);
+		benchmark::DoNotOptimize(to.data());
+		const bench_clock::time_point t2 = bench_clock::now();
+		engine_best = std::min(engine_best, micros(t0, t1));
+		copy_best = std::min(copy_best, micros(t1, t2));
+	}
+	if (e->quad_count != n)
+		state.SkipWithError("not every quad was written");
+	report(state, "build of 15000 quads", engine_best, copy_best, 1000);
+	manager.teardown();
+}
+
+void BM_RecallAgainstPlainDeletion(benchmark::State &state)
+{
+	const int n = 10000;
+	qv_set_usec_source(read_bench_now);
+	double engine_best = 1e30, plain_best = 1e30;
+	for (auto _ : state) {
+		state.PauseTiming();
+		ec::EyeCandy manager(40000);
+		manager.framerate = 0; // no culling: the recall alone
+		ec::Vec3 pos;
+		BenchEffect *kept = new BenchEffect(&manager, &pos);
+		BenchEffect *recalled = new BenchEffect(&manager, &pos);
+		manager.push_back_effect(kept);
+		manager.push_back_effect(recalled);
+		for (int i = 0; i < n; i++) {
+			manager.push_back_particle(new BenchParticle(kept, pos));
+			BenchParticle *doomed = new BenchParticle(recalled, pos);
+			doomed->doomed = true;
+			manager.push_back_particle(doomed);
+		}
+		// The same deletions without the manager: the same particles'
+		// kind, unregistered from their effect one by one.
+		ec::EyeCandy other(40000);
+		BenchEffect *plain_effect = new BenchEffect(&other, &pos);
+		other.push_back_effect(plain_effect);
+		std::vector<ec::Particle *> victims;
+		for (int i = 0; i < n; i++) {
+			BenchParticle *p = new BenchParticle(plain_effect, pos);
+			plain_effect->register_particle(p);
+			victims.push_back(p);
+		}
+		state.ResumeTiming();
+		const bench_clock::time_point t0 = bench_clock::now();
+		bench_now += 16000;
+		manager.time_diff = 16000;
+		manager.idle();
+		const bench_clock::time_point t1 = bench_clock::now();
+		for (ec::Particle *p : victims) {
+			plain_effect->unregister_particle(p);
+			delete p;
+		}
+		const bench_clock::time_point t2 = bench_clock::now();
+		engine_best = std::min(engine_best, micros(t0, t1));
+		plain_best = std::min(plain_best, micros(t1, t2));
+		state.PauseTiming();
+		if (manager.particles.size() != static_cast<size_t>(n))
+			state.SkipWithError("the recall kept the wrong particles");
+		manager.teardown();
+		other.teardown();
+		state.ResumeTiming();
+	}
+	report(state, "recall of 10000 particles", engine_best, plain_best, 3 * plain_best);
+	qv_set_usec_source(nullptr);
+}
+
+// The plain loop of the step benchmark, timed alone: the reference of the
+// movers' rows.
+double plain_loop_best(int n, int rounds)
+{
+	std::vector<plain_particle> plain(n);
+	for (int i = 0; i < n; i++)
+		plain[i] = plain_particle{{i * 0.001f, 0, 0}, {0.1f, 0.2f, 0}, 1, 0};
+	double best = 1e30;
+	for (int r = 0; r < rounds; r++) {
+		const bench_clock::time_point t0 = bench_clock::now();
+		for (plain_particle &p : plain) {
+			for (int k = 0; k < 3; k++)
+				p.pos[k] += p.velocity[k] * 0.016f;
+			p.alpha *= 0.9999f;
+			p.age += 16000;
+		}
+		benchmark::DoNotOptimize(plain.data());
+		best = std::min(best, micros(t0, bench_clock::now()));
+	}
+	return best;
+}
+
+enum mover_kind { GRADIENT_WITH_OBSTRUCTIONS, GRAVITY, ORBITAL };
+const char *const mover_names[] = {"gradient step with 30 obstructions", "gravity step", "orbital step"};
+
+void BM_MoversAgainstPlainLoop(benchmark::State &state)
+{
+	const int n = 15000;
+	const mover_kind kind = static_cast<mover_kind>(state.range(0));
+	qv_set_usec_source(read_bench_now);
+	ec::EyeCandy manager(20000);
+	manager.time_diff = 16000;
+	ec::Vec3 pos;
+	BenchEffect *e = new BenchEffect(&manager, &pos);
+	manager.push_back_effect(e);
+	// Characters and map objects scattered over 40 x 40 units around the
+	// effect: a few within reach of its particles, most not.
+	std::vector<ec::Vec3> places;
+	for (int i = 0; i < 30; i++)
+		places.push_back(ec::Vec3((i * 7 % 40) - 20.0f, 0, (i * 13 % 40) - 20.0f));
+	float zero = 0.0f, one = 1.0f;
+	std::vector<ec::Obstruction *> obstructions;
+	for (int i = 0; i < 20; i++)
+		obstructions.push_back(new ec::CappedSimpleCylinderObstruction(&places[i], 0.5f, 3.0f, -1.0f, 2.0f));
+	for (int i = 20; i < 30; i++)
+		obstructions.push_back(new ec::BoxObstruction(ec::Vec3(-1, 0, -1), ec::Vec3(1, 2, 1), &places[i], &zero,
+			&one, &zero, &one, &zero, &one, &zero, &one, &zero, &one, &zero, &one, 2.0f));
+	if (kind == GRADIENT_WITH_OBSTRUCTIONS)
+		e->obstructions = &obstructions;
+	ec::ParticleMover *mover = nullptr;
+	ec::OrbitalMover *orbital = nullptr;
+	if (kind == GRADIENT_WITH_OBSTRUCTIONS)
+		mover = new ec::SmokeMover(e);
+	else if (kind == GRAVITY)
+		mover = new ec::GravityMover(e, &pos);
+	else
+		mover = orbital = new ec::OrbitalMover(e, pos);
+	std::vector<BenchParticle *> particles;
+	for (int i = 0; i < n; i++) {
+		BenchParticle *p = new BenchParticle(e, ec::Vec3((i % 100) * 0.3f - 15, 0.5f, (i / 100) * 0.2f - 15));
+		p->mover = mover;
+		if (orbital)
+			orbital->setParticleData(p, ec::OrbitalParticleData(i * 0.01f, 10, 0.45f, 10));
+		particles.push_back(p);
+	}
+	double engine_best = 1e30;
+	for (auto _ : state) {
+		bench_now += 16000;
+		const bench_clock::time_point t0 = bench_clock::now();
+		for (BenchParticle *p : particles)
+			mover->move(*p, 16000);
+		engine_best = std::min(engine_best, micros(t0, bench_clock::now()));
+	}
+	const double plain_best = plain_loop_best(n, 50);
+	report(state, mover_names[kind], engine_best, plain_best, kind == GRADIENT_WITH_OBSTRUCTIONS ? 1500 : 0);
+	for (BenchParticle *p : particles) {
+		p->mover = nullptr;
+		delete p;
+	}
+	delete mover;
+	for (ec::Obstruction *o : obstructions)
+		delete o;
+	e->obstructions = &ec::null_obstructions;
+	manager.teardown();
+	qv_set_usec_source(nullptr);
+}
+
+} // namespace
+
+BENCHMARK(BM_MoversAgainstPlainLoop)
+	->Arg(GRADIENT_WITH_OBSTRUCTIONS)
+	->Arg(GRAVITY)
+	->Arg(ORBITAL)
+	->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_StepAgainstPlainLoop)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_RecallAgainstPlainDeletion)->Unit(benchmark::kMicrosecond)->Iterations(20);
+BENCHMARK(BM_BuildBufferAgainstMemcpy)->Unit(benchmark::kMicrosecond);
+
+BENCHMARK_MAIN();
