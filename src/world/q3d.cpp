@@ -313,6 +313,8 @@ void free_arrays(q3d_object *mesh)
 	mesh->index_data = NULL;
 }
 
+#ifndef MAP_EDITOR
+// The client's mesh cache; the editor keeps its meshes its own way.
 int has_buffer_objects()
 {
 	return use_vertex_buffers && have_extension(arb_vertex_buffer_object);
@@ -360,6 +362,7 @@ void free_mesh_if_uncached(q3d_object *mesh)
 	if (!mesh->cache_ptr)
 		free_q3d_pointer(mesh);
 }
+#endif
 
 } // namespace
 
@@ -400,6 +403,8 @@ int parse_q3d(const unsigned char *data, size_t size, const char *name, q3d_obje
 	mesh->material_count = h.material_count;
 	return 1;
 }
+
+#ifndef MAP_EDITOR
 
 void init_q3d_cache()
 {
@@ -506,3 +511,11 @@ void destroy_q3d(q3d_object *mesh)
 	free(mesh->materials);
 	free(mesh);
 }
+
+#else
+
+void init_q3d_cache()
+{
+}
+
+#endif

@@ -115,8 +115,14 @@ extern int use_draw_range_elements;
 // record that had one before stays).
 int parse_q3d(const unsigned char *data, size_t size, const char *name, q3d_object *mesh);
 
-// Creates the mesh cache (start-up).
+// Creates the mesh cache (start-up); in the editor, empties its mesh table
+// (a least form until the editor has its 3D objects).
 void init_q3d_cache();
+
+#ifndef MAP_EDITOR
+// The client's mesh cache, on the bounding-box tree and the effect
+// engine's obstructions; the editor has a mesh table of its own.
+
 // The cached mesh of that name, else read and added; null (logged) when
 // the file cannot be read.
 q3d_object *load_q3d_cache(const char *file);
@@ -133,5 +139,6 @@ void free_q3d_pointer(q3d_object *mesh);
 int free_q3d_vertex_data(void *mesh);
 // Frees everything of the mesh, its record included.
 void destroy_q3d(q3d_object *mesh);
+#endif
 
 #endif

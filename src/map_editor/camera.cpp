@@ -1,0 +1,5 @@
+#include "map_editor/camera.h"
+
+void update_camera()
+{
+}

@@ -1,0 +1,200 @@
+// The editor's window on Xvfb with Mesa's software renderer: its buffers,
+// its windows drawn with every flag and coloured text in the demo data's
+// fonts and title strip (read back with glReadPixels and kept as
+// build/screens/editor_windows.png), and one pass of the main loop with
+// its GTK pump.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+#include <GL/gl.h>
+#include <gtk/gtk.h>
+#include <SDL/SDL.h>
+
+#include "engine/logging.h"
+#include "map_editor/interface.h"
+#include "map_editor/main.h"
+#include "map_editor/main_loop.h"
+#include "map_editor/window_manager.h"
+#include "render/font.h"
+#include "render/textures.h"
+#include "support/gl_window.h"
+#include "support/sdl_video.h"
+#include "support/test_support.h"
+
+namespace
+{
+
+const int screen_w = 640;
+const int screen_h = 480;
+
+struct rgb {
+	int r, g, b;
+};
+
+class EditorScreen : public testing::Test
+{
+protected:
+	static void SetUpTestSuite()
+	{
+		qvtest::use_temporary_home();
+		init_logging("log");
+		ASSERT_EQ(0, chdir(QV_DATA_DIR));
+		ASSERT_EQ(0, qvtest::start_sdl_video());
+		window_width = screen_w;
+		window_height = screen_h;
+		init_texture_cache();
+		init_gl();
+		window_resize();
+		set_gl_state();
+		init_gl_extensions();
+		ASSERT_EQ(1, init_fonts());
+		icons_text = load_texture_cached("./textures/gamebuttons.bmp", TEXTURE_INTERFACE);
+	}
+
+	static void TearDownTestSuite()
+	{
+		cleanup_fonts();
+		free_texture_cache();
+		qvtest::stop_sdl_video();
+	}
+
+	static void draw_windows_frame()
+	{
+		glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+		Enter2DMode();
+		display_windows(1);
+		Leave2DMode();
+		glFinish();
+	}
+
+	static rgb pixel(const std::vector<unsigned char> &rows, int x, int y)
+	{
+		const unsigned char *p = &rows[(static_cast<size_t>(y) * screen_w + x) * 3];
+		return {p[0], p[1], p[2]};
+	}
+
+	// How many pixels of the box pass the test.
+	template <typename F>
+	static int count_in(const std::vector<unsigned char> &rows, int x0, int y0, int x1, int y1, F test)
+	{
+		int n = 0;
+		for (int y = y0; y < y1; y++)
+			for (int x = x0; x < x1; x++)
+				n += test(pixel(rows, x, y)) ? 1 : 0;
+		return n;
+	}
+};
+
+int draw_coloured_words(window_record *)
+{
+	draw_string(10, 30, reinterpret_cast<const unsigned char *>("\x82Vert \x86Rouge \x85" "Blanc"), 1);
+	return 1;
+}
+
+int draw_plain_word(window_record *)
+{
+	draw_string(10, 10, reinterpret_cast<const unsigned char *>("Bordure"), 1);
+	return 1;
+}
+
+TEST_F(EditorScreen, WindowHasStencilAndDepthBits)
+{
+	int stencil = 0, depth = 0;
+	ASSERT_EQ(0, SDL_GL_GetAttribute(SDL_GL_STENCIL_SIZE, &stencil));
+	ASSERT_EQ(0, SDL_GL_GetAttribute(SDL_GL_DEPTH_SIZE, &depth));
+	EXPECT_EQ(8, stencil);
+	EXPECT_GE(depth, 16);
+	SDL_Surface *screen = SDL_GetVideoSurface();
+	ASSERT_NE(nullptr, screen);
+	EXPECT_EQ(screen_w, screen->w);
+	EXPECT_EQ(screen_h, screen->h);
+	char *caption = nullptr, *icon = nullptr;
+	SDL_WM_GetCaption(&caption, &icon);
+	EXPECT_STREQ("Editeur des Valdrune", caption);
+	EXPECT_STREQ("Editeur pour VD", icon);
+}
+
+TEST_F(EditorScreen, WindowsWithEveryFlagAndColouredText)
+{
+	const int full = create_window("Fen\xeatre d'essai", 0, 0, 20, 40, 300, 150, ELW_WIN_DEFAULT);
+	set_window_handler(full, ELW_HANDLER_DISPLAY, draw_coloured_words);
+	const int bordered = create_window("", 0, 0, 340, 40, 280, 100, ELW_SHOW | ELW_TITLE_BAR | ELW_USE_BORDER);
+	set_window_handler(bordered, ELW_HANDLER_DISPLAY, draw_plain_word);
+	const int filled = create_window("fond", 0, 0, 20, 260, 200, 100, ELW_SHOW | ELW_USE_BACKGROUND);
+	set_window_color(filled, ELW_COLOR_BACK, 0.2f, 0.2f, 0.6f, 0.5f);
+	const int behind = create_window("dessous", 0, 0, 150, 300, 200, 100,
+		ELW_SHOW | ELW_SHOW_LAST | ELW_USE_BACKGROUND);
+	set_window_color(behind, ELW_COLOR_BACK, 0.6f, 0.1f, 0.1f, 0.5f);
+	const int hidden = create_window("cach\xe9" "e", 0, 0, 400, 300, 200, 100, ELW_USE_BACKGROUND);
+	set_window_color(hidden, ELW_COLOR_BACK, 1.0f, 1.0f, 1.0f, 0.0f);
+
+	draw_windows_frame();
+	const std::vector<unsigned char> rows = qvtest::read_rgb_rows(screen_w, screen_h);
+	ASSERT_EQ(0, qvtest::save_rgb_png(rows.data(), screen_w, screen_h, qvtest::screen_path("editor_windows.png")));
+
+	// The title strip: leather, lit from above, on the bar above the body.
+	const rgb strip = pixel(rows, 20 + 40, 40 - 8);
+	EXPECT_GT(strip.r, strip.g);
+	EXPECT_GT(strip.g, strip.b);
+	EXPECT_GT(strip.r, 60);
+	// Its rounded left end leaves the corner out.
+	const rgb corner = pixel(rows, 20, 40 - 16);
+	EXPECT_LT(corner.r + corner.g + corner.b, 30);
+	// The name plate is black in the middle of the bar, with the name in
+	// the border colour.
+	auto name_colour = [](rgb p) { return p.r > 120 && p.g > 80 && p.b < p.g; };
+	auto black = [](rgb p) { return p.r + p.g + p.b < 30; };
+	EXPECT_GT(count_in(rows, 150, 24, 190, 40, name_colour), 10);
+	EXPECT_GT(count_in(rows, 150, 24, 190, 40, black), 100);
+	// The border lines around the second window, in (0.77, 0.57, 0.39).
+	auto border = [](rgb p) { return p.r > 180 && p.r < 210 && p.g > 130 && p.g < 160 && p.b > 85 && p.b < 115; };
+	EXPECT_GT(count_in(rows, 340, 139, 620, 142, border), 200);
+	EXPECT_GT(count_in(rows, 338, 60, 342, 130, border), 60);
+	// The coloured words: green, then red, then white.
+	EXPECT_GT(count_in(rows, 25, 65, 90, 95, [](rgb p) { return p.g > 150 && p.g > p.r + 25; }), 15);
+	EXPECT_GT(count_in(rows, 80, 65, 180, 95, [](rgb p) { return p.r > 150 && p.r > p.g + 80; }), 15);
+	EXPECT_GT(count_in(rows, 25, 50, 320, 190, [](rgb p) { return p.r > 200 && p.g > 200 && p.b > 200; }), 15);
+	// The close box's lines and its X in the top-right corner.
+	EXPECT_GT(count_in(rows, 300, 40, 320, 62, border), 15);
+	// The plain word inside the border is drawn whole: white pixels.
+	EXPECT_GT(count_in(rows, 345, 45, 440, 75, [](rgb p) { return p.r > 200 && p.g > 200 && p.b > 200; }), 15);
+	// The filled body: its colour added over black, and the window behind
+	// shows only where the normal one does not cover it.
+	const rgb fill = pixel(rows, 60, 300);
+	EXPECT_NEAR(51, fill.r, 4);
+	EXPECT_NEAR(153, fill.b, 4);
+	// Over the window behind: its colour weighed by the alpha, plus the new.
+	const rgb overlap = pixel(rows, 200, 320);
+	EXPECT_NEAR(51 + 153 / 2, overlap.r, 4);
+	EXPECT_NEAR(153 + 26 / 2, overlap.b, 4);
+	const rgb behind_only = pixel(rows, 300, 380);
+	EXPECT_NEAR(153, behind_only.r, 4);
+	// The hidden window draws nothing.
+	EXPECT_EQ(0, count_in(rows, 400, 300, 600, 400, [](rgb p) { return p.r + p.g + p.b > 0; }));
+}
+
+int timeout_runs = 0;
+gboolean count_timeout(gpointer)
+{
+	timeout_runs++;
+	return FALSE;
+}
+
+TEST_F(EditorScreen, GtkTimeoutFiresWithinOnePass)
+{
+	init_gtk();
+	set_numeric_locale();
+	timeout_runs = 0;
+	g_timeout_add(0, count_timeout, nullptr);
+	limit_fps = 0;
+	auto_save_time = 0;
+	main_loop_pass();
+	EXPECT_EQ(1, timeout_runs);
+	// The pass drew a frame and took the tick.
+	EXPECT_EQ(cur_time, last_time);
+}
+
+} // namespace
