@@ -13,7 +13,7 @@
 #include <gtk/gtk.h>
 #include <SDL/SDL.h>
 
-#include "engine/logging.h"
+#include "base/qvloggingwrapper.h"
 #include "map_editor/interface.h"
 #include "map_editor/main.h"
 #include "map_editor/main_loop.h"
