@@ -3,6 +3,11 @@
 #include "base/qvloggingwrapper.h"
 #include "map_editor/tile_map.h"
 
+unsigned char dungeon = 0;
+float ambient_r = 0.0f;
+float ambient_g = 0.0f;
+float ambient_b = 0.0f;
+
 void new_map(int x, int y)
 {
 	tile_map_size_x = x;

@@ -54,15 +54,17 @@ namespace
 // Whole run: where the output goes (null: the GL).
 const text_draw_hooks *draw_hooks = NULL;
 
+const unsigned char cursor_char = '_';
+#ifndef MAP_EDITOR
 // The colour of selected text in a message view.
 const float selection_red = 1.0f;
 const float selection_green = 0.63529414f;
 const float selection_blue = 0.0f;
-const unsigned char cursor_char = '_';
 // Joined server channels have the channel bytes 6 to 10.
 const uint8_t first_joined_channel = 6;
 const uint8_t last_joined_channel = 10;
 const int max_channel_colors = 64;
+#endif
 
 void begin_quads()
 {
