@@ -3,6 +3,8 @@
 float camera_x = 0.0f;
 float camera_y = 0.0f;
 float camera_z = 0.0f;
+float mx = 0.0f;
+float my = 0.0f;
 
 void update_camera()
 {

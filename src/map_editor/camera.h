@@ -11,6 +11,9 @@
 extern float camera_x;
 extern float camera_y;
 extern float camera_z;
+// The camera's target, a map point in world units.
+extern float mx;
+extern float my;
 
 void update_camera();
 

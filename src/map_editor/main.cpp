@@ -176,7 +176,7 @@ int Main()
 
 void end_editor()
 {
-	free_tile_images();
+	destroy_map_tiles();
 	stop_timer();
 	end_particles();
 	SDL_Quit();
