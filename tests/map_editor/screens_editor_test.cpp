@@ -5,6 +5,7 @@
 // its GTK pump.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -17,6 +18,8 @@
 #include "map_editor/interface.h"
 #include "map_editor/main.h"
 #include "map_editor/main_loop.h"
+#include "map_editor/map_io.h"
+#include "map_editor/tile_map.h"
 #include "map_editor/window_manager.h"
 #include "render/font.h"
 #include "render/textures.h"
@@ -174,6 +177,43 @@ TEST_F(EditorScreen, WindowsWithEveryFlagAndColouredText)
 	EXPECT_NEAR(153, behind_only.r, 4);
 	// The hidden window draws nothing.
 	EXPECT_EQ(0, count_in(rows, 400, 300, 600, 400, [](rgb p) { return p.r + p.g + p.b > 0; }));
+}
+
+// The ground tiles of a 4 x 4 map under the start-up's projection (the
+// camera at the map's corner), without lighting: only ground tiles draw.
+std::vector<unsigned char> draw_ground(uint8_t tile)
+{
+	new_map(4, 4);
+	memset(tile_map, tile, 16);
+	tile_map[1] = 255;
+	load_map_tiles();
+	window_resize();
+	glDisable(GL_LIGHTING);
+	glDisable(GL_BLEND);
+	glDisable(GL_ALPHA_TEST);
+	glColor3f(1.0f, 1.0f, 1.0f);
+	glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+	draw_tile_map();
+	glFinish();
+	std::vector<unsigned char> rows = qvtest::read_rgb_rows(screen_w, screen_h);
+	destroy_map();
+	return rows;
+}
+
+TEST_F(EditorScreen, OnlyGroundTilesAreDrawn)
+{
+	auto lit = [](rgb p) { return p.r + p.g + p.b > 0; };
+	for (uint8_t water : {uint8_t(0), uint8_t(231), uint8_t(254), uint8_t(255)})
+		EXPECT_EQ(0, count_in(draw_ground(water), 0, 0, screen_w, screen_h, lit)) << int(water);
+	// Ground: the view shows x from -4 to 4 and y from -3 to 3 world units;
+	// tile (0, 0) fills x 0 to 3 of its upper half, the hole at tile (1, 0)
+	// leaves x 3 to 4 black, and nothing lies below y 0 or left of x 0.
+	const std::vector<unsigned char> ground = draw_ground(1);
+	EXPECT_EQ(0, qvtest::save_rgb_png(ground.data(), screen_w, screen_h, qvtest::screen_path("editor_ground_tiles.png")));
+	EXPECT_EQ((555 - 325) * (235 - 5), count_in(ground, 325, 5, 555, 235, lit));
+	EXPECT_EQ(0, count_in(ground, 565, 0, screen_w, screen_h / 2, lit));
+	EXPECT_EQ(0, count_in(ground, 0, screen_h / 2 + 2, screen_w, screen_h, lit));
+	EXPECT_EQ(0, count_in(ground, 0, 0, screen_w / 2 - 2, screen_h, lit));
 }
 
 int timeout_runs = 0;
