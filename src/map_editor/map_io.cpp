@@ -6,6 +6,7 @@
 #include "base/qvloggingwrapper.h"
 #include "map_editor/camera.h"
 #include "map_editor/lights.h"
+#include "map_editor/objects_3d.h"
 #include "map_editor/tile_map.h"
 
 int tile_map_size_x = 0;
@@ -25,6 +26,7 @@ void destroy_map()
 	height_map = nullptr;
 	tile_map_size_x = tile_map_size_y = 0;
 	clear_lights_list();
+	destroy_all_3d_objects();
 }
 
 void new_map(int x, int y)
