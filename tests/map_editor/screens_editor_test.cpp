@@ -15,10 +15,15 @@
 #include <SDL/SDL.h>
 
 #include "base/qvloggingwrapper.h"
+#include "io/qvpathwrapper.h"
+#include "io/zip_archives.h"
+#include "map_editor/camera.h"
 #include "map_editor/interface.h"
+#include "map_editor/lights.h"
 #include "map_editor/main.h"
 #include "map_editor/main_loop.h"
 #include "map_editor/map_io.h"
+#include "map_editor/objects_3d.h"
 #include "map_editor/tile_map.h"
 #include "map_editor/window_manager.h"
 #include "render/font.h"
@@ -26,6 +31,7 @@
 #include "support/gl_window.h"
 #include "support/sdl_video.h"
 #include "support/test_support.h"
+#include "world_writers.h"
 
 namespace
 {
@@ -214,6 +220,164 @@ TEST_F(EditorScreen, OnlyGroundTilesAreDrawn)
 	EXPECT_EQ(0, count_in(ground, 565, 0, screen_w, screen_h / 2, lit));
 	EXPECT_EQ(0, count_in(ground, 0, screen_h / 2 + 2, screen_w, screen_h, lit));
 	EXPECT_EQ(0, count_in(ground, 0, 0, screen_w / 2 - 2, screen_h, lit));
+}
+
+// A unit box standing at the origin, one material, alpha-tested or not,
+// with or without normals, into the data folder.
+void put_box(const qvtest::TempDir &data, const std::string &name, bool alpha, bool normals)
+{
+	qvdata::mesh_description mesh;
+	mesh.options = normals ? qvdata::MESH_NORMAL : 0;
+	qvdata::add_box(&mesh, -0.5f, -0.5f, 0.0f, 0.5f, 0.5f, 1.0f);
+	qvdata::mesh_material material;
+	material.options = alpha ? 1 : 0;
+	material.texture = "none.png";
+	material.index_count = static_cast<uint32_t>(mesh.indices.size());
+	mesh.materials.push_back(material);
+	qvdata::finish_mesh(&mesh);
+	const std::string path = data.file(name);
+	qvtest::make_dirs(path.substr(0, path.find_last_of('/')));
+	ASSERT_TRUE(qvdata::save_file(path, qvdata::write_q3d(mesh)));
+}
+
+// The meshes in a data folder of their own, for the 3D objects' tests.
+class Editor3dScreen : public EditorScreen
+{
+protected:
+	void SetUp() override
+	{
+		saved_datadir = datadir;
+		set_datadir((data.path() + "/").c_str());
+		init_zip_archives();
+		init_q3d_cache();
+		put_box(data, "3dobjects/box.q3d", false, true);
+		put_box(data, "3dobjects/leaf.q3d", true, true);
+		put_box(data, "3dobjects/flat.q3d", true, false);
+		camera_x = camera_y = 0.0f;
+		dungeon = 0;
+		night_shadows_on = 0;
+		window_resize();
+		glDisable(GL_TEXTURE_2D);
+		glDisable(GL_BLEND);
+		glDisable(GL_ALPHA_TEST);
+		glDisable(GL_DEPTH_TEST);
+		glEnable(GL_LIGHTING);
+		for (int i = 0; i < 8; i++)
+			glDisable(GL_LIGHT0 + i);
+		const GLfloat ambient[4] = {0.2f, 0.2f, 0.2f, 1.0f};
+		glLightModelfv(GL_LIGHT_MODEL_AMBIENT, ambient);
+	}
+	void TearDown() override
+	{
+		destroy_all_3d_objects();
+		flag_for_destruction();
+		destroy_the_flagged();
+		clear_zip_archives();
+		set_datadir(saved_datadir.c_str());
+		glDisable(GL_LIGHTING);
+		dungeon = 0;
+		night_shadows_on = 0;
+	}
+
+	// The object drawn alone over a dark blue ground.
+	static std::vector<unsigned char> draw_alone(int id)
+	{
+		glClearColor(0.0f, 0.0f, 0.5f, 0.0f);
+		glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+		draw_3d_object(objects_list[id]);
+		glFinish();
+		glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
+		return qvtest::read_rgb_rows(screen_w, screen_h);
+	}
+
+	qvtest::TempDir data;
+	std::string saved_datadir;
+};
+
+// The view shows x from -4 to 4 and y from -3 to 3: a box at (1, 1)
+// covers about 38 pixels around (397, 163); (1, -1) around (397, 317).
+TEST_F(Editor3dScreen, SelfLitObjectIsItsColourUnlitOnlyAtNightOrIndoors)
+{
+	struct {
+		uint8_t self_lit;
+		int dungeon, night;
+		rgb seen;
+	} cases[] = {
+		{1, 1, 0, {255, 0, 0}},
+		{1, 0, 1, {255, 0, 0}},
+		{1, 0, 0, {51, 51, 51}}, // lit white: the scene's ambient only
+		{0, 1, 1, {51, 51, 51}},
+	};
+	for (const auto &c : cases) {
+		ASSERT_EQ(0, add_q3d_at_id(0, "./3dobjects/box.q3d", 1, 1, 0, 0, 0, 0, c.self_lit, 0, 1, 0, 0));
+		dungeon = static_cast<unsigned char>(c.dungeon);
+		night_shadows_on = c.night;
+		const std::vector<unsigned char> rows = draw_alone(0);
+		const rgb p = pixel(rows, 397, 163);
+		EXPECT_NEAR(c.seen.r, p.r, 2) << int(c.self_lit) << c.dungeon << c.night;
+		EXPECT_NEAR(c.seen.g, p.g, 2) << int(c.self_lit) << c.dungeon << c.night;
+		EXPECT_NEAR(0, pixel(rows, 397, 317).r, 0);
+		EXPECT_EQ(GL_TRUE, glIsEnabled(GL_LIGHTING));
+		EXPECT_EQ(GL_FALSE, glIsEnabled(GL_COLOR_MATERIAL));
+	}
+}
+
+TEST_F(Editor3dScreen, BlendedObjectAddsToWhatIsBehind)
+{
+	dungeon = 1;
+	ASSERT_EQ(0, add_q3d("./3dobjects/box.q3d", 1, -1, 0, 0, 0, 0, 1, 1, 1, 0, 0));
+	const std::vector<unsigned char> rows = draw_alone(0);
+	EXPECT_EQ(0, qvtest::save_rgb_png(rows.data(), screen_w, screen_h, qvtest::screen_path("editor_3d_object.png")));
+	const rgb p = pixel(rows, 397, 317);
+	EXPECT_NEAR(255, p.r, 1);
+	EXPECT_NEAR(0, p.g, 1);
+	EXPECT_NEAR(128, p.b, 2);
+	EXPECT_EQ(0, pixel(rows, 397, 163).r);
+	EXPECT_EQ(GL_FALSE, glIsEnabled(GL_BLEND));
+	// Turned by 45 degrees about z, its corner reaches farther along x.
+	ASSERT_EQ(0, add_q3d_at_id(0, "./3dobjects/box.q3d", 1, -1, 0, 0, 0, 45, 1, 1, 1, 0, 0));
+	const std::vector<unsigned char> turned = draw_alone(0);
+	EXPECT_GT(pixel(turned, 397 + 50, 317).r, 200);
+	EXPECT_EQ(0, pixel(rows, 397 + 50, 317).r);
+}
+
+TEST_F(Editor3dScreen, AlphaThresholdFollowsTheNormals)
+{
+	struct {
+		const char *mesh;
+		float threshold;
+	} cases[] = {{"./3dobjects/leaf.q3d", 0.06f}, {"./3dobjects/flat.q3d", 0.23f}};
+	for (const auto &c : cases) {
+		glAlphaFunc(GL_ALWAYS, 0.0f);
+		ASSERT_EQ(0, add_q3d_at_id(0, c.mesh, 1, 1, 0, 0, 0, 0, 0, 0, 1, 1, 1));
+		draw_alone(0);
+		GLfloat threshold = 0.0f;
+		glGetFloatv(GL_ALPHA_TEST_REF, &threshold);
+		EXPECT_NEAR(c.threshold, threshold, 1e-3f) << c.mesh;
+		// The last material was alpha-tested: the test is off and culling on again.
+		EXPECT_EQ(GL_FALSE, glIsEnabled(GL_ALPHA_TEST));
+		EXPECT_EQ(GL_TRUE, glIsEnabled(GL_CULL_FACE));
+	}
+	glDisable(GL_CULL_FACE);
+}
+
+TEST_F(Editor3dScreen, OnlyLiveObjectsNearTheCameraAreDrawn)
+{
+	zoom_level = 3.0f;
+	cur_time = 1234;
+	ASSERT_EQ(0, add_q3d("./3dobjects/box.q3d", 17, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1));
+	ASSERT_EQ(1, add_q3d("./3dobjects/box.q3d", 20, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1));
+	ASSERT_EQ(2, add_q3d("./3dobjects/box.q3d", 1, 1, 0, 0, 0, 0, 0, 0, 1, 1, 1));
+	ASSERT_EQ(3, add_q3d_placeholder("./3dobjects/gone.q3d", 1, 1, 0, 0, 0, 0, 0, 0, 1, 1, 1));
+	objects_list[2]->blended = OBJ_3D_DELETED;
+	display_objects();
+	glFinish();
+	EXPECT_EQ(1234u, objects_list[0]->last_drawn);
+	EXPECT_EQ(0u, objects_list[1]->last_drawn);
+	EXPECT_EQ(0u, objects_list[2]->last_drawn);
+	EXPECT_EQ(0u, objects_list[3]->last_drawn);
+	EXPECT_EQ(GL_FALSE, glIsEnabled(GL_CULL_FACE));
+	EXPECT_EQ(GL_FALSE, glIsEnabled(GL_VERTEX_ARRAY));
 }
 
 int timeout_runs = 0;
