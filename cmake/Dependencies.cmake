@@ -15,7 +15,8 @@ pkg_check_modules(ZLIB REQUIRED IMPORTED_TARGET zlib)
 pkg_check_modules(MINIZIP REQUIRED IMPORTED_TARGET minizip)
 pkg_check_modules(LZMA REQUIRED IMPORTED_TARGET liblzma)
 pkg_check_modules(X11 REQUIRED IMPORTED_TARGET x11)
-pkg_check_modules(GTK2 IMPORTED_TARGET gtk+-2.0)
+# GTK+ 2: the map editor's event pump and its dialogs.
+pkg_check_modules(GTK2 REQUIRED IMPORTED_TARGET gtk+-2.0)
 
 find_package(GTest REQUIRED)
 if(QV_BUILD_BENCH)

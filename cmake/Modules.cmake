@@ -2,7 +2,8 @@
 # shared module is built once with the client's definitions and once with the
 # editor's (the editor never logs, looks options up its own way, carries its
 # own version numbers, ...). Folders add their sources with qv_shared_sources
-# (both programs) or qv_client_sources (the client alone).
+# (both programs), qv_client_sources (the client alone) or qv_editor_sources
+# (the editor alone: src/map_editor).
 
 set(QV_COMMON_LIBS
   PkgConfig::SDL PkgConfig::SDL_IMAGE PkgConfig::SDL_NET PkgConfig::GL
@@ -18,10 +19,7 @@ target_link_libraries(qv_client PUBLIC ${QV_COMMON_LIBS})
 add_library(qv_editor STATIC)
 target_include_directories(qv_editor PUBLIC ${PROJECT_SOURCE_DIR}/src)
 target_compile_definitions(qv_editor PUBLIC MAP_EDITOR)
-target_link_libraries(qv_editor PUBLIC ${QV_COMMON_LIBS})
-if(GTK2_FOUND)
-  target_link_libraries(qv_editor PUBLIC PkgConfig::GTK2)
-endif()
+target_link_libraries(qv_editor PUBLIC ${QV_COMMON_LIBS} PkgConfig::GTK2)
 
 function(qv_shared_sources)
   target_sources(qv_client PRIVATE ${ARGN})
@@ -60,5 +58,13 @@ function(qv_client_folder)
   file(GLOB all CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.c)
   if(all)
     qv_client_sources(${all})
+  endif()
+endfunction()
+
+# A folder whose modules belong to the editor alone (src/map_editor).
+function(qv_editor_folder)
+  file(GLOB all CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.c)
+  if(all)
+    qv_editor_sources(${all})
   endif()
 endfunction()

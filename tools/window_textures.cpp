@@ -23,11 +23,17 @@
 //     and 17 hold the race icon of the character creation screen and its
 //     highlighted form (a fleur-de-lis): its image widgets name rows 161 to
 //     192, which they store negated, and the texture repeats, so rows 64 to
-//     95 are drawn.
+//     95 are drawn. Cells 40 and 41 (rows 160 to 175 of them) hold the
+//     windows' title strip again, where the map editor's windows take it.
+//   qv_data_textures editor_icon <out.bmp>
+//     the map editor's 32 x 32 window icon "mapeditor.ico", a 24-bit BMP
+//     (SDL reads the icon with SDL_LoadBMP): a golden grid of map tiles
+//     with one raised, on leather.
 //
 // Plain arithmetic shading, no randomness: the same bytes on every run.
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <vector>
@@ -349,6 +355,7 @@ int make_icons_texture(const char *font_path, const char *out_path)
 	}
 	drawn &= draw_icon(face, pic, race_icon, race_symbol, false);
 	drawn &= draw_icon(face, pic, race_icon + 1, race_symbol, true);
+	draw_title_strip(pic);
 	FT_Done_Face(face);
 	FT_Done_FreeType(library);
 	if (!drawn) {
@@ -356,4 +363,66 @@ int make_icons_texture(const char *font_path, const char *out_path)
 		return 1;
 	}
 	return write_rgba_png(pic, out_path) ? 0 : 1;
+}
+
+namespace
+{
+
+const int editor_icon_size = 32;
+const int editor_icon_tile = 8;
+const int bmp_header_size = 54;
+
+void put_le(std::vector<unsigned char> &out, uint32_t value, int bytes)
+{
+	for (int i = 0; i < bytes; i++)
+		out.push_back(static_cast<unsigned char>(value >> (8 * i)));
+}
+
+rgba editor_icon_pixel(int x, int y)
+{
+	const bool seam = x % editor_icon_tile == 0 || y % editor_icon_tile == 0;
+	const bool raised = x >= 16 && x < 24 && y >= 8 && y < 16;
+	if (seam)
+		return rgba{214, 172, 88, 255};
+	if (raised)
+		return rgba{160, 200, 110, 255};
+	return leather((y + 0.5) / editor_icon_size, 0.04 * std::sin(x * 0.9 + y * 2.1));
+}
+
+} // namespace
+
+int make_editor_icon(const char *out_path)
+{
+	const int row_bytes = editor_icon_size * 3; // 96, already a multiple of 4
+	const uint32_t pixel_bytes = row_bytes * editor_icon_size;
+	std::vector<unsigned char> bmp = {'B', 'M'};
+	put_le(bmp, bmp_header_size + pixel_bytes, 4);
+	put_le(bmp, 0, 4);
+	put_le(bmp, bmp_header_size, 4);
+	put_le(bmp, 40, 4); // the info header's size
+	put_le(bmp, editor_icon_size, 4);
+	put_le(bmp, editor_icon_size, 4);
+	put_le(bmp, 1, 2);  // planes
+	put_le(bmp, 24, 2); // bits per pixel
+	put_le(bmp, 0, 4);  // no compression
+	put_le(bmp, pixel_bytes, 4);
+	put_le(bmp, 2835, 4); // 72 dpi
+	put_le(bmp, 2835, 4);
+	put_le(bmp, 0, 4);
+	put_le(bmp, 0, 4);
+	// Bottom row first, blue green red.
+	for (int y = editor_icon_size - 1; y >= 0; y--)
+		for (int x = 0; x < editor_icon_size; x++) {
+			const rgba c = editor_icon_pixel(x, y);
+			bmp.push_back(c.b);
+			bmp.push_back(c.g);
+			bmp.push_back(c.r);
+		}
+	FILE *f = fopen(out_path, "wb");
+	if (!f) {
+		fprintf(stderr, "cannot write %s\n", out_path);
+		return 1;
+	}
+	const bool written = fwrite(bmp.data(), 1, bmp.size(), f) == bmp.size();
+	return fclose(f) == 0 && written ? 0 : 1;
 }

@@ -13,9 +13,15 @@ namespace
 
 const char gz_suffix[] = ".gz";
 
+// The editor's line leaves out the system's error text.
 void log_open_failure(const char *path, int error)
 {
+#ifdef MAP_EDITOR
+	(void)error;
+	LOG_ERROR("%s: %s \"%s\"\n", reg_error_str, cant_open_file, path);
+#else
 	LOG_ERROR("%s: %s \"%s\": %s\n", reg_error_str, cant_open_file, path, strerror(error));
+#endif
 }
 
 // Only A-Z fold, whatever the locale: the text is ISO-8859-1.

@@ -310,17 +310,6 @@ bool clamp_text_size(float *value)
 
 // ---- plain stores ----
 
-void change_var(int *var)
-{
-	*var = !*var;
-}
-
-void change_int(int *var, int value)
-{
-	if (value >= 0)
-		*var = value;
-}
-
 void change_signed_int(int *var, int value)
 {
 	*var = value;
@@ -359,23 +348,6 @@ void change_username(char *var, const char *value, int len)
 			kept[n++] = value[i];
 	memcpy(var, kept, n);
 	var[n] = '\0';
-}
-
-void change_dir_name(char *var, const char *value, int len)
-{
-	if (len < 0)
-		len = 0;
-	std::string name(value, strnlen(value, static_cast<size_t>(len)));
-	// An empty name stays empty rather than becoming the root folder.
-	if (!name.empty() && name.back() != '/')
-		name += '/';
-	// The file system's threads read the data folder: it changes under its
-	// lock only.
-	if (var == datadir) {
-		set_datadir(name.c_str());
-		return;
-	}
-	memcpy(var, name.c_str(), name.size() + 1);
 }
 
 void change_program_string(char *var, const char *value, int len)

@@ -18,10 +18,10 @@
 #ifndef QV_CONFIG_OPTION_CALLBACKS_H
 #define QV_CONFIG_OPTION_CALLBACKS_H
 
+// change_var, change_int and change_dir_name, which the editor shares.
+#include "config/option_stores.h"
+
 // ---- plain stores ----
-void change_var(int *var);
-// Ignores a negative value.
-void change_int(int *var, int value);
 void change_signed_int(int *var, int value);
 // name_text_size and taille_titre_texte stop at 2 (written back to *value).
 void change_float(float *var, float *value);
@@ -33,8 +33,6 @@ void change_string(char *var, const char *value, int len);
 const int LOGIN_FIELD_MAX = 15;
 int login_name_char_allowed(unsigned char c);
 void change_username(char *var, const char *value, int len);
-// As change_string, then a final "/" (the buffer holds len + 2).
-void change_dir_name(char *var, const char *value, int len);
 // As change_string, but refuses a value from the console (in-game mode):
 // for browser and logo_link.
 void change_program_string(char *var, const char *value, int len);

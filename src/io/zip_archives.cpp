@@ -116,6 +116,9 @@ unzFile open_archive(const char *path, int64_t size, int64_t *count)
 
 void init_zip_archives()
 {
+	// A second call (the editor prepares the registry again once its ini
+	// file named the data folder) starts from an empty registry.
+	clear_zip_archives();
 	registry_lock = SDL_CreateMutex();
 	for (int i = 0; i < ZIP_ARCHIVE_SLOTS; i++) {
 		memset(&zip_files[i], 0, sizeof(zip_files[i]));

@@ -45,6 +45,8 @@ struct zip_archive {
 	int64_t file_size; // bytes of the archive file, bounding its members
 };
 
+// Empties the registry first when it exists already (archives closed,
+// locks destroyed), so that calling it again leaves an empty registry.
 void init_zip_archives();
 // Logged and ignored when the path is null, when every slot is taken or when
 // the archive cannot be read.

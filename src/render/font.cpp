@@ -1,7 +1,5 @@
 #include "render/font.h"
 
-#ifndef MAP_EDITOR
-
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -20,10 +18,12 @@ glyph_uv *font_char_uv[FONT_GLYPHS];
 int cur_font_num = 0;
 int font_text = -1;
 
+#ifndef MAP_EDITOR
 // Options.
 int chat_font = 0;
 int name_font = 0;
 float name_text_size = 1.0f;
+#endif
 
 namespace
 {
@@ -189,6 +189,11 @@ int init_fonts()
 		}
 	}
 	xmlFreeDoc(doc);
+#ifdef MAP_EDITOR
+	// The editor loads the textures of whatever it read, also after a
+	// document it could not use.
+	load_font_textures();
+#endif
 	select_font_zero();
 	return result;
 }
@@ -198,6 +203,11 @@ void set_font_parameters(const xmlNode *node)
 	if (!node || !is_element(node, "font"))
 		return;
 	int num = get_int_property(node, "num");
+#ifdef MAP_EDITOR
+	// The editor counts a font without a number as font 0.
+	if (!xmlHasProp(node, BAD_CAST "num"))
+		num = 0;
+#endif
 	if (num < 0 || num >= FONTS_COUNT)
 		return;
 	font_info *font = fonts[num];
@@ -251,8 +261,10 @@ int load_font_textures()
 		font->handle = handle < TEXTURE_HANDLES_MAX ? handle : -1;
 		if (font->handle < 0)
 			continue;
+#ifndef MAP_EDITOR
 		add_multi_option("chat_font", font->name);
 		add_multi_option("name_font", font->name);
+#endif
 	}
 	select_font_zero();
 	return fonts[0] && fonts[0]->handle >= 0 ? 1 : 0;
@@ -427,5 +439,3 @@ int reset_soft_breaks(char *str, int len, int size, float zoom, int width, int *
 		*max_line_width = static_cast<float>(widest);
 	return lines;
 }
-
-#endif

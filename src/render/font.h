@@ -15,6 +15,12 @@
 //
 // Main thread only: the drawers make GL calls, and the current font is
 // shared by everyone who measures.
+//
+// The map editor builds the same module for its own fonts: its init_fonts
+// loads the font textures itself (the texture cache must exist), counts a
+// font without "num" as font 0, and its drawers mark a cut line only when
+// a byte above a blank was cut; it has no font options and no message
+// drawer.
 #ifndef QV_RENDER_FONT_H
 #define QV_RENDER_FONT_H
 

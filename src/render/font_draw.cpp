@@ -1,19 +1,19 @@
 // The text drawers of the font module (render/font.h).
 #include "render/font.h"
 
-#ifndef MAP_EDITOR
-
 #include <cmath>
 #include <cstring>
 
 #include <GL/gl.h>
 
+#ifndef MAP_EDITOR
 #include "chat/chat.h"
 #include "chat/chat_history.h"
 #include "gui/themes.h"
+#include "world/scene.h"
+#endif
 #include "render/gl_init.h"
 #include "render/textures.h"
-#include "world/scene.h"
 
 // Whole run: the default text colours (the themes may overwrite them).
 text_color colors_list[TEXT_COLORS][TEXT_COLOR_SHADES] = {
@@ -54,15 +54,17 @@ namespace
 // Whole run: where the output goes (null: the GL).
 const text_draw_hooks *draw_hooks = NULL;
 
+const unsigned char cursor_char = '_';
+#ifndef MAP_EDITOR
 // The colour of selected text in a message view.
 const float selection_red = 1.0f;
 const float selection_green = 0.63529414f;
 const float selection_blue = 0.0f;
-const unsigned char cursor_char = '_';
 // Joined server channels have the channel bytes 6 to 10.
 const uint8_t first_joined_channel = 6;
 const uint8_t last_joined_channel = 10;
 const int max_channel_colors = 64;
+#endif
 
 void begin_quads()
 {
@@ -144,6 +146,17 @@ bool is_line_break(unsigned char c)
 	return c == '\n' || c == '\r';
 }
 
+#ifdef MAP_EDITOR
+// Whether any byte from text on is above a blank.
+bool visible_from(const unsigned char *text)
+{
+	for (; *text; text++)
+		if (*text > ' ')
+			return true;
+	return false;
+}
+#endif
+
 int draw_shadowed_copies(int x, int y, const unsigned char *text, int max_lines, float zoom_x, float zoom_y,
 			 const int (*offsets)[2], int copies, const float text_rgb[3], const float shadow_rgb[3])
 {
@@ -220,6 +233,7 @@ void draw_3d_string(float x, float y, float z, const unsigned char *text, int ma
 	end_text_state();
 }
 
+#ifndef MAP_EDITOR
 // Selection test by message index, then character.
 bool is_selected(const text_selection *select, int msg, int chr)
 {
@@ -251,6 +265,7 @@ void apply_message_color(const text_entry *msg)
 	if (msg->r >= 0.0f)
 		set_color(msg->r, msg->g, msg->b);
 }
+#endif
 
 } // namespace
 
@@ -322,12 +337,19 @@ int draw_string_scaled(int x, int y, const unsigned char *text, int max_width, i
 			pen_y = static_cast<int>(pen_y + zoom_y);
 			continue;
 		}
+#ifdef MAP_EDITOR
+		// The editor marks a cut text only when something visible was cut.
+		(void)last_drawn;
+		if (visible_from(text + i))
+			draw_char_scaled(CONTINUATION_MARK, pen_x, pen_y, zoom_x, zoom_y);
+#else
 		if (text[i + 1]) {
 			const font_info *font = current_font();
 			if (last_drawn == ' ' && font)
 				pen_x -= screen_advance(font, get_font_char(' '), zoom_x);
 			draw_char_scaled(CONTINUATION_MARK, pen_x, pen_y, zoom_x, zoom_y);
 		}
+#endif
 		break;
 	}
 	end_quads();
@@ -462,6 +484,7 @@ void draw_string_zoomed_clipped(int x, int y, const unsigned char *text, int cur
 	end_text_state();
 }
 
+#ifndef MAP_EDITOR
 void draw_messages(int x, int y, text_entry *msgs, int msgs_size, uint8_t filter, int msg_start, int offset_start,
 		   int cursor_pos, int width, int height, float zoom, text_selection *select)
 {
@@ -594,6 +617,7 @@ void draw_messages(int x, int y, text_entry *msgs, int msgs_size, uint8_t filter
 	end_quads();
 	end_text_state();
 }
+#endif
 
 float draw_ortho_char_scaled(unsigned char c, float x, float y, float z, float zoom_x, float zoom_y)
 {
@@ -615,11 +639,13 @@ void draw_ortho_ingame_string(float x, float y, float z, const unsigned char *te
 	draw_3d_string(x, y, z, text, max_lines, zoom_x, zoom_y, false);
 }
 
+#ifndef MAP_EDITOR
 void draw_ortho_ingame_string_zoomed(float x, float y, float z, const unsigned char *text, int max_lines,
 				     float zoom_x, float zoom_y)
 {
 	draw_ortho_ingame_string_scaled(x, y, z, text, max_lines, zoom_x, zoom_y, name_text_size);
 }
+#endif
 
 void draw_ortho_ingame_string_scaled(float x, float y, float z, const unsigned char *text, int max_lines,
 				     float zoom_x, float zoom_y, float factor)
@@ -627,6 +653,7 @@ void draw_ortho_ingame_string_scaled(float x, float y, float z, const unsigned c
 	draw_3d_string(x, y, z, text, max_lines, zoom_x * 12.0f * factor, zoom_y * 12.0f * factor, false);
 }
 
+#ifndef MAP_EDITOR
 void draw_ortho_ingame_string_sized(float x, float y, float z, const unsigned char *text, int max_lines)
 {
 	float zoom_x = name_text_size * zoom_level * 0.12f / 3.0f;
@@ -665,5 +692,4 @@ void update_text_channel_colors(text_entry *entries)
 	for (int i = 0; i < CHAT_HISTORY_SIZE && entries[i].text; i++)
 		update_text_channel_color(&entries[i]);
 }
-
 #endif

@@ -12,13 +12,19 @@
 //
 // set_projection_matrix rebuilds the projection after any change of window
 // size, zoom, HUD bars or view mode; the culling reads the same far plane.
-// The map editor opens its own window and shares only far_plane. Main
-// thread only (the GL context's).
+// The map editor opens its own window (map_editor/main.h) and shares only
+// far_plane and the window's size, which its start-up sets. Main thread
+// only (the GL context's).
 #ifndef QV_RENDER_GL_INIT_H
 #define QV_RENDER_GL_INIT_H
 
 // Option: the far distance of the scene's projection.
 extern float far_plane;
+
+// Whole run: the drawable area in pixels; 640 by 480 until the start-up
+// chooses the window size (800 by 570 in the editor).
+extern int window_width;
+extern int window_height;
 
 #ifndef MAP_EDITOR
 
@@ -26,11 +32,6 @@ extern float far_plane;
 
 #include <GL/gl.h>
 #include <SDL/SDL.h>
-
-// Whole run: the drawable area in pixels; 640 by 480 until the start-up
-// chooses the window size.
-extern int window_width;
-extern int window_height;
 // Whole run: the colour depth asked of SDL; 0 (the desktop's) is replaced
 // by 8, 16 or 32 in init_video.
 extern int bpp;

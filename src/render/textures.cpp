@@ -369,6 +369,10 @@ void delete_texture(uint32_t *id)
 
 void init_texture_cache()
 {
+	// A second call (the editor's start-up makes the cache twice) starts an
+	// empty table again instead of leaking the first one.
+	if (texture_handles || texture_cache)
+		free_texture_cache();
 	texture_cache = cache_init(texture_cache_name, TEXTURE_HANDLES_MAX, nullptr);
 	if (texture_cache) {
 		cache_set_compact(texture_cache, compact_texture);

@@ -97,7 +97,8 @@ extern int poor_man;
 // threads run.
 void set_poor_man(int value);
 
-// Also starts the skin slots and their loader threads (client).
+// Also starts the skin slots and their loader threads (client). Called
+// again, it frees the first table and cache and starts empty ones.
 void init_texture_cache();
 // Stops the loader threads and frees everything (shutdown).
 void free_texture_cache();

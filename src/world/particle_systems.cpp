@@ -2,6 +2,8 @@
 // the effect-engine swaps and the server's teleporters and fires.
 #include "world/particles.h"
 
+#ifndef MAP_EDITOR
+
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -798,3 +800,21 @@ void add_lamp_effects_for_object(object3d *object)
 		add_lamp_effects(object->file_name, object->x_pos, object->y_pos, object->z_pos, object->x_rot,
 			object->y_rot, object->z_rot);
 }
+
+#else
+
+// Least forms for the editor until its build of the particle systems
+// lands: no system exists, so there is nothing to start, step or free.
+void init_particles()
+{
+}
+
+void end_particles()
+{
+}
+
+void update_particles()
+{
+}
+
+#endif

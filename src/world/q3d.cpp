@@ -360,10 +360,44 @@ void load_material_textures(q3d_object *mesh)
 	}
 }
 
+#ifndef MAP_EDITOR
 void free_mesh_if_uncached(q3d_object *mesh)
 {
 	if (!mesh->cache_ptr)
 		free_q3d_pointer(mesh);
+}
+#endif
+
+// Reads the mesh's file into its record, loads its textures and makes its
+// buffer objects when they are used; 0 (logged) when the file cannot be
+// opened or parsed.
+int read_mesh_file(q3d_object *mesh)
+{
+	LOG_DEBUG("Loading q3d file '%s'.", mesh->file_name);
+	qv_file *file = qv_open(mesh->file_name);
+	if (!file) {
+		LOG_ERROR("Can't open file '%s'!", mesh->file_name);
+		return 0;
+	}
+	int parsed = parse_q3d(static_cast<const unsigned char *>(qv_get_pointer(file)),
+		static_cast<size_t>(qv_get_size(file)), mesh->file_name, mesh);
+	qv_close(file);
+	if (!parsed)
+		return 0;
+	load_material_textures(mesh);
+	LOG_DEBUG("Building vertex buffers (%d) for q3d file '%s'.", use_vertex_buffers, mesh->file_name);
+	mesh->vertex_vbo = mesh->index_vbo = 0;
+	build_buffers(mesh);
+	return 1;
+}
+
+void delete_buffers(q3d_object *mesh)
+{
+	if (mesh->vertex_vbo || mesh->index_vbo) {
+		QVglDeleteBuffersARB(1, &mesh->vertex_vbo);
+		QVglDeleteBuffersARB(1, &mesh->index_vbo);
+		mesh->vertex_vbo = mesh->index_vbo = 0;
+	}
 }
 
 } // namespace
@@ -405,6 +439,8 @@ int parse_q3d(const unsigned char *data, size_t size, const char *name, q3d_obje
 	mesh->material_count = h.material_count;
 	return 1;
 }
+
+#ifndef MAP_EDITOR
 
 void init_q3d_cache()
 {
@@ -451,24 +487,10 @@ q3d_object *load_q3d_detail(q3d_object *mesh)
 
 q3d_object *do_load_q3d_detail(q3d_object *mesh)
 {
-	LOG_DEBUG("Loading q3d file '%s'.", mesh->file_name);
-	qv_file *file = qv_open(mesh->file_name);
-	if (!file) {
-		LOG_ERROR("Can't open file '%s'!", mesh->file_name);
+	if (!read_mesh_file(mesh)) {
 		free_mesh_if_uncached(mesh);
 		return NULL;
 	}
-	int parsed = parse_q3d(static_cast<const unsigned char *>(qv_get_pointer(file)),
-		static_cast<size_t>(qv_get_size(file)), mesh->file_name, mesh);
-	qv_close(file);
-	if (!parsed) {
-		free_mesh_if_uncached(mesh);
-		return NULL;
-	}
-	load_material_textures(mesh);
-	LOG_DEBUG("Building vertex buffers (%d) for q3d file '%s'.", use_vertex_buffers, mesh->file_name);
-	mesh->vertex_vbo = mesh->index_vbo = 0;
-	build_buffers(mesh);
 	LOG_DEBUG("Adding q3d file '%s' to cache.", mesh->file_name);
 	if (cache_q3d && mesh->cache_ptr)
 		cache_adj_size(cache_q3d, mesh->material_count * Q3D_CACHE_MATERIAL_SIZE +
@@ -492,11 +514,7 @@ int free_q3d_vertex_data(void *data)
 		return 0;
 	set_all_intersect_update_needed(main_bbox_tree);
 	free_arrays(mesh);
-	if (mesh->vertex_vbo || mesh->index_vbo) {
-		QVglDeleteBuffersARB(1, &mesh->vertex_vbo);
-		QVglDeleteBuffersARB(1, &mesh->index_vbo);
-		mesh->vertex_vbo = mesh->index_vbo = 0;
-	}
+	delete_buffers(mesh);
 	if (!mesh->cache_ptr)
 		return Q3D_CACHE_BASE_SIZE;
 	return mesh->cache_ptr->size - Q3D_CACHE_BASE_SIZE;
@@ -511,3 +529,85 @@ void destroy_q3d(q3d_object *mesh)
 	free(mesh->materials);
 	free(mesh);
 }
+
+#else
+
+q3d_table_entry q3d_cache[Q3D_TABLE_ENTRIES];
+
+void init_q3d_cache()
+{
+	for (q3d_table_entry &entry : q3d_cache) {
+		entry.file_name[0] = '\0';
+		entry.mesh = NULL;
+		entry.flag = 0;
+	}
+}
+
+q3d_object *load_q3d_cache(const char *file)
+{
+	for (q3d_table_entry &entry : q3d_cache)
+		if (entry.file_name[0] && strcmp(entry.file_name, file) == 0) {
+			entry.flag = 0;
+			return entry.mesh;
+		}
+	q3d_object *mesh = static_cast<q3d_object *>(calloc(1, sizeof(q3d_object)));
+	if (!mesh) {
+		LOG_ERROR("Can't alloc data for file \"%s\"!", file);
+		return NULL;
+	}
+	safe_strncpy(mesh->file_name, file, sizeof(mesh->file_name));
+	if (!load_q3d_detail(mesh)) {
+		LOG_ERROR("Can't load file \"%s\"!", file);
+		return NULL;
+	}
+	for (q3d_table_entry &entry : q3d_cache)
+		if (!entry.file_name[0]) {
+			safe_strncpy(entry.file_name, file, sizeof(entry.file_name));
+			entry.mesh = mesh;
+			entry.flag = 0;
+			break;
+		}
+	// A full table hands the mesh out unlisted; it is read again next time.
+	return mesh;
+}
+
+q3d_object *load_q3d_detail(q3d_object *mesh)
+{
+	if (!read_mesh_file(mesh)) {
+		destroy_q3d(mesh);
+		return NULL;
+	}
+	return mesh;
+}
+
+void destroy_q3d(q3d_object *mesh)
+{
+	if (!mesh)
+		return;
+	free_arrays(mesh);
+	free(mesh->materials);
+	mesh->materials = NULL;
+	mesh->material_count = 0;
+	delete_buffers(mesh);
+	free(mesh);
+}
+
+void flag_for_destruction()
+{
+	for (q3d_table_entry &entry : q3d_cache)
+		if (entry.file_name[0])
+			entry.flag = 1;
+}
+
+void destroy_the_flagged()
+{
+	for (q3d_table_entry &entry : q3d_cache)
+		if (entry.file_name[0] && entry.flag) {
+			destroy_q3d(entry.mesh);
+			entry.mesh = NULL;
+			entry.file_name[0] = '\0';
+			entry.flag = 0;
+		}
+}
+
+#endif

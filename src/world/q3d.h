@@ -118,8 +118,13 @@ extern int use_draw_range_elements;
 // record that had one before stays).
 int parse_q3d(const unsigned char *data, size_t size, const char *name, q3d_object *mesh);
 
-// Creates the mesh cache (start-up).
+// Creates the mesh cache (start-up); in the editor, empties its mesh table.
 void init_q3d_cache();
+
+#ifndef MAP_EDITOR
+// The client's mesh cache, on the bounding-box tree and the effect
+// engine's obstructions; the editor has a mesh table of its own.
+
 // The cached mesh of that name, else read and added; null (logged) when
 // the file cannot be read.
 q3d_object *load_q3d_cache(const char *file);
@@ -136,5 +141,33 @@ void free_q3d_pointer(q3d_object *mesh);
 int free_q3d_vertex_data(void *mesh);
 // Frees everything of the mesh, its record included.
 void destroy_q3d(q3d_object *mesh);
+#else
+// The editor's mesh table: a mesh is read once and shared by every object
+// naming it, and lives until the editor exits unless swept by the
+// mark-and-sweep pair below.
+const int Q3D_TABLE_ENTRIES = 1000;
+
+struct q3d_table_entry {
+	char file_name[Q3D_FILE_NAME_SIZE]; // empty: a free entry
+	q3d_object *mesh;
+	int flag; // set: to be freed by destroy_the_flagged
+};
+
+extern q3d_table_entry q3d_cache[Q3D_TABLE_ENTRIES];
+
+// The listed mesh of exactly that name (its flag cleared),
+// else the mesh read and listed in the first free entry (unlisted when the
+// table is full); null, logged, when it cannot be read.
+q3d_object *load_q3d_cache(const char *file);
+// Reads the file named in the record into it (textures, buffer objects
+// when used); null on failure, with the record freed.
+q3d_object *load_q3d_detail(q3d_object *mesh);
+// Frees the data, the materials, the buffer objects and the record.
+void destroy_q3d(q3d_object *mesh);
+// Marks every listed mesh; destroy_the_flagged frees those not requested
+// since.
+void flag_for_destruction();
+void destroy_the_flagged();
+#endif
 
 #endif

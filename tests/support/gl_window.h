@@ -16,7 +16,11 @@
 #include <GL/gl.h>
 #include <SDL/SDL.h>
 
+#ifdef MAP_EDITOR
+#include "png_writer.h"
+#else
 #include "base/misc.h"
+#endif
 #include "test_support.h"
 
 namespace qvtest
@@ -54,6 +58,15 @@ inline std::vector<unsigned char> read_rgb_rows(int width, int height)
 // written.
 inline int save_rgb_png(const unsigned char *rows, int width, int height, const std::string &path)
 {
+#ifdef MAP_EDITOR
+	// The editor's build has no PNG saver of its own: the tools' writer.
+	std::vector<unsigned char> rgba(static_cast<size_t>(width) * height * 4);
+	for (size_t i = 0; i < static_cast<size_t>(width) * height; i++) {
+		memcpy(&rgba[i * 4], rows + i * 3, 3);
+		rgba[i * 4 + 3] = 255;
+	}
+	return qvtools::write_rgba_png(path.c_str(), width, height, rgba.data()) ? 0 : -1;
+#else
 	SDL_Surface *surface = SDL_CreateRGBSurface(SDL_SWSURFACE, width, height, 24, 0x0000ff, 0x00ff00, 0xff0000, 0);
 	if (!surface)
 		return -1;
@@ -63,6 +76,7 @@ inline int save_rgb_png(const unsigned char *rows, int width, int height, const 
 	const int result = save_surface_png_file(surface, path.c_str());
 	SDL_FreeSurface(surface);
 	return result;
+#endif
 }
 
 // build/screens/<file_name>, the folder made.

@@ -107,7 +107,7 @@ pid_t ProgramTest::start(const std::vector<std::string> &args, const std::vector
 	int out = open("/dev/null", O_WRONLY);
 	dup2(out, 1);
 	std::vector<char *> argv;
-	std::string program = QV_CLIENT_PROGRAM;
+	std::string program = program_;
 	argv.push_back(&program[0]);
 	std::vector<std::string> copies = args;
 	for (std::string &a : copies)
@@ -123,10 +123,10 @@ int ProgramTest::run(const std::vector<std::string> &args, const std::vector<std
 	return wait_for(start(args, environment));
 }
 
-bool ProgramTest::started_up(pid_t pid)
+bool ProgramTest::started_up(pid_t pid, const std::string &mark)
 {
 	for (int waited = 0; waited < child_timeout_s * 10; waited++) {
-		if (main_log().find("Init done!") != std::string::npos)
+		if (main_log().find(mark) != std::string::npos)
 			return true;
 		int status;
 		if (waitpid(pid, &status, WNOHANG) == pid)

@@ -7,6 +7,7 @@
 //
 // Compiled into the program tests only (tests/CMakeLists.txt): it needs
 // QV_PROGRAM_SEAMS and QV_CLIENT_PROGRAM, and the client's settings file.
+// A test of the map editor names its program in program_ instead.
 #ifndef QV_TESTS_PROGRAM_FIXTURE_H
 #define QV_TESTS_PROGRAM_FIXTURE_H
 
@@ -47,9 +48,10 @@ protected:
 	// extra environment ("NAME=value" items).
 	pid_t start(const std::vector<std::string> &args, const std::vector<std::string> &environment = {});
 	int run(const std::vector<std::string> &args, const std::vector<std::string> &environment = {});
-	// Waits for the end of the start-up ("Init done!" in the main log);
-	// false when the program ended before or did not get there in time.
-	bool started_up(pid_t pid);
+	// Waits for the end of the start-up (the mark in the main log, the
+	// client's "Init done!" by default); false when the program ended
+	// before or did not get there in time.
+	bool started_up(pid_t pid, const std::string &mark = "Init done!");
 
 	// The exit code, or -signal when a signal ended it; -1000 when it did not
 	// end within max_seconds (then it is killed).
@@ -57,6 +59,7 @@ protected:
 	static bool running(pid_t pid);
 
 	int child_timeout_s = 120;
+	std::string program_ = QV_CLIENT_PROGRAM;
 	TempDir data_;
 	TempDir home_;
 };

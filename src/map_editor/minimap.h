@@ -1,0 +1,18 @@
+// The minimap and the new-map menu.
+//
+// Least form: the minimap's texture and its rebuild flag, until the editor
+// has its minimap. Main thread.
+#ifndef QV_MAP_EDITOR_MINIMAP_H
+#define QV_MAP_EDITOR_MINIMAP_H
+
+#include <GL/gl.h>
+
+// The GL texture of the minimap picture (0: none), and 1 when it must be
+// built again before it is drawn.
+extern GLuint minimap_tex;
+extern int map_has_changed;
+
+// Deletes the picture's texture (a new window has lost it).
+void delete_minimap_texture();
+
+#endif

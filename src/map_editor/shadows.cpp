@@ -1,0 +1,5 @@
+#include "map_editor/shadows.h"
+
+void SetShadowMatrix()
+{
+}
