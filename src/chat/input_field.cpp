@@ -117,11 +117,6 @@ void set_input_text(const std::string &text)
 	input_cursor = input_line.len;
 }
 
-std::string input_text()
-{
-	return plain_input_text();
-}
-
 void activate_in_game_window()
 {
 	if (input_widget && input_widget->owner_window == game_window_id)
