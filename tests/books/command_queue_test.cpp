@@ -191,6 +191,8 @@ TEST_F(Queue, PromptsAreAskedInThePopupBeforeTheCommandRuns)
 	EXPECT_EQ(156, q.popup().height);
 	EXPECT_STREQ("Nom", static_cast<const char *>(
 				    widget_find(q.popup().window_id, static_cast<uint32_t>(q.popup().prompt_widget))->kind_data));
+	wintest::draw_all();
+	EXPECT_FALSE(wintest::save_screen(wintest::read_frame(), "command_queue_prompt").empty());
 	answer(q, "Bob");
 	EXPECT_FALSE(asking(q));
 	q.process(false);
