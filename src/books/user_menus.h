@@ -1,7 +1,14 @@
-// User menus: the bar of menus the player writes as ".menu" files. So far
-// the option that switches them on and its callback, which flips it, and
-// the menu lines and the command queue that icons use too; the bar itself
-// comes with the menus. Main thread only.
+// User menus: the bar of menus the player writes as ".menu" files, the
+// menu lines and the command queue (icons use the last two too). Main
+// thread only.
+//
+// A ".menu" file: line 1 the menu's name (empty: the file is skipped),
+// then one menu line a line; empty lines and lines starting "##" are
+// skipped, a CR before the line feed is dropped. The menus of the data
+// folder (while "Standard Menus" is on) come first, then those of the
+// configuration folder, each folder's files in name order. The bar shows
+// the names; a left click opens the menu under the mouse; a chosen line's
+// commands go to the container's queue.
 //
 // A menu line is a text and its commands, cut at every "||" (pieces kept
 // as they stand, blanks included; empty pieces dropped): no piece is a
@@ -14,17 +21,31 @@
 #define QV_BOOKS_USER_MENUS_H
 
 #include <cstdint>
+#include <cstdio>
 #include <deque>
 #include <string>
 #include <vector>
 
 #include "books/input_popup.h"
 
+struct window_record;
+
 // Option (whole run): the user-menus bar is shown once the HUD is set up.
 extern int enable_user_menus;
 
-// The option's change callback: flips it.
+// The option's change callback: flips it; once the HUD is up, opens the
+// bar when on, else empties the queue and hides the bar.
 void toggle_user_menus(int *var);
+
+// 0 until the HUD is set up for play.
+extern int user_menus_ready;
+// Opens the bar when user_menus_ready is set.
+void show_user_menus_if_enabled();
+// The binary settings file's words: bits = was opened (bit 0) | show title
+// << 1 | draw border << 2 | small font << 3 | standard menus << 4.
+void get_user_menus_options(int *x, int *y, uint32_t *bits);
+// Takes the flags and the position only when bit 0 is set.
+void set_user_menus_options(int x, int y, uint32_t bits);
 
 // Whole run: the least milliseconds between two commands of a queue.
 extern uint32_t user_menu_wait_time;
@@ -98,5 +119,66 @@ private:
 	uint32_t last_send_ms = 0;
 	input_popup prompt_popup;
 };
+
+// One menu file.
+struct User_Menu {
+	int menu_id = -1; // its context menu, -1 without usable lines
+	int name_width = 0;
+	std::string name;
+	std::vector<Command_Line> menu_lines;
+};
+
+// The name and the kept lines of a ".menu" file; false when it has no
+// name. Neither measures nor builds the context menu.
+bool parse_user_menu(FILE *file, User_Menu *menu);
+// A whole menu: parsed, measured, its context menu built. Failures are
+// logged and leave the name empty.
+void read_user_menu_file(const char *path, User_Menu *menu);
+
+class User_Menu_Container
+{
+public:
+	User_Menu_Container() = default;
+	~User_Menu_Container();
+	User_Menu_Container(const User_Menu_Container &) = delete;
+	User_Menu_Container &operator=(const User_Menu_Container &) = delete;
+
+	void reload();
+	// The menu under the mouse x (opening it instead when another menu is
+	// shown), or the number of menus.
+	int menu_at(int mx);
+	int display();
+	void open_window();
+	int bar_menu_option(int option);
+	void pre_show(window_record *bar, int index, int mx, int my, window_record *menu_window);
+	// The x of menu i's name and its width in the bar's scale.
+	int name_x(size_t index) const;
+	int layout_width(size_t index) const;
+	float scale() const;
+	void compute_bar_width();
+	void delete_menus();
+	void close_bar();
+	void draw_user_menu_name(int x, const char *name) const;
+
+	int window_id = -1;
+	int bar_width = 0;
+	int hover_index = 0;
+	bool mouse_over = false;
+	bool reload_pending = false;
+	int bar_menu_id = -1;
+	bool was_opened = false;
+	int show_title = 1;
+	int draw_border = 1;
+	int small_font = 0;
+	int standard_menus = 1;
+	int show_commands = 0;
+	int saved_x = 100, saved_y = 100;
+	std::vector<User_Menu> menus;
+	Command_Queue menu_queue;
+};
+
+// The one container, made on first use; calls from a thread other than
+// the first caller's are reported on stderr.
+User_Menu_Container &get_instance();
 
 #endif

@@ -7,6 +7,7 @@
 
 #include "base/asc.h"
 #include "base/qvloggingwrapper.h"
+#include "books/user_menus.h"
 #include "character/spells.h"
 #include "chat/buddy.h"
 #include "client/rules.h"
@@ -258,6 +259,7 @@ bin_cfg current_bin_cfg()
 	cfg.camera_ry = ry;
 	cfg.camera_rz = rz;
 	cfg.zoom_level = zoom_level;
+	get_user_menus_options(&cfg.user_menus.x, &cfg.user_menus.y, &cfg.user_menus_flags);
 	return cfg;
 }
 
@@ -284,6 +286,7 @@ void apply_bin_cfg(const bin_cfg &cfg)
 	tab_info.x = cfg.tab_info.x;
 	tab_info.y = cfg.tab_info.y;
 	tab_selected = cfg.selected_tabs;
+	set_user_menus_options(cfg.user_menus.x, cfg.user_menus.y, cfg.user_menus_flags);
 	rx = cfg.camera_rx;
 	ry = cfg.camera_ry;
 	rz = cfg.camera_rz;
