@@ -7,6 +7,7 @@
 
 #include "base/asc.h"
 #include "base/qvloggingwrapper.h"
+#include "books/user_menus.h"
 #include "character/spells.h"
 #include "chat/buddy.h"
 #include "client/rules.h"
@@ -261,6 +262,7 @@ bin_cfg current_bin_cfg()
 	cfg.camera_ry = ry;
 	cfg.camera_rz = rz;
 	cfg.zoom_level = zoom_level;
+	get_user_menus_options(&cfg.user_menus.x, &cfg.user_menus.y, &cfg.user_menus_flags);
 	return cfg;
 }
 
@@ -296,6 +298,7 @@ void apply_bin_cfg(const bin_cfg &cfg)
 		}
 	item_quantities.selected = cfg.quantity_selected;
 	current_quantity = item_quantities.preset[item_quantities.selected].value;
+	set_user_menus_options(cfg.user_menus.x, cfg.user_menus.y, cfg.user_menus_flags);
 	rx = cfg.camera_rx;
 	ry = cfg.camera_ry;
 	rz = cfg.camera_rz;

@@ -74,8 +74,8 @@ int game_minute = 0;
 int16_t game_second = 0;
 uint32_t next_second_time = 0;
 queue_record *message_queue = NULL;
-volatile int quit_requested = 0;
-volatile int restart_required = 0;
+std::atomic<int> quit_requested(0);
+std::atomic<int> restart_required(0);
 
 int video_mode_set = 0;
 uint32_t auto_save_interval = 30 * 60000;

@@ -51,10 +51,13 @@ extern int16_t game_second;
 extern uint32_t next_second_time;
 // Whole run of the main loop: the frames the receive thread queued.
 extern queue_record *message_queue;
-// Set by anyone to leave the main loop at the end of the pass.
-extern volatile int quit_requested;
-// Above 0 after Main returned: the client starts itself again.
-extern volatile int restart_required;
+// Set by anyone (also the updater's download threads) to leave the main
+// loop at the end of the pass.
+extern std::atomic<int> quit_requested;
+// Above 0 after Main returned: the client starts itself again. Raised by
+// the updater for every file it replaced and by the language window;
+// cleared by the updater's threads when a download failed.
+extern std::atomic<int> restart_required;
 
 // Set once the start-up has chosen the window size for the video mode,
 // just before SDL's video starts; never cleared.

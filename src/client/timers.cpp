@@ -86,8 +86,8 @@ uint32_t misc_timer(uint32_t, void *)
 	}
 	if (rules_countdown > 0)
 		rules_countdown--;
-	if (update_countdown > 0)
-		update_countdown--;
+	if (restart_countdown > 0)
+		restart_countdown--;
 	return misc_timer_ms;
 }
 

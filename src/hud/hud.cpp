@@ -5,6 +5,7 @@
 #include <GL/gl.h>
 #include <SDL/SDL.h>
 
+#include "books/user_menus.h"
 #include "chat/buddy.h"
 #include "chat/console.h"
 #include "client/main.h"
@@ -111,6 +112,9 @@ void setup_hud_for_mode(int mode)
 	if (minimap_win < 0 && minimap_lancement)
 		open_minimap_window();
 	hud_mode = mode;
+	user_menus_ready = 1;
+	if (enable_user_menus)
+		show_user_menus_if_enabled();
 }
 
 namespace

@@ -469,7 +469,7 @@ int move_file_to_updates(const char *name, const char *target, int custom)
 	}
 	if (!mkdir_tree(dest, 0))
 		return -1;
-	remove(dest);
+	// Over the old copy in one step: a reader sees the old file or the new.
 	return rename(source, dest);
 }
 

@@ -219,11 +219,11 @@ TEST_F(Timers, AQuietConnectionGetsAHeartBeat)
 TEST_F(Timers, CountdownsStopAtZero)
 {
 	rules_countdown = 2;
-	update_countdown = 1;
+	restart_countdown = 1;
 	for (int i = 0; i < 4; i++)
 		misc_timer(500, nullptr);
 	EXPECT_EQ(0, rules_countdown.load());
-	EXPECT_EQ(0, update_countdown.load());
+	EXPECT_EQ(0, restart_countdown.load());
 }
 
 // The real timers on SDL's timer thread: the main timer posts particle

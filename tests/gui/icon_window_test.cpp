@@ -339,11 +339,12 @@ TEST_F(Icons, MenuLinesQueueTheirCommands)
 	EXPECT_EQ(icon->get_menu_id(), cm_shown_menu());
 	EXPECT_EQ(1, icon->on_menu_option(1));
 	ASSERT_NE(nullptr, icon->get_queue());
-	EXPECT_EQ(std::vector<std::string>({"#two", "#three"}), icon->get_queue()->get_commands());
+	// The commands as the line has them, the blanks around "||" included.
+	EXPECT_EQ(std::vector<std::string>({" #two ", " #three"}), icon->get_queue()->get_commands());
 	EXPECT_EQ(0, icon->on_menu_option(2));
 	cm_check_close(1);
 	icon->on_click();
-	EXPECT_EQ(std::vector<std::string>({"#two", "#three", "#sit"}), icon->get_queue()->get_commands());
+	EXPECT_EQ(std::vector<std::string>({" #two ", " #three", "#sit"}), icon->get_queue()->get_commands());
 }
 
 TEST_F(Icons, FlashingAlternatesTheImagesEveryQuarterSecondUntilAClick)

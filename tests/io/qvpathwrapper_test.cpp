@@ -348,6 +348,9 @@ TEST_F(Paths, MoveFileToUpdatesPlacesTheFileInTheUpdatesOrCustomFolder)
 	EXPECT_EQ("new", qvtest::read_file(target));
 
 	EXPECT_EQ(-1, move_file_to_updates("absent.tmp", "textures/other.dds", 0));
+	// A move that fails leaves the old copy in place.
+	EXPECT_EQ(-1, move_file_to_updates("absent.tmp", "textures/stone.dds", 0));
+	EXPECT_EQ("new", qvtest::read_file(target));
 
 	remove_file_updates("textures/stone.dds", 0);
 	EXPECT_FALSE(qvtest::path_exists(target));

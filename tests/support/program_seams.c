@@ -9,6 +9,11 @@
  * and written there as a binary PPM, through a temporary file renamed into
  * place, so that a test sees what the real program drew.
  *
+ * QV_ALARM_SECONDS arms an alarm in every process the program becomes,
+ * also the copy a restart starts (an alarm does not survive the fork), so
+ * that no copy outlives a test; QV_PID_LOG names a file where each of them
+ * appends its process id, a line each, for the test to end it.
+ *
  * dlclose keeps every library loaded: SDL_Quit unloads the GL driver, and
  * the leak checker could then neither name nor pass over the driver's own
  * allocations (the in-process tests keep their libraries the same way). */
@@ -18,6 +23,7 @@
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
+#include <unistd.h>
 
 #include <GL/gl.h>
 #include <SDL/SDL.h>
@@ -62,6 +68,15 @@ __attribute__((constructor)) static void install_dump_request(void)
 {
 	if (getenv("QV_FRAME_DUMP"))
 		signal(SIGUSR1, request_dump);
+	const char *alarm_seconds = getenv("QV_ALARM_SECONDS");
+	if (alarm_seconds && atoi(alarm_seconds) > 0)
+		alarm((unsigned)atoi(alarm_seconds));
+	const char *pid_log = getenv("QV_PID_LOG");
+	FILE *log = pid_log ? fopen(pid_log, "a") : NULL;
+	if (log) {
+		fprintf(log, "%d\n", (int)getpid());
+		fclose(log);
+	}
 }
 
 static void dump_frame(const char *path)

@@ -1,0 +1,354 @@
+#include "updater/http_get.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <strings.h>
+
+#include <SDL/SDL_net.h>
+
+#include "base/asc.h"
+#include "base/qvloggingwrapper.h"
+#include "platform/clock.h"
+
+std::atomic<int> http_idle_limit_ms(30000);
+
+namespace
+{
+
+const int socket_wait_ms = 100;
+const size_t max_receive_size = 65536;
+// A chunk size above 15 hexadecimal digits would overflow its count.
+const size_t max_chunk_digits = 15;
+
+bool write_body(http_response *r, const unsigned char *bytes, size_t count, FILE *out)
+{
+	if (count == 0)
+		return true;
+	if (fwrite(bytes, 1, count, out) != count) {
+		r->state = HTTP_BROKEN;
+		return false;
+	}
+	r->body_bytes += static_cast<int64_t>(count);
+	return true;
+}
+
+// The value of header field `name` (case-insensitive) into value (cut), its
+// leading blanks skipped: true when the field is present.
+bool header_field(const char *header, const char *name, char *value, size_t size)
+{
+	const size_t name_length = strlen(name);
+	for (const char *line = strstr(header, "\r\n"); line; line = strstr(line, "\r\n")) {
+		line += 2;
+		if (strncasecmp(line, name, name_length) != 0 || line[name_length] != ':')
+			continue;
+		const char *p = line + name_length + 1;
+		while (*p == ' ' || *p == '\t')
+			p++;
+		const char *end = strstr(p, "\r\n");
+		size_t length = end ? static_cast<size_t>(end - p) : strlen(p);
+		while (length > 0 && (p[length - 1] == ' ' || p[length - 1] == '\t'))
+			length--;
+		if (length >= size)
+			length = size - 1;
+		memcpy(value, p, length);
+		value[length] = '\0';
+		return true;
+	}
+	return false;
+}
+
+// A decimal count of digits only.
+bool parse_count(const char *text, int64_t *count)
+{
+	if (!text[0] || strlen(text) > 18)
+		return false;
+	int64_t n = 0;
+	for (const char *p = text; *p; p++) {
+		if (*p < '0' || *p > '9')
+			return false;
+		n = n * 10 + (*p - '0');
+	}
+	*count = n;
+	return true;
+}
+
+void read_etag(http_response *r)
+{
+	char value[HTTP_ETAG_SIZE + 8];
+	if (!header_field(r->header, "ETag", value, sizeof(value)))
+		return;
+	const char *p = value;
+	if (strncmp(p, "W/", 2) == 0)
+		p += 2;
+	if (*p == '"')
+		p++;
+	safe_strncpy(r->etag, p, sizeof(r->etag));
+	char *quote = strchr(r->etag, '"');
+	if (quote)
+		*quote = '\0';
+}
+
+// The header is whole (it ends at header_length): status and body framing.
+void take_header(http_response *r)
+{
+	r->header[r->header_length] = '\0';
+	int status = 0;
+	if (strncmp(r->header, "HTTP/", 5) != 0 || sscanf(r->header, "HTTP/%*s %i ", &status) != 1 || status <= 0) {
+		r->state = HTTP_BROKEN;
+		return;
+	}
+	r->status = status;
+	read_etag(r);
+	if (status != 200) {
+		r->state = HTTP_NOT_TAKEN;
+		return;
+	}
+	char value[64];
+	if (header_field(r->header, "Transfer-Encoding", value, sizeof(value))) {
+		// Only chunked is decoded; any other coding would land as it came.
+		r->state = strcasecmp(value, "chunked") == 0 ? HTTP_CHUNK_SIZE : HTTP_BROKEN;
+		return;
+	}
+	if (header_field(r->header, "Content-Length", value, sizeof(value)) &&
+	    !parse_count(value, &r->content_length)) {
+		r->state = HTTP_BROKEN;
+		return;
+	}
+	r->state = r->content_length == 0 ? HTTP_BODY_DONE : HTTP_BODY_PLAIN;
+}
+
+// Gathers the header; the bytes after it are left in *bytes, *count.
+void feed_header(http_response *r, const unsigned char **bytes, size_t *count)
+{
+	while (*count > 0 && r->state == HTTP_READING_HEADER) {
+		if (r->header_length == HTTP_MAX_HEADER) {
+			r->state = HTTP_BROKEN;
+			return;
+		}
+		r->header[r->header_length++] = static_cast<char>(**bytes);
+		(*bytes)++;
+		(*count)--;
+		const size_t n = r->header_length;
+		if (n >= 4 && memcmp(r->header + n - 4, "\r\n\r\n", 4) == 0) {
+			r->header_length = n - 2; // keep the last field's line end
+			take_header(r);
+		}
+	}
+}
+
+void feed_plain(http_response *r, const unsigned char *bytes, size_t count, FILE *out)
+{
+	if (r->content_length >= 0) {
+		const int64_t left = r->content_length - r->body_bytes;
+		if (static_cast<int64_t>(count) >= left) {
+			if (write_body(r, bytes, static_cast<size_t>(left), out))
+				r->state = HTTP_BODY_DONE;
+			return;
+		}
+	}
+	write_body(r, bytes, count, out);
+}
+
+// One byte of a chunk size, chunk end or trailer line; true when the line
+// ended (r->line holds it without its line break).
+bool gather_line(http_response *r, unsigned char c)
+{
+	if (c == '\n') {
+		if (r->line_length > 0 && r->line[r->line_length - 1] == '\r')
+			r->line_length--;
+		r->line[r->line_length] = '\0';
+		r->line_length = 0;
+		return true;
+	}
+	if (r->line_length + 1 >= sizeof(r->line)) {
+		r->state = HTTP_BROKEN;
+		return false;
+	}
+	r->line[r->line_length++] = static_cast<char>(c);
+	return false;
+}
+
+void take_chunk_size(http_response *r)
+{
+	int64_t size = 0;
+	size_t digits = 0;
+	const char *p = r->line;
+	for (; *p; p++, digits++) {
+		const char c = *p;
+		int v;
+		if (c >= '0' && c <= '9')
+			v = c - '0';
+		else if (c >= 'a' && c <= 'f')
+			v = c - 'a' + 10;
+		else if (c >= 'A' && c <= 'F')
+			v = c - 'A' + 10;
+		else
+			break;
+		if (digits == max_chunk_digits) {
+			r->state = HTTP_BROKEN;
+			return;
+		}
+		size = size * 16 + v;
+	}
+	// Chunk extensions after ';' are ignored; nothing else may follow.
+	while (*p == ' ' || *p == '\t')
+		p++;
+	if (digits == 0 || (*p && *p != ';')) {
+		r->state = HTTP_BROKEN;
+		return;
+	}
+	r->chunk_left = size;
+	r->state = size == 0 ? HTTP_CHUNK_TRAILER : HTTP_CHUNK_DATA;
+}
+
+void feed_chunked(http_response *r, const unsigned char *bytes, size_t count, FILE *out)
+{
+	while (count > 0 && r->state != HTTP_BODY_DONE && r->state != HTTP_BROKEN) {
+		if (r->state == HTTP_CHUNK_DATA) {
+			const size_t take =
+				static_cast<int64_t>(count) < r->chunk_left ? count : static_cast<size_t>(r->chunk_left);
+			if (!write_body(r, bytes, take, out))
+				return;
+			bytes += take;
+			count -= take;
+			r->chunk_left -= static_cast<int64_t>(take);
+			if (r->chunk_left == 0)
+				r->state = HTTP_CHUNK_DATA_END;
+			continue;
+		}
+		const unsigned char c = *bytes++;
+		count--;
+		if (!gather_line(r, c))
+			continue;
+		if (r->state == HTTP_CHUNK_SIZE)
+			take_chunk_size(r);
+		else if (r->state == HTTP_CHUNK_DATA_END)
+			r->state = r->line[0] ? HTTP_BROKEN : HTTP_CHUNK_SIZE;
+		else if (r->state == HTTP_CHUNK_TRAILER && !r->line[0])
+			r->state = HTTP_BODY_DONE;
+	}
+}
+
+bool send_all(TCPsocket socket, const char *request)
+{
+	const int length = static_cast<int>(strlen(request));
+	return SDLNet_TCP_Send(socket, request, length) == length;
+}
+
+// Receives until the reader is satisfied, the peer closes, a receive fails,
+// the idle limit passes or stop is raised.
+void receive_response(TCPsocket socket, FILE *out, size_t receive_size, const std::atomic<int> *stop,
+		      http_response *response)
+{
+	SDLNet_SocketSet set = SDLNet_AllocSocketSet(1);
+	if (!set) {
+		response->state = HTTP_BROKEN;
+		return;
+	}
+	SDLNet_TCP_AddSocket(set, socket);
+	unsigned char *buffer = static_cast<unsigned char *>(malloc(receive_size));
+	uint32_t last_byte = qv_get_ticks();
+	while (buffer) {
+		if (stop && stop->load()) {
+			response->state = HTTP_BROKEN;
+			break;
+		}
+		const int ready = SDLNet_CheckSockets(set, socket_wait_ms);
+		if (ready < 0) {
+			response->state = HTTP_BROKEN;
+			break;
+		}
+		if (ready == 0 || !SDLNet_SocketReady(socket)) {
+			if (qv_get_ticks() - last_byte > static_cast<uint32_t>(http_idle_limit_ms.load())) {
+				LOG_ERROR("No answer from the mirror for %d ms", http_idle_limit_ms.load());
+				response->state = HTTP_BROKEN;
+				break;
+			}
+			continue;
+		}
+		const int received = SDLNet_TCP_Recv(socket, buffer, static_cast<int>(receive_size));
+		if (received <= 0)
+			break;
+		last_byte = qv_get_ticks();
+		if (!http_response_feed(response, buffer, static_cast<size_t>(received), out))
+			break;
+	}
+	if (!buffer)
+		response->state = HTTP_BROKEN;
+	free(buffer);
+	SDLNet_FreeSocketSet(set);
+}
+
+} // namespace
+
+void parse_mirror_address(const char *text, mirror_address *address)
+{
+	address->port = HTTP_DEFAULT_PORT;
+	safe_strncpy(address->host, text, sizeof(address->host));
+	char *colon = strrchr(address->host, ':');
+	if (!colon || !colon[1] || strlen(colon + 1) > 5)
+		return;
+	long port = 0;
+	for (const char *p = colon + 1; *p; p++) {
+		if (*p < '0' || *p > '9')
+			return;
+		port = port * 10 + (*p - '0');
+	}
+	if (port < 1 || port > 65535)
+		return;
+	address->port = static_cast<uint16_t>(port);
+	*colon = '\0';
+}
+
+void http_response_init(http_response *response)
+{
+	memset(response, 0, sizeof(*response));
+	response->content_length = -1;
+	response->state = HTTP_READING_HEADER;
+}
+
+int http_response_feed(http_response *response, const unsigned char *bytes, size_t count, FILE *out)
+{
+	if (response->state == HTTP_READING_HEADER)
+		feed_header(response, &bytes, &count);
+	if (response->state == HTTP_BODY_PLAIN)
+		feed_plain(response, bytes, count, out);
+	else if (response->state >= HTTP_CHUNK_SIZE && response->state <= HTTP_CHUNK_TRAILER)
+		feed_chunked(response, bytes, count, out);
+	const http_body_state s = response->state;
+	return s == HTTP_BODY_DONE || s == HTTP_NOT_TAKEN || s == HTTP_BROKEN ? 0 : 1;
+}
+
+int http_response_result(const http_response *response)
+{
+	switch (response->state) {
+	case HTTP_BODY_DONE: return HTTP_RESULT_OK;
+	case HTTP_NOT_TAKEN: return response->status;
+	// Up to the close with no length to check it against.
+	case HTTP_BODY_PLAIN: return response->content_length < 0 ? HTTP_RESULT_OK : HTTP_RESULT_BAD_RESPONSE;
+	default: return HTTP_RESULT_BAD_RESPONSE;
+	}
+}
+
+int http_exchange(const char *mirror, const char *request, FILE *out, size_t receive_size,
+		  const std::atomic<int> *stop, http_response *response)
+{
+	http_response_init(response);
+	if (receive_size == 0 || receive_size > max_receive_size)
+		receive_size = max_receive_size;
+	mirror_address address;
+	parse_mirror_address(mirror, &address);
+	IPaddress ip;
+	if (SDLNet_ResolveHost(&ip, address.host, address.port) == -1)
+		return HTTP_RESULT_NO_HOST;
+	TCPsocket socket = SDLNet_TCP_Open(&ip);
+	if (!socket)
+		return HTTP_RESULT_NO_CONNECTION;
+	if (!send_all(socket, request)) {
+		SDLNet_TCP_Close(socket);
+		return HTTP_RESULT_SEND_FAILED;
+	}
+	receive_response(socket, out, receive_size, stop, response);
+	SDLNet_TCP_Close(socket);
+	return http_response_result(response);
+}
