@@ -231,8 +231,10 @@ Vec3 GradientMover::get_force_gradient(Particle &) const
 Vec3 GradientMover::get_obstruction_gradient(Particle &p) const
 {
 	Vec3 sum;
+	// A skipped obstruction would add (0, 0, 0): the sum is the same.
 	for (Obstruction *o : *effect->obstructions)
-		sum = finite_or_zero(raw_sum(sum, o->get_force_gradient(p)));
+		if (!o->out_of_reach(p))
+			sum = finite_or_zero(raw_sum(sum, o->get_force_gradient(p)));
 	return sum;
 }
 
@@ -355,23 +357,9 @@ Vec3 push_away(Particle &p, const Vec3 &d, float q, float force)
 }
 } // namespace
 
-namespace
-{
-// The quick reject of the vertical cylinders: a particle whose horizontal
-// squared distance is finite and not below the reach. Everything else
-// (within reach, or an offset that is not finite and so counts as zero)
-// takes the full path.
-bool horizontally_beyond(const Vec3 &pos, const Vec3 &point, float reach_squared)
-{
-	const float dx = pos.x - point.x, dz = pos.z - point.z;
-	const float q = dx * dx + dz * dz;
-	return q >= reach_squared && q < std::numeric_limits<float>::infinity();
-}
-} // namespace
-
 Vec3 SimpleCylinderObstruction::get_force_gradient(Particle &p)
 {
-	if (horizontally_beyond(p.pos, *center, max_distance_squared))
+	if (beyond(p.pos))
 		return Vec3();
 	const Vec3 d = offset_from(p.pos, *center);
 	const float q = d.x * d.x + d.z * d.z;
@@ -382,7 +370,7 @@ Vec3 SimpleCylinderObstruction::get_force_gradient(Particle &p)
 
 Vec3 CappedSimpleCylinderObstruction::get_force_gradient(Particle &p)
 {
-	if (!(p.pos.y >= bottom && p.pos.y <= top) || horizontally_beyond(p.pos, *center, max_distance_squared))
+	if (beyond(p.pos))
 		return Vec3();
 	const Vec3 d = offset_from(p.pos, *center);
 	const float q = d.x * d.x + d.z * d.z;
@@ -393,6 +381,8 @@ Vec3 CappedSimpleCylinderObstruction::get_force_gradient(Particle &p)
 
 Vec3 SphereObstruction::get_force_gradient(Particle &p)
 {
+	if (beyond(p.pos))
+		return Vec3();
 	const Vec3 d = offset_from(p.pos, *center);
 	const float q = d.magnitude_squared();
 	if (!(q < max_distance * max_distance))
@@ -428,7 +418,7 @@ BoxObstruction::BoxObstruction(const Vec3 _start, const Vec3 _end, Vec3 *_center
 	float *_cos_rot_x, float *_sin_rot_y, float *_cos_rot_y, float *_sin_rot_z, float *_cos_rot_z,
 	float *_sin_rot_x2, float *_cos_rot_x2, float *_sin_rot_y2, float *_cos_rot_y2, float *_sin_rot_z2,
 	float *_cos_rot_z2, const float _force)
-	: Obstruction(1.0f, _force), start(_start), end(_end), center(_center), sin_rot_x(_sin_rot_x),
+	: Obstruction(1.0f, _force, REACH_BOX), start(_start), end(_end), center(_center), sin_rot_x(_sin_rot_x),
 	  cos_rot_x(_cos_rot_x), sin_rot_y(_sin_rot_y), cos_rot_y(_cos_rot_y), sin_rot_z(_sin_rot_z),
 	  cos_rot_z(_cos_rot_z), sin_rot_x2(_sin_rot_x2), cos_rot_x2(_cos_rot_x2), sin_rot_y2(_sin_rot_y2),
 	  cos_rot_y2(_cos_rot_y2), sin_rot_z2(_sin_rot_z2), cos_rot_z2(_cos_rot_z2)
@@ -440,7 +430,7 @@ BoxObstruction::BoxObstruction(const Vec3 _start, const Vec3 _end, Vec3 *_center
 
 Vec3 BoxObstruction::get_force_gradient(Particle &p)
 {
-	if (horizontally_beyond(p.pos, *center, bounding_size_squared))
+	if (beyond(p.pos))
 		return Vec3();
 	const Vec3 d = offset_from(p.pos, *center);
 	if (d.x * d.x + d.z * d.z >= bounding_size_squared)
@@ -783,9 +773,57 @@ const uint64_t QUAD_BYTES = VERTICES_PER_QUAD * sizeof(ParticleVertex);
 static_assert(sizeof(ParticleVertex) == 40, "a particle vertex is 40 bytes");
 } // namespace
 
+namespace
+{
+const size_t SLAB_NODES = 512;
+} // namespace
+
+NodePool::~NodePool()
+{
+	for (unsigned char *slab : slabs)
+		::operator delete(slab);
+}
+
+void *NodePool::take(size_t bytes)
+{
+	if (node_bytes == 0)
+		node_bytes = std::max(bytes, sizeof(FreeNode));
+	if (bytes > node_bytes)
+		return ::operator new(bytes);
+	if (free_nodes) {
+		FreeNode *node = free_nodes;
+		free_nodes = node->next;
+		return node;
+	}
+	if (slab_left == 0) {
+		// operator new's alignment suits any node; node_bytes keeps it
+		// for every node when it is a multiple of the node's alignment,
+		// as sizeof always is.
+		slabs.push_back(static_cast<unsigned char *>(::operator new(SLAB_NODES * node_bytes)));
+		slab_next = slabs.back();
+		slab_left = SLAB_NODES;
+	}
+	void *node = slab_next;
+	slab_next += node_bytes;
+	slab_left--;
+	return node;
+}
+
+void NodePool::give(void *node, size_t bytes)
+{
+	if (bytes > node_bytes) {
+		::operator delete(node);
+		return;
+	}
+	FreeNode *freed = static_cast<FreeNode *>(node);
+	freed->next = free_nodes;
+	free_nodes = freed;
+}
+
 Effect::Effect()
 	: base(nullptr), motion_blur_points(0), motion_blur_fade_rate(0.001f), born(get_time()), dead(nullptr),
-	  pos(nullptr), obstructions(&null_obstructions), bounds(nullptr), active(true), recall(false), desired_LOD(10),
+	  pos(nullptr), obstructions(&null_obstructions), particles(PoolAllocator<ParticleMap::value_type>(&particle_nodes)),
+	  bounds(nullptr), active(true), recall(false), desired_LOD(10),
 	  LOD(10), quad_capacity(0), quad_count(0), mapped_quads(nullptr)
 {
 }
@@ -800,7 +838,8 @@ void Effect::draw(const uint64_t)
 {
 	for (auto &entry : particles)
 		for (Obstruction *o : *obstructions)
-			o->get_force_gradient(*entry.first);
+			if (!o->out_of_reach(*entry.first))
+				o->get_force_gradient(*entry.first);
 }
 
 void Effect::request_LOD(const float _LOD)

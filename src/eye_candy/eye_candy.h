@@ -284,16 +284,31 @@ public:
 class Obstruction
 {
 public:
-	Obstruction(float _max_distance, float _force)
-		: max_distance(_max_distance), max_distance_squared(_max_distance * _max_distance), force(_force)
-	{
-	}
+	// The forms whose reach out_of_reach tests without a call.
+	enum Reach : unsigned char { REACH_UNKNOWN, REACH_COLUMN, REACH_CAPPED_COLUMN, REACH_SPHERE, REACH_BOX };
+
+	Obstruction(float _max_distance, float _force) : Obstruction(_max_distance, _force, REACH_UNKNOWN) {}
 	virtual ~Obstruction() {}
 	virtual Vec3 get_force_gradient(Particle &p) = 0;
+	// True when the particle is certainly out of reach: get_force_gradient
+	// would give (0, 0, 0) and leave the particle alone. The movers skip
+	// such obstructions, most of a crowded scene's, without the virtual call.
+	inline bool out_of_reach(const Particle &p) const;
 
 	float max_distance;
 	float max_distance_squared;
 	float force;
+
+protected:
+	Obstruction(float _max_distance, float _force, Reach _reach)
+		: max_distance(_max_distance), max_distance_squared(_max_distance * _max_distance), force(_force),
+		  reach(_reach)
+	{
+	}
+
+private:
+	// Set only by the final classes that own the test.
+	Reach reach;
 };
 
 class BoundingRange
@@ -318,6 +333,17 @@ inline Vec3 finite_or_zero(const Vec3 &v)
 inline float step_seconds(uint64_t usec)
 {
 	return static_cast<float>(usec / 1000000.0);
+}
+
+// The quick reject of the vertical obstructions: a particle whose
+// horizontal squared distance is finite and not below the reach. Everything
+// else (within reach, or an offset that is not finite and so counts as
+// zero) takes the full path.
+inline bool horizontally_beyond(const Vec3 &pos, const Vec3 &point, float reach_squared)
+{
+	const float dx = pos.x - point.x, dz = pos.z - point.z;
+	const float q = dx * dx + dz * dz;
+	return q >= reach_squared && q < std::numeric_limits<float>::infinity();
 }
 
 const float GRAVITATIONAL_CONSTANT = 6.673e-11f;
@@ -406,28 +432,33 @@ public:
 };
 
 // An endless vertical cylinder around a point the caller keeps current.
-class SimpleCylinderObstruction : public Obstruction
+class SimpleCylinderObstruction final : public Obstruction
 {
 public:
 	SimpleCylinderObstruction(Vec3 *_center, const float _max_distance, const float _force)
-		: Obstruction(_max_distance, _force), center(_center)
+		: Obstruction(_max_distance, _force, REACH_COLUMN), center(_center)
 	{
 	}
 	Vec3 get_force_gradient(Particle &p) override;
+	bool beyond(const Vec3 &pos) const { return horizontally_beyond(pos, *center, max_distance_squared); }
 
 	Vec3 *center;
 };
 
 // A character: a vertical cylinder between two absolute heights.
-class CappedSimpleCylinderObstruction : public Obstruction
+class CappedSimpleCylinderObstruction final : public Obstruction
 {
 public:
 	CappedSimpleCylinderObstruction(Vec3 *_center, const float _max_distance, const float _force, const float _bottom,
 		const float _top)
-		: Obstruction(_max_distance, _force), center(_center), bottom(_bottom), top(_top)
+		: Obstruction(_max_distance, _force, REACH_CAPPED_COLUMN), center(_center), bottom(_bottom), top(_top)
 	{
 	}
 	Vec3 get_force_gradient(Particle &p) override;
+	bool beyond(const Vec3 &pos) const
+	{
+		return !(pos.y >= bottom && pos.y <= top) || horizontally_beyond(pos, *center, max_distance_squared);
+	}
 
 	Vec3 *center;
 	float bottom;
@@ -448,14 +479,21 @@ public:
 	float length;
 };
 
-class SphereObstruction : public Obstruction
+class SphereObstruction final : public Obstruction
 {
 public:
 	SphereObstruction(Vec3 *_center, const float _max_distance, const float _force)
-		: Obstruction(_max_distance, _force), center(_center)
+		: Obstruction(_max_distance, _force, REACH_SPHERE), center(_center)
 	{
 	}
 	Vec3 get_force_gradient(Particle &p) override;
+	// A finite squared distance not below the reach (an offset that is not
+	// finite counts as zero and takes the full path).
+	bool beyond(const Vec3 &pos) const
+	{
+		const float q = Vec3(pos.x - center->x, pos.y - center->y, pos.z - center->z).magnitude_squared();
+		return q >= max_distance * max_distance && q < std::numeric_limits<float>::infinity();
+	}
 
 	Vec3 *center;
 };
@@ -463,7 +501,7 @@ public:
 // A map object: its bounding box in its own frame, its centre, and the
 // sines and cosines of its rotation (then of the inverse rotation) about x,
 // y and z, all read through the caller's pointers at every call.
-class BoxObstruction : public Obstruction
+class BoxObstruction final : public Obstruction
 {
 public:
 	BoxObstruction(const Vec3 _start, const Vec3 _end, Vec3 *_center, float *_sin_rot_x, float *_cos_rot_x,
@@ -471,6 +509,7 @@ public:
 		float *_cos_rot_x2, float *_sin_rot_y2, float *_cos_rot_y2, float *_sin_rot_z2, float *_cos_rot_z2,
 		const float _force);
 	Vec3 get_force_gradient(Particle &p) override;
+	bool beyond(const Vec3 &pos) const { return horizontally_beyond(pos, *center, bounding_size_squared); }
 
 	Vec3 start, end, midpoint, size;
 	Vec3 *center;
@@ -814,7 +853,74 @@ public:
 	int cur_motion_blur_point;
 };
 
+inline bool Obstruction::out_of_reach(const Particle &p) const
+{
+	switch (reach) {
+	case REACH_COLUMN: return static_cast<const SimpleCylinderObstruction *>(this)->beyond(p.pos);
+	case REACH_CAPPED_COLUMN: return static_cast<const CappedSimpleCylinderObstruction *>(this)->beyond(p.pos);
+	case REACH_SPHERE: return static_cast<const SphereObstruction *>(this)->beyond(p.pos);
+	case REACH_BOX: return static_cast<const BoxObstruction *>(this)->beyond(p.pos);
+	case REACH_UNKNOWN: break;
+	}
+	return false;
+}
+
 // --------------------------------------------------------------- effects
+
+// Hands out the nodes of one effect's particle map from slabs of its own,
+// so that a walk over the map reads a small, mostly ordered block instead of
+// chasing nodes scattered among the particles. Freed nodes are reused; the
+// slabs go with the pool. Nodes of another size (none for a map) come from
+// the heap.
+class NodePool
+{
+public:
+	NodePool() : node_bytes(0), free_nodes(nullptr), slab_left(0), slab_next(nullptr) {}
+	NodePool(const NodePool &) = delete;
+	NodePool &operator=(const NodePool &) = delete;
+	~NodePool();
+	void *take(size_t bytes);
+	void give(void *node, size_t bytes);
+
+private:
+	struct FreeNode {
+		FreeNode *next;
+	};
+	size_t node_bytes;
+	FreeNode *free_nodes;
+	size_t slab_left;
+	unsigned char *slab_next;
+	std::vector<unsigned char *> slabs;
+};
+
+template <class T> class PoolAllocator
+{
+public:
+	typedef T value_type;
+	explicit PoolAllocator(NodePool *_pool) noexcept : pool(_pool) {}
+	template <class U> PoolAllocator(const PoolAllocator<U> &other) noexcept : pool(other.pool) {}
+	T *allocate(size_t n)
+	{
+		if (n == 1)
+			return static_cast<T *>(pool->take(sizeof(T)));
+		return std::allocator<T>().allocate(n);
+	}
+	void deallocate(T *p, size_t n)
+	{
+		if (n == 1)
+			pool->give(p, sizeof(T));
+		else
+			std::allocator<T>().deallocate(p, n);
+	}
+	template <class U> bool operator==(const PoolAllocator<U> &other) const { return pool == other.pool; }
+	template <class U> bool operator!=(const PoolAllocator<U> &other) const { return pool != other.pool; }
+
+	NodePool *pool;
+};
+
+// An effect's particles in address order (the value is always true).
+typedef std::map<Particle *, bool, std::less<Particle *>, PoolAllocator<std::pair<Particle *const, bool>>>
+	ParticleMap;
 
 class Effect
 {
@@ -846,7 +952,9 @@ public:
 	bool *dead;
 	Vec3 *pos;
 	std::vector<Obstruction *> *obstructions;
-	std::map<Particle *, bool> particles;
+	// Before particles: its nodes live here.
+	NodePool particle_nodes;
+	ParticleMap particles;
 	BoundingRange *bounds;
 	bool active;
 	bool recall;
