@@ -228,14 +228,99 @@ Vec3 GradientMover::get_force_gradient(Particle &) const
 	return Vec3();
 }
 
+namespace
+{
+bool within(const Vec3 &pos, const Vec3 &lo, const Vec3 &hi)
+{
+	return pos.x >= lo.x && pos.x <= hi.x && pos.y >= lo.y && pos.y <= hi.y && pos.z >= lo.z && pos.z <= hi.z;
+}
+} // namespace
+
 Vec3 GradientMover::get_obstruction_gradient(Particle &p) const
 {
-	Vec3 sum;
 	// A skipped obstruction would add (0, 0, 0): the sum is the same.
-	for (Obstruction *o : *effect->obstructions)
-		if (!o->out_of_reach(p))
+	Vec3 sum;
+	const std::vector<Obstruction *> &all = *effect->obstructions;
+	size_t next = 0;
+	Vec3 lo, hi;
+	const std::vector<unsigned short> *near = effect->near_obstructions.cell_of(p.pos, &all, lo, hi);
+	if (near) {
+		for (unsigned short k : *near) {
+			Obstruction *o = all[k];
+			if (o->out_of_reach(p))
+				continue;
 			sum = finite_or_zero(raw_sum(sum, o->get_force_gradient(p)));
+			next = static_cast<size_t>(k) + 1;
+			// Stepped back out of the cell: the rest from the whole list.
+			if (!within(p.pos, lo, hi))
+				break;
+		}
+		if (within(p.pos, lo, hi))
+			return sum;
+	}
+	for (size_t k = next; k < all.size(); k++)
+		if (!all[k]->out_of_reach(p))
+			sum = finite_or_zero(raw_sum(sum, all[k]->get_force_gradient(p)));
 	return sum;
+}
+
+void ObstructionGrid::start_bounds(bool wanted)
+{
+	ready = false;
+	collecting = wanted;
+	taken = 0;
+	const float inf = std::numeric_limits<float>::infinity();
+	low = Vec3(inf, inf, inf);
+	high = Vec3(-inf, -inf, -inf);
+}
+
+void ObstructionGrid::build(const std::vector<Obstruction *> *obstructions)
+{
+	ready = false;
+	collecting = false;
+	list = obstructions;
+	listed = obstructions->size();
+	// A grid costs a test per cell and obstruction: only for effects with
+	// more particles than cells.
+	if (taken < CELLS * CELLS || listed > 0xffff || !low.is_valid() || !high.is_valid())
+		return;
+	const float width = (high.x - low.x) / CELLS, depth = (high.z - low.z) / CELLS;
+	inverse_width = width > 0.0f ? 1.0f / width : 0.0f;
+	inverse_depth = depth > 0.0f ? 1.0f / depth : 0.0f;
+	if (!Vec3::is_valid(inverse_width) || !Vec3::is_valid(inverse_depth))
+		return;
+	for (int i = 0; i <= CELLS; i++) {
+		xs[i] = i == CELLS ? high.x : low.x + width * i;
+		zs[i] = i == CELLS ? high.z : low.z + depth * i;
+	}
+	for (int i = 0; i < CELLS; i++)
+		for (int j = 0; j < CELLS; j++) {
+			std::vector<unsigned short> &cell = cells[i * CELLS + j];
+			cell.clear();
+			const Vec3 lo(xs[i], low.y, zs[j]), hi(xs[i + 1], high.y, zs[j + 1]);
+			for (size_t k = 0; k < listed; k++)
+				if (!(*obstructions)[k]->out_of_reach_of_box(lo, hi))
+					cell.push_back(static_cast<unsigned short>(k));
+		}
+	ready = true;
+}
+
+const std::vector<unsigned short> *ObstructionGrid::cell_of(const Vec3 &pos,
+	const std::vector<Obstruction *> *obstructions, Vec3 &lo, Vec3 &hi) const
+{
+	if (!ready || obstructions != list || obstructions->size() != listed)
+		return nullptr;
+	const float fx = (pos.x - low.x) * inverse_width, fz = (pos.z - low.z) * inverse_depth;
+	if (!(fx >= 0.0f && fz >= 0.0f && fx < CELLS + 1 && fz < CELLS + 1))
+		return nullptr;
+	const int i = std::min(static_cast<int>(fx), CELLS - 1), j = std::min(static_cast<int>(fz), CELLS - 1);
+	const Vec3 cell_lo(xs[i], low.y, zs[j]), cell_hi(xs[i + 1], high.y, zs[j + 1]);
+	// The cell's own bounds decide, whatever the rounding of fx and fz.
+	if (!within(pos, cell_lo, cell_hi))
+		return nullptr;
+	lo = cell_lo;
+	hi = cell_hi;
+	return &cells[i * CELLS + j];
 }
 
 Vec3 SmokeMover::get_force_gradient(Particle &) const
@@ -1514,6 +1599,7 @@ void EyeCandy::step_particles(float L)
 	// walked too.
 	size_t kept = 0;
 	freed_slots = 0;
+	select_near_obstructions();
 	for (size_t i = 0; i < particles.size(); i++) {
 		Particle *q = particles[i];
 		bool keep = true;
@@ -1536,6 +1622,22 @@ void EyeCandy::step_particles(float L)
 	}
 	particles.resize(kept);
 	freed_slots = 0;
+	for (Effect *e : effects)
+		e->near_obstructions.ready = false;
+}
+
+void EyeCandy::select_near_obstructions()
+{
+	for (Effect *e : effects)
+		e->near_obstructions.start_bounds(e->obstructions->size() >= NEAR_OBSTRUCTIONS_FROM);
+	for (Particle *q : particles) {
+		ObstructionGrid &grid = q->effect->near_obstructions;
+		if (grid.collecting)
+			grid.take_in(q->pos);
+	}
+	for (Effect *e : effects)
+		if (e->near_obstructions.collecting)
+			e->near_obstructions.build(e->obstructions);
 }
 
 void EyeCandy::idle()

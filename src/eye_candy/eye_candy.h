@@ -25,6 +25,7 @@
 #ifndef QV_EYE_CANDY_EYE_CANDY_H
 #define QV_EYE_CANDY_EYE_CANDY_H
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -294,6 +295,8 @@ public:
 	// would give (0, 0, 0) and leave the particle alone. The movers skip
 	// such obstructions, most of a crowded scene's, without the virtual call.
 	inline bool out_of_reach(const Particle &p) const;
+	// The same for every place in the box lo..hi.
+	inline bool out_of_reach_of_box(const Vec3 &lo, const Vec3 &hi) const;
 
 	float max_distance;
 	float max_distance_squared;
@@ -344,6 +347,28 @@ inline bool horizontally_beyond(const Vec3 &pos, const Vec3 &point, float reach_
 	const float dx = pos.x - point.x, dz = pos.z - point.z;
 	const float q = dx * dx + dz * dz;
 	return q >= reach_squared && q < std::numeric_limits<float>::infinity();
+}
+
+// The same reject for every place in the box lo..hi at once. Only for
+// coordinates far from overflow (below 1e18), where a place's squared
+// distance is never below the box's.
+inline bool box_is_modest(const Vec3 &lo, const Vec3 &hi, const Vec3 &point)
+{
+	const float m = 1e18f;
+	return std::fabs(lo.x) < m && std::fabs(lo.y) < m && std::fabs(lo.z) < m && std::fabs(hi.x) < m &&
+		std::fabs(hi.y) < m && std::fabs(hi.z) < m && std::fabs(point.x) < m && std::fabs(point.y) < m &&
+		std::fabs(point.z) < m;
+}
+inline float gap_to_range(float lo, float hi, float c)
+{
+	return lo > c ? lo - c : (hi < c ? c - hi : 0.0f);
+}
+inline bool box_horizontally_beyond(const Vec3 &lo, const Vec3 &hi, const Vec3 &point, float reach_squared)
+{
+	if (!box_is_modest(lo, hi, point))
+		return false;
+	const float dx = gap_to_range(lo.x, hi.x, point.x), dz = gap_to_range(lo.z, hi.z, point.z);
+	return dx * dx + dz * dz >= reach_squared;
 }
 
 const float GRAVITATIONAL_CONSTANT = 6.673e-11f;
@@ -441,6 +466,10 @@ public:
 	}
 	Vec3 get_force_gradient(Particle &p) override;
 	bool beyond(const Vec3 &pos) const { return horizontally_beyond(pos, *center, max_distance_squared); }
+	bool box_beyond(const Vec3 &lo, const Vec3 &hi) const
+	{
+		return box_horizontally_beyond(lo, hi, *center, max_distance_squared);
+	}
 
 	Vec3 *center;
 };
@@ -458,6 +487,10 @@ public:
 	bool beyond(const Vec3 &pos) const
 	{
 		return !(pos.y >= bottom && pos.y <= top) || horizontally_beyond(pos, *center, max_distance_squared);
+	}
+	bool box_beyond(const Vec3 &lo, const Vec3 &hi) const
+	{
+		return hi.y < bottom || lo.y > top || box_horizontally_beyond(lo, hi, *center, max_distance_squared);
 	}
 
 	Vec3 *center;
@@ -494,6 +527,14 @@ public:
 		const float q = Vec3(pos.x - center->x, pos.y - center->y, pos.z - center->z).magnitude_squared();
 		return q >= max_distance * max_distance && q < std::numeric_limits<float>::infinity();
 	}
+	bool box_beyond(const Vec3 &lo, const Vec3 &hi) const
+	{
+		if (!box_is_modest(lo, hi, *center))
+			return false;
+		const Vec3 d(gap_to_range(lo.x, hi.x, center->x), gap_to_range(lo.y, hi.y, center->y),
+			gap_to_range(lo.z, hi.z, center->z));
+		return d.magnitude_squared() >= max_distance * max_distance;
+	}
 
 	Vec3 *center;
 };
@@ -510,6 +551,10 @@ public:
 		const float _force);
 	Vec3 get_force_gradient(Particle &p) override;
 	bool beyond(const Vec3 &pos) const { return horizontally_beyond(pos, *center, bounding_size_squared); }
+	bool box_beyond(const Vec3 &lo, const Vec3 &hi) const
+	{
+		return box_horizontally_beyond(lo, hi, *center, bounding_size_squared);
+	}
 
 	Vec3 start, end, midpoint, size;
 	Vec3 *center;
@@ -865,6 +910,53 @@ inline bool Obstruction::out_of_reach(const Particle &p) const
 	return false;
 }
 
+inline bool Obstruction::out_of_reach_of_box(const Vec3 &lo, const Vec3 &hi) const
+{
+	switch (reach) {
+	case REACH_COLUMN: return static_cast<const SimpleCylinderObstruction *>(this)->box_beyond(lo, hi);
+	case REACH_CAPPED_COLUMN: return static_cast<const CappedSimpleCylinderObstruction *>(this)->box_beyond(lo, hi);
+	case REACH_SPHERE: return static_cast<const SphereObstruction *>(this)->box_beyond(lo, hi);
+	case REACH_BOX: return static_cast<const BoxObstruction *>(this)->box_beyond(lo, hi);
+	case REACH_UNKNOWN: break;
+	}
+	return false;
+}
+
+// The obstructions that may reach each cell of a horizontal grid over an
+// effect's particles, chosen by the manager at the start of its particle
+// walk (obstructions stay put during a step) and dropped at its end. A
+// particle outside the grid, or pushed out of its cell, uses the whole list.
+class ObstructionGrid
+{
+public:
+	static const int CELLS = 16;
+	ObstructionGrid() : ready(false), collecting(false), list(nullptr), listed(0), taken(0) {}
+	void start_bounds(bool wanted);
+	void take_in(const Vec3 &pos)
+	{
+		taken++;
+		low = Vec3(std::min(low.x, pos.x), std::min(low.y, pos.y), std::min(low.z, pos.z));
+		high = Vec3(std::max(high.x, pos.x), std::max(high.y, pos.y), std::max(high.z, pos.z));
+	}
+	void build(const std::vector<Obstruction *> *obstructions);
+	// The cell's indices into the list, or null when the grid does not
+	// cover pos (then lo, hi are untouched).
+	const std::vector<unsigned short> *cell_of(const Vec3 &pos, const std::vector<Obstruction *> *obstructions,
+		Vec3 &lo, Vec3 &hi) const;
+
+	bool ready;
+	bool collecting;
+
+private:
+	const std::vector<Obstruction *> *list;
+	size_t listed;
+	size_t taken;
+	Vec3 low, high;
+	float xs[CELLS + 1], zs[CELLS + 1];
+	float inverse_width, inverse_depth;
+	std::vector<unsigned short> cells[CELLS * CELLS];
+};
+
 // --------------------------------------------------------------- effects
 
 // Hands out the nodes of one effect's particle map from slabs of its own,
@@ -952,6 +1044,7 @@ public:
 	bool *dead;
 	Vec3 *pos;
 	std::vector<Obstruction *> *obstructions;
+	ObstructionGrid near_obstructions;
 	// Before particles: its nodes live here.
 	NodePool particle_nodes;
 	ParticleMap particles;
@@ -1157,6 +1250,9 @@ private:
 	void step_effects(uint64_t now);
 	bool effect_in_reach(Effect *e, uint16_t own_cluster);
 	void step_particles(float L);
+	// The grids of the effects with enough obstructions for one to pay.
+	void select_near_obstructions();
+	static const size_t NEAR_OBSTRUCTIONS_FROM = 4;
 	void forget_particle(Particle *p);
 	void place_lights();
 	void setup_light(GLenum light_id);

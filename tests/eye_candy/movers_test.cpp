@@ -314,6 +314,61 @@ TEST_F(Movers, QuickRejectNeverHidesAPush)
 	}
 }
 
+// For an effect with many particles the manager picks each grid cell's
+// obstructions once per step: its particles end exactly where steps over
+// the whole list put twins that the manager does not know, bit for bit,
+// with obstructions of every kind crowding the particles.
+TEST_F(Movers, ManagerStepMatchesStepsOverTheWholeList)
+{
+	manager.framerate = 0; // no culling
+	std::vector<Vec3> places;
+	for (int i = 0; i < 24; i++)
+		places.push_back(Vec3((i * 7 % 12) - 6.0f, (i % 3) * 0.4f, (i * 5 % 12) - 6.0f));
+	Vec3 segment_end(2, 3, 1);
+	float sin_r = std::sin(0.4f), cos_r = std::cos(0.4f), sin_back = std::sin(-0.4f), cos_back = std::cos(-0.4f);
+	std::vector<ec::Obstruction *> list;
+	for (int i = 0; i < 10; i++)
+		list.push_back(new ec::CappedSimpleCylinderObstruction(&places[i], 0.7f, 3.0f, -1.0f, 1.5f));
+	for (int i = 10; i < 16; i++)
+		list.push_back(new ec::BoxObstruction(Vec3(-1, 0, -0.5f), Vec3(1, 1.5f, 0.5f), &places[i], &sin_r, &cos_r,
+			&sin_r, &cos_r, &sin_r, &cos_r, &sin_back, &cos_back, &sin_back, &cos_back, &sin_back, &cos_back, 2.0f));
+	for (int i = 16; i < 20; i++)
+		list.push_back(new ec::SphereObstruction(&places[i], 0.9f, 2.0f));
+	for (int i = 20; i < 22; i++)
+		list.push_back(new ec::SimpleCylinderObstruction(&places[i], 0.5f, 1.0f));
+	list.push_back(new ec::CylinderObstruction(&places[22], &segment_end, 0.6f, 2.0f));
+	effect->obstructions = &list;
+	ec::SmokeMover smoke(effect);
+	std::vector<TestParticle *> stepped, twins;
+	for (int i = 0; i < 1200; i++) {
+		const Vec3 at((i % 40) * 0.3f - 6, (i % 7) * 0.25f - 0.2f, (i / 40) * 0.4f - 6);
+		const Vec3 v((i % 5) * 0.3f - 0.6f, 0.2f, (i % 3) * 0.4f - 0.4f);
+		stepped.push_back(new TestParticle(effect, &smoke, at, v));
+		manager.push_back_particle(stepped.back());
+		twins.push_back(new TestParticle(effect, &smoke, at, v));
+	}
+	for (int step = 0; step < 6; step++) {
+		ectest::fake_usec() += manager.time_diff;
+		manager.idle();
+		for (TestParticle *t : twins)
+			smoke.move(*t, manager.time_diff);
+		for (size_t i = 0; i < twins.size(); i++) {
+			const TestParticle &a = *stepped[i], &b = *twins[i];
+			ASSERT_TRUE(a.pos.x == b.pos.x && a.pos.y == b.pos.y && a.pos.z == b.pos.z) << step << " " << i;
+			ASSERT_TRUE(a.velocity.x == b.velocity.x && a.velocity.y == b.velocity.y && a.velocity.z == b.velocity.z)
+				<< step << " " << i;
+		}
+	}
+	ASSERT_EQ(twins.size(), manager.particles.size());
+	for (TestParticle *t : twins)
+		delete t;
+	for (TestParticle *t : stepped)
+		t->mover = nullptr;
+	effect->obstructions = &ec::null_obstructions;
+	for (ec::Obstruction *o : list)
+		delete o;
+}
+
 TEST_F(Movers, RandomStepsThroughEveryMoverStayFinite)
 {
 	Vec3 centre(0, 0, 0), character(0.1f, 0, 0), seg_end(0, 2, 0);
