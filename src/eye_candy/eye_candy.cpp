@@ -266,18 +266,18 @@ Vec3 GradientMover::get_obstruction_gradient(Particle &p) const
 
 void ObstructionGrid::start_bounds(bool wanted)
 {
-	ready = false;
 	collecting = wanted;
 	taken = 0;
 	const float inf = std::numeric_limits<float>::infinity();
-	low = Vec3(inf, inf, inf);
-	high = Vec3(-inf, -inf, -inf);
+	next_low = Vec3(inf, inf, inf);
+	next_high = Vec3(-inf, -inf, -inf);
 }
 
 void ObstructionGrid::build(const std::vector<Obstruction *> *obstructions)
 {
 	ready = false;
-	collecting = false;
+	low = next_low;
+	high = next_high;
 	list = obstructions;
 	listed = obstructions->size();
 	// A grid costs a test per cell and obstruction: only for effects with
@@ -1615,6 +1615,9 @@ void EyeCandy::step_particles(float L)
 		}
 		if (keep) {
 			particles[kept++] = q;
+			ObstructionGrid &grid = q->effect->near_obstructions;
+			if (grid.collecting)
+				grid.take_in(q->pos);
 		} else {
 			freed_slots++;
 			forget_particle(q);
@@ -1628,16 +1631,18 @@ void EyeCandy::step_particles(float L)
 
 void EyeCandy::select_near_obstructions()
 {
-	for (Effect *e : effects)
-		e->near_obstructions.start_bounds(e->obstructions->size() >= NEAR_OBSTRUCTIONS_FROM);
-	for (Particle *q : particles) {
-		ObstructionGrid &grid = q->effect->near_obstructions;
-		if (grid.collecting)
-			grid.take_in(q->pos);
+	// From where the last walk left the particles: one that has moved
+	// since, or is new, may fall outside its grid and then uses the whole
+	// list.
+	for (Effect *e : effects) {
+		ObstructionGrid &grid = e->near_obstructions;
+		const bool wanted = e->obstructions->size() >= NEAR_OBSTRUCTIONS_FROM;
+		if (grid.collecting && wanted)
+			grid.build(e->obstructions);
+		else
+			grid.ready = false;
+		grid.start_bounds(wanted);
 	}
-	for (Effect *e : effects)
-		if (e->near_obstructions.collecting)
-			e->near_obstructions.build(e->obstructions);
 }
 
 void EyeCandy::idle()

@@ -13,7 +13,10 @@
 //   false or when the manager culls it (only particles of inactive effects,
 //   and never one whose deletable() is false). The creator of an effect
 //   keeps owning its position, its dead flag, its obstruction list and its
-//   bounds, and learns of the deletion through *dead.
+//   bounds, and learns of the deletion through *dead. Obstructions are read
+//   through their pointers, but must stay put during the manager's idle: it
+//   picks each grid cell's candidates once, at the start of its particle
+//   walk.
 // - Walks over effects and particles go by index and take in what a step
 //   pushes; nothing holds an iterator across an effect's or a particle's
 //   idle.
@@ -923,9 +926,10 @@ inline bool Obstruction::out_of_reach_of_box(const Vec3 &lo, const Vec3 &hi) con
 }
 
 // The obstructions that may reach each cell of a horizontal grid over an
-// effect's particles, chosen by the manager at the start of its particle
-// walk (obstructions stay put during a step) and dropped at its end. A
-// particle outside the grid, or pushed out of its cell, uses the whole list.
+// effect's particles (where the last walk left them), chosen by the manager
+// at the start of its particle walk (obstructions stay put during a step)
+// and dropped at its end. A particle outside the grid, or pushed out of its
+// cell, uses the whole list.
 class ObstructionGrid
 {
 public:
@@ -935,8 +939,8 @@ public:
 	void take_in(const Vec3 &pos)
 	{
 		taken++;
-		low = Vec3(std::min(low.x, pos.x), std::min(low.y, pos.y), std::min(low.z, pos.z));
-		high = Vec3(std::max(high.x, pos.x), std::max(high.y, pos.y), std::max(high.z, pos.z));
+		next_low = Vec3(std::min(next_low.x, pos.x), std::min(next_low.y, pos.y), std::min(next_low.z, pos.z));
+		next_high = Vec3(std::max(next_high.x, pos.x), std::max(next_high.y, pos.y), std::max(next_high.z, pos.z));
 	}
 	void build(const std::vector<Obstruction *> *obstructions);
 	// The cell's indices into the list, or null when the grid does not
@@ -950,7 +954,9 @@ public:
 private:
 	const std::vector<Obstruction *> *list;
 	size_t listed;
+	// The walk's bounds and count, taken in for the next walk's grid.
 	size_t taken;
+	Vec3 next_low, next_high;
 	Vec3 low, high;
 	float xs[CELLS + 1], zs[CELLS + 1];
 	float inverse_width, inverse_depth;
