@@ -9,9 +9,10 @@
 //   of the manager, beside deleting them and unregistering them in a plain
 //   loop; target within 3 x;
 // - the movers' steps over 15 000 particles beside the same plain loop: the
-//   gradient step with an obstruction list like the binding's near the
-//   camera (20 capped cylinders and 10 boxes, most out of reach; target
-//   under 1.5 ms), the gravity step and the orbital step (no obstructions).
+//   manager's step of gradient-moved particles with an obstruction list
+//   like the binding's near the camera (20 capped cylinders and 10 boxes,
+//   most out of reach; target under 1.5 ms), and the gravity and orbital
+//   movers called directly (no obstructions).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
