@@ -9,9 +9,10 @@
 //   of the manager, beside deleting them and unregistering them in a plain
 //   loop; target within 3 x;
 // - the movers' steps over 15 000 particles beside the same plain loop: the
-//   gradient step with an obstruction list like the binding's near the
-//   camera (20 capped cylinders and 10 boxes, most out of reach; target
-//   under 1.5 ms), the gravity step and the orbital step (no obstructions).
+//   manager's step of gradient-moved particles with an obstruction list
+//   like the binding's near the camera (20 capped cylinders and 10 boxes,
+//   most out of reach; target under 1.5 ms), and the gravity and orbital
+//   movers called directly (no obstructions).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -290,6 +291,10 @@ void BM_MoversAgainstPlainLoop(benchmark::State &state)
 		mover = new ec::GravityMover(e, &pos);
 	else
 		mover = orbital = new ec::OrbitalMover(e, pos);
+	// The gradient row steps the manager (which chooses each cell's
+	// obstructions once per step); the others call the mover directly.
+	const bool through_manager = kind == GRADIENT_WITH_OBSTRUCTIONS;
+	manager.framerate = 60;
 	std::vector<BenchParticle *> particles;
 	for (int i = 0; i < n; i++) {
 		BenchParticle *p = new BenchParticle(e, ec::Vec3((i % 100) * 0.3f - 15, 0.5f, (i / 100) * 0.2f - 15));
@@ -297,25 +302,35 @@ void BM_MoversAgainstPlainLoop(benchmark::State &state)
 		if (orbital)
 			orbital->setParticleData(p, ec::OrbitalParticleData(i * 0.01f, 10, 0.45f, 10));
 		particles.push_back(p);
+		if (through_manager)
+			manager.push_back_particle(p);
 	}
 	double engine_best = 1e30;
 	for (auto _ : state) {
 		bench_now += 16000;
 		const bench_clock::time_point t0 = bench_clock::now();
-		for (BenchParticle *p : particles)
-			mover->move(*p, 16000);
+		if (through_manager)
+			manager.idle();
+		else
+			for (BenchParticle *p : particles)
+				mover->move(*p, 16000);
 		engine_best = std::min(engine_best, micros(t0, bench_clock::now()));
 	}
+	if (through_manager && manager.particles.size() != static_cast<size_t>(n))
+		state.SkipWithError("particles were lost");
 	const double plain_best = plain_loop_best(n, 50);
 	report(state, mover_names[kind], engine_best, plain_best, kind == GRADIENT_WITH_OBSTRUCTIONS ? 1500 : 0);
-	for (BenchParticle *p : particles) {
-		p->mover = nullptr;
-		delete p;
-	}
+	e->obstructions = &ec::null_obstructions;
+	if (through_manager)
+		manager.teardown(); // deletes the particles, then the effect
+	else
+		for (BenchParticle *p : particles) {
+			p->mover = nullptr;
+			delete p;
+		}
 	delete mover;
 	for (ec::Obstruction *o : obstructions)
 		delete o;
-	e->obstructions = &ec::null_obstructions;
 	manager.teardown();
 	qv_set_usec_source(nullptr);
 }

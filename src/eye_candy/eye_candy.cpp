@@ -228,12 +228,99 @@ Vec3 GradientMover::get_force_gradient(Particle &) const
 	return Vec3();
 }
 
+namespace
+{
+bool within(const Vec3 &pos, const Vec3 &lo, const Vec3 &hi)
+{
+	return pos.x >= lo.x && pos.x <= hi.x && pos.y >= lo.y && pos.y <= hi.y && pos.z >= lo.z && pos.z <= hi.z;
+}
+} // namespace
+
 Vec3 GradientMover::get_obstruction_gradient(Particle &p) const
 {
+	// A skipped obstruction would add (0, 0, 0): the sum is the same.
 	Vec3 sum;
-	for (Obstruction *o : *effect->obstructions)
-		sum = finite_or_zero(raw_sum(sum, o->get_force_gradient(p)));
+	const std::vector<Obstruction *> &all = *effect->obstructions;
+	size_t next = 0;
+	Vec3 lo, hi;
+	const std::vector<unsigned short> *near = effect->near_obstructions.cell_of(p.pos, &all, lo, hi);
+	if (near) {
+		for (unsigned short k : *near) {
+			Obstruction *o = all[k];
+			if (o->out_of_reach(p))
+				continue;
+			sum = finite_or_zero(raw_sum(sum, o->get_force_gradient(p)));
+			next = static_cast<size_t>(k) + 1;
+			// Stepped back out of the cell: the rest from the whole list.
+			if (!within(p.pos, lo, hi))
+				break;
+		}
+		if (within(p.pos, lo, hi))
+			return sum;
+	}
+	for (size_t k = next; k < all.size(); k++)
+		if (!all[k]->out_of_reach(p))
+			sum = finite_or_zero(raw_sum(sum, all[k]->get_force_gradient(p)));
 	return sum;
+}
+
+void ObstructionGrid::start_bounds(bool wanted)
+{
+	collecting = wanted;
+	taken = 0;
+	const float inf = std::numeric_limits<float>::infinity();
+	next_low = Vec3(inf, inf, inf);
+	next_high = Vec3(-inf, -inf, -inf);
+}
+
+void ObstructionGrid::build(const std::vector<Obstruction *> *obstructions)
+{
+	ready = false;
+	low = next_low;
+	high = next_high;
+	list = obstructions;
+	listed = obstructions->size();
+	// A grid costs a test per cell and obstruction: only for effects with
+	// more particles than cells.
+	if (taken < CELLS * CELLS || listed > 0xffff || !low.is_valid() || !high.is_valid())
+		return;
+	const float width = (high.x - low.x) / CELLS, depth = (high.z - low.z) / CELLS;
+	inverse_width = width > 0.0f ? 1.0f / width : 0.0f;
+	inverse_depth = depth > 0.0f ? 1.0f / depth : 0.0f;
+	if (!Vec3::is_valid(inverse_width) || !Vec3::is_valid(inverse_depth))
+		return;
+	for (int i = 0; i <= CELLS; i++) {
+		xs[i] = i == CELLS ? high.x : low.x + width * i;
+		zs[i] = i == CELLS ? high.z : low.z + depth * i;
+	}
+	for (int i = 0; i < CELLS; i++)
+		for (int j = 0; j < CELLS; j++) {
+			std::vector<unsigned short> &cell = cells[i * CELLS + j];
+			cell.clear();
+			const Vec3 lo(xs[i], low.y, zs[j]), hi(xs[i + 1], high.y, zs[j + 1]);
+			for (size_t k = 0; k < listed; k++)
+				if (!(*obstructions)[k]->out_of_reach_of_box(lo, hi))
+					cell.push_back(static_cast<unsigned short>(k));
+		}
+	ready = true;
+}
+
+const std::vector<unsigned short> *ObstructionGrid::cell_of(const Vec3 &pos,
+	const std::vector<Obstruction *> *obstructions, Vec3 &lo, Vec3 &hi) const
+{
+	if (!ready || obstructions != list || obstructions->size() != listed)
+		return nullptr;
+	const float fx = (pos.x - low.x) * inverse_width, fz = (pos.z - low.z) * inverse_depth;
+	if (!(fx >= 0.0f && fz >= 0.0f && fx < CELLS + 1 && fz < CELLS + 1))
+		return nullptr;
+	const int i = std::min(static_cast<int>(fx), CELLS - 1), j = std::min(static_cast<int>(fz), CELLS - 1);
+	const Vec3 cell_lo(xs[i], low.y, zs[j]), cell_hi(xs[i + 1], high.y, zs[j + 1]);
+	// The cell's own bounds decide, whatever the rounding of fx and fz.
+	if (!within(pos, cell_lo, cell_hi))
+		return nullptr;
+	lo = cell_lo;
+	hi = cell_hi;
+	return &cells[i * CELLS + j];
 }
 
 Vec3 SmokeMover::get_force_gradient(Particle &) const
@@ -355,23 +442,9 @@ Vec3 push_away(Particle &p, const Vec3 &d, float q, float force)
 }
 } // namespace
 
-namespace
-{
-// The quick reject of the vertical cylinders: a particle whose horizontal
-// squared distance is finite and not below the reach. Everything else
-// (within reach, or an offset that is not finite and so counts as zero)
-// takes the full path.
-bool horizontally_beyond(const Vec3 &pos, const Vec3 &point, float reach_squared)
-{
-	const float dx = pos.x - point.x, dz = pos.z - point.z;
-	const float q = dx * dx + dz * dz;
-	return q >= reach_squared && q < std::numeric_limits<float>::infinity();
-}
-} // namespace
-
 Vec3 SimpleCylinderObstruction::get_force_gradient(Particle &p)
 {
-	if (horizontally_beyond(p.pos, *center, max_distance_squared))
+	if (beyond(p.pos))
 		return Vec3();
 	const Vec3 d = offset_from(p.pos, *center);
 	const float q = d.x * d.x + d.z * d.z;
@@ -382,7 +455,7 @@ Vec3 SimpleCylinderObstruction::get_force_gradient(Particle &p)
 
 Vec3 CappedSimpleCylinderObstruction::get_force_gradient(Particle &p)
 {
-	if (!(p.pos.y >= bottom && p.pos.y <= top) || horizontally_beyond(p.pos, *center, max_distance_squared))
+	if (beyond(p.pos))
 		return Vec3();
 	const Vec3 d = offset_from(p.pos, *center);
 	const float q = d.x * d.x + d.z * d.z;
@@ -393,6 +466,8 @@ Vec3 CappedSimpleCylinderObstruction::get_force_gradient(Particle &p)
 
 Vec3 SphereObstruction::get_force_gradient(Particle &p)
 {
+	if (beyond(p.pos))
+		return Vec3();
 	const Vec3 d = offset_from(p.pos, *center);
 	const float q = d.magnitude_squared();
 	if (!(q < max_distance * max_distance))
@@ -428,7 +503,7 @@ BoxObstruction::BoxObstruction(const Vec3 _start, const Vec3 _end, Vec3 *_center
 	float *_cos_rot_x, float *_sin_rot_y, float *_cos_rot_y, float *_sin_rot_z, float *_cos_rot_z,
 	float *_sin_rot_x2, float *_cos_rot_x2, float *_sin_rot_y2, float *_cos_rot_y2, float *_sin_rot_z2,
 	float *_cos_rot_z2, const float _force)
-	: Obstruction(1.0f, _force), start(_start), end(_end), center(_center), sin_rot_x(_sin_rot_x),
+	: Obstruction(1.0f, _force, REACH_BOX), start(_start), end(_end), center(_center), sin_rot_x(_sin_rot_x),
 	  cos_rot_x(_cos_rot_x), sin_rot_y(_sin_rot_y), cos_rot_y(_cos_rot_y), sin_rot_z(_sin_rot_z),
 	  cos_rot_z(_cos_rot_z), sin_rot_x2(_sin_rot_x2), cos_rot_x2(_cos_rot_x2), sin_rot_y2(_sin_rot_y2),
 	  cos_rot_y2(_cos_rot_y2), sin_rot_z2(_sin_rot_z2), cos_rot_z2(_cos_rot_z2)
@@ -440,7 +515,7 @@ BoxObstruction::BoxObstruction(const Vec3 _start, const Vec3 _end, Vec3 *_center
 
 Vec3 BoxObstruction::get_force_gradient(Particle &p)
 {
-	if (horizontally_beyond(p.pos, *center, bounding_size_squared))
+	if (beyond(p.pos))
 		return Vec3();
 	const Vec3 d = offset_from(p.pos, *center);
 	if (d.x * d.x + d.z * d.z >= bounding_size_squared)
@@ -783,9 +858,57 @@ const uint64_t QUAD_BYTES = VERTICES_PER_QUAD * sizeof(ParticleVertex);
 static_assert(sizeof(ParticleVertex) == 40, "a particle vertex is 40 bytes");
 } // namespace
 
+namespace
+{
+const size_t SLAB_NODES = 512;
+} // namespace
+
+NodePool::~NodePool()
+{
+	for (unsigned char *slab : slabs)
+		::operator delete(slab);
+}
+
+void *NodePool::take(size_t bytes)
+{
+	if (node_bytes == 0)
+		node_bytes = std::max(bytes, sizeof(FreeNode));
+	if (bytes > node_bytes)
+		return ::operator new(bytes);
+	if (free_nodes) {
+		FreeNode *node = free_nodes;
+		free_nodes = node->next;
+		return node;
+	}
+	if (slab_left == 0) {
+		// operator new's alignment suits any node; node_bytes keeps it
+		// for every node when it is a multiple of the node's alignment,
+		// as sizeof always is.
+		slabs.push_back(static_cast<unsigned char *>(::operator new(SLAB_NODES * node_bytes)));
+		slab_next = slabs.back();
+		slab_left = SLAB_NODES;
+	}
+	void *node = slab_next;
+	slab_next += node_bytes;
+	slab_left--;
+	return node;
+}
+
+void NodePool::give(void *node, size_t bytes)
+{
+	if (bytes > node_bytes) {
+		::operator delete(node);
+		return;
+	}
+	FreeNode *freed = static_cast<FreeNode *>(node);
+	freed->next = free_nodes;
+	free_nodes = freed;
+}
+
 Effect::Effect()
 	: base(nullptr), motion_blur_points(0), motion_blur_fade_rate(0.001f), born(get_time()), dead(nullptr),
-	  pos(nullptr), obstructions(&null_obstructions), bounds(nullptr), active(true), recall(false), desired_LOD(10),
+	  pos(nullptr), obstructions(&null_obstructions), particles(PoolAllocator<ParticleMap::value_type>(&particle_nodes)),
+	  bounds(nullptr), active(true), recall(false), desired_LOD(10),
 	  LOD(10), quad_capacity(0), quad_count(0), mapped_quads(nullptr)
 {
 }
@@ -800,7 +923,8 @@ void Effect::draw(const uint64_t)
 {
 	for (auto &entry : particles)
 		for (Obstruction *o : *obstructions)
-			o->get_force_gradient(*entry.first);
+			if (!o->out_of_reach(*entry.first))
+				o->get_force_gradient(*entry.first);
 }
 
 void Effect::request_LOD(const float _LOD)
@@ -1475,6 +1599,7 @@ void EyeCandy::step_particles(float L)
 	// walked too.
 	size_t kept = 0;
 	freed_slots = 0;
+	select_near_obstructions();
 	for (size_t i = 0; i < particles.size(); i++) {
 		Particle *q = particles[i];
 		bool keep = true;
@@ -1490,6 +1615,9 @@ void EyeCandy::step_particles(float L)
 		}
 		if (keep) {
 			particles[kept++] = q;
+			ObstructionGrid &grid = q->effect->near_obstructions;
+			if (grid.collecting)
+				grid.take_in(q->pos);
 		} else {
 			freed_slots++;
 			forget_particle(q);
@@ -1497,6 +1625,24 @@ void EyeCandy::step_particles(float L)
 	}
 	particles.resize(kept);
 	freed_slots = 0;
+	for (Effect *e : effects)
+		e->near_obstructions.ready = false;
+}
+
+void EyeCandy::select_near_obstructions()
+{
+	// From where the last walk left the particles: one that has moved
+	// since, or is new, may fall outside its grid and then uses the whole
+	// list.
+	for (Effect *e : effects) {
+		ObstructionGrid &grid = e->near_obstructions;
+		const bool wanted = e->obstructions->size() >= NEAR_OBSTRUCTIONS_FROM;
+		if (grid.collecting && wanted)
+			grid.build(e->obstructions);
+		else
+			grid.ready = false;
+		grid.start_bounds(wanted);
+	}
 }
 
 void EyeCandy::idle()

@@ -13,7 +13,10 @@
 //   false or when the manager culls it (only particles of inactive effects,
 //   and never one whose deletable() is false). The creator of an effect
 //   keeps owning its position, its dead flag, its obstruction list and its
-//   bounds, and learns of the deletion through *dead.
+//   bounds, and learns of the deletion through *dead. Obstructions are read
+//   through their pointers, but must stay put during the manager's idle: it
+//   picks each grid cell's candidates once, at the start of its particle
+//   walk.
 // - Walks over effects and particles go by index and take in what a step
 //   pushes; nothing holds an iterator across an effect's or a particle's
 //   idle.
@@ -25,6 +28,7 @@
 #ifndef QV_EYE_CANDY_EYE_CANDY_H
 #define QV_EYE_CANDY_EYE_CANDY_H
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -299,16 +303,33 @@ public:
 class Obstruction
 {
 public:
-	Obstruction(float _max_distance, float _force)
-		: max_distance(_max_distance), max_distance_squared(_max_distance * _max_distance), force(_force)
-	{
-	}
+	// The forms whose reach out_of_reach tests without a call.
+	enum Reach : unsigned char { REACH_UNKNOWN, REACH_COLUMN, REACH_CAPPED_COLUMN, REACH_SPHERE, REACH_BOX };
+
+	Obstruction(float _max_distance, float _force) : Obstruction(_max_distance, _force, REACH_UNKNOWN) {}
 	virtual ~Obstruction() {}
 	virtual Vec3 get_force_gradient(Particle &p) = 0;
+	// True when the particle is certainly out of reach: get_force_gradient
+	// would give (0, 0, 0) and leave the particle alone. The movers skip
+	// such obstructions, most of a crowded scene's, without the virtual call.
+	inline bool out_of_reach(const Particle &p) const;
+	// The same for every place in the box lo..hi.
+	inline bool out_of_reach_of_box(const Vec3 &lo, const Vec3 &hi) const;
 
 	float max_distance;
 	float max_distance_squared;
 	float force;
+
+protected:
+	Obstruction(float _max_distance, float _force, Reach _reach)
+		: max_distance(_max_distance), max_distance_squared(_max_distance * _max_distance), force(_force),
+		  reach(_reach)
+	{
+	}
+
+private:
+	// Set only by the final classes that own the test.
+	Reach reach;
 };
 
 class BoundingRange
@@ -333,6 +354,39 @@ inline Vec3 finite_or_zero(const Vec3 &v)
 inline float step_seconds(uint64_t usec)
 {
 	return static_cast<float>(usec / 1000000.0);
+}
+
+// The quick reject of the vertical obstructions: a particle whose
+// horizontal squared distance is finite and not below the reach. Everything
+// else (within reach, or an offset that is not finite and so counts as
+// zero) takes the full path.
+inline bool horizontally_beyond(const Vec3 &pos, const Vec3 &point, float reach_squared)
+{
+	const float dx = pos.x - point.x, dz = pos.z - point.z;
+	const float q = dx * dx + dz * dz;
+	return q >= reach_squared && q < std::numeric_limits<float>::infinity();
+}
+
+// The same reject for every place in the box lo..hi at once. Only for
+// coordinates far from overflow (below 1e18), where a place's squared
+// distance is never below the box's.
+inline bool box_is_modest(const Vec3 &lo, const Vec3 &hi, const Vec3 &point)
+{
+	const float m = 1e18f;
+	return std::fabs(lo.x) < m && std::fabs(lo.y) < m && std::fabs(lo.z) < m && std::fabs(hi.x) < m &&
+		std::fabs(hi.y) < m && std::fabs(hi.z) < m && std::fabs(point.x) < m && std::fabs(point.y) < m &&
+		std::fabs(point.z) < m;
+}
+inline float gap_to_range(float lo, float hi, float c)
+{
+	return lo > c ? lo - c : (hi < c ? c - hi : 0.0f);
+}
+inline bool box_horizontally_beyond(const Vec3 &lo, const Vec3 &hi, const Vec3 &point, float reach_squared)
+{
+	if (!box_is_modest(lo, hi, point))
+		return false;
+	const float dx = gap_to_range(lo.x, hi.x, point.x), dz = gap_to_range(lo.z, hi.z, point.z);
+	return dx * dx + dz * dz >= reach_squared;
 }
 
 const float GRAVITATIONAL_CONSTANT = 6.673e-11f;
@@ -421,28 +475,41 @@ public:
 };
 
 // An endless vertical cylinder around a point the caller keeps current.
-class SimpleCylinderObstruction : public Obstruction
+class SimpleCylinderObstruction final : public Obstruction
 {
 public:
 	SimpleCylinderObstruction(Vec3 *_center, const float _max_distance, const float _force)
-		: Obstruction(_max_distance, _force), center(_center)
+		: Obstruction(_max_distance, _force, REACH_COLUMN), center(_center)
 	{
 	}
 	Vec3 get_force_gradient(Particle &p) override;
+	bool beyond(const Vec3 &pos) const { return horizontally_beyond(pos, *center, max_distance_squared); }
+	bool box_beyond(const Vec3 &lo, const Vec3 &hi) const
+	{
+		return box_horizontally_beyond(lo, hi, *center, max_distance_squared);
+	}
 
 	Vec3 *center;
 };
 
 // A character: a vertical cylinder between two absolute heights.
-class CappedSimpleCylinderObstruction : public Obstruction
+class CappedSimpleCylinderObstruction final : public Obstruction
 {
 public:
 	CappedSimpleCylinderObstruction(Vec3 *_center, const float _max_distance, const float _force, const float _bottom,
 		const float _top)
-		: Obstruction(_max_distance, _force), center(_center), bottom(_bottom), top(_top)
+		: Obstruction(_max_distance, _force, REACH_CAPPED_COLUMN), center(_center), bottom(_bottom), top(_top)
 	{
 	}
 	Vec3 get_force_gradient(Particle &p) override;
+	bool beyond(const Vec3 &pos) const
+	{
+		return !(pos.y >= bottom && pos.y <= top) || horizontally_beyond(pos, *center, max_distance_squared);
+	}
+	bool box_beyond(const Vec3 &lo, const Vec3 &hi) const
+	{
+		return hi.y < bottom || lo.y > top || box_horizontally_beyond(lo, hi, *center, max_distance_squared);
+	}
 
 	Vec3 *center;
 	float bottom;
@@ -463,14 +530,29 @@ public:
 	float length;
 };
 
-class SphereObstruction : public Obstruction
+class SphereObstruction final : public Obstruction
 {
 public:
 	SphereObstruction(Vec3 *_center, const float _max_distance, const float _force)
-		: Obstruction(_max_distance, _force), center(_center)
+		: Obstruction(_max_distance, _force, REACH_SPHERE), center(_center)
 	{
 	}
 	Vec3 get_force_gradient(Particle &p) override;
+	// A finite squared distance not below the reach (an offset that is not
+	// finite counts as zero and takes the full path).
+	bool beyond(const Vec3 &pos) const
+	{
+		const float q = Vec3(pos.x - center->x, pos.y - center->y, pos.z - center->z).magnitude_squared();
+		return q >= max_distance * max_distance && q < std::numeric_limits<float>::infinity();
+	}
+	bool box_beyond(const Vec3 &lo, const Vec3 &hi) const
+	{
+		if (!box_is_modest(lo, hi, *center))
+			return false;
+		const Vec3 d(gap_to_range(lo.x, hi.x, center->x), gap_to_range(lo.y, hi.y, center->y),
+			gap_to_range(lo.z, hi.z, center->z));
+		return d.magnitude_squared() >= max_distance * max_distance;
+	}
 
 	Vec3 *center;
 };
@@ -478,7 +560,7 @@ public:
 // A map object: its bounding box in its own frame, its centre, and the
 // sines and cosines of its rotation (then of the inverse rotation) about x,
 // y and z, all read through the caller's pointers at every call.
-class BoxObstruction : public Obstruction
+class BoxObstruction final : public Obstruction
 {
 public:
 	BoxObstruction(const Vec3 _start, const Vec3 _end, Vec3 *_center, float *_sin_rot_x, float *_cos_rot_x,
@@ -486,6 +568,11 @@ public:
 		float *_cos_rot_x2, float *_sin_rot_y2, float *_cos_rot_y2, float *_sin_rot_z2, float *_cos_rot_z2,
 		const float _force);
 	Vec3 get_force_gradient(Particle &p) override;
+	bool beyond(const Vec3 &pos) const { return horizontally_beyond(pos, *center, bounding_size_squared); }
+	bool box_beyond(const Vec3 &lo, const Vec3 &hi) const
+	{
+		return box_horizontally_beyond(lo, hi, *center, bounding_size_squared);
+	}
 
 	Vec3 start, end, midpoint, size;
 	Vec3 *center;
@@ -829,7 +916,124 @@ public:
 	int cur_motion_blur_point;
 };
 
+inline bool Obstruction::out_of_reach(const Particle &p) const
+{
+	switch (reach) {
+	case REACH_COLUMN: return static_cast<const SimpleCylinderObstruction *>(this)->beyond(p.pos);
+	case REACH_CAPPED_COLUMN: return static_cast<const CappedSimpleCylinderObstruction *>(this)->beyond(p.pos);
+	case REACH_SPHERE: return static_cast<const SphereObstruction *>(this)->beyond(p.pos);
+	case REACH_BOX: return static_cast<const BoxObstruction *>(this)->beyond(p.pos);
+	case REACH_UNKNOWN: break;
+	}
+	return false;
+}
+
+inline bool Obstruction::out_of_reach_of_box(const Vec3 &lo, const Vec3 &hi) const
+{
+	switch (reach) {
+	case REACH_COLUMN: return static_cast<const SimpleCylinderObstruction *>(this)->box_beyond(lo, hi);
+	case REACH_CAPPED_COLUMN: return static_cast<const CappedSimpleCylinderObstruction *>(this)->box_beyond(lo, hi);
+	case REACH_SPHERE: return static_cast<const SphereObstruction *>(this)->box_beyond(lo, hi);
+	case REACH_BOX: return static_cast<const BoxObstruction *>(this)->box_beyond(lo, hi);
+	case REACH_UNKNOWN: break;
+	}
+	return false;
+}
+
+// The obstructions that may reach each cell of a horizontal grid over an
+// effect's particles (where the last walk left them), chosen by the manager
+// at the start of its particle walk (obstructions stay put during a step)
+// and dropped at its end. A particle outside the grid, or pushed out of its
+// cell, uses the whole list.
+class ObstructionGrid
+{
+public:
+	static const int CELLS = 16;
+	ObstructionGrid() : ready(false), collecting(false), list(nullptr), listed(0), taken(0) {}
+	void start_bounds(bool wanted);
+	void take_in(const Vec3 &pos)
+	{
+		taken++;
+		next_low = Vec3(std::min(next_low.x, pos.x), std::min(next_low.y, pos.y), std::min(next_low.z, pos.z));
+		next_high = Vec3(std::max(next_high.x, pos.x), std::max(next_high.y, pos.y), std::max(next_high.z, pos.z));
+	}
+	void build(const std::vector<Obstruction *> *obstructions);
+	// The cell's indices into the list, or null when the grid does not
+	// cover pos (then lo, hi are untouched).
+	const std::vector<unsigned short> *cell_of(const Vec3 &pos, const std::vector<Obstruction *> *obstructions,
+		Vec3 &lo, Vec3 &hi) const;
+
+	bool ready;
+	bool collecting;
+
+private:
+	const std::vector<Obstruction *> *list;
+	size_t listed;
+	// The walk's bounds and count, taken in for the next walk's grid.
+	size_t taken;
+	Vec3 next_low, next_high;
+	Vec3 low, high;
+	float xs[CELLS + 1], zs[CELLS + 1];
+	float inverse_width, inverse_depth;
+	std::vector<unsigned short> cells[CELLS * CELLS];
+};
+
 // --------------------------------------------------------------- effects
+
+// Hands out the nodes of one effect's particle map from slabs of its own,
+// so that a walk over the map reads a small, mostly ordered block instead of
+// chasing nodes scattered among the particles. Freed nodes are reused; the
+// slabs go with the pool. Nodes of another size (none for a map) come from
+// the heap.
+class NodePool
+{
+public:
+	NodePool() : node_bytes(0), free_nodes(nullptr), slab_left(0), slab_next(nullptr) {}
+	NodePool(const NodePool &) = delete;
+	NodePool &operator=(const NodePool &) = delete;
+	~NodePool();
+	void *take(size_t bytes);
+	void give(void *node, size_t bytes);
+
+private:
+	struct FreeNode {
+		FreeNode *next;
+	};
+	size_t node_bytes;
+	FreeNode *free_nodes;
+	size_t slab_left;
+	unsigned char *slab_next;
+	std::vector<unsigned char *> slabs;
+};
+
+template <class T> class PoolAllocator
+{
+public:
+	typedef T value_type;
+	explicit PoolAllocator(NodePool *_pool) noexcept : pool(_pool) {}
+	template <class U> PoolAllocator(const PoolAllocator<U> &other) noexcept : pool(other.pool) {}
+	T *allocate(size_t n)
+	{
+		if (n == 1)
+			return static_cast<T *>(pool->take(sizeof(T)));
+		return std::allocator<T>().allocate(n);
+	}
+	void deallocate(T *p, size_t n)
+	{
+		if (n == 1)
+			pool->give(p, sizeof(T));
+		else
+			std::allocator<T>().deallocate(p, n);
+	}
+	template <class U> bool operator==(const PoolAllocator<U> &other) const { return pool == other.pool; }
+	template <class U> bool operator!=(const PoolAllocator<U> &other) const { return pool != other.pool; }
+
+	NodePool *pool;
+};
+
+// An effect's particles in address order (the value is always true).
+typedef std::map<Particle *, bool, std::less<Particle *>, PoolAllocator<std::pair<Particle *const, bool>>>
+	ParticleMap;
 
 class Effect
 {
@@ -861,7 +1065,10 @@ public:
 	bool *dead;
 	Vec3 *pos;
 	std::vector<Obstruction *> *obstructions;
-	std::map<Particle *, bool> particles;
+	ObstructionGrid near_obstructions;
+	// Before particles: its nodes live here.
+	NodePool particle_nodes;
+	ParticleMap particles;
 	BoundingRange *bounds;
 	bool active;
 	bool recall;
@@ -1064,6 +1271,9 @@ private:
 	void step_effects(uint64_t now);
 	bool effect_in_reach(Effect *e, uint16_t own_cluster);
 	void step_particles(float L);
+	// The grids of the effects with enough obstructions for one to pay.
+	void select_near_obstructions();
+	static const size_t NEAR_OBSTRUCTIONS_FROM = 4;
 	void forget_particle(Particle *p);
 	void place_lights();
 	void setup_light(GLenum light_id);

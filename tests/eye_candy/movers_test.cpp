@@ -6,6 +6,7 @@
 
 #include <cfloat>
 #include <cmath>
+#include <limits>
 #include <vector>
 
 #include "engine_fixture.h"
@@ -248,6 +249,124 @@ TEST_F(Movers, MoversFollowObstructionsWithoutLosingSpeedOrFiniteness)
 	EXPECT_LT(p.velocity.x, 0.0f);
 	EXPECT_NEAR(std::sqrt(1.0f + 0.02f * 0.02f), p.velocity.magnitude(), 1e-3f);
 	effect->obstructions = &ec::null_obstructions;
+}
+
+// The movers skip an obstruction that says the particle is out of its
+// reach: that must never hide a push or a step back, and a particle well
+// within reach is never skipped. Every kind, over a lattice of places round
+// it and at extreme values (a centre that is not finite counts as an offset
+// of zero, within reach).
+TEST_F(Movers, QuickRejectNeverHidesAPush)
+{
+	const float inf = std::numeric_limits<float>::infinity();
+	const Vec3 centres[] = {Vec3(0.25f, 0.5f, -0.5f), Vec3(3e38f, 0, 0), Vec3(inf, 0, 0),
+		Vec3(0, std::nanf(""), 0)};
+	float zero = 0.0f, one = 1.0f;
+	for (const Vec3 &at_centre : centres) {
+		Vec3 centre = at_centre, end = at_centre + Vec3(0, 2, 1);
+		ec::SimpleCylinderObstruction column(&centre, 0.8f, 3.0f);
+		ec::CappedSimpleCylinderObstruction capped(&centre, 0.8f, 3.0f, 0.0f, 1.5f);
+		ec::SphereObstruction sphere(&centre, 1.1f, 2.0f);
+		ec::CylinderObstruction segment(&centre, &end, 0.6f, 2.0f);
+		ec::BoxObstruction box(Vec3(-1, 0, -0.5f), Vec3(1, 1.5f, 0.5f), &centre, &zero, &one, &zero, &one, &zero,
+			&one, &zero, &one, &zero, &one, &zero, &one, 2.0f);
+		ec::Obstruction *const all[] = {&column, &capped, &sphere, &segment, &box};
+		// Well within reach, away from every edge (offsets from the centre;
+		// the capped column's band is in absolute heights).
+		auto well_within = [](int kind, const Vec3 &d, float y) {
+			const float h = d.x * d.x + d.z * d.z;
+			switch (kind) {
+			case 0: return h < 0.6f;
+			case 1: return h < 0.6f && y > 0.05f && y < 1.45f;
+			case 2: return d.magnitude_squared() < 1.1f;
+			case 4: return std::fabs(d.x) < 0.95f && std::fabs(d.z) < 0.45f && d.y > 0.05f && d.y < 1.45f;
+			}
+			return false;
+		};
+		int rejected = 0, pushed = 0;
+		for (int kind = 0; kind < 5; kind++)
+			for (int i = -12; i <= 12; i++)
+				for (int j = -4; j <= 8; j++)
+					for (int k = -12; k <= 12; k++) {
+						ec::Obstruction *o = all[kind];
+						const Vec3 at(i * 0.17f, j * 0.23f, k * 0.17f);
+						TestParticle p(effect, at, Vec3(1, -2, 0.5f));
+						p.mover = nullptr;
+						const bool skipped = o->out_of_reach(p);
+						const Vec3 push = o->get_force_gradient(p);
+						const bool untouched = push.x == 0 && push.y == 0 && push.z == 0 && p.pos.x == at.x &&
+							p.pos.y == at.y && p.pos.z == at.z;
+						const Vec3 d(at.x - centre.x, at.y - centre.y, at.z - centre.z);
+						if (d.is_valid() && well_within(kind, d, at.y)) {
+							ASSERT_FALSE(skipped) << kind << ": " << i << " " << j << " " << k;
+						}
+						if (skipped) {
+							rejected++;
+							ASSERT_TRUE(untouched) << kind << ": " << i << " " << j << " " << k;
+						} else if (!untouched) {
+							pushed++;
+						}
+					}
+		if (at_centre.x == 0.25f) {
+			EXPECT_GT(rejected, 0);
+			EXPECT_GT(pushed, 0);
+		}
+	}
+}
+
+// For an effect with many particles the manager picks each grid cell's
+// obstructions once per step: its particles end exactly where steps over
+// the whole list put twins that the manager does not know, bit for bit,
+// with obstructions of every kind crowding the particles.
+TEST_F(Movers, ManagerStepMatchesStepsOverTheWholeList)
+{
+	manager.framerate = 0; // no culling
+	std::vector<Vec3> places;
+	for (int i = 0; i < 24; i++)
+		places.push_back(Vec3((i * 7 % 12) - 6.0f, (i % 3) * 0.4f, (i * 5 % 12) - 6.0f));
+	Vec3 segment_end(2, 3, 1);
+	float sin_r = std::sin(0.4f), cos_r = std::cos(0.4f), sin_back = std::sin(-0.4f), cos_back = std::cos(-0.4f);
+	std::vector<ec::Obstruction *> list;
+	for (int i = 0; i < 10; i++)
+		list.push_back(new ec::CappedSimpleCylinderObstruction(&places[i], 0.7f, 3.0f, -1.0f, 1.5f));
+	for (int i = 10; i < 16; i++)
+		list.push_back(new ec::BoxObstruction(Vec3(-1, 0, -0.5f), Vec3(1, 1.5f, 0.5f), &places[i], &sin_r, &cos_r,
+			&sin_r, &cos_r, &sin_r, &cos_r, &sin_back, &cos_back, &sin_back, &cos_back, &sin_back, &cos_back, 2.0f));
+	for (int i = 16; i < 20; i++)
+		list.push_back(new ec::SphereObstruction(&places[i], 0.9f, 2.0f));
+	for (int i = 20; i < 22; i++)
+		list.push_back(new ec::SimpleCylinderObstruction(&places[i], 0.5f, 1.0f));
+	list.push_back(new ec::CylinderObstruction(&places[22], &segment_end, 0.6f, 2.0f));
+	effect->obstructions = &list;
+	ec::SmokeMover smoke(effect);
+	std::vector<TestParticle *> stepped, twins;
+	for (int i = 0; i < 1200; i++) {
+		const Vec3 at((i % 40) * 0.3f - 6, (i % 7) * 0.25f - 0.2f, (i / 40) * 0.4f - 6);
+		const Vec3 v((i % 5) * 0.3f - 0.6f, 0.2f, (i % 3) * 0.4f - 0.4f);
+		stepped.push_back(new TestParticle(effect, &smoke, at, v));
+		manager.push_back_particle(stepped.back());
+		twins.push_back(new TestParticle(effect, &smoke, at, v));
+	}
+	for (int step = 0; step < 6; step++) {
+		ectest::fake_usec() += manager.time_diff;
+		manager.idle();
+		for (TestParticle *t : twins)
+			smoke.move(*t, manager.time_diff);
+		for (size_t i = 0; i < twins.size(); i++) {
+			const TestParticle &a = *stepped[i], &b = *twins[i];
+			ASSERT_TRUE(a.pos.x == b.pos.x && a.pos.y == b.pos.y && a.pos.z == b.pos.z) << step << " " << i;
+			ASSERT_TRUE(a.velocity.x == b.velocity.x && a.velocity.y == b.velocity.y && a.velocity.z == b.velocity.z)
+				<< step << " " << i;
+		}
+	}
+	ASSERT_EQ(twins.size(), manager.particles.size());
+	for (TestParticle *t : twins)
+		delete t;
+	for (TestParticle *t : stepped)
+		t->mover = nullptr;
+	effect->obstructions = &ec::null_obstructions;
+	for (ec::Obstruction *o : list)
+		delete o;
 }
 
 TEST_F(Movers, RandomStepsThroughEveryMoverStayFinite)
