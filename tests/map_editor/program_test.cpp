@@ -75,8 +75,13 @@ TEST_F(EditorProgram, OpensItsWindowDrawsAndFollowsAResize)
 	// frame.
 	EXPECT_EQ(std::string::npos, first.find_first_not_of('\0'));
 
-	// The window made larger from outside, as a window manager does.
-	EXPECT_EQ(0, qvtest::run("xdotool search --sync --name 'Editeur des Valdrune' windowsize 1000 700"));
+	// The window made larger from outside, as a window manager does. The
+	// display is shared with other tests: a window of theirs that closes
+	// while xdotool reads its name fails the search, so it is tried again.
+	int resize = -1;
+	for (int tries = 0; tries < 10 && resize != 0; tries++)
+		resize = qvtest::run("xdotool search --sync --name 'Editeur des Valdrune' windowsize 1000 700");
+	EXPECT_EQ(0, resize);
 	std::string resized;
 	for (int tries = 0; tries < 50 && width != 1000; tries++)
 		resized = next_frame(pid, dump, width, height);
