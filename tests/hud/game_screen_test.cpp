@@ -51,7 +51,13 @@ std::vector<uint8_t> new_actor(int id, int x, int y, const char *name)
 {
 	std::vector<uint8_t> p = {(uint8_t)id, (uint8_t)(id >> 8), (uint8_t)x, (uint8_t)(x >> 8), (uint8_t)y,
 				  (uint8_t)(y >> 8), 0, 0, 180, 0, 1, 0, 100, 0, 100, 0, 1};
-	p.insert(p.end(), name, name + strlen(name) + 1);
+	// Byte by byte: g++ 12 warns wrongly on a range insert after the
+	// initialiser list (-Warray-bounds).
+	for (const char *c = name;; c++) {
+		p.push_back(static_cast<uint8_t>(*c));
+		if (*c == '\0')
+			break;
+	}
 	return p;
 }
 
