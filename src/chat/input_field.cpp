@@ -279,6 +279,14 @@ void keep_caret_steady()
 	if (text_field *tf = input_widget ? text_field_of(input_widget) : NULL)
 		tf->blink_time = cur_time + caret_steady_ms;
 }
+// The field goes with the window that holds it: nothing may keep using
+// the freed record.
+int forget_input_widget(widget_record *w)
+{
+	if (w == input_widget)
+		input_widget = NULL;
+	return 0;
+}
 } // namespace
 
 void create_input_field(int window_id, int x, int y, int width, int height)
@@ -289,8 +297,10 @@ void create_input_field(int window_id, int x, int y, int width, int height)
 					  chat_text_size, chat_font, 0.77f, 0.57f, 0.39f, &input_line, 1,
 					  CHANNEL_FILTER_ALL, 4, 4);
 	input_widget = widget_find(window_id, id);
-	if (input_widget)
+	if (input_widget) {
 		input_widget->on_keypress = input_field_key_handler;
+		input_widget->on_destroy = forget_input_widget;
+	}
 }
 
 void attach_input_field(int window_id)

@@ -82,8 +82,11 @@ TEST_F(EditorProgram, OpensItsWindowDrawsAndFollowsAResize)
 	for (int tries = 0; tries < 10 && resize != 0; tries++)
 		resize = qvtest::run("xdotool search --sync --name 'Editeur des Valdrune' windowsize 1000 700");
 	EXPECT_EQ(0, resize);
+	// The editor rebuilds its window on the resize; a slow build (the
+	// sanitizers) takes many frames for it, so the wait is bounded by time.
 	std::string resized;
-	for (int tries = 0; tries < 50 && width != 1000; tries++)
+	const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+	while (width != 1000 && std::chrono::steady_clock::now() < give_up)
 		resized = next_frame(pid, dump, width, height);
 	EXPECT_EQ(1000, width);
 	EXPECT_EQ(700, height);
