@@ -1,4 +1,4 @@
-# Every module of src/ is compiled into one static library per program, so a
+# Every module of src/ is compiled into one library per program, so a
 # shared module is built once with the client's definitions and once with the
 # editor's (the editor never logs, looks options up its own way, carries its
 # own version numbers, ...). Folders add their sources with qv_shared_sources
@@ -11,15 +11,33 @@ set(QV_COMMON_LIBS
   PkgConfig::PNG PkgConfig::ZLIB PkgConfig::MINIZIP PkgConfig::LZMA
   PkgConfig::X11 Threads::Threads ${CMAKE_DL_LIBS})
 
-add_library(qv_client STATIC)
+# Some two hundred test programs link every module: built as shared libraries
+# the modules are on disk once instead of once per program (a static build of
+# the sanitized tests alone fills several gigabytes). The fuzzers stay static,
+# so that libFuzzer sees one instrumented program.
+option(QV_SHARED_MODULES "Build the program libraries as shared libraries" ON)
+if(QV_SHARED_MODULES AND NOT QV_FUZZ)
+  set(QV_MODULES_KIND SHARED)
+else()
+  set(QV_MODULES_KIND STATIC)
+endif()
+
+add_library(qv_client ${QV_MODULES_KIND})
 target_include_directories(qv_client PUBLIC ${PROJECT_SOURCE_DIR}/src)
 target_compile_definitions(qv_client PUBLIC QV_CLIENT)
 target_link_libraries(qv_client PUBLIC ${QV_COMMON_LIBS})
 
-add_library(qv_editor STATIC)
+add_library(qv_editor ${QV_MODULES_KIND})
 target_include_directories(qv_editor PUBLIC ${PROJECT_SOURCE_DIR}/src)
 target_compile_definitions(qv_editor PUBLIC MAP_EDITOR)
 target_link_libraries(qv_editor PUBLIC ${QV_COMMON_LIBS} PkgConfig::GTK2)
+if(QV_MODULES_KIND STREQUAL "SHARED")
+  # Calls inside a module bind to the module's own functions, as in a static
+  # build: nothing interposes them, and the compiler may inline them again.
+  foreach(lib qv_client qv_editor)
+    target_compile_options(${lib} PRIVATE -fno-semantic-interposition)
+  endforeach()
+endif()
 
 function(qv_shared_sources)
   target_sources(qv_client PRIVATE ${ARGN})

@@ -5,6 +5,11 @@
 
 #include "map_editor/interface.h"
 #include "map_editor/window_manager.h"
+#include "world/weather.h"
+
+// The editor draws its scene without GL fog, so the effect engine leaves the
+// fog state alone around its particles.
+int use_fog = 0;
 
 void draw_scene()
 {
