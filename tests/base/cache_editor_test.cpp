@@ -6,8 +6,7 @@
 #include "base/cache.h"
 #include "client/main.h"
 
-// The editor program owns the main loop's tick; this test stands in for it.
-uint32_t cur_time = 0;
+// The editor's main loop owns the tick (cur_time); the test sets it by hand.
 
 namespace
 {
