@@ -244,7 +244,9 @@ TEST_F(HostileServer, ThousandsOfMapChangesLeaveTheWindowDrawingAndASigtermEndsI
 	ASSERT_TRUE(frames_move(pid, frames(), 5, 30)) << child_stderr();
 	const auto asked = clock_type::now();
 	EXPECT_EQ(0, terminate(pid)) << child_stderr();
-	EXPECT_LT(clock_type::now() - asked, std::chrono::seconds(2));
+	// Loading the queued maps would take minutes; a loaded machine may still
+	// take a few seconds to schedule the exit.
+	EXPECT_LT(clock_type::now() - asked, std::chrono::seconds(10));
 	EXPECT_EQ("scenario passed", server.finish());
 }
 
