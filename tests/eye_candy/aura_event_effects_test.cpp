@@ -449,6 +449,8 @@ TEST_F(AuraEventEffects, BreathParticlesFadeShrinkAndLeaveSmokeUntilTheExpiry)
 	size_t most_smoke = 0;
 	for (int i = 0; i < 100 && has_effect(fire); i++) {
 		step();
+		if (!has_effect(fire))
+			break;
 		most_smoke = std::max(most_smoke, particles_of<ec::BreathSmokeParticle>(fire).size());
 		for (auto &entry : fire->particles)
 			EXPECT_TRUE(finite_fields(*entry.first));
@@ -591,6 +593,8 @@ TEST_F(AuraEventEffects, FallingSparksDieBelowMinusTwoWhateverTheGround)
 	ec::MineEffect *e = mine(6);
 	for (int i = 0; i < 200 && has_effect(e); i++) {
 		step();
+		if (!has_effect(e))
+			break;
 		for (auto *p : particles_of<ec::MineParticle>(e))
 			EXPECT_GE(p->pos.y, -2.0f - 1.0f);
 	}
