@@ -12,16 +12,32 @@
 //   manager's step of gradient-moved particles with an obstruction list
 //   like the binding's near the camera (20 capped cylinders and 10 boxes,
 //   most out of reach; target under 1.5 ms), and the gravity and orbital
-//   movers called directly (no obstructions).
+//   movers called directly (no obstructions);
+// - the effects of fights, weapons and work, each class at a steady count
+//   of about 10 000 particles (swords and staffs swinging at the capped
+//   rate, auras at density 1, the short-lived ones made again as they
+//   end), in ns per particle step beside the plain loop; target under
+//   200 ns per particle step.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <vector>
 
 #include "bench_window.h"
+#include "effect_steady_state.h"
+#include "eye_candy/effect_bag.h"
+#include "eye_candy/effect_breath.h"
+#include "eye_candy/effect_harvesting.h"
+#include "eye_candy/effect_impact.h"
+#include "eye_candy/effect_mines.h"
+#include "eye_candy/effect_missile.h"
+#include "eye_candy/effect_ongoing.h"
+#include "eye_candy/effect_staff.h"
+#include "eye_candy/effect_sword.h"
 #include "eye_candy/eye_candy.h"
 #include "eye_candy/orbital_mover.h"
 
@@ -335,6 +351,108 @@ void BM_MoversAgainstPlainLoop(benchmark::State &state)
 	qv_set_usec_source(nullptr);
 }
 
+// ------------------------------------------------ combat and work effects
+
+using steady_bench::effect_slot;
+using steady_bench::steady_options;
+
+// The variant of a slot: slots cycle through a class's variants.
+int variant_of(const effect_slot &s, int variants)
+{
+	return static_cast<int>(s.place.x + 10.0f + 20.0f * (s.place.z + 10.0f)) % variants;
+}
+
+// A blade or staff head swinging back and forth at about 3 units a second,
+// mostly past the rate at which the spawning is capped.
+void swing(effect_slot &s)
+{
+	const float x = 0.5f * std::sin(s.steps * 0.2f);
+	s.pos = s.place + ec::Vec3(x, 0.5f, 0.0f);
+	s.other = s.place + ec::Vec3(x, 1.3f, 0.0f);
+}
+
+const steady_options renewed = {true, nullptr};
+
+void BM_Impacts(benchmark::State &state)
+{
+	steady_bench::run_steady_state(state, "impacts", [](ec::EyeCandy *m, effect_slot &s) {
+		return new ec::ImpactEffect(m, &s.dead, &s.pos, ec::Vec3(0, -1, 0),
+			static_cast<ec::ImpactEffect::ImpactType>(variant_of(s, 5)), 10, 4.5f);
+	}, renewed);
+}
+
+void BM_Swords(benchmark::State &state)
+{
+	steady_bench::run_steady_state(state, "swords", [](ec::EyeCandy *m, effect_slot &s) {
+		swing(s);
+		return new ec::SwordEffect(m, &s.dead, &s.pos, &s.other,
+			static_cast<ec::SwordEffect::SwordType>(variant_of(s, 35)), 10);
+	}, steady_options{false, swing});
+}
+
+void BM_Staffs(benchmark::State &state)
+{
+	steady_bench::run_steady_state(state, "staffs", [](ec::EyeCandy *m, effect_slot &s) {
+		swing(s);
+		return new ec::StaffEffect(m, &s.dead, &s.pos, static_cast<ec::StaffEffect::StaffType>(variant_of(s, 2)), 10);
+	}, steady_options{false, swing});
+}
+
+void BM_Missiles(benchmark::State &state)
+{
+	// Flying round a circle of radius 1 at 3 units a second.
+	steady_bench::run_steady_state(state, "missiles", [](ec::EyeCandy *m, effect_slot &s) {
+		return new ec::MissileEffect(m, &s.dead, &s.pos,
+			static_cast<ec::MissileEffect::MissileType>(variant_of(s, 4)), 10, 2);
+	}, steady_options{true, [](effect_slot &s) {
+		s.pos = s.place + ec::Vec3(std::cos(s.steps * 0.06f), 1.0f, std::sin(s.steps * 0.06f));
+	}});
+}
+
+void BM_Auras(benchmark::State &state)
+{
+	steady_bench::run_steady_state(state, "auras", [](ec::EyeCandy *m, effect_slot &s) {
+		return new ec::OngoingEffect(m, &s.dead, &s.pos, 1.0f, 1.0f,
+			static_cast<ec::OngoingEffect::OngoingType>(variant_of(s, 5)), 10, 1.0f, 4);
+	});
+}
+
+void BM_Harvestings(benchmark::State &state)
+{
+	steady_bench::run_steady_state(state, "harvestings", [](ec::EyeCandy *m, effect_slot &s) {
+		s.other = s.place + ec::Vec3(0, 1, 0);
+		const int type = variant_of(s, 8);
+		if (type == 7)
+			return new ec::HarvestingEffect(m, &s.dead, &s.pos, &s.other,
+				static_cast<ec::HarvestingEffect::HarvestingType>(type), 10);
+		return new ec::HarvestingEffect(m, &s.dead, &s.pos, static_cast<ec::HarvestingEffect::HarvestingType>(type),
+			10);
+	}, renewed);
+}
+
+void BM_Bags(benchmark::State &state)
+{
+	steady_bench::run_steady_state(state, "bags", [](ec::EyeCandy *m, effect_slot &s) {
+		return new ec::BagEffect(m, &s.dead, &s.pos, variant_of(s, 2) == 1, 10);
+	}, renewed);
+}
+
+void BM_Breaths(benchmark::State &state)
+{
+	steady_bench::run_steady_state(state, "breaths", [](ec::EyeCandy *m, effect_slot &s) {
+		s.other = s.place + ec::Vec3(0.5f, 0.2f, 0);
+		return new ec::BreathEffect(m, &s.dead, &s.pos, &s.other, nullptr,
+			static_cast<ec::BreathEffect::BreathType>(variant_of(s, 6)), 10, 0.5f);
+	}, renewed);
+}
+
+void BM_Mines(benchmark::State &state)
+{
+	steady_bench::run_steady_state(state, "mines", [](ec::EyeCandy *m, effect_slot &s) {
+		return new ec::MineEffect(m, &s.dead, &s.pos, static_cast<ec::MineEffect::MineType>(variant_of(s, 10)), 10);
+	}, renewed);
+}
+
 } // namespace
 
 BENCHMARK(BM_MoversAgainstPlainLoop)
@@ -345,5 +463,14 @@ BENCHMARK(BM_MoversAgainstPlainLoop)
 BENCHMARK(BM_StepAgainstPlainLoop)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_RecallAgainstPlainDeletion)->Unit(benchmark::kMicrosecond)->Iterations(20);
 BENCHMARK(BM_BuildBufferAgainstMemcpy)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Impacts)->Iterations(50);
+BENCHMARK(BM_Swords)->Iterations(50);
+BENCHMARK(BM_Staffs)->Iterations(50);
+BENCHMARK(BM_Missiles)->Iterations(50);
+BENCHMARK(BM_Auras)->Iterations(50);
+BENCHMARK(BM_Harvestings)->Iterations(50);
+BENCHMARK(BM_Bags)->Iterations(50);
+BENCHMARK(BM_Breaths)->Iterations(50);
+BENCHMARK(BM_Mines)->Iterations(50);
 
 BENCHMARK_MAIN();

@@ -9,7 +9,7 @@
 #include <memory>
 #include <vector>
 
-#include "engine_fixture.h"
+#include "effect_fixture.h"
 #include "eye_candy/effect_campfire.h"
 #include "eye_candy/effect_candle.h"
 #include "eye_candy/effect_cloud.h"
@@ -22,35 +22,9 @@ namespace
 
 using ec::Vec3;
 
-// The hue (0 to 1) of an rgb colour.
-float hue_of(const float rgb[3])
-{
-	const float r = rgb[0], g = rgb[1], b = rgb[2];
-	const float hi = std::max({r, g, b}), lo = std::min({r, g, b});
-	const float d = hi - lo;
-	if (d <= 0.0f)
-		return 0.0f;
-	float h;
-	if (hi == r)
-		h = std::fmod((g - b) / d + 6.0f, 6.0f);
-	else if (hi == g)
-		h = (b - r) / d + 2.0f;
-	else
-		h = (r - g) / d + 4.0f;
-	return h / 6.0f;
-}
-
-float saturation_of(const float rgb[3])
-{
-	const float hi = std::max({rgb[0], rgb[1], rgb[2]}), lo = std::min({rgb[0], rgb[1], rgb[2]});
-	return hi > 0.0f ? (hi - lo) / hi : 0.0f;
-}
-
-bool finite_fields(const ec::Particle &p)
-{
-	return p.pos.is_valid() && p.velocity.is_valid() && std::isfinite(p.alpha) && std::isfinite(p.size) &&
-	       std::isfinite(p.color[0]) && std::isfinite(p.color[1]) && std::isfinite(p.color[2]);
-}
+using ectest::finite_fields;
+using ectest::hue_of;
+using ectest::saturation_of;
 
 ec::SmoothPolygonBoundingRange round_area(float radius)
 {
@@ -60,67 +34,11 @@ ec::SmoothPolygonBoundingRange round_area(float radius)
 	return range;
 }
 
-class AmbientEffects : public ::testing::Test
+class AmbientEffects : public ectest::EffectsTest
 {
 protected:
-	void SetUp() override
-	{
-		ectest::use_fake_clock();
-		qv_srand(1234);
-		manager.reset(new ec::EyeCandy());
-		manager->set_center(where);
-		manager->set_camera(where + Vec3(0, 3, 5));
-	}
-
-	void step(uint64_t usec = 20000) { ectest::step(*manager, usec); }
-
-	template <class P> std::vector<P *> particles_of(ec::Effect *e)
-	{
-		std::vector<P *> found;
-		for (auto &entry : e->particles)
-			if (P *p = dynamic_cast<P *>(entry.first))
-				found.push_back(p);
-		return found;
-	}
-
-	bool has_effect(ec::Effect *e) const
-	{
-		return std::find(manager->effects.begin(), manager->effects.end(), e) != manager->effects.end();
-	}
-
-	// Fills the manager with inert particles of a test effect up to n.
-	void occupy(int n)
-	{
-		filler = new ectest::TestEffect(manager.get(), &filler_dead, &where);
-		manager->push_back_effect(filler);
-		ectest::push_particles(*manager, filler, n);
-	}
-
-	// A recalled effect loses its particles at the next step and is gone
-	// one step later.
-	void expect_recall_in_two_steps(ec::Effect *e, bool &dead)
-	{
-		e->recall = true;
-		step();
-		ASSERT_TRUE(has_effect(e));
-		EXPECT_TRUE(e->particles.empty());
-		EXPECT_FALSE(dead);
-		step();
-		EXPECT_FALSE(has_effect(e));
-		EXPECT_TRUE(dead);
-		EXPECT_EQ(0u, manager->particle_count());
-	}
-
-	Vec3 where{10.0f, 0.0f, -10.0f};
-	// The owners' flags and the position outlive the manager, which
-	// deletes the effects.
-	bool filler_dead = false;
-	bool dead = false;
-	bool dead_flags[8] = {};
 	// A round area of radius 10 (within the 24-unit reach with its height).
 	ec::SmoothPolygonBoundingRange area = round_area(10.0f);
-	std::unique_ptr<ec::EyeCandy> manager;
-	ectest::TestEffect *filler = nullptr;
 };
 
 // ---------------------------------------------------------------- campfire

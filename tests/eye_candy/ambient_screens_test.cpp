@@ -12,20 +12,13 @@
 #include <string>
 #include <vector>
 
-#include "base/cache.h"
+#include "effect_screens.h"
 #include "engine_fixture.h"
 #include "eye_candy/effect_campfire.h"
 #include "eye_candy/effect_candle.h"
 #include "eye_candy/effect_fountain.h"
 #include "eye_candy/effect_lamp.h"
 #include "eye_candy/effect_smoke.h"
-#include "io/fileutil.h"
-#include "io/qvpathwrapper.h"
-#include "io/zip_archives.h"
-#include "render/load_gl_extensions.h"
-#include "render/textures.h"
-#include "support/gl_window.h"
-#include "support/test_support.h"
 
 namespace
 {
@@ -49,23 +42,12 @@ class AmbientScreens : public ::testing::Test
 protected:
 	static void SetUpTestSuite()
 	{
-		window_ok = qvtest::open_gl_window(SIZE, SIZE);
-		if (!window_ok)
-			return;
-		qvtest::use_temporary_home();
-		init_crc_tables();
-		init_opengl_extensions();
-		cache_system_init(16);
-		set_datadir(QV_DATA_DIR "/");
-		init_zip_archives();
-		init_texture_cache();
+		window_ok = ectest::open_effect_screen(SIZE, SIZE);
 	}
 	static void TearDownTestSuite()
 	{
-		if (!window_ok)
-			return;
-		free_texture_cache();
-		clear_zip_archives();
+		if (window_ok)
+			ectest::close_effect_screen();
 	}
 	void SetUp() override
 	{
@@ -144,14 +126,12 @@ TEST_F(AmbientScreens, EachEffectIsLitWhereItStandsAndTheEdgesKeepTheBackground)
 			qvtest::save_rgb_png(rows.data(), SIZE, SIZE, qvtest::screen_path(c.screen));
 			const int bg = static_cast<int>(std::lround(g * 255));
 			// The lit envelope: pixels away from the background.
-			int lit = 0, lowest_row = SIZE, highest_row = -1, left = SIZE, right = -1;
+			const int lit = ectest::lit_pixels(rows, SIZE, bg, 0, 0, SIZE, SIZE);
+			int lowest_row = SIZE, highest_row = -1, left = SIZE, right = -1;
 			for (int y = 0; y < SIZE; y++)
 				for (int x = 0; x < SIZE; x++) {
-					const unsigned char *px = &rows[(static_cast<size_t>(y) * SIZE + x) * 3];
-					const int d = std::abs(px[0] - bg) + std::abs(px[1] - bg) + std::abs(px[2] - bg);
-					if (d <= 24)
+					if (!ectest::lit_pixels(rows, SIZE, bg, x, y, x + 1, y + 1))
 						continue;
-					lit++;
 					lowest_row = std::min(lowest_row, y);
 					highest_row = std::max(highest_row, y);
 					left = std::min(left, x);

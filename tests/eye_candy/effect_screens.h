@@ -1,0 +1,63 @@
+// What the effect screens share: one GL window (Xvfb and Mesa) with the
+// texture cache over the generated data tree, opened once per test
+// program, and the count of lit pixels (away from a grey background) in a
+// box of a read-back screen.
+#ifndef QV_TESTS_EYE_CANDY_EFFECT_SCREENS_H
+#define QV_TESTS_EYE_CANDY_EFFECT_SCREENS_H
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <vector>
+
+#include "base/cache.h"
+#include "io/fileutil.h"
+#include "io/qvpathwrapper.h"
+#include "io/zip_archives.h"
+#include "render/load_gl_extensions.h"
+#include "render/textures.h"
+#include "support/gl_window.h"
+#include "support/test_support.h"
+
+namespace ectest
+{
+
+// Opens the window and the texture cache; false without a display.
+inline bool open_effect_screen(int width, int height)
+{
+	if (!qvtest::open_gl_window(width, height))
+		return false;
+	qvtest::use_temporary_home();
+	init_crc_tables();
+	init_opengl_extensions();
+	cache_system_init(16);
+	set_datadir(QV_DATA_DIR "/");
+	init_zip_archives();
+	init_texture_cache();
+	return true;
+}
+
+inline void close_effect_screen()
+{
+	free_texture_cache();
+	clear_zip_archives();
+}
+
+// Pixels of rows (width wide, top row first) in the box whose colour
+// lies more than 24 (summed over the channels) from the grey bg.
+inline int lit_pixels(const std::vector<unsigned char> &rows, int width, int bg, int x0, int y0, int x1, int y1)
+{
+	int lit = 0;
+	const int height = static_cast<int>(rows.size() / 3 / width);
+	for (int y = std::max(y0, 0); y < std::min(y1, height); y++)
+		for (int x = std::max(x0, 0); x < std::min(x1, width); x++) {
+			const unsigned char *px = &rows[(static_cast<size_t>(y) * width + x) * 3];
+			if (std::abs(px[0] - bg) + std::abs(px[1] - bg) + std::abs(px[2] - bg) > 24)
+				lit++;
+		}
+	return lit;
+}
+
+} // namespace ectest
+
+#endif
