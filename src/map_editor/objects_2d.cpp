@@ -29,6 +29,9 @@ const int TYPE_WINDOW = 10;
 const float PI = 3.1415926f;
 const float SQRT_2 = 1.4142135623730951f;
 const float UPRIGHT = 90.0f;
+// Every slot below it holds an object, so that a map's records find their
+// free slots without a search from 0 each.
+int lowest_free_hint = 0;
 
 // The folder of a path: up to and including its last '/' or '\\'.
 void folder_of(const char *path, char *folder, size_t size)
@@ -231,9 +234,10 @@ obj_2d_def *load_obj_2d_def_cache(const char *path)
 
 int add_2d_obj(const char *file_name, float x, float y, float z, float x_rot, float y_rot, float z_rot)
 {
-	int id = 0;
+	int id = lowest_free_hint;
 	while (id < MAX_OBJ_2D && obj_2d_list[id])
 		id++;
+	lowest_free_hint = id;
 	if (id == MAX_OBJ_2D) {
 		LOG_ERROR("No free 2D object slot for %s", file_name);
 		return -1;
@@ -269,6 +273,8 @@ void destroy_2d_object(int id)
 		return;
 	free(obj_2d_list[id]);
 	obj_2d_list[id] = nullptr;
+	if (id < lowest_free_hint)
+		lowest_free_hint = id;
 }
 
 void destroy_all_2d_objects()
