@@ -159,6 +159,8 @@ float max2f(float a, float b)
 
 void init_2d_obj_cache()
 {
+	for (obj_2d_def_cache_entry &entry : obj_2d_def_cache)
+		free(entry.obj_def);
 	memset(obj_2d_def_cache, 0, sizeof(obj_2d_def_cache));
 }
 

@@ -60,7 +60,8 @@ struct obj_2d {
 extern obj_2d_def_cache_entry obj_2d_def_cache[MAX_OBJ_2D_DEF];
 extern obj_2d *obj_2d_list[MAX_OBJ_2D];
 
-// Empties the definition cache (start-up).
+// Empties the definition cache, freeing what it held (start-up; the
+// objects must be gone).
 void init_2d_obj_cache();
 // Reads a definition from its text; folder (ending in '/' or empty) is
 // where its texture lies; the texture is registered when load_texture is
