@@ -1,8 +1,9 @@
 // The map editor's readers of outside files, chosen by the first byte: 0 the
 // map file (inflated or plain, checked, then built as the editor loads it:
 // tiles, 3D objects or their placeholders, 2D objects, lights, particle
-// systems and effect records; then saved again and freed), 1 the text of a
-// 2D object definition (".2d0"). The data tree holds one mesh, one 2D
+// systems and effect records; then freed), 2 the same map also saved again
+// (the writer over whatever the reader let in), 1 the text of a 2D object
+// definition (".2d0"). The data tree holds one mesh, one 2D
 // definition and one particle definition the seeds name.
 #include "fuzz_support.h"
 
@@ -61,9 +62,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 		return 0;
 	const uint8_t selector = data[0];
 	data++, size--;
-	if (selector == 0) {
+	if (selector == 0 || selector == 2) {
 		const std::string path = qvfuzz::put_data_file("maps/fuzz.qvm", data, size);
-		if (load_map(path.c_str()))
+		if (load_map(path.c_str()) && selector == 2)
 			save_map((folder + "maps/saved.qvm").c_str());
 		destroy_map();
 	} else if (selector == 1) {

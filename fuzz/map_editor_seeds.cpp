@@ -1,7 +1,7 @@
 // Seeds for map_editor_fuzz: maps of the world writers (every record kind, a
 // deleted object and one whose mesh is missing, an effect record, with and
-// without a cluster grid), each after the selector byte 0, and 2D object
-// definitions after the selector byte 1.
+// without a cluster grid), each after the selector byte 0 (read) and 2
+// (read and saved), and 2D object definitions after the selector byte 1.
 #include <string>
 
 #include "world_writers.h"
@@ -42,6 +42,7 @@ int main(int argc, char **argv)
 	save_file(folder + "/records.qvm", map_seed + write_map(full));
 	full.clusters.assign(3 * 2 * 36, 1);
 	save_file(folder + "/clusters.qvm", map_seed + write_map(full));
+	save_file(folder + "/saved.qvm", std::string(1, '\2') + write_map(full));
 
 	obj_2d_definition definition;
 	definition.texture = "flowers.png";

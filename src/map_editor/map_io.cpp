@@ -38,7 +38,7 @@ const char EFFECT_PREFIX[] = "ec://";
 const size_t EFFECT_PREFIX_LENGTH = 5;
 // Offsets are 32-bit: no map file is longer.
 const size_t MAX_MAP_FILE = 0x7fffffff;
-const size_t READ_CHUNK = 1 << 20;
+const size_t READ_CHUNK = 1 << 16;
 const unsigned int WRITE_CHUNK = 1u << 30;
 
 void lock_particle_list()
@@ -71,27 +71,22 @@ int read_whole_map(const char *file_name, std::vector<uint8_t> *bytes)
 	if (!file)
 		return 0;
 	bytes->clear();
-	for (;;) {
-		const size_t at = bytes->size();
-		if (at >= MAX_MAP_FILE) {
+	std::vector<uint8_t> chunk(READ_CHUNK);
+	int got;
+	while ((got = gzread(file, chunk.data(), static_cast<unsigned int>(chunk.size()))) > 0) {
+		if (bytes->size() + static_cast<size_t>(got) > MAX_MAP_FILE) {
 			LOG_ERROR("Map '%s' is longer than any map file", file_name);
 			gzclose(file);
 			return 0;
 		}
-		bytes->resize(at + READ_CHUNK);
-		const int got = gzread(file, bytes->data() + at, static_cast<unsigned int>(READ_CHUNK));
-		if (got < 0) {
-			int code = 0;
-			LOG_ERROR("Can't read map '%s': %s", file_name, gzerror(file, &code));
-			gzclose(file);
-			return 0;
-		}
-		bytes->resize(at + static_cast<size_t>(got));
-		if (got == 0)
-			break;
+		bytes->insert(bytes->end(), chunk.data(), chunk.data() + got);
+	}
+	if (got < 0) {
+		int code = 0;
+		LOG_ERROR("Can't read map '%s': %s", file_name, gzerror(file, &code));
 	}
 	gzclose(file);
-	return 1;
+	return got == 0;
 }
 
 void load_3d_records(const map_file_view &view)

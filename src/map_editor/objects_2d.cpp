@@ -273,6 +273,8 @@ void destroy_2d_object(int id)
 {
 	if (id < 0 || id >= MAX_OBJ_2D)
 		return;
+	if (!obj_2d_list[id])
+		return;
 	free(obj_2d_list[id]);
 	obj_2d_list[id] = nullptr;
 	if (id < lowest_free_hint)

@@ -88,7 +88,10 @@ int lowest_free_hint = 0;
 
 void put_in_slot(int id, object3d *object)
 {
-	free(objects_list[id]);
+	// Empty slots are passed over: emptying the table stays cheap even
+	// where every free is recorded (the sanitizers).
+	if (objects_list[id])
+		free(objects_list[id]);
 	objects_list[id] = object;
 	if (!object && id < lowest_free_hint)
 		lowest_free_hint = id;
