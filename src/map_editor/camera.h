@@ -11,6 +11,8 @@
 extern float camera_x;
 extern float camera_y;
 extern float camera_z;
+// The camera's turn about the vertical axis, in degrees (plants face it).
+extern float rz;
 // The camera's target, a map point in world units.
 extern float mx;
 extern float my;

@@ -73,7 +73,8 @@ int free_slot()
 void clear_lights_list()
 {
 	for (light *&slot : lights_list) {
-		free(slot);
+		if (slot)
+			free(slot);
 		slot = nullptr;
 	}
 }

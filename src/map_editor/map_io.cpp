@@ -1,13 +1,25 @@
 #include "map_editor/map_io.h"
 
+#include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
+#include <SDL/SDL.h>
+#include <unistd.h>
+#include <zlib.h>
+
+#include "base/asc.h"
+#include "base/misc.h"
 #include "base/qvloggingwrapper.h"
 #include "map_editor/camera.h"
 #include "map_editor/lights.h"
+#include "map_editor/objects_2d.h"
 #include "map_editor/objects_3d.h"
 #include "map_editor/tile_map.h"
+#include "platform/replace_file.h"
+#include "render/cluster.h"
+#include "world/particles.h"
 
 int tile_map_size_x = 0;
 int tile_map_size_y = 0;
@@ -17,6 +29,271 @@ unsigned char dungeon = 0;
 float ambient_r = 0.0f;
 float ambient_g = 0.0f;
 float ambient_b = 0.0f;
+std::vector<map_particle_record> map_effect_records;
+
+namespace
+{
+
+const char EFFECT_PREFIX[] = "ec://";
+const size_t EFFECT_PREFIX_LENGTH = 5;
+// Offsets are 32-bit: no map file is longer.
+const size_t MAX_MAP_FILE = 0x7fffffff;
+const size_t READ_CHUNK = 1 << 16;
+const unsigned int WRITE_CHUNK = 1u << 30;
+
+void lock_particle_list()
+{
+	if (particles_list_mutex)
+		SDL_mutexP(particles_list_mutex);
+}
+
+void unlock_particle_list()
+{
+	if (particles_list_mutex)
+		SDL_mutexV(particles_list_mutex);
+}
+
+size_t grid_cells()
+{
+	return static_cast<size_t>(tile_map_size_x) * tile_map_size_y * MAP_CELLS_PER_TILE;
+}
+
+int is_effect_name(const char *name)
+{
+	return strncmp(name, EFFECT_PREFIX, EFFECT_PREFIX_LENGTH) == 0;
+}
+
+// The whole file, inflated (or as it is when plain); 0 when it cannot be
+// opened, read or is too long for a map.
+int read_whole_map(const char *file_name, std::vector<uint8_t> *bytes)
+{
+	gzFile file = my_gzopen(file_name, "rb");
+	if (!file)
+		return 0;
+	bytes->clear();
+	std::vector<uint8_t> chunk(READ_CHUNK);
+	int got;
+	while ((got = gzread(file, chunk.data(), static_cast<unsigned int>(chunk.size()))) > 0) {
+		if (bytes->size() + static_cast<size_t>(got) > MAX_MAP_FILE) {
+			LOG_ERROR("Map '%s' is longer than any map file", file_name);
+			gzclose(file);
+			return 0;
+		}
+		bytes->insert(bytes->end(), chunk.data(), chunk.data() + got);
+	}
+	if (got < 0) {
+		int code = 0;
+		LOG_ERROR("Can't read map '%s': %s", file_name, gzerror(file, &code));
+	}
+	gzclose(file);
+	return got == 0;
+}
+
+void load_3d_records(const map_file_view &view)
+{
+	for (int i = 0; i < view.obj_3d_count; i++) {
+		const map_obj_3d_record r = map_obj_3d_at(view, i);
+		if (add_q3d_keep_deleted(r.file_name, r.x, r.y, r.z, r.x_rot, r.y_rot, r.z_rot, r.self_lit, r.blended,
+			    r.r, r.g, r.b) >= 0)
+			continue;
+		// Kept as read, so that every later object keeps its number.
+		if (add_q3d_placeholder(r.file_name, r.x, r.y, r.z, r.x_rot, r.y_rot, r.z_rot, r.self_lit, r.blended,
+			    r.r, r.g, r.b) < 0)
+			LOG_ERROR("3D object %d of the map dropped: no free slot", i);
+	}
+}
+
+void load_2d_records(const map_file_view &view)
+{
+	for (int i = 0; i < view.obj_2d_count; i++) {
+		const map_obj_2d_record r = map_obj_2d_at(view, i);
+		add_2d_obj(r.file_name, r.x, r.y, r.z, r.x_rot, r.y_rot, r.z_rot);
+	}
+}
+
+void load_light_records(const map_file_view &view)
+{
+	for (int i = 0; i < view.light_count; i++) {
+		const map_light_record l = map_light_at(view, i);
+		if (add_light(l.x, l.y, l.z, l.r, l.g, l.b, 1.0f, 0) >= MAX_LIGHTS)
+			LOG_ERROR("Light %d of the map dropped: no free slot", i);
+	}
+}
+
+void load_particle_records(const map_file_view &view)
+{
+	for (int i = 0; i < view.particle_count; i++) {
+		const map_particle_record p = map_particle_at(view, i);
+		if (is_effect_name(p.file_name)) {
+			printf("Deserializing eye candy.\n");
+			map_effect_records.push_back(p);
+			continue;
+		}
+		const int slot = add_particle_sys(p.file_name, p.x, p.y, p.z);
+		if (slot >= 0) {
+			lock_particle_list();
+			particles_list[slot]->ttl = -1;
+			unlock_particle_list();
+		}
+	}
+}
+
+// What the header says: the counts of what save_map writes.
+map_header_values header_values(int particle_systems)
+{
+	map_header_values v;
+	memset(&v, 0, sizeof(v));
+	v.width = tile_map_size_x;
+	v.height = tile_map_size_y;
+	for (const object3d *o : objects_list)
+		v.obj_3d_count += o != nullptr;
+	for (const obj_2d *o : obj_2d_list)
+		v.obj_2d_count += o != nullptr;
+	for (const light *l : lights_list)
+		v.light_count += l && !l->locked;
+	v.particle_count = particle_systems + static_cast<int32_t>(map_effect_records.size());
+	v.dungeon = dungeon;
+	v.ambient[0] = ambient_r, v.ambient[1] = ambient_g, v.ambient[2] = ambient_b;
+	return v;
+}
+
+int saved_particle_system(const particle_sys *system)
+{
+	return system && system->def;
+}
+
+template <typename Record, size_t Size, typename Encode>
+void append_record(std::vector<uint8_t> *bytes, const Record &record, Encode encode)
+{
+	uint8_t out[Size];
+	encode(record, out);
+	bytes->insert(bytes->end(), out, out + Size);
+}
+
+void append_objects(std::vector<uint8_t> *bytes, uint8_t *grid)
+{
+	for (int id = 0; id < MAX_OBJ_3D; id++) {
+		const object3d *o = objects_list[id];
+		if (!o)
+			continue;
+		map_obj_3d_record r;
+		memset(&r, 0, sizeof(r));
+		safe_strncpy(r.file_name, o->file_name, sizeof(r.file_name));
+		r.x = o->x, r.y = o->y, r.z = o->z;
+		r.x_rot = o->x_rot, r.y_rot = o->y_rot, r.z_rot = o->z_rot;
+		r.self_lit = o->self_lit, r.blended = o->blended;
+		r.r = o->r, r.g = o->g, r.b = o->b;
+		append_record<map_obj_3d_record, MAP_OBJ_3D_SIZE>(bytes, r, encode_map_obj_3d);
+		update_occupied_with_3d(grid, id);
+	}
+	for (int id = 0; id < MAX_OBJ_2D; id++) {
+		const obj_2d *o = obj_2d_list[id];
+		if (!o)
+			continue;
+		map_obj_2d_record r;
+		memset(&r, 0, sizeof(r));
+		safe_strncpy(r.file_name, o->file_name, sizeof(r.file_name));
+		r.x = o->x, r.y = o->y, r.z = o->z;
+		r.x_rot = o->x_rot, r.y_rot = o->y_rot, r.z_rot = o->z_rot;
+		append_record<map_obj_2d_record, MAP_OBJ_2D_SIZE>(bytes, r, encode_map_obj_2d);
+		update_occupied_with_2d(grid, id);
+	}
+}
+
+void append_lights_and_particles(std::vector<uint8_t> *bytes)
+{
+	for (const light *l : lights_list) {
+		if (!l || l->locked)
+			continue;
+		const map_light_record r = {l->x, l->y, l->z, l->r, l->g, l->b};
+		append_record<map_light_record, MAP_LIGHT_SIZE>(bytes, r, encode_map_light);
+	}
+	for (const particle_sys *system : particles_list) {
+		if (!saved_particle_system(system))
+			continue;
+		map_particle_record r;
+		memset(&r, 0, sizeof(r));
+		safe_strncpy(r.file_name, system->def->file_name, sizeof(r.file_name));
+		r.x = system->x, r.y = system->y, r.z = system->z;
+		append_record<map_particle_record, MAP_PARTICLE_SIZE>(bytes, r, encode_map_particle);
+	}
+	for (const map_particle_record &r : map_effect_records)
+		append_record<map_particle_record, MAP_PARTICLE_SIZE>(bytes, r, encode_map_particle);
+}
+
+void append_clusters(std::vector<uint8_t> *bytes, const uint8_t *grid)
+{
+	destroy_clusters_array();
+	compute_clusters(grid);
+	uint16_t *values = nullptr;
+	int size = 0;
+	get_clusters(&values, &size);
+	const size_t count = grid_cells();
+	for (size_t i = 0; i < count; i++) {
+		const uint16_t v = values && static_cast<size_t>(size) >= (i + 1) * 2 ? values[i] : 0;
+		bytes->push_back(static_cast<uint8_t>(v));
+		bytes->push_back(static_cast<uint8_t>(v >> 8));
+	}
+	free(values);
+}
+
+// The whole file in memory.
+int build_map_bytes(std::vector<uint8_t> *bytes)
+{
+	lock_particle_list();
+	int systems = 0;
+	for (const particle_sys *system : particles_list)
+		systems += saved_particle_system(system);
+	const map_header_values values = header_values(systems);
+	bytes->clear();
+	bytes->reserve(map_file_size(values));
+	bytes->resize(MAP_HEADER_SIZE);
+	encode_map_header(values, bytes->data());
+	const size_t tiles = static_cast<size_t>(tile_map_size_x) * tile_map_size_y;
+	bytes->insert(bytes->end(), tile_map, tile_map + tiles);
+	bytes->insert(bytes->end(), height_map, height_map + grid_cells());
+	std::vector<uint8_t> grid(grid_cells(), 0);
+	update_occupied_with_tile_map(grid.data());
+	update_occupied_with_height_map(grid.data());
+	append_objects(bytes, grid.data());
+	append_lights_and_particles(bytes);
+	unlock_particle_list();
+	append_clusters(bytes, grid.data());
+	return bytes->size() == map_file_size(values);
+}
+
+// The bytes through gzip into the replacement; 0 (errno or zlib's reason
+// logged) when a write or the close failed.
+int write_compressed(const char *file_name, replacement_file *replacement, const std::vector<uint8_t> &bytes)
+{
+	const int fd = replacement_stream_fd(replacement);
+	gzFile file = fd >= 0 ? gzdopen(fd, "wb") : nullptr;
+	if (!file) {
+		if (fd >= 0)
+			close(fd);
+		LOG_ERROR("Could not open file for writing: %s", file_name);
+		return 0;
+	}
+	int ok = 1;
+	for (size_t at = 0; ok && at < bytes.size();) {
+		const size_t left = bytes.size() - at;
+		const unsigned int n = left > WRITE_CHUNK ? WRITE_CHUNK : static_cast<unsigned int>(left);
+		ok = gzwrite(file, bytes.data() + at, n) == static_cast<int>(n);
+		at += n;
+	}
+	if (!ok) {
+		int code = 0;
+		LOG_ERROR("Can't write map '%s': %s (%s)", file_name, gzerror(file, &code), strerror(errno));
+	}
+	const int closed = gzclose(file);
+	if (ok && closed != Z_OK) {
+		LOG_ERROR("Can't write map '%s': %s", file_name, closed == Z_ERRNO ? strerror(errno) : "zlib error");
+		ok = 0;
+	}
+	return ok;
+}
+
+} // namespace
 
 void destroy_map()
 {
@@ -25,8 +302,13 @@ void destroy_map()
 	free(height_map);
 	height_map = nullptr;
 	tile_map_size_x = tile_map_size_y = 0;
+	lock_particle_list();
+	destroy_all_particles();
 	clear_lights_list();
+	unlock_particle_list();
 	destroy_all_3d_objects();
+	destroy_all_2d_objects();
+	map_effect_records.clear();
 }
 
 void new_map(int x, int y)
@@ -54,6 +336,117 @@ void new_map(int x, int y)
 
 int save_map(const char *file_name)
 {
-	LOG_WARNING("Can't save %s: this editor does not write maps yet", file_name);
-	return 0;
+	if (!tile_map || !height_map) {
+		LOG_ERROR("No map to save in %s", file_name);
+		return 0;
+	}
+	std::vector<uint8_t> bytes;
+	if (!build_map_bytes(&bytes)) {
+		LOG_ERROR("Map for %s laid out wrongly", file_name);
+		return 0;
+	}
+	replacement_file replacement;
+	if (!begin_replacement(file_name, &replacement)) {
+		LOG_ERROR("Could not open file for writing: %s", file_name);
+		return 0;
+	}
+	if (!write_compressed(file_name, &replacement, bytes)) {
+		abandon_replacement(&replacement);
+		return 0;
+	}
+	if (!commit_replacement(&replacement)) {
+		LOG_ERROR("Can't write map '%s': %s", file_name, strerror(errno));
+		return 0;
+	}
+	return 1;
+}
+
+int load_map(const char *file_name)
+{
+	std::vector<uint8_t> bytes;
+	if (!read_whole_map(file_name, &bytes))
+		return 0;
+	map_file_view view;
+	const int parsed = parse_map_file(bytes.data(), bytes.size(), file_name, &view);
+	if (parsed == MAP_PARSE_BAD_MAGIC) {
+		LOG_ERROR("Not a map file: %s", file_name);
+		return 0;
+	}
+	if (parsed == MAP_PARSE_BAD_SIZES) {
+		LOG_ERROR("Invalid object size on map %s", file_name);
+		return 0;
+	}
+	if (parsed != MAP_PARSE_OK)
+		return 0;
+	const size_t tiles = static_cast<size_t>(view.width) * view.height;
+	uint8_t *tiles_copy = static_cast<uint8_t *>(malloc(tiles));
+	uint8_t *heights_copy = static_cast<uint8_t *>(malloc(tiles * MAP_CELLS_PER_TILE));
+	if (!tiles_copy || !heights_copy) {
+		LOG_ERROR("Can't allocate a map of %d x %d tiles for %s", view.width, view.height, file_name);
+		free(tiles_copy);
+		free(heights_copy);
+		return 0;
+	}
+	memcpy(tiles_copy, view.tiles, tiles);
+	memcpy(heights_copy, view.heights, tiles * MAP_CELLS_PER_TILE);
+	destroy_map();
+	tile_map = tiles_copy;
+	height_map = heights_copy;
+	tile_map_size_x = view.width;
+	tile_map_size_y = view.height;
+	dungeon = view.dungeon;
+	ambient_r = view.ambient[0], ambient_g = view.ambient[1], ambient_b = view.ambient[2];
+	new_minute();
+	load_map_tiles();
+	load_3d_records(view);
+	load_2d_records(view);
+	load_light_records(view);
+	load_particle_records(view);
+	return 1;
+}
+
+void update_occupied_with_tile_map(uint8_t *grid)
+{
+	const int width = tile_map_size_x * CELLS_PER_TILE;
+	for (int ty = 0; ty < tile_map_size_y; ty++)
+		for (int tx = 0; tx < tile_map_size_x; tx++)
+			if (tile_map[static_cast<size_t>(ty) * tile_map_size_x + tx] != NO_TILE)
+				mark_occupied_cells(grid, width, tx * CELLS_PER_TILE, (tx + 1) * CELLS_PER_TILE,
+					ty * CELLS_PER_TILE, (ty + 1) * CELLS_PER_TILE);
+}
+
+void update_occupied_with_height_map(uint8_t *grid)
+{
+	const size_t cells = grid_cells();
+	for (size_t i = 0; i < cells; i++)
+		if (height_map[i] != 0)
+			grid[i] = 1;
+}
+
+void update_occupied_with_bbox(uint8_t *grid, const float box[6])
+{
+	mark_occupied_box(grid, tile_map_size_x * CELLS_PER_TILE, tile_map_size_y * CELLS_PER_TILE, box, box + 3);
+}
+
+void update_occupied_with_3d(uint8_t *grid, int id)
+{
+	if (id < 0 || id >= MAX_OBJ_3D || !objects_list[id] || !objects_list[id]->mesh)
+		return;
+	const object3d *o = objects_list[id];
+	float matrix[16];
+	calc_rotation_and_translation_matrix(matrix, o->x, o->y, o->z, o->x_rot, o->y_rot, o->z_rot);
+	for (int m = 0; m < o->mesh->material_count; m++) {
+		const q3d_material &material = o->mesh->materials[m];
+		float box[6] = {material.min_x, material.min_y, material.min_z, material.max_x, material.max_y,
+			material.max_z};
+		matrix_mul_aabb(box, matrix);
+		update_occupied_with_bbox(grid, box);
+	}
+}
+
+void update_occupied_with_2d(uint8_t *grid, int id)
+{
+	float box[6];
+	if (get_2d_bbox(id, box))
+		update_occupied_with_bbox(grid, box);
 }

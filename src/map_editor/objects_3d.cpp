@@ -82,17 +82,31 @@ object3d *new_record(const char *name, float x, float y, float z, float x_rot, f
 	return object;
 }
 
+// Every slot below it holds an object, so that a map's records find their
+// free slots without a search from 0 each.
+int lowest_free_hint = 0;
+
 void put_in_slot(int id, object3d *object)
 {
-	free(objects_list[id]);
+	// Empty slots are passed over: emptying the table stays cheap even
+	// where every free is recorded (the sanitizers).
+	if (objects_list[id])
+		free(objects_list[id]);
 	objects_list[id] = object;
+	if (!object && id < lowest_free_hint)
+		lowest_free_hint = id;
 }
 
 int first_slot(bool deleted_too)
 {
-	for (int i = 0; i < MAX_OBJ_3D; i++)
-		if (!objects_list[i] || (deleted_too && objects_list[i]->blended == OBJ_3D_DELETED))
+	for (int i = deleted_too ? 0 : lowest_free_hint; i < MAX_OBJ_3D; i++) {
+		if (!objects_list[i]) {
+			lowest_free_hint = i;
 			return i;
+		}
+		if (deleted_too && objects_list[i]->blended == OBJ_3D_DELETED)
+			return i;
+	}
 	return -1;
 }
 

@@ -1,6 +1,5 @@
 #include "world/map_io.h"
 
-#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
@@ -29,27 +28,6 @@ float map_2d_z_offset = 1.0f / 32768.0f;
 namespace
 {
 
-// Header fields.
-const int H_WIDTH = 4;
-const int H_HEIGHT = 8;
-const int H_TILES = 12;
-const int H_HEIGHTS = 16;
-const int H_3D_SIZE = 20;
-const int H_3D_COUNT = 24;
-const int H_3D_OFFSET = 28;
-const int H_2D_SIZE = 32;
-const int H_2D_COUNT = 36;
-const int H_2D_OFFSET = 40;
-const int H_LIGHT_SIZE = 44;
-const int H_LIGHT_COUNT = 48;
-const int H_LIGHT_OFFSET = 52;
-const int H_DUNGEON = 56;
-const int H_AMBIENT = 60;
-const int H_PARTICLE_SIZE = 72;
-const int H_PARTICLE_COUNT = 76;
-const int H_PARTICLE_OFFSET = 80;
-const int H_CLUSTERS = 84;
-
 const int CELLS_PER_TILE = TILE_CELLS * TILE_CELLS;
 const uint32_t STATIC_ITEMS = 1024;
 const float Z_OFFSET_STEP = 1.0f / 32768.0f;
@@ -64,23 +42,6 @@ const char EFFECT_PREFIX[] = "ec://";
 const int EFFECT_PREFIX_LENGTH = 5;
 const int LOD_POOR = 6;
 const int LOD_FULL = 10;
-
-void copy_name(char *out, const uint8_t *field)
-{
-	memcpy(out, field, MAP_RECORD_NAME_SIZE);
-	out[MAP_RECORD_NAME_SIZE] = '\0';
-}
-
-void read_floats(const uint8_t *p, int count, float *out)
-{
-	for (int i = 0; i < count; i++)
-		out[i] = le_f32(p + 4 * i);
-}
-
-int section_inside(size_t size, int32_t offset, int32_t count, int record)
-{
-	return range_inside(size, offset, count, record);
-}
 
 int in_range(float v, float low, float high)
 {
@@ -109,31 +70,12 @@ struct occupancy {
 
 	void mark_cells(int x0, int x1, int y0, int y1)
 	{
-		for (int y = y0; y < y1; y++)
-			memset(&cells[static_cast<size_t>(y) * width + x0], 1, static_cast<size_t>(x1 - x0));
+		mark_occupied_cells(cells.data(), width, x0, x1, y0, y1);
 	}
 
-	// The walk cell of a coordinate, truncated toward zero; -1 for values
-	// of -0.5 and below (and NaN), `limit` for those at or past it.
-	static int truncated_cell(float v, int limit)
-	{
-		float cell = 2.0f * v;
-		if (!(cell > -1.0f))
-			return -1;
-		if (cell >= static_cast<float>(limit))
-			return limit;
-		return static_cast<int>(cell);
-	}
-
-	// Truncate, then clamp: a box wholly left of or below the map marks
-	// nothing.
 	void mark_box(const float *min, const float *max)
 	{
-		int x0 = std::max(0, truncated_cell(min[0], width)), y0 = std::max(0, truncated_cell(min[1], height));
-		int x1 = std::min(width, truncated_cell(max[0], width) + 1);
-		int y1 = std::min(height, truncated_cell(max[1], height) + 1);
-		if (x0 < x1 && y0 < y1)
-			mark_cells(x0, x1, y0, y1);
+		mark_occupied_box(cells.data(), width, height, min, max);
 	}
 
 	void mark_3d_object(int id)
@@ -326,96 +268,6 @@ int refuse_parsed(int result, const char *name)
 
 } // namespace
 
-int parse_map_file(const uint8_t *data, size_t size, const char *name, map_file_view *view)
-{
-	memset(view, 0, sizeof(*view));
-	LOG_DEBUG("Checking map '%s' file signature.", name);
-	if (size < sizeof(MAP_MAGIC) || memcmp(data, MAP_MAGIC, sizeof(MAP_MAGIC)) != 0)
-		return MAP_PARSE_BAD_MAGIC;
-	// One of ours, cut short: refused, but no reason to quit.
-	if (size < static_cast<size_t>(MAP_HEADER_SIZE)) {
-		LOG_ERROR("Map '%s' is shorter than its %d-byte header: %zu bytes", name, MAP_HEADER_SIZE, size);
-		return MAP_PARSE_BAD_LAYOUT;
-	}
-	LOG_DEBUG("Checking map '%s' sizes.", name);
-	view->particle_count = le_i32(data + H_PARTICLE_COUNT);
-	if (le_i32(data + H_3D_SIZE) != MAP_OBJ_3D_SIZE || le_i32(data + H_2D_SIZE) != MAP_OBJ_2D_SIZE ||
-		le_i32(data + H_LIGHT_SIZE) != MAP_LIGHT_SIZE ||
-		(view->particle_count >= 1 && le_i32(data + H_PARTICLE_SIZE) != MAP_PARTICLE_SIZE))
-		return MAP_PARSE_BAD_SIZES;
-	view->width = le_i32(data + H_WIDTH);
-	view->height = le_i32(data + H_HEIGHT);
-	view->obj_3d_count = le_i32(data + H_3D_COUNT);
-	view->obj_2d_count = le_i32(data + H_2D_COUNT);
-	view->light_count = le_i32(data + H_LIGHT_COUNT);
-	if (view->particle_count < 0)
-		view->particle_count = -1;
-	int32_t tiles_at = le_i32(data + H_TILES), heights_at = le_i32(data + H_HEIGHTS);
-	int32_t obj_3d_at = le_i32(data + H_3D_OFFSET), obj_2d_at = le_i32(data + H_2D_OFFSET);
-	int32_t lights_at = le_i32(data + H_LIGHT_OFFSET), particles_at = le_i32(data + H_PARTICLE_OFFSET);
-	int64_t tiles = static_cast<int64_t>(view->width) * view->height;
-	if (view->width < 1 || view->height < 1 || view->width > MAP_MAX_TILES || view->height > MAP_MAX_TILES ||
-		!section_inside(size, tiles_at, 1, tiles) || !section_inside(size, heights_at, CELLS_PER_TILE, tiles) ||
-		!section_inside(size, obj_3d_at, view->obj_3d_count, MAP_OBJ_3D_SIZE) ||
-		!section_inside(size, obj_2d_at, view->obj_2d_count, MAP_OBJ_2D_SIZE) ||
-		!section_inside(size, lights_at, view->light_count, MAP_LIGHT_SIZE) ||
-		!section_inside(size, particles_at, view->particle_count, MAP_PARTICLE_SIZE)) {
-		LOG_ERROR("Map '%s' does not fit its file: size <%d, %d>, %d 3D, %d 2D, %d lights, %d particles in %zu bytes",
-			name, view->width, view->height, view->obj_3d_count, view->obj_2d_count, view->light_count,
-			view->particle_count, size);
-		return MAP_PARSE_BAD_LAYOUT;
-	}
-	view->tiles = data + tiles_at;
-	view->heights = data + heights_at;
-	view->obj_3d = data + obj_3d_at;
-	view->obj_2d = data + obj_2d_at;
-	view->lights = data + lights_at;
-	view->particles = data + particles_at;
-	int32_t clusters_at = le_i32(data + H_CLUSTERS);
-	if (clusters_at >= 1 && section_inside(size, clusters_at, tiles * CELLS_PER_TILE, 2))
-		view->clusters = data + clusters_at;
-	view->dungeon = data[H_DUNGEON];
-	read_floats(data + H_AMBIENT, 3, view->ambient);
-	return MAP_PARSE_OK;
-}
-
-map_obj_3d_record map_obj_3d_at(const map_file_view &view, int i)
-{
-	const uint8_t *p = view.obj_3d + static_cast<size_t>(i) * MAP_OBJ_3D_SIZE;
-	map_obj_3d_record r;
-	copy_name(r.file_name, p);
-	read_floats(p + 80, 6, &r.x);
-	r.self_lit = p[104];
-	r.blended = p[105];
-	read_floats(p + 108, 3, &r.r);
-	return r;
-}
-
-map_obj_2d_record map_obj_2d_at(const map_file_view &view, int i)
-{
-	const uint8_t *p = view.obj_2d + static_cast<size_t>(i) * MAP_OBJ_2D_SIZE;
-	map_obj_2d_record r;
-	copy_name(r.file_name, p);
-	read_floats(p + 80, 6, &r.x);
-	return r;
-}
-
-map_light_record map_light_at(const map_file_view &view, int i)
-{
-	map_light_record r;
-	read_floats(view.lights + static_cast<size_t>(i) * MAP_LIGHT_SIZE, 6, &r.x);
-	return r;
-}
-
-map_particle_record map_particle_at(const map_file_view &view, int i)
-{
-	const uint8_t *p = view.particles + static_cast<size_t>(i) * MAP_PARTICLE_SIZE;
-	map_particle_record r;
-	copy_name(r.file_name, p);
-	read_floats(p + 80, 3, &r.x);
-	return r;
-}
-
 int load_map(const char *file, map_progress_func progress)
 {
 	ENTER_DEBUG_MARK("load map");
@@ -492,11 +344,11 @@ int get_map_size(const char *file, int *x, int *y)
 	qv_file *f = qv_open(file);
 	if (!f)
 		return 0;
-	int ok = qv_get_size(f) >= H_HEIGHT + 4;
+	int ok = qv_get_size(f) >= MAP_HEADER_HEIGHT_AT + 4;
 	if (ok) {
 		const uint8_t *data = static_cast<const uint8_t *>(qv_get_pointer(f));
-		*x = le_i32(data + H_WIDTH);
-		*y = le_i32(data + H_HEIGHT);
+		*x = le_i32(data + MAP_HEADER_WIDTH_AT);
+		*y = le_i32(data + MAP_HEADER_HEIGHT_AT);
 	}
 	qv_close(f);
 	return ok;

@@ -4,11 +4,15 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <string>
+
+#include <unistd.h>
 
 #include "base/asc.h"
 #include "base/qvloggingwrapper.h"
 #include "config/translate.h"
 #include "io/qvpathwrapper.h"
+#include "platform/replace_file.h"
 #include "world/particles.h"
 
 // Whole run.
@@ -152,7 +156,77 @@ bool fix_start_box(particle_def *def)
 	return changed;
 }
 
+void log_cant_open(const char *name)
+{
+	LOG_ERROR("%s: %s \"%s\": %s\n", text_or(reg_error_str, "Error"), text_or(cant_open_file, "Can't open file"),
+		name, strerror(errno));
+}
+
+// The file a definition's name stands for: itself when absolute, else
+// under the data folder.
+std::string data_path(const char *name)
+{
+	if (name[0] == '/')
+		return name;
+	char dir[QV_MAX_PATH];
+	copy_datadir(dir, sizeof(dir));
+	return std::string(dir) + "/" + name;
+}
+
+// The 23 lines, version first; 0 when a write failed.
+int write_body(FILE *file, const particle_def *def)
+{
+	const float *v3[] = {def->start_min, def->start_max};
+	int ok = fprintf(file, "%i\n%i\n%x,%x\n%i\n%i\n%i\n%f\n%i\n", PARTICLE_DEF_VERSION, def->kind,
+			 static_cast<unsigned int>(def->blend_src), static_cast<unsigned int>(def->blend_dst),
+			 def->particle_count, def->ttl, def->texture_index, def->particle_size, def->random_kind) > 0;
+	for (const float *v : v3)
+		ok = ok && fprintf(file, "%f,%f,%f\n", v[0], v[1], v[2]) > 0;
+	ok = ok && fprintf(file, "%f\n", def->constraint_radius_sq) > 0;
+	const float *vectors[] = {def->velocity_min, def->velocity_max, def->colour_min, def->colour_max,
+		def->acceleration_min, def->acceleration_max, def->colour_change_min, def->colour_change_max};
+	const int sizes[] = {3, 3, 4, 4, 3, 3, 4, 4};
+	for (int i = 0; i < 8; i++) {
+		const float *v = vectors[i];
+		ok = ok && (sizes[i] == 3 ? fprintf(file, "%f,%f,%f\n", v[0], v[1], v[2])
+					  : fprintf(file, "%f,%f,%f,%f\n", v[0], v[1], v[2], v[3])) > 0;
+	}
+	ok = ok && fprintf(file, "%i\n%f,%f,%f\n%f,%f,%f\n%d\n", def->use_light, def->light_offset[0],
+			   def->light_offset[1], def->light_offset[2], def->light_colour[0], def->light_colour[1],
+			   def->light_colour[2], def->sound) > 0;
+	return ok;
+}
+
 } // namespace
+
+int save_particle_def(const particle_def *def)
+{
+	char clean_name[128];
+	clean_file_name(clean_name, def->file_name, sizeof(clean_name));
+	const std::string path = data_path(clean_name);
+	replacement_file replacement;
+	if (!begin_replacement(path.c_str(), &replacement)) {
+		log_cant_open(clean_name);
+		return 0;
+	}
+	int stream_fd = replacement_stream_fd(&replacement);
+	FILE *file = stream_fd >= 0 ? fdopen(stream_fd, "w") : NULL;
+	if (!file) {
+		if (stream_fd >= 0)
+			close(stream_fd);
+		log_cant_open(clean_name);
+		abandon_replacement(&replacement);
+		return 0;
+	}
+	int written = write_body(file, def);
+	written = fclose(file) == 0 && written;
+	if (!written || !commit_replacement(&replacement)) {
+		LOG_ERROR("Can't write particle file %s: %s", clean_name, strerror(errno));
+		abandon_replacement(&replacement);
+		return 0;
+	}
+	return 1;
+}
 
 int part_strcmp(const char *a, const char *b)
 {
@@ -225,8 +299,7 @@ particle_def *load_particle_def(const char *file_name)
 		return NULL;
 	FILE *file = open_file_data(clean_name, "r");
 	if (!file) {
-		LOG_ERROR("%s: %s \"%s\": %s\n", text_or(reg_error_str, "Error"), text_or(cant_open_file, "Can't open file"),
-			clean_name, strerror(errno));
+		log_cant_open(clean_name);
 		return NULL;
 	}
 	particle_def *def = static_cast<particle_def *>(calloc(1, sizeof(particle_def)));

@@ -59,6 +59,12 @@ particle_def *load_particle_def(const char *file_name);
 // used in the messages. 1 when the definition may be used, 0 when refused.
 int read_particle_def(FILE *file, const char *name, particle_def *def);
 
+// Writes the definition to the file its (cleaned) name stands for, under
+// the data folder unless absolute, in the 23 lines the reader takes; the
+// old file is replaced only by a whole new one. 1 when written, 0 (logged)
+// otherwise.
+int save_particle_def(const particle_def *def);
+
 // Frees every entry and clears the table.
 void destroy_all_particle_defs();
 

@@ -1,8 +1,9 @@
 // Particle systems: creation, the update rules of the six kinds, drawing,
-// the effect-engine swaps and the server's teleporters and fires.
+// the effect-engine swaps and the server's teleporters and fires. The
+// editor's build keeps the creation, the update rules and the drawing; its
+// systems carry no bounding-box item and their lights go to the editor's
+// light table.
 #include "world/particles.h"
-
-#ifndef MAP_EDITOR
 
 #include <cmath>
 #include <cstdio>
@@ -14,30 +15,40 @@
 #include <SDL/SDL.h>
 
 #include "base/asc.h"
-#include "effects/eye_candy_wrapper.h"
 #include "platform/random.h"
-#include "render/bbox_tree.h"
-#include "render/cluster.h"
 #include "render/image_loading.h"
 #include "render/textures.h"
+#ifdef MAP_EDITOR
+#include "map_editor/camera.h"
+#include "map_editor/lights.h"
+#include "map_editor/main.h"
+#include "map_editor/objects_3d.h"
+#else
+#include "effects/eye_candy_wrapper.h"
+#include "render/bbox_tree.h"
+#include "render/cluster.h"
 #include "sound/sound.h"
 #include "world/lights.h"
 #include "world/objects_3d.h"
 #include "world/pathfinder.h"
 #include "world/scene.h"
 #include "world/tiles.h"
+#endif
 
 // Whole run.
 particle_sys *particles_list[MAX_PARTICLE_SYSTEMS];
 int particle_textures[MAX_PARTICLE_TEXTURES];
+SDL_mutex *particles_list_mutex = NULL;
 
 namespace
 {
 
 const float RAND_MAX_SPAN = static_cast<float>(QV_DRAW15_MAX);
 const int WORLD_TEXTURE = 3;
+#ifndef MAP_EDITOR
 const int EYE_CANDY = -2;
 const int FOLDER_LENGTH = 12; // "./particles/"
+#endif
 // Tries before a start position in the constraint disc is given up: the
 // centre is taken then.
 const int MAX_PLACEMENT_TRIES = 1000;
@@ -48,8 +59,6 @@ const float STILL = 0.01f;
 const float FOUNTAIN_BOUNCE_Z = 0.001f;
 // How far a box without a finite reach extends around its system.
 const float UNBOUNDED_REACH = 10.0f;
-
-SDL_mutex *particles_list_mutex = NULL;
 
 void lock_particles(const char *function, int line)
 {
@@ -316,6 +325,18 @@ void update_system(particle_sys *system)
 	}
 }
 
+#ifdef MAP_EDITOR
+void free_system(int id)
+{
+	particle_sys *system = particles_list[id];
+	if (system->light >= 0 && system->light < MAX_LIGHTS) {
+		free(lights_list[system->light]);
+		lights_list[system->light] = NULL;
+	}
+	free(system);
+	particles_list[id] = NULL;
+}
+#else
 // The walk cell a system's sounds are started at.
 int sound_cell(float v)
 {
@@ -332,6 +353,7 @@ void free_system(int id)
 	free(system);
 	particles_list[id] = NULL;
 }
+#endif
 
 // The reach of a draw: uniform draws stay between their bounds, centred
 // ones reach half a span beyond each.
@@ -345,6 +367,7 @@ void draw_range(float a, float b, bool weighted, float *low, float *high)
 	}
 }
 
+#ifndef MAP_EDITOR
 const char *particle_name_at(const char *file_name, int at)
 {
 	return strlen(file_name) > static_cast<size_t>(at) ? file_name + at : "";
@@ -405,6 +428,8 @@ bool create_eye_candy_instead(const char *file_name, float x, float y, float z)
 	}
 	return false;
 }
+
+#endif
 
 } // namespace
 
@@ -500,7 +525,14 @@ void destroy_all_particles()
 	UNLOCK_PARTICLES();
 }
 
-int create_particle_sys(particle_def *def, float x, float y, float z, unsigned int dynamic)
+namespace
+{
+
+// A new system in the first free slot, its particles made and its light
+// added (light_of gives the light's slot, -1 for none); -1 when the table
+// is full. Under the lock.
+template <typename Light>
+int place_particle_sys(particle_def *def, float x, float y, float z, Light light_of)
 {
 	if (!def)
 		return -1;
@@ -523,15 +555,74 @@ int create_particle_sys(particle_def *def, float x, float y, float z, unsigned i
 	system->ttl = def->ttl;
 	system->light = -1;
 	if (def->use_light)
-		system->light = add_light(x + def->light_offset[0], y + def->light_offset[1], z + def->light_offset[2],
-			def->light_colour[0], def->light_colour[1], def->light_colour[2], 1.0f, static_cast<int>(dynamic));
+		system->light = light_of(x + def->light_offset[0], y + def->light_offset[1], z + def->light_offset[2],
+			def->light_colour[0], def->light_colour[1], def->light_colour[2]);
 	for (int i = 0; i < MAX_PARTICLES; i++)
 		system->particles[i].free = 1;
 	for (int i = 0; i < def->particle_count; i++)
 		create_particle(system, &system->particles[i]);
+	particles_list[id] = system;
+	UNLOCK_PARTICLES();
+	return id;
+}
+
+// Advances one system; frees it once it ran out with no particle left.
+void step_system(int id)
+{
+	particle_sys *system = particles_list[id];
+	update_system(system);
+	if (system->ttl > 0)
+		system->ttl--;
+	if (system->ttl == 0 && system->live_count == 0)
+		free_system(id);
+}
+
+} // namespace
+
+#ifdef MAP_EDITOR
+
+int create_particle_sys(particle_def *def, float x, float y, float z)
+{
+	return place_particle_sys(def, x, y, z, [](float lx, float ly, float lz, float r, float g, float b) {
+		// A full light table gives the system no light.
+		int slot = add_light(lx, ly, lz, r, g, b, 1.0f, 1);
+		return slot < MAX_LIGHTS ? slot : -1;
+	});
+}
+
+int add_particle_sys(const char *file_name, float x, float y, float z)
+{
+	particle_def *def = load_particle_def(file_name);
+	if (!def)
+		return -1;
+	return create_particle_sys(def, x, y, z);
+}
+
+void update_particles()
+{
+	if (!particles_percentage)
+		return;
+	LOCK_PARTICLES();
+	reseed_draws();
+	for (int id = 0; id < MAX_PARTICLE_SYSTEMS; id++)
+		if (particles_list[id])
+			step_system(id);
+	UNLOCK_PARTICLES();
+}
+
+#else
+
+int create_particle_sys(particle_def *def, float x, float y, float z, unsigned int dynamic)
+{
+	int id = place_particle_sys(def, x, y, z, [dynamic](float lx, float ly, float lz, float r, float g, float b) {
+		return add_light(lx, ly, lz, r, g, b, 1.0f, static_cast<int>(dynamic));
+	});
+	if (id < 0)
+		return id;
+	LOCK_PARTICLES();
+	particle_sys *system = particles_list[id];
 	system->cluster = get_cluster(world_to_cell(x), world_to_cell(y));
 	current_cluster = system->cluster;
-	particles_list[id] = system;
 	float min[3], max[3];
 	calc_bounding_box_for_particle_sys(min, max, system);
 	if (dynamic || !main_bbox_tree_items)
@@ -543,7 +634,6 @@ int create_particle_sys(particle_def *def, float x, float y, float z, unsigned i
 	UNLOCK_PARTICLES();
 	return id;
 }
-
 int add_particle_sys(const char *file_name, float x, float y, float z, unsigned int dynamic)
 {
 	if (use_eye_candy && create_eye_candy_instead(file_name, x, y, z))
@@ -582,16 +672,9 @@ void update_particles()
 		return;
 	LOCK_PARTICLES();
 	reseed_draws();
-	for (int id = 0; id < MAX_PARTICLE_SYSTEMS; id++) {
-		particle_sys *system = particles_list[id];
-		if (!system || system->ttl < 0)
-			continue;
-		update_system(system);
-		if (system->ttl > 0)
-			system->ttl--;
-		if (system->ttl == 0 && system->live_count == 0)
-			free_system(id);
-	}
+	for (int id = 0; id < MAX_PARTICLE_SYSTEMS; id++)
+		if (particles_list[id] && particles_list[id]->ttl >= 0)
+			step_system(id);
 	if (main_bbox_tree) {
 		// A dynamic item may be listed once per tree node on its path.
 		bool seen[MAX_PARTICLE_SYSTEMS] = {};
@@ -607,6 +690,8 @@ void update_particles()
 	}
 	UNLOCK_PARTICLES();
 }
+
+#endif
 
 void draw_point_particle_sys(particle_sys *system)
 {
@@ -656,9 +741,30 @@ void draw_text_particle_sys(particle_sys *system)
 	UNLOCK_PARTICLES();
 }
 
+namespace
+{
+
+void draw_particle_sys(particle_sys *system, int *src, int *dst)
+{
+	if (system->def->blend_src != *src || system->def->blend_dst != *dst) {
+		*src = system->def->blend_src, *dst = system->def->blend_dst;
+		glBlendFunc(*src, *dst);
+	}
+	if (use_point_particles)
+		draw_point_particle_sys(system);
+	else
+		draw_text_particle_sys(system);
+}
+
+} // namespace
+
 void display_particles()
 {
-	if (!particles_percentage || !main_bbox_tree)
+#ifndef MAP_EDITOR
+	if (!main_bbox_tree)
+		return;
+#endif
+	if (!particles_percentage)
 		return;
 	glPushAttrib(GL_ENABLE_BIT | GL_DEPTH_BUFFER_BIT);
 	glDepthMask(GL_FALSE);
@@ -669,6 +775,11 @@ void display_particles()
 	int src = GL_SRC_ALPHA, dst = GL_ONE;
 	glBlendFunc(src, dst);
 	LOCK_PARTICLES();
+#ifdef MAP_EDITOR
+	for (particle_sys *system : particles_list)
+		if (system && near_camera(system->x, system->y))
+			draw_particle_sys(system, &src, &dst);
+#else
 	bool seen[MAX_PARTICLE_SYSTEMS] = {};
 	const intersect_list &list = main_bbox_tree->lists[main_bbox_tree->cur_list];
 	for (uint32_t i = list.start[TYPE_PARTICLE_SYSTEM]; i < list.stop[TYPE_PARTICLE_SYSTEM]; i++) {
@@ -676,21 +787,15 @@ void display_particles()
 		if (id >= MAX_PARTICLE_SYSTEMS || seen[id] || !particles_list[id])
 			continue;
 		seen[id] = true;
-		particle_sys *system = particles_list[id];
-		if (system->def->blend_src != src || system->def->blend_dst != dst) {
-			src = system->def->blend_src, dst = system->def->blend_dst;
-			glBlendFunc(src, dst);
-		}
-		if (use_point_particles)
-			draw_point_particle_sys(system);
-		else
-			draw_text_particle_sys(system);
+		draw_particle_sys(particles_list[id], &src, &dst);
 	}
+#endif
 	UNLOCK_PARTICLES();
 	glDisable(GL_CULL_FACE);
 	glPopAttrib();
 }
 
+#ifndef MAP_EDITOR
 namespace
 {
 
@@ -799,22 +904,6 @@ void add_lamp_effects_for_object(object3d *object)
 	if (object)
 		add_lamp_effects(object->file_name, object->x_pos, object->y_pos, object->z_pos, object->x_rot,
 			object->y_rot, object->z_rot);
-}
-
-#else
-
-// Least forms for the editor until its build of the particle systems
-// lands: no system exists, so there is nothing to start, step or free.
-void init_particles()
-{
-}
-
-void end_particles()
-{
-}
-
-void update_particles()
-{
 }
 
 #endif

@@ -75,9 +75,12 @@ struct particle_sys {
 };
 
 // Whole run: the table (null slots free), the particle textures by a
-// definition's texture_index (-1 missing).
+// definition's texture_index (-1 missing), and the table's lock (made by
+// init_particles).
 extern particle_sys *particles_list[MAX_PARTICLE_SYSTEMS];
 extern int particle_textures[MAX_PARTICLE_TEXTURES];
+struct SDL_mutex;
+extern SDL_mutex *particles_list_mutex;
 
 // Start-up: the textures "./textures/particle<n>", the lock, empty tables.
 void init_particles();
@@ -87,6 +90,13 @@ void end_particles();
 // bounding-box item.
 void destroy_all_particles();
 
+#ifdef MAP_EDITOR
+// The editor's systems: no bounding-box item and no effect swap; a
+// system's light goes to the editor's light table, locked (never saved),
+// and a full light table leaves the system without one (light -1).
+int create_particle_sys(particle_def *def, float x, float y, float z);
+int add_particle_sys(const char *file_name, float x, float y, float z);
+#else
 // The slot of a new system made from def at (x, y, z), or -1 (null def,
 // table full).
 int create_particle_sys(particle_def *def, float x, float y, float z, unsigned int dynamic);
@@ -97,6 +107,8 @@ int add_particle_sys(const char *file_name, float x, float y, float z, unsigned 
 int add_map_particle_sys(const char *file_name, float x, float y, float z, unsigned int dynamic);
 // A system centred on walk cell (x, y) at the ground's height.
 int add_particle_sys_at_tile(const char *file_name, int x_tile, int y_tile, int dynamic);
+
+#endif
 
 // One update pass (the particle-update user event).
 void update_particles();
@@ -115,6 +127,7 @@ void draw_text_particle_sys(particle_sys *system);
 // The box, in world units, that the particles of a system can reach.
 void calc_bounding_box_for_particle_sys(float min[3], float max[3], const particle_sys *system);
 
+#ifndef MAP_EDITOR
 // Server messages (payload and its real length): the teleporter list, fires
 // lit and put out on a walk cell.
 void add_teleporters_from_list(const uint8_t *payload, int length);
@@ -131,5 +144,7 @@ void add_lamp_effects_for_object(object3d *object);
 void add_lamp_effects(const char *file_name, float x, float y, float z, float x_rot, float y_rot, float z_rot);
 // Rotates v about x, then y, then z, by degrees.
 void rotate_vector(float v[3], float x_deg, float y_deg, float z_deg);
+
+#endif
 
 #endif

@@ -2,7 +2,9 @@
 // links to the demo data tree: without mapedit.ini it ends at once with
 // code 1; with it, it opens its window, draws its first frame (read back
 // and kept as build/screens/editor_first_frame.png), follows a resize made
-// from outside, and ends with code 0 when the window system closes it.
+// from outside, and ends with code 0 when the window system closes it; its
+// auto-save replaces the map maker's "maps/Autosave.qvm" with the map it
+// holds, compressed, in one step.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -13,6 +15,8 @@
 #include <thread>
 
 #include "support/gl_window.h"
+#include "world/map_format.h"
+#include "world_writers.h"
 #include "support/program_fixture.h"
 #include "support/test_support.h"
 
@@ -95,6 +99,40 @@ TEST_F(EditorProgram, OpensItsWindowDrawsAndFollowsAResize)
 	kill(pid, SIGTERM);
 	EXPECT_EQ(0, wait_for(pid, 60)) << child_stderr();
 	EXPECT_EQ(std::string::npos, main_log().find("Couldn't"));
+}
+
+TEST_F(EditorProgram, AutoSaveReplacesTheOldFileWithTheMapInTheEditor)
+{
+	link_demo_data({"mapedit.ini", "maps"});
+	qvtest::write_file(data_.file("mapedit.ini"), "Minutes between two saves:\n#auto_save = 1\n");
+	qvtest::make_dirs(data_.file("maps"));
+	qvdata::map_description old_map;
+	old_map.width = 3, old_map.height = 2;
+	const std::string old_bytes = qvdata::write_map(old_map);
+	const std::string autosave = data_.file("maps/Autosave.qvm");
+	qvtest::write_file(autosave, old_bytes);
+	// The clock two minutes on: the first pass of the main loop saves.
+	pid_t pid = start({}, {"QV_TICKS_OFFSET_MS=120000"});
+	ASSERT_TRUE(started_up(pid, "Editor started")) << child_stderr();
+	const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+	while (qvtest::read_file(autosave) == old_bytes && std::chrono::steady_clock::now() < give_up)
+		std::this_thread::sleep_for(std::chrono::milliseconds(50));
+	kill(pid, SIGTERM);
+	EXPECT_EQ(0, wait_for(pid, 60)) << child_stderr();
+
+	// Whole, compressed whatever the name, and the editor's start-up map.
+	EXPECT_EQ(0, qvtest::run("gzip -t '" + autosave + "'"));
+	const std::string bytes = qvtest::run_output("gzip -dc < '" + autosave + "'");
+	map_file_view view;
+	ASSERT_EQ(MAP_PARSE_OK,
+		parse_map_file(reinterpret_cast<const uint8_t *>(bytes.data()), bytes.size(), "Autosave", &view));
+	EXPECT_EQ(256, view.width);
+	EXPECT_EQ(256, view.height);
+	EXPECT_NE(nullptr, view.clusters);
+	int files = 0;
+	for (const auto &entry : fs::directory_iterator(data_.file("maps")))
+		files += entry.is_regular_file();
+	EXPECT_EQ(1, files); // no temporary left beside it
 }
 
 } // namespace

@@ -1,7 +1,8 @@
 // The editor's window on Xvfb with Mesa's software renderer: its buffers,
 // its windows drawn with every flag and coloured text in the demo data's
 // fonts and title strip (read back with glReadPixels and kept as
-// build/screens/editor_windows.png), and one pass of the main loop with
+// build/screens/editor_windows.png), the ground tiles, 3D and 2D objects,
+// and one pass of the main loop with
 // its GTK pump.
 #include <gtest/gtest.h>
 
@@ -23,6 +24,7 @@
 #include "map_editor/main.h"
 #include "map_editor/main_loop.h"
 #include "map_editor/map_io.h"
+#include "map_editor/objects_2d.h"
 #include "map_editor/objects_3d.h"
 #include "map_editor/tile_map.h"
 #include "map_editor/window_manager.h"
@@ -378,6 +380,43 @@ TEST_F(Editor3dScreen, OnlyLiveObjectsNearTheCameraAreDrawn)
 	EXPECT_EQ(0u, objects_list[3]->last_drawn);
 	EXPECT_EQ(GL_FALSE, glIsEnabled(GL_CULL_FACE));
 	EXPECT_EQ(GL_FALSE, glIsEnabled(GL_VERTEX_ARRAY));
+}
+
+// 2D objects of one untextured 2 x 2 definition of each kind, drawn white
+// and unlit from above: a decal lies flat and covers its square, a fence
+// and a plant stand on edge and cover nothing.
+TEST_F(Editor3dScreen, GroundDecalsLieFlatFencesAndPlantsStandUp)
+{
+	init_2d_obj_cache();
+	for (const char *type : {"ground", "fence", "plant"}) {
+		qvdata::obj_2d_definition def;
+		def.texture = "none.png";
+		def.type = type;
+		def.x_size = 2, def.y_size = 2;
+		ASSERT_TRUE(qvdata::save_file(data.file(std::string("2dobjects/") + type + ".2d0"),
+			qvdata::write_obj_2d_def(def)));
+	}
+	ASSERT_EQ(0, add_2d_obj("./2dobjects/ground.2d0", 1, 1, 0, 0, 0, 0));
+	ASSERT_EQ(1, add_2d_obj("./2dobjects/fence.2d0", 1, -1, 0, 0, 0, 0));
+	ASSERT_EQ(2, add_2d_obj("./2dobjects/plant.2d0", -2, -1, 0, 0, 0, 0));
+	glDisable(GL_LIGHTING);
+	glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
+	glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+	zoom_level = 3.0f;
+	display_2d_objects();
+	glFinish();
+	const std::vector<unsigned char> rows = qvtest::read_rgb_rows(screen_w, screen_h);
+	EXPECT_EQ(0, qvtest::save_rgb_png(rows.data(), screen_w, screen_h, qvtest::screen_path("editor_2d_object.png")));
+	auto white = [](rgb p) { return p.r > 250 && p.g > 250 && p.b > 250; };
+	// The decal: x 0 to 2, y 0 to 2, 80 pixels a unit, the view's centre
+	// at (320, 240) with y upwards.
+	EXPECT_NEAR(160 * 160, count_in(rows, 315, 75, 485, 245, white), 2 * 160 + 4);
+	EXPECT_EQ(0, count_in(rows, 0, 250, screen_w, screen_h, white));
+	GLfloat threshold = 0.0f;
+	glGetFloatv(GL_ALPHA_TEST_REF, &threshold);
+	EXPECT_NEAR(DEFAULT_2D_ALPHA, threshold, 1e-3f);
+	EXPECT_EQ(GL_FALSE, glIsEnabled(GL_ALPHA_TEST));
+	destroy_all_2d_objects();
 }
 
 int timeout_runs = 0;

@@ -14,6 +14,10 @@
  * that no copy outlives a test; QV_PID_LOG names a file where each of them
  * appends its process id, a line each, for the test to end it.
  *
+ * QV_TICKS_OFFSET_MS moves SDL's millisecond clock on by that much, so that
+ * what waits for minutes of running (the editor's auto-save) is due at
+ * once.
+ *
  * dlclose keeps every library loaded: SDL_Quit unloads the GL driver, and
  * the leak checker could then neither name nor pass over the driver's own
  * allocations (the in-process tests keep their libraries the same way). */
@@ -108,6 +112,16 @@ static void dump_frame(const char *path)
 			rename(temporary, path);
 	}
 	free(pixels);
+}
+
+Uint32 SDL_GetTicks(void)
+{
+	static Uint32 (*real)(void);
+	if (!real)
+		real = (Uint32(*)(void))dlsym(RTLD_NEXT, "SDL_GetTicks");
+	const char *offset = getenv("QV_TICKS_OFFSET_MS");
+	Uint32 ticks = real ? real() : 0;
+	return offset ? ticks + (Uint32)strtoul(offset, NULL, 10) : ticks;
 }
 
 void SDL_GL_SwapBuffers(void)
