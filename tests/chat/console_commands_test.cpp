@@ -217,8 +217,9 @@ TEST_F(MarkCommands, AddColourListAndRemoveMarks)
 		} else {
 			EXPECT_EQ(before, chat_history_last) << row.typed;
 		}
-		if (row.file)
+		if (row.file) {
 			EXPECT_EQ(row.file, marks_file()) << row.typed;
+		}
 	}
 }
 

@@ -608,7 +608,7 @@ TEST_F(DemoSession, ChatTabKeysRecalledLinesMarksAndTheQuitConfirmation)
 	xdotool(x, "type '#quitter'");
 	xdotool(x, "key Return");
 	settle();
-	const std::string asked = screenshot(x, "quit_window");
+	const std::string asked = screenshot(x, "demo_session_quit_window");
 	EXPECT_GT(changed_pixels(before, asked, 200, 200, 430, 320), 2000) << "the window \"Quitter le jeu\"";
 	EXPECT_TRUE(running(client));
 	// "Non, je veux rester" hides it; the game goes on.
