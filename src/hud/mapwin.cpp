@@ -365,6 +365,11 @@ void get_shown_map_size(int *width, int *height)
 	*height = other_map_texture || other_map_name[0] ? other_map_height : tile_map_size_y;
 }
 
+const char *shown_map_file_name()
+{
+	return other_map_name[0] ? other_map_name : map_file_name;
+}
+
 int show_current_map_in_map_window()
 {
 	if (!other_map_name[0])

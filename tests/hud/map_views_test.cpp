@@ -457,3 +457,44 @@ TEST_F(MapWindow, TheMapHidesTheTabBarAndStandsInForTheGameView)
 	input_widget = NULL;
 }
 } // namespace
+
+namespace
+{
+// A mark put on another map chosen on the continent picture is written to
+// that map's marks file; the current map's file keeps its own marks.
+TEST_F(MapWindow, AMarkOnAnotherMapGoesToThatMapsFile)
+{
+	const std::string own_list = "Talvemar 100 100 300 300 ./maps/isle.qvm\n";
+	qvtest::write_file(data->file("mapinfo.lst"), own_list + "Talvemar 350 350 450 450 ./maps/demo.qvm\n");
+	qvtest::write_file(data->file("maps/demo.qvm"), qvtest::read_file(QV_DATA_DIR "/maps/demo.qvm"));
+	load_mapinfo_list();
+	cur_map = 0;
+	file_remove_config("maps/demo.qvm.txt");
+	add_map_mark(150, 450, "Puits");
+	const std::string own_marks = qvtest::read_file(std::string(get_path_config()) + "maps/isle.qvm.txt");
+	ASSERT_NE("", own_marks);
+
+	// The continent picture: a click at continent units (400, 400).
+	window_record *win = get_window_record(map_root_win);
+	map_continent_view = 1;
+	const int usable_width = window_width - hud_width, usable_height = window_height - hud_bottom_height;
+	const int mx = usable_width / 6 + 400 * (usable_width * 2 / 3) / 512;
+	const int my = (512 - 400) * usable_height / 512;
+	map_window_click_handler(win, mx, my, QV_MOUSE_LEFT);
+	ASSERT_EQ(0, map_continent_view);
+	ASSERT_STREQ("./maps/demo.qvm", shown_map_file_name());
+	mouse_x = 400;
+	mouse_y = 300;
+	map_window_click_handler(win, mouse_x, mouse_y, QV_MOUSE_RIGHT);
+	ASSERT_EQ(1, mark_pending);
+	input_field_set_text("Autre carte");
+	map_window_key_handler(win, 0, 0, SDLK_RETURN, 13);
+	EXPECT_NE(std::string::npos,
+		  qvtest::read_file(std::string(get_path_config()) + "maps/demo.qvm.txt").find("Autre carte"));
+	EXPECT_EQ(own_marks, qvtest::read_file(std::string(get_path_config()) + "maps/isle.qvm.txt"));
+
+	show_current_map_in_map_window();
+	file_remove_config("maps/demo.qvm.txt");
+	qvtest::write_file(data->file("mapinfo.lst"), own_list);
+}
+} // namespace
