@@ -636,3 +636,25 @@ TEST_F(ChatViews, AConsoleFrameRestartsTheFrameCountAndAsksForTheSleep)
 	post_swap_delay = 0;
 }
 } // namespace
+
+namespace
+{
+// "glinfo": four lines, the card, the vendor, the version and the
+// extensions of the GL context, each in its own colour.
+TEST_F(ChatViews, GlinfoPrintsTheFourLinesOfTheContext)
+{
+	cmd_glinfo("", 0);
+	const struct {
+		const char *label;
+		int colour;
+	} rows[] = {{"Video card: ", 7}, {"Vendor ID: ", 16}, {"OpenGL Version: ", 9}, {"Supported extensions: ", 6}};
+	for (int i = 0; i < 4; i++) {
+		const text_entry &e = chat_history[chat_history_last - 3 + i];
+		ASSERT_GT(e.len, 1);
+		EXPECT_EQ(127 + rows[i].colour, (unsigned char)e.text[0]) << i;
+		EXPECT_EQ(0, std::string(e.text + 1, e.len - 1).compare(0, strlen(rows[i].label), rows[i].label)) << i;
+	}
+	const text_entry &ext = chat_history[chat_history_last];
+	EXPECT_NE(std::string::npos, std::string(ext.text, ext.len).find("GL_ARB_multitexture"));
+}
+} // namespace

@@ -16,6 +16,8 @@
 #include "chat/console.h"
 #include "chat/input_field.h"
 #include "client/main.h"
+#include "hud/interface.h"
+#include "hud/quickbar.h"
 #include "io/qvpathwrapper.h"
 #include "world/map.h"
 #include "world/mapmarks.h"
@@ -99,6 +101,21 @@ TEST_F(ConsoleCommands, Md5sumPrintsOrChecksTheDigest)
 	EXPECT_EQ(1, run("#md5sum " + std::string(33, '0') + " " + file));
 	EXPECT_EQ(before + 4, chat_history_last);
 	EXPECT_EQ("V\xe9rifier la somme pour un fichier sp\xe9" "cifique : &md5sum somme_md5 nom_fichier", last_line());
+}
+
+// "#sauve" saves the local files, the quick-item bar among them (a bar
+// read at login is written back), and the line still goes to the server.
+TEST_F(ConsoleCommands, SauveWritesTheQuickItemBar)
+{
+	safe_strncpy(login_name, "Testeur", sizeof(login_name));
+	char name[160];
+	quickbar_file_name(login_name, name, sizeof(name));
+	remove(config_file(name).c_str());
+	quickbar_loaded = 1;
+	EXPECT_EQ(0, run("#sauve"));
+	EXPECT_EQ((size_t)QUICKBAR_SLOTS * sizeof(item), qvtest::read_file(config_file(name)).size());
+	quickbar_loaded = 0;
+	login_name[0] = '\0';
 }
 
 TEST_F(ConsoleCommands, QuitLeavesTheMainLoop)
