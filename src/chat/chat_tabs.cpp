@@ -338,6 +338,36 @@ void select_chat_tab(int index, int bar)
 	}
 }
 
+void cycle_chat_tab(int step)
+{
+	if (windowed_chat == 2) {
+		cycle_chat_window_tab(step);
+		return;
+	}
+	if (windowed_chat != 1 || tab_bar_win < 0)
+		return;
+	// The channel tabs of both bars in a row; Options and History open
+	// windows and are no views.
+	struct place {
+		int bar, index;
+	} tabs[max_bar_tabs];
+	int count = 0, at = -1;
+	for (int bar = 1; bar <= 2; bar++) {
+		const tab_bar &b = bar_of(bar);
+		for (int i = 0; i < b.count; i++) {
+			if (b.tabs[i].channel == CHAT_OPTIONS_TAB || b.tabs[i].channel == CHAT_HISTORY_TAB)
+				continue;
+			if (bar == current_bar && i == current_tab)
+				at = count;
+			tabs[count++] = {bar, i};
+		}
+	}
+	if (count == 0)
+		return;
+	const int next = at < 0 ? 0 : ((at + step) % count + count) % count;
+	select_chat_tab(tabs[next].index, tabs[next].bar);
+}
+
 void create_chat_tab_bar()
 {
 	if (tab_bar_win >= 0)

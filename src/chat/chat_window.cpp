@@ -347,6 +347,17 @@ void switch_chat_channel(int tab_window, int already_selected)
 	update_text_channel_colors(chat_history);
 }
 
+void cycle_chat_window_tab(int step)
+{
+	const int count = tab_group_count_tabs(chat_win, tab_collection_id);
+	if (chat_win < 0 || count <= 0)
+		return;
+	const int selected = tab_group_get_selected(chat_win, tab_collection_id);
+	const int next = selected < 0 ? 0 : ((selected + step) % count + count) % count;
+	tab_group_select(chat_win, tab_collection_id, next);
+	switch_chat_channel(tab_group_get_tab_window(chat_win, tab_collection_id), 1);
+}
+
 void close_chat_window_channel(uint8_t channel)
 {
 	if (chat_win < 0)

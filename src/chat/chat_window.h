@@ -47,6 +47,12 @@ void create_chat_tab_bar();
 int add_chat_tab(uint8_t channel);
 void remove_chat_tab(uint8_t channel, int bar);
 void select_chat_tab(int index, int bar);
+// The chat-tab keys: the next (step 1) or previous (-1) tab, wrapping
+// round: in mode 1 among the channel tabs of both bars (Options and
+// History open windows and are left out), in mode 2 among the chat
+// window's tabs (cycle_chat_window_tab); nothing in mode 0.
+void cycle_chat_tab(int step);
+void cycle_chat_window_tab(int step);
 // Removes the channel's tab from that bar and closes its chat-window tab
 // (sends nothing).
 void close_channel_tabs(uint8_t channel, int bar);

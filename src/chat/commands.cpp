@@ -35,6 +35,8 @@
 #include "config/keys.h"
 #include "gui/icon_window.h"
 #include "hud/gamewin.h"
+#include "hud/hud.h"
+#include "hud/mapwin.h"
 #include "sound/sound.h"
 #include "world/map.h"
 #include "world/mapmarks.h"
@@ -233,9 +235,18 @@ int cmd_go(char *text, int)
 	return 1;
 }
 
+// The marks commands work on the current map's marks, also while the map
+// window shows another map's.
+void back_to_current_map_marks()
+{
+	if (show_current_map_in_map_window())
+		load_all_marks();
+}
+
 // "gomarque name": walks to the map mark of that exact text.
 int cmd_gomarque(char *text, int)
 {
+	back_to_current_map_marks();
 	const char *name = skip_blanks(text);
 	for (int i = 0; i < map_mark_count; i++)
 		if (map_marks[i].x != 0 && strcmp(map_marks[i].text, name) == 0) {
@@ -245,6 +256,73 @@ int cmd_gomarque(char *text, int)
 	char line[600];
 	safe_snprintf(line, sizeof(line), "La marque '%s' n'a pas \xe9t\xe9 trouv\xe9" "e", name);
 	append_chat_text_colored(chat_color::red1, CHAT_SERVER, line, -1);
+	return 1;
+}
+
+// "marker_color r g b" (0 to 255 each) or a colour name: the colour of new
+// map marks; anything else leaves it. Prints the colour in force.
+int cmd_marker_color(char *text, int)
+{
+	static const struct {
+		const char *name;
+		int r, g, b;
+	} names[] = {{"red", 255, 0, 0},       {"blue", 0, 0, 255},      {"green", 0, 255, 0},
+		     {"yellow", 255, 255, 0},  {"cyan", 0, 255, 255},    {"magenta", 255, 0, 255},
+		     {"white", 255, 255, 255}};
+	const char *argument = skip_blanks(text);
+	int r, g, b;
+	if (sscanf(argument, "%d %d %d", &r, &g, &b) == 3) {
+		if (r >= 0 && r <= 255 && g >= 0 && g <= 255 && b >= 0 && b <= 255) {
+			map_mark_colour[0] = r, map_mark_colour[1] = g, map_mark_colour[2] = b;
+		}
+	} else {
+		for (const auto &n : names)
+			if (my_strcompare(argument, n.name)) {
+				map_mark_colour[0] = n.r, map_mark_colour[1] = n.g, map_mark_colour[2] = n.b;
+				break;
+			}
+	}
+	char line[100];
+	safe_snprintf(line, sizeof(line), "La couleur du marqueur choisie est (RVB): %d %d %d", map_mark_colour[0],
+		      map_mark_colour[1], map_mark_colour[2]);
+	append_chat_text_colored(chat_color::orange1, CHAT_SERVER, line, -1);
+	return 1;
+}
+
+// "markpos x,y name": a mark at that cell of the current map.
+int cmd_markpos(char *text, int)
+{
+	const char *argument = skip_blanks(text);
+	int x, y;
+	const char *name = argument;
+	while (*name && !isspace((unsigned char)*name))
+		name++;
+	name = skip_blanks(name);
+	if (sscanf(argument, "%d,%d", &x, &y) != 2 || !*name) {
+		append_chat_text_colored(chat_color::red2, CHAT_SERVER, cmd_markpos_str, -1);
+		return 1;
+	}
+	back_to_current_map_marks();
+	char line[MARK_TEXT_SIZE + 100];
+	if (add_map_mark(x, y, name)) {
+		safe_snprintf(line, sizeof(line), location_info_str, x, y, name);
+		append_chat_text_colored(chat_color::orange1, CHAT_SERVER, line, -1);
+	} else {
+		safe_snprintf(line, sizeof(line), invalid_location_str, x, y);
+		append_chat_text_colored(chat_color::red2, CHAT_SERVER, line, -1);
+	}
+	return 1;
+}
+
+int cmd_unmark(char *text, int)
+{
+	unmark_location(text, 1);
+	return 1;
+}
+
+int cmd_quitter(char *, int)
+{
+	open_quit_confirm_window();
 	return 1;
 }
 
@@ -300,9 +378,13 @@ int cmd_keypress(char *text, int)
 
 void register_builtin_commands()
 {
+	register_console_command("marker_color", cmd_marker_color);
 	register_console_command("calc", cmd_calc);
 	register_console_command(user_menu_wait_time_ms_str, cmd_user_menu_wait_time);
 	register_console_command("cls", cmd_cls);
+	register_console_command(markpos_str, cmd_markpos);
+	register_console_command(mark_str, cmd_mark);
+	register_console_command(unmark_str, cmd_unmark);
 	register_console_command(cmd_stats_str, cmd_stats);
 	register_console_command("ping", cmd_ping);
 	register_console_command(time_str, cmd_time);
@@ -316,6 +398,7 @@ void register_builtin_commands()
 	register_console_command("exit", cmd_quit);
 	register_console_command(exit_str, cmd_quit);
 	register_console_command("mem", cmd_mem);
+	register_console_command("quitter", cmd_quitter);
 	register_console_command("ver", cmd_version);
 	register_console_command("vers", cmd_version);
 	register_console_command(ignores_str, cmd_ignores);
@@ -366,6 +449,41 @@ void register_listed_command(char *line)
 		register_console_command(line, NULL);
 }
 } // namespace
+
+int cmd_mark(char *text, int len)
+{
+	if (len <= 1)
+		return 1;
+	const char *name = skip_blanks(text);
+	if (add_map_mark_at_own_position(name)) {
+		char line[MARK_TEXT_SIZE + 40];
+		safe_snprintf(line, sizeof(line), marked_str, name);
+		append_chat_text_colored(chat_color::orange1, CHAT_SERVER, line, -1);
+	}
+	return 1;
+}
+
+void unmark_location(const char *name, int announce)
+{
+	name = skip_blanks(name);
+	if (!*name)
+		return;
+	back_to_current_map_marks();
+	for (int i = 0; i < map_mark_count; i++) {
+		map_mark &mark = map_marks[i];
+		if (mark.x == -1 || mark.server || !my_strcompare(mark.text, name))
+			continue;
+		mark.x = mark.y = -1;
+		if (announce) {
+			char line[MARK_TEXT_SIZE + 40];
+			safe_snprintf(line, sizeof(line), unmarked_str, name);
+			append_chat_text_colored(chat_color::orange1, CHAT_SERVER, line, -1);
+		}
+		save_markings();
+		load_all_marks();
+		return;
+	}
+}
 
 void register_console_command(const char *name, console_handler handler)
 {

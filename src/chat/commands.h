@@ -29,6 +29,14 @@ int run_console_command(char *line, int len);
 void init_console_commands(const char *file_name);
 // Shutdown: the table and the completion names.
 void free_console_commands();
+// The map-marking commands, also used by the NPC dialogue window: "mark
+// name" marks the own cell of the current map (text: the text after the
+// command word, len its length; nothing for one byte or less); returns 1.
+// unmark_location removes the first of the player's marks whose whole text
+// is that name (case aside; leading blanks skipped), saving at once;
+// announce prints "<name> unmarked". Server marks are never removed.
+int cmd_mark(char *text, int len);
+void unmark_location(const char *name, int announce);
 // The version text ("... Version 1.9.5 - <release>").
 void format_version_string(char *buffer, int size);
 

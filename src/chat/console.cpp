@@ -18,6 +18,7 @@
 #include "chat/filter.h"
 #include "config/translate.h"
 #include <GL/gl.h>
+#include <SDL/SDL.h>
 #include "client/bin_cfg.h"
 #include "config/qvconfig.h"
 #include "gui/qvwindows.h"
@@ -31,6 +32,8 @@
 #include "hud/hud.h"
 #include "hud/interface.h"
 #include "hud/mapwin.h"
+#include "hud/quickbar.h"
+#include "items/item_lists.h"
 #include "render/font.h"
 #include "render/gl_init.h"
 #include "render/textures.h"
@@ -474,7 +477,21 @@ int console_bar_drag(widget_record *bar, int, int, uint32_t, int, int)
 	return 1;
 }
 
+void draw_console(window_record *win);
+
+// Drawn only while the client's window is not minimised; the frame steps
+// of a stand-in for the game view run in any case.
 int console_display(window_record *win)
+{
+	if (SDL_GetAppState() & SDL_APPACTIVE)
+		draw_console(win);
+	idle_game_view_frame();
+	if (input_widget && input_widget->owner_window != console_root_win)
+		attach_input_field(console_root_win);
+	return 1;
+}
+
+void draw_console(window_record *win)
 {
 	set_font(chat_font);
 	if (console_refresh) {
@@ -499,9 +516,6 @@ int console_display(window_record *win)
 					 window_width - hud_width - 20, 1, 1.0f);
 	}
 	draw_hud_bars_white();
-	if (input_widget && input_widget->owner_window != console_root_win)
-		attach_input_field(console_root_win);
-	return 1;
 }
 
 // Text lines scroll by the wheel.
@@ -555,7 +569,14 @@ int console_key(window_record *, int, int, uint32_t key, uint32_t unicode)
 	}
 	reset_input_completion();
 	if (keypad_key_to_char(unicode) == '`' || is_key(key, "#K_CONSOLE")) {
-		toggle_console_and_game_window();
+		if (locked_to_console)
+			return 1;
+		// The mouse grab the switch to the console left comes back.
+		if (grab_dropped_for_view) {
+			toggle_input_grab();
+			grab_dropped_for_view = 0;
+		}
+		open_or_toggle_window(&console_root_win, 0);
 		return 1;
 	}
 	return handle_input_key(key, unicode);
@@ -667,13 +688,22 @@ void toggle_console_and_game_window()
 
 int cmd_glinfo(const char *, int)
 {
-	const char *vendor = reinterpret_cast<const char *>(glGetString(GL_VENDOR));
-	const char *renderer = reinterpret_cast<const char *>(glGetString(GL_RENDERER));
-	const char *version = reinterpret_cast<const char *>(glGetString(GL_VERSION));
-	char line[300];
-	safe_snprintf(line, sizeof(line), "OpenGL: %s, %s, %s", vendor ? vendor : "?", renderer ? renderer : "?",
-		      version ? version : "?");
-	append_chat_text_colored(0, 3, line, -1);
+	const struct {
+		const char *label;
+		GLenum name;
+		uint8_t colour;
+	} rows[] = {{card_str, GL_RENDERER, 7}, {vendor_str, GL_VENDOR, 16}, {opengl_str, GL_VERSION, 9},
+		    {ext_str, GL_EXTENSIONS, 6}};
+	// The extension list can be long: the line grows until it fits.
+	std::vector<char> line(8192);
+	for (const auto &row : rows) {
+		const char *value = reinterpret_cast<const char *>(glGetString(row.name));
+		if (!value)
+			value = "";
+		while (snprintf(line.data(), line.size(), "%s: %s", row.label, value) >= (int)line.size())
+			line.resize(line.size() * 2);
+		append_chat_text_colored(row.colour, CHAT_SERVER, line.data(), -1);
+	}
 	return 1;
 }
 
@@ -682,8 +712,11 @@ int cmd_glinfo(const char *, int)
 int cmd_save_all(const char *, int)
 {
 	save_bin_cfg();
+	save_quickbar();
 	if (write_ini_on_exit)
 		write_qv_ini();
+	save_exploration_map();
+	save_item_lists();
 	save_channel_colors();
 	append_chat_text_colored(chat_color::green1, CHAT_SERVER, localsave_str, -1);
 	return 0;

@@ -347,7 +347,15 @@ int input_field_key_handler(widget_record *w, int, int, uint32_t key, uint32_t u
 			       (sym == SDLK_DELETE && input_cursor < input_line.len);
 	if (!taken_key)
 		return 0;
+	const int before = input_cursor;
 	edit_in_field(key, unicode);
+	// Up on the first line and Down on the last bring back the lines sent
+	// before (Down past the newest, the line being typed).
+	if (up_down && input_cursor == before) {
+		const char *recalled = sym == SDLK_UP ? prev_input_history() : next_input_history();
+		if (recalled)
+			input_field_set_text(recalled);
+	}
 	keep_caret_steady();
 	return 1;
 }

@@ -43,7 +43,8 @@ void attach_input_field(int window_id);
 // A typed key for the field (key with the modifier bits): Esc, Enter, the
 // quick reply, tab completion, editing. 1 when taken.
 int handle_input_key(uint32_t key, uint32_t unicode);
-// The field's own key handler: the cursor keys and Delete.
+// The field's own key handler: the cursor keys and Delete; Up on its first
+// line and Down on its last bring back the lines sent before.
 int input_field_key_handler(widget_record *w, int mx, int my, uint32_t key, uint32_t unicode);
 
 #endif

@@ -609,6 +609,7 @@ void draw_creation_scene()
 	glEnable(GL_DEPTH_TEST);
 	move_camera();
 	calculate_main_frustum();
+	update_mouse_ray();
 	const int w = get_water_visibility();
 	update_selection();
 	if (SDL_GetAppState() & SDL_APPACTIVE) {
@@ -661,12 +662,15 @@ int display_newchar_window(window_record *)
 	reconnect_if_lost();
 	if (newchar_make_preview && !newchar_preview && newchar_row)
 		make_preview();
+	// The picking pass reads the pixels under the mouse every tenth frame.
+	read_mouse_now = frame_counter % 10 == 0;
 	Leave2DMode();
 	glPushMatrix();
 	draw_creation_scene();
 	glPopMatrix();
 	Enter2DMode();
 	draw_hud_bars_white();
+	draw_chat_overlay();
 
 	const int hint_y = window_height - hud_bottom_height + 15;
 	draw_string_small_shadowed(98, hint_y, text_of(zoom_in_out_str), 1, 1.0f, 0.9f, 0.8f, 0.0f, 0.0f, 0.0f);
@@ -705,10 +709,7 @@ void turn_camera(float speed, int frames)
 	camera_rotation_speed = speed;
 	camera_rotation_frames = frames;
 	camera_rotation_deceleration = 0.0005f * normal_camera_deceleration;
-	if (follow_cam && !fol_cam_behind) {
-		follow_relative_rz += follow_target_angle - follow_angle;
-		follow_angle = follow_target_angle;
-	}
+	follow_camera_takes_current_angle();
 }
 
 void tilt_camera(float sign)

@@ -1,6 +1,7 @@
 #include "hud/gamewin.h"
 
 #include <GL/gl.h>
+#include <SDL/SDL.h>
 
 #include "actors/actor_banner.h"
 #include "actors/actors.h"
@@ -22,6 +23,7 @@
 #include "hud/interface.h"
 #include "items/items.h"
 #include "items/storage.h"
+#include "render/cluster.h"
 #include "render/font.h"
 #include "render/gl_init.h"
 #include "world/camera.h"
@@ -357,15 +359,18 @@ void zoom_step(int direction, bool ctrl)
 	camera_zoom_dir = direction;
 }
 
-void draw_chat_overlay(window_record *win)
+} // namespace
+
+void draw_chat_overlay()
 {
 	if (windowed_chat == 2)
 		return;
 	uint8_t filter = 255;
 	int y = 20;
 	if (windowed_chat == 1) {
-		filter = current_chat_window_channel();
-		y = 25;
+		// The current tab-bar tab's lines, below one bar or two.
+		filter = current_chat_channel;
+		y = tab_bar_win_2 >= 0 ? 45 : 25;
 	}
 	int entry = 0, offset = 0;
 	int width = get_console_text_width();
@@ -390,8 +395,10 @@ void draw_chat_overlay(window_record *win)
 			      chat_text_size, nullptr);
 		set_font(0);
 	}
-	(void)win;
 }
+
+namespace
+{
 
 // The dark band behind a line being typed, so that it reads over the world.
 void draw_input_line_background(window_record *win)
@@ -664,6 +671,7 @@ int game_display_handler(window_record *win)
 {
 	if (!map_loaded || !own_actor || !find_actor_by_id(own_actor_id))
 		return 1;
+	current_cluster = get_own_actor_cluster();
 	frame_count++;
 	pick_frame_counter++;
 	read_mouse_now = pick_frame_counter % picking_step(fps[0], mouse_limit) == 0;
@@ -678,8 +686,15 @@ int game_display_handler(window_record *win)
 	glPushMatrix();
 	draw_world_passes();
 	save_view_matrices();
-	if (show_weather)
-		weather_render_precipitation();
+	// Minimised: only the actors were kept going; the statistics start
+	// again once the window is back.
+	if (!(SDL_GetAppState() & SDL_APPACTIVE)) {
+		frame_count = 0;
+		next_fps_time = cur_time + 1000;
+		glPopMatrix();
+		Enter2DMode();
+		return 1;
+	}
 	// The passes leave face culling on; the 2D quads face either way.
 	glDisable(GL_CULL_FACE);
 	Enter2DMode();
@@ -687,7 +702,7 @@ int game_display_handler(window_record *win)
 	update_frame_statistics(cur_time);
 	if (show_fps)
 		draw_fps_text(win);
-	draw_chat_overlay(win);
+	draw_chat_overlay();
 	draw_input_line_background(win);
 	add_selection(0, SELECTION_END);
 	draw_hud_bars_white();
@@ -698,6 +713,15 @@ int game_display_handler(window_record *win)
 	Enter2DMode();
 	take_input_field();
 	return 1;
+}
+
+void idle_game_view_frame()
+{
+	frame_count = 0;
+	next_fps_time = cur_time + 1000;
+	ec_idle();
+	update_camera();
+	post_swap_delay = 20;
 }
 
 void create_game_root_window(int width, int height)

@@ -88,6 +88,15 @@ int picking_step(int frames_per_second, int limit);
 void update_frame_statistics(uint32_t now);
 void low_framerate_guard();
 
+// The newest chat lines over the view (not with the separate chat window):
+// with tabs, those of the current tab below the tab bar; without, all of
+// them. Also drawn by the character creation screen.
+void draw_chat_overlay();
+// A frame of a full-screen window that stands in for the game view (the
+// console, the map window): the game window's frame statistics start
+// again, the effects and the camera keep going, and the main loop sleeps
+// 20 ms after the frame.
+void idle_game_view_frame();
 // Creates the game root window (hidden) at that size with its handlers.
 void create_game_root_window(int width, int height);
 int game_display_handler(window_record *win);

@@ -6,10 +6,13 @@
 #include <SDL/SDL.h>
 
 #include "actors/actor_banner.h"
+#include "actors/actor_scripts.h"
 #include "actors/actors.h"
 #include "base/misc.h"
 #include "character/spells.h"
+#include "chat/afk.h"
 #include "chat/buddy.h"
+#include "chat/chat_window.h"
 #include "chat/chat_history.h"
 #include "chat/console.h"
 #include "chat/urls.h"
@@ -124,6 +127,7 @@ void escape_key(uint32_t unicode)
 	input_line_key(unicode ? static_cast<int>(unicode) : 27);
 	dragged_slot = -1;
 	storage_dragged_item = -1;
+	quickbar_dragged_slot = -1;
 }
 
 // The global hot keys of the table, after the quit, history, reconnect and
@@ -189,6 +193,8 @@ int table_hotkey(uint32_t key, uint32_t alt_key)
 		set_action_mode(ACTION_LOOK);
 	else if (is(K_USE))
 		set_action_mode(ACTION_USE);
+	else if (is(K_AFK))
+		toggle_afk("");
 	else if (is(K_SIT))
 		send_sit_down();
 	else if (is(K_BROWSER))
@@ -197,6 +203,8 @@ int table_hotkey(uint32_t key, uint32_t alt_key)
 		toggle_window_tab(&tab_info, 1);
 	else if ((key & KEY_SYM_MASK) == sym_escape && !(key & KEY_MOD_MASK))
 		escape_key(sym_escape);
+	else if ((is(K_NEXT_CHAT_TAB) || is(K_PREV_CHAT_TAB)) && (windowed_chat == 1 || windowed_chat == 2))
+		cycle_chat_tab(is(K_NEXT_CHAT_TAB) ? 1 : -1);
 	else if (is(K_WINDOWS_ON_TOP))
 		toggle_OPT_BOOL_by_name("windows_on_top");
 	else if (is(K_SCREENSHOT))
@@ -227,6 +235,7 @@ void rotate_camera(int left, int duration, float speed)
 	bool positive = left ? !first_person : first_person;
 	camera_rotation_speed = positive ? speed : -speed;
 	camera_rotation_deceleration = normal_camera_deceleration * 0.0005f;
+	follow_camera_takes_current_angle();
 }
 
 void tilt_camera(float sign)
@@ -245,9 +254,22 @@ void zoom_camera(int direction)
 	camera_zoom_dir = direction;
 }
 
+// A fixed vertical quick-item bar on the HUD column follows the column's
+// top: up to 0 when the HUD goes off, back to 64 when it comes on.
+void move_quickbar_with_hud(bool hud_on)
+{
+	const int top_now = hud_on ? 64 : 0;
+	if (quickbar_draggable || quickbar_orientation != 1 || quickbar_offset_right > 64 || quickbar_top != top_now)
+		return;
+	quickbar_top = hud_on ? 0 : 64;
+	if (quickbar_win >= 0)
+		move_window(quickbar_win, -1, 0, window_width - quickbar_offset_right, quickbar_top);
+}
+
 void switch_hud()
 {
 	bool on = hud_width > 0;
+	move_quickbar_with_hud(on);
 	hud_width = on ? 0 : 64;
 	hud_bottom_height = on ? 0 : 49;
 	set_projection_matrix();
@@ -280,6 +302,8 @@ int game_view_key(uint32_t key, uint32_t unicode)
 	} else if (key == K_TURNRIGHT) {
 		uint8_t m = TURN_RIGHT;
 		send_bytes(&m, 1);
+	} else if (key == K_ADVANCE) {
+		step_own_actor_forward();
 	} else if (key == K_ROTATELEFT || key == K_ROTATERIGHT)
 		rotate_camera(key == K_ROTATELEFT, rotation_ms, normal_camera_rotation_speed / rotation_ms);
 	else if (key == K_FROTATELEFT || key == K_FROTATERIGHT)

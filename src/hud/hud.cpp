@@ -245,6 +245,29 @@ void draw_tooltip(const char *text, int x, int y)
 			  lines);
 }
 
+void draw_coloured_tooltip(const char *text, int x, int y, float r, float g, float b)
+{
+	if (!text || !*text)
+		return;
+	const int width = static_cast<int>(strlen(text)) * tooltip_char_width + 1;
+	if (x + width > window_width - 80)
+		x = window_width - 80 - width;
+	glDisable(GL_TEXTURE_2D);
+	glEnable(GL_BLEND);
+	glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+	glColor4f(0.0f, 0.0f, 0.0f, 0.5f);
+	glBegin(GL_QUADS);
+	glVertex2i(x - 1, y);
+	glVertex2i(x + width, y);
+	glVertex2i(x + width, y + tooltip_line_height);
+	glVertex2i(x - 1, y + tooltip_line_height);
+	glEnd();
+	glDisable(GL_BLEND);
+	glEnable(GL_TEXTURE_2D);
+	glColor3f(r, g, b);
+	draw_string_small(x, y, reinterpret_cast<const unsigned char *>(text), 1);
+}
+
 void destroy_hud_windows()
 {
 	free_hud_timer();

@@ -38,6 +38,10 @@ void load_icons_texture();
 // per character and 15 per line, at (x, y) of the current GL matrix, moved
 // so that it stays inside the client window. Nothing for an empty text.
 void draw_tooltip(const char *text, int x, int y);
+// One line of help text in colour (r, g, b) on a half-transparent black
+// strip 15 pixels high, moved left to end 80 pixels before the client
+// window's right edge; nothing for an empty text.
+void draw_coloured_tooltip(const char *text, int x, int y, float r, float g, float b);
 // The width in pixels of that text's tooltip box.
 int tooltip_width(const char *text);
 

@@ -5,17 +5,22 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <initializer_list>
 
 #include <GL/gl.h>
+#include <SDL/SDL.h>
 
 #include "actors/actors.h"
 #include "base/asc.h"
 #include "base/qvloggingwrapper.h"
+#include "books/books.h"
 #include "chat/chat_history.h"
+#include "chat/chat_window.h"
 #include "chat/console.h"
 #include "chat/input_field.h"
 #include "client/events.h"
 #include "client/main.h"
+#include "client/new_character.h"
 #include "config/keys.h"
 #include "config/translate.h"
 #include "gui/cursors.h"
@@ -23,6 +28,7 @@
 #include "hud/gamewin.h"
 #include "hud/hud.h"
 #include "hud/interface.h"
+#include "hud/quickbar.h"
 #include "io/qvpathwrapper.h"
 #include "platform/clock.h"
 #include "render/font.h"
@@ -288,9 +294,20 @@ void choose_map_on_continent(int mx, int my)
 
 void close_map_window()
 {
+	if (mouse_grab_mode)
+		toggle_input_grab();
 	sync_hud_bottom_bar();
 	hide_window(map_root_win);
 	show_window(game_window_id);
+	if (quickbar_win >= 0 && !get_show_window(quickbar_win))
+		show_window(quickbar_win);
+}
+
+void map_to_console()
+{
+	sync_hud_bottom_bar();
+	hide_window(map_root_win);
+	show_window(console_root_win);
 }
 
 } // namespace
@@ -346,6 +363,11 @@ void get_shown_map_size(int *width, int *height)
 {
 	*width = other_map_texture || other_map_name[0] ? other_map_width : tile_map_size_x;
 	*height = other_map_texture || other_map_name[0] ? other_map_height : tile_map_size_y;
+}
+
+const char *shown_map_file_name()
+{
+	return other_map_name[0] ? other_map_name : map_file_name;
 }
 
 int show_current_map_in_map_window()
@@ -538,19 +560,45 @@ void draw_map_window(int map_large, int inset_hover)
 	glPopMatrix();
 }
 
+// Drawn only while the client's window is not minimised; the frame steps
+// of a stand-in for the game view run in any case.
 int map_window_display_handler(window_record *)
 {
-	// The HUD frame around the map, as around the 3D view.
-	draw_hud_bars_white();
-	Leave2DMode();
-	if (map_textures_stale && get_show_window(map_root_win)) {
-		sync_hud_bottom_bar();
-		load_map_window_textures();
+	if (SDL_GetAppState() & SDL_APPACTIVE) {
+		// The HUD frame around the map, as around the 3D view.
+		draw_hud_bars_white();
+		Leave2DMode();
+		if (map_textures_stale && get_show_window(map_root_win)) {
+			sync_hud_bottom_bar();
+			load_map_window_textures();
+		}
+		draw_map_window(!map_continent_view, map_inset_hover);
+		Enter2DMode();
+		map_textures_stale = 0;
 	}
-	draw_map_window(!map_continent_view, map_inset_hover);
-	Enter2DMode();
-	map_textures_stale = 0;
+	idle_game_view_frame();
+	if (input_widget && input_widget->owner_window != map_root_win)
+		attach_input_field(map_root_win);
 	return 1;
+}
+
+// The map covers the screen: the book windows, the character-design pane
+// and the chat tab bars go (the tab bars come back with the game window).
+int map_window_show_handler(window_record *)
+{
+	for (int id : {book_paper_win, book_two_page_win, newchar_design_win})
+		if (id >= 0)
+			hide_window(id);
+	hide_chat_tab_bars();
+	return 0;
+}
+
+// The input line hidden in the map window shows again where it goes next.
+int map_window_hide_handler(window_record *)
+{
+	if (input_widget)
+		input_widget->widget_flags &= ~WIDGET_HIDDEN;
+	return 0;
 }
 
 int map_window_mouseover_handler(window_record *, int mx, int my)
@@ -641,7 +689,12 @@ int map_window_key_handler(window_record *, int, int, uint32_t key, uint32_t uni
 		}
 		return 1;
 	}
-	return input_line_key(static_cast<int>(ch));
+	reset_input_completion();
+	if (ch == '`' || key == K_CONSOLE) {
+		map_to_console();
+		return 1;
+	}
+	return add_key_to_input_line(key, unicode);
 }
 
 void create_map_root_window(int width, int height)
@@ -653,6 +706,8 @@ void create_map_root_window(int width, int height)
 	set_window_handler(map_root_win, QVW_ON_CLICK, map_window_click_handler);
 	set_window_handler(map_root_win, QVW_ON_MOUSEOVER, map_window_mouseover_handler);
 	set_window_handler(map_root_win, QVW_ON_KEY, map_window_key_handler);
+	set_window_handler(map_root_win, QVW_ON_SHOW, map_window_show_handler);
+	set_window_handler(map_root_win, QVW_ON_HIDE, map_window_hide_handler);
 }
 
 // No exploration record is built, so there is nothing to write.

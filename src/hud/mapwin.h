@@ -63,6 +63,9 @@ void toggle_continent_picture();
 // The tile size of the map the window shows: another map's while one is
 // chosen on the continent picture, else the current map's.
 void get_shown_map_size(int *width, int *height);
+// The map file of the marks the window shows (and map_marks holds):
+// another map's while one is shown, else the current map's.
+const char *shown_map_file_name();
 // Goes back to the current map when another one is shown; 1 when it did
 // (the caller then reloads the current map's marks).
 int show_current_map_in_map_window();

@@ -212,6 +212,14 @@ void turn_actor_to_camera()
 
 } // namespace
 
+void follow_camera_takes_current_angle()
+{
+	if (!follow_cam || fol_cam_behind)
+		return;
+	follow_relative_rz += follow_target_angle - follow_angle;
+	follow_angle = follow_target_angle;
+}
+
 void update_camera()
 {
 	int elapsed = static_cast<int>(cur_time - last_camera_update);

@@ -64,6 +64,9 @@ extern float const_speed;
 extern float lin_speed;
 extern float quad_speed;
 
+// The player turns the camera: a follow camera that does not stay behind
+// the player takes the current angle as its reference.
+void follow_camera_takes_current_angle();
 // Integrates the camera motion for the time since the previous call, then
 // applies the tilt and zoom limits and the follow camera.
 void update_camera();

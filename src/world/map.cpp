@@ -242,6 +242,8 @@ void change_map(const char *name)
 		log_map_error(nomap_str, name);
 		load_empty_map();
 	}
+	// A new map: the map window shows its marks, not another map's.
+	show_current_map_in_map_window();
 	load_map_marks(map_file_name);
 	merge_server_markings();
 	load_map_playlist();

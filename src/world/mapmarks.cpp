@@ -103,9 +103,12 @@ int parse_mark_line(char *line, map_mark *mark, const char *file)
 	return 1;
 }
 
+// The map whose marks the table holds: while the map window shows another
+// map, that map's (its marks are saved to its own file, never over the
+// current map's).
 const char *current_map_name()
 {
-	return map_file_name;
+	return shown_map_file_name();
 }
 
 // Writes through a temporary file in the same folder, renamed over the old

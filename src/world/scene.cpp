@@ -220,7 +220,9 @@ void draw_world_passes()
 		draw_plain_scene(w);
 	draw_atmosphere_over_scene();
 	last_texture = -1;
+	animate_map_marks();
 	display_map_mark_beams();
+	display_map_mark_labels();
 }
 
 void draw_scene()

@@ -19,8 +19,10 @@
 #include "chat/input_field.h"
 #include "client/multiplayer.h"
 #include "client/protocol.h"
+#include "config/keys.h"
 #include "gui/text_field.h"
 #include "hud/gamewin.h"
+#include "world/scene.h"
 #include "support/client_connection.h"
 
 namespace
@@ -523,5 +525,136 @@ TEST_F(ChatViews, TabsOverflowIntoASecondBarAndComeBackWhenRoomIsMade)
 		remove_chat_tab((uint8_t)chat_tab_bar_channel(2, 0), 2);
 	EXPECT_EQ(-1, tab_bar_win_2);
 	window_width = saved_width;
+}
+} // namespace
+
+namespace
+{
+// The chat-tab keys move the selection over the channel tabs with
+// wrap-around (Options and History are left out) and the active joined
+// channel follows to the server; in mode 2 they go through the chat
+// window's tabs; in mode 0 they are not taken.
+TEST_F(ChatViews, ChatTabKeysMoveTheSelectionAndTheActiveChannelFollows)
+{
+	qvtest::ScriptedServer server(steps_with({
+		expect_bytes(SET_ACTIVE_CHANNEL, {CHAT_CHANNEL1}),
+		expect_bytes(SET_ACTIVE_CHANNEL, {CHAT_CHANNEL1 + 1}),
+		expect_bytes(SET_ACTIVE_CHANNEL, {CHAT_CHANNEL1 + 1}),
+		expect_bytes(SET_ACTIVE_CHANNEL, {CHAT_CHANNEL1}),
+	}));
+	qvtest::connect_client(server);
+	windowed_chat = 1;
+	show_chat_tab_bars();
+	join({3, 5});
+	ASSERT_EQ(CHANNEL_FILTER_ALL, current_chat_channel);
+	struct {
+		uint32_t key;
+		int channel;
+	} presses[] = {
+		{K_NEXT_CHAT_TAB, CHAT_CHANNEL1},      {K_NEXT_CHAT_TAB, CHAT_CHANNEL1 + 1},
+		{K_NEXT_CHAT_TAB, CHANNEL_FILTER_ALL}, {K_PREV_CHAT_TAB, CHAT_CHANNEL1 + 1},
+		{K_PREV_CHAT_TAB, CHAT_CHANNEL1},
+	};
+	for (const auto &p : presses) {
+		EXPECT_EQ(1, handle_root_hotkeys(p.key, 0));
+		EXPECT_EQ(p.channel, current_chat_channel);
+	}
+	my_tcp_flush(server_socket);
+	EXPECT_EQ("scenario passed", server.finish());
+
+	windowed_chat = 2;
+	show_chat_window();
+	ASSERT_GE(add_chat_window_tab(0, CHAT_CHANNEL1 + 1), 1);
+	switch_chat_channel(chat_window_slot_window(0), 0);
+	EXPECT_EQ(1, handle_root_hotkeys(K_NEXT_CHAT_TAB, 0));
+	EXPECT_NE(CHANNEL_FILTER_ALL, current_chat_window_channel());
+	EXPECT_EQ(1, handle_root_hotkeys(K_PREV_CHAT_TAB, 0));
+	EXPECT_EQ(CHANNEL_FILTER_ALL, current_chat_window_channel());
+	EXPECT_EQ(1, handle_root_hotkeys(K_PREV_CHAT_TAB, 0));
+	EXPECT_NE(CHANNEL_FILTER_ALL, current_chat_window_channel());
+
+	windowed_chat = 0;
+	EXPECT_EQ(0, handle_root_hotkeys(K_NEXT_CHAT_TAB, 0));
+}
+
+// Up over the input line brings back the lines sent before, Down the
+// newer ones and, past the newest, what was being typed.
+TEST_F(ChatViews, UpAndDownOverTheInputLineRecallTheLinesSent)
+{
+	qvtest::ScriptedServer server(steps_with({expect_text(RAW_TEXT, "premier"), expect_text(RAW_TEXT, "second"),
+						  expect_text(RAW_TEXT, "premier")}));
+	qvtest::connect_client(server);
+	create_console_window(wintest::screen_width, wintest::screen_height);
+	ASSERT_NE(nullptr, input_widget);
+	show_window(console_root_win);
+	draw_all();
+	auto type = [](const char *text) {
+		for (const char *c = text; *c; c++)
+			keypress_in_window(console_root_win, 10, 10, (uint32_t)*c, (uint32_t)*c);
+	};
+	// The pointer over the input line: its keys go to the field first.
+	const int fx = input_widget->x + 20, fy = input_widget->y + input_widget->height / 2;
+	auto key = [&](uint32_t sym) { keypress_in_window(console_root_win, fx, fy, sym, 0); };
+	type("premier\r");
+	type("second\r");
+	type("brouillon");
+	key(SDLK_UP);
+	EXPECT_STREQ("second", input_line.text);
+	key(SDLK_UP);
+	EXPECT_STREQ("premier", input_line.text);
+	key(SDLK_DOWN);
+	EXPECT_STREQ("second", input_line.text);
+	key(SDLK_DOWN);
+	EXPECT_STREQ("brouillon", input_line.text);
+	key(SDLK_DOWN); // past the newest: nothing changes
+	EXPECT_STREQ("brouillon", input_line.text);
+	// The pointer elsewhere: Up is the console's (it scrolls).
+	keypress_in_window(console_root_win, 10, 10, SDLK_UP, 0);
+	EXPECT_STREQ("brouillon", input_line.text);
+	clear_input_field();
+	key(SDLK_UP);
+	key(SDLK_UP);
+	ASSERT_STREQ("premier", input_line.text);
+	keypress_in_window(console_root_win, 10, 10, SDLK_RETURN, '\r');
+	my_tcp_flush(server_socket);
+	EXPECT_EQ("scenario passed", server.finish());
+}
+
+// A console frame stands in for the game view: the frame statistics
+// start again and the loop sleeps 20 ms after it.
+TEST_F(ChatViews, AConsoleFrameRestartsTheFrameCountAndAsksForTheSleep)
+{
+	create_console_window(wintest::screen_width, wintest::screen_height);
+	show_window(console_root_win);
+	frame_count = 37;
+	post_swap_delay = 0;
+	cur_time = 5000;
+	draw_all();
+	EXPECT_EQ(0, frame_count);
+	EXPECT_EQ(6000u, next_fps_time);
+	EXPECT_EQ(20, post_swap_delay);
+	post_swap_delay = 0;
+}
+} // namespace
+
+namespace
+{
+// "glinfo": four lines, the card, the vendor, the version and the
+// extensions of the GL context, each in its own colour.
+TEST_F(ChatViews, GlinfoPrintsTheFourLinesOfTheContext)
+{
+	cmd_glinfo("", 0);
+	const struct {
+		const char *label;
+		int colour;
+	} rows[] = {{"Video card: ", 7}, {"Vendor ID: ", 16}, {"OpenGL Version: ", 9}, {"Supported extensions: ", 6}};
+	for (int i = 0; i < 4; i++) {
+		const text_entry &e = chat_history[chat_history_last - 3 + i];
+		ASSERT_GT(e.len, 1);
+		EXPECT_EQ(127 + rows[i].colour, (unsigned char)e.text[0]) << i;
+		EXPECT_EQ(0, std::string(e.text + 1, e.len - 1).compare(0, strlen(rows[i].label), rows[i].label)) << i;
+	}
+	const text_entry &ext = chat_history[chat_history_last];
+	EXPECT_NE(std::string::npos, std::string(ext.text, ext.len).find("GL_ARB_multitexture"));
 }
 } // namespace

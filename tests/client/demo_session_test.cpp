@@ -510,3 +510,121 @@ TEST_F(DemoSession, TheInventoryMovesLooksAndPicksUpFromTheBagUnderThePlayer)
 
 } // namespace
 
+namespace
+{
+// The player's marks file of the demo map, as "#mark" and "#markpos"
+// write it.
+const char *const demo_marks_file = "maps/demo.qvm.txt";
+
+// Ctrl-Page Down and Up go through the channel tabs (the active channel
+// follows to the server), Up over the input line brings back the line
+// before last, "#mark" and "#markpos" write the marks file, and
+// "#quitter" asks first: "Non" keeps the game, "Oui" ends it with code 0.
+TEST_F(DemoSession, ChatTabKeysRecalledLinesMarksAndTheQuitConfirmation)
+{
+	PrivateDisplay display;
+	ASSERT_FALSE(display.name().empty()) << "Xvfb did not start";
+
+	std::vector<std::string> steps = {
+		R"({"accept": true, "timeout_ms": 120000})",
+		R"({"include": ")" QV_SOURCE_DIR R"(/tools/scenarios/opening.json"})",
+		R"({"send": {"type": 5, "payload": "7800"}})",
+		R"({"mark": "opening"})",
+		R"({"expect": ")" + text_frame_hex(140, std::string("Testeur secret") + '\0') + R"(", "timeout_ms": 120000})",
+	};
+	for (const std::string &step : enter_world())
+		steps.push_back(step);
+	// Joined: "Commerce" (3) and "Jeu de role" (5), the first active.
+	steps.push_back(R"({"send": {"type": 71, "payload": "00 03 00 00 00 05 00 00 00"}})");
+	steps.push_back(R"({"mark": "in_game"})");
+	// All -> Commerce -> Jeu de role -> All -> Commerce, then back.
+	steps.push_back(R"({"expect": "3d 02 00 06", "timeout_ms": 120000, "skip_others": true})");
+	steps.push_back(R"({"expect": "3d 02 00 07", "timeout_ms": 120000})");
+	steps.push_back(R"({"expect": "3d 02 00 06", "timeout_ms": 120000})");
+	steps.push_back(R"({"expect": "3d 02 00 07", "timeout_ms": 120000})");
+	steps.push_back(R"({"mark": "tabs"})");
+	steps.push_back(R"({"expect": ")" + text_frame_hex(0, "premier") + R"(", "timeout_ms": 120000, "skip_others": true})");
+	steps.push_back(R"({"expect": ")" + text_frame_hex(0, "second") + R"(", "timeout_ms": 120000, "skip_others": true})");
+	steps.push_back(R"({"expect": ")" + text_frame_hex(0, "premier") + R"(", "timeout_ms": 120000, "skip_others": true})");
+	steps.push_back(R"({"mark": "recalled"})");
+	steps.push_back(R"({"expect_closed": true, "timeout_ms": 120000, "skip_others": true})");
+
+	qvtest::ScriptedServer server(steps, 60);
+	ASSERT_NE(0, server.port());
+	write_server_list(server.port(), "Scripted demo server");
+	pid_t client = start_on(display.name());
+	const std::string &x = display.name();
+
+	ASSERT_TRUE(server.wait_for_mark("opening", stage_timeout_s)) << server.finish(1) << client_report();
+	settle(3000);
+	xdotool(x, "mousemove 512 384 key Return");
+	settle();
+	xdotool(x, "type Testeur");
+	xdotool(x, "key Tab");
+	xdotool(x, "type secret");
+	xdotool(x, "key Return");
+
+	ASSERT_TRUE(server.wait_for_mark("in_game", stage_timeout_s)) << server.finish(1) << client_report();
+	settle(4000);
+	xdotool(x, "mousemove 600 300");
+	for (const char *key : {"ctrl+Next", "ctrl+Next", "ctrl+Next", "ctrl+Next", "ctrl+Prior", "ctrl+Prior"}) {
+		xdotool(x, std::string("key ") + key);
+		settle(300);
+	}
+	ASSERT_TRUE(server.wait_for_mark("tabs", stage_timeout_s)) << server.finish(1) << client_report();
+	screenshot(x, "demo_session_chat_tab");
+
+	// In the console: two lines sent, then with the pointer over the input
+	// line Up twice and Enter sends the first again.
+	xdotool(x, "key F1");
+	settle();
+	xdotool(x, "type premier");
+	xdotool(x, "key Return");
+	xdotool(x, "type second");
+	xdotool(x, "key Return");
+	settle(500);
+	xdotool(x, "mousemove 300 706");
+	xdotool(x, "key Up");
+	xdotool(x, "key Up");
+	settle(500);
+	screenshot(x, "demo_session_recalled");
+	xdotool(x, "key Return");
+	ASSERT_TRUE(server.wait_for_mark("recalled", stage_timeout_s)) << server.finish(1) << client_report();
+
+	xdotool(x, "mousemove 600 300");
+	xdotool(x, "type '#mark Puits du village'");
+	xdotool(x, "key Return");
+	xdotool(x, "type '#markpos 150,120 Porte nord'");
+	xdotool(x, "key Return");
+	xdotool(x, "type '#marker_color 10 20 30'");
+	xdotool(x, "key Return");
+	xdotool(x, "type '#unmark puits du village'");
+	xdotool(x, "key Return");
+	settle();
+	const std::string marks = qvtest::read_file(profile_file(demo_marks_file));
+	EXPECT_EQ("150 120|255,255,255| Porte nord\n", marks);
+
+	const std::string before = screenshot(x, "demo_session_before_quitter");
+	xdotool(x, "type '#quitter'");
+	xdotool(x, "key Return");
+	settle();
+	const std::string asked = screenshot(x, "demo_session_quit_window");
+	EXPECT_GT(changed_pixels(before, asked, 200, 200, 430, 320), 2000) << "the window \"Quitter le jeu\"";
+	EXPECT_TRUE(running(client));
+	// "Non, je veux rester" hides it; the game goes on.
+	xdotool(x, "mousemove 310 300 click 1");
+	settle();
+	const std::string stayed = screenshot(x, "demo_session_quit_refused");
+	EXPECT_LT(changed_pixels(before, stayed, 200, 200, 430, 320), 200) << "the window hidden again";
+	EXPECT_TRUE(running(client));
+	xdotool(x, "mousemove 600 300");
+	xdotool(x, "type '#quitter'");
+	xdotool(x, "key Return");
+	settle();
+	// "Oui, je veux quitter" ends the program.
+	xdotool(x, "mousemove 310 250 click 1");
+	EXPECT_EQ(0, wait_for(client, stage_timeout_s)) << child_stderr();
+	EXPECT_EQ("scenario passed", server.finish(stage_timeout_s));
+}
+
+} // namespace

@@ -12,6 +12,8 @@
 #include "base/queue.h"
 #include "chat/chat_history.h"
 #include "chat/chat_window.h"
+#include "chat/console.h"
+#include "chat/input_field.h"
 #include "client/dispatch.h"
 #include "client/login.h"
 #include "client/multiplayer.h"
@@ -28,6 +30,7 @@
 #include "world/map.h"
 #include "world/q3d.h"
 #include "world/scene.h"
+#include "world/selection.h"
 #include "world/tiles.h"
 #include "support/client_connection.h"
 
@@ -725,4 +728,37 @@ TEST_F(NewCharacter, AResizedScreenRebuildsThePanelsAndKeepsWhatWasTyped)
 	EXPECT_EQ(wintest::screen_width - 270, get_window_record(newchar_hud_win)->x);
 }
 
+} // namespace
+
+namespace
+{
+// Over the creation scene the HUD frame and the newest chat lines are
+// drawn (the screen's help line in the first place); the picking pass
+// reads the mouse on every tenth frame.
+TEST_F(NewCharacter, TheScreenShowsTheChatLinesOverTheSceneAndPicksEveryTenthFrame)
+{
+	hud_bottom_height = 49;
+	create_console_window(wintest::screen_width, wintest::screen_height); // its text width wraps the lines
+	build({0, 0, 0, 0, 0, 0, 0});
+	draw();
+	const wintest::frame with_line = wintest::read_frame();
+	EXPECT_FALSE(wintest::save_screen(with_line, "new_character_chat").empty());
+	clear_chat_history();
+	draw();
+	const wintest::frame without = wintest::read_frame();
+	int differ = 0;
+	for (int y = 20; y < 40; y++)
+		for (int x = 10; x < wintest::screen_width - 280; x++)
+			differ += memcmp(with_line.at(x, y), without.at(x, y), 3) != 0;
+	EXPECT_GT(differ, 100) << "the help line over the scene";
+	int picking = 0;
+	for (int i = 0; i < 30; i++) {
+		draw();
+		picking += read_mouse_now;
+	}
+	EXPECT_EQ(3, picking);
+	destroy_window(console_root_win);
+	console_root_win = -1;
+	input_widget = NULL;
+}
 } // namespace

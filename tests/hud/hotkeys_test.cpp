@@ -8,6 +8,7 @@
 
 #include "actors/actor_banner.h"
 #include "actors/actors.h"
+#include "chat/afk.h"
 #include "chat/buddy.h"
 #include "chat/console.h"
 #include "chat/input_field.h"
@@ -18,6 +19,8 @@
 #include "hud/hotkeys.h"
 #include "hud/hud_support.h"
 #include "hud/minimap.h"
+#include "hud/quickbar.h"
+#include "world/tiles.h"
 #include "items/items.h"
 
 namespace
@@ -202,4 +205,60 @@ TEST_F(HotKeys, QuitKeysAreHandledEverywhere)
 	EXPECT_EQ(0, quit_requested);
 }
 
+} // namespace
+
+namespace
+{
+// F6 takes a fixed vertical quick-item bar on the HUD column up to the
+// top with the HUD and back down; a bar the player dragged elsewhere
+// stays where it is.
+TEST_F(HotKeys, F6MovesAFixedQuickBarWithTheHud)
+{
+	hud_width = 64;
+	hud_bottom_height = 49;
+	quickbar_draggable = 0;
+	quickbar_orientation = 1;
+	quickbar_offset_right = 33;
+	quickbar_top = 64;
+	press(SDLK_F6);
+	EXPECT_EQ(0, quickbar_top);
+	press(SDLK_F6);
+	EXPECT_EQ(64, quickbar_top);
+	quickbar_top = 300;
+	press(SDLK_F6);
+	EXPECT_EQ(300, quickbar_top);
+	press(SDLK_F6);
+	quickbar_top = 64;
+}
+
+// Ctrl-alt-a goes away and comes back; Home steps the player forward (a
+// MOVE_TO to the next cell it faces); Escape lets go of the quick-bar
+// slot being moved.
+TEST_F(HotKeys, AwayStepForwardAndEscapeKeys)
+{
+	afk_state = 0;
+	EXPECT_EQ(1, press(K_AFK));
+	EXPECT_NE(0, afk_state);
+	EXPECT_EQ(1, press(K_AFK));
+	EXPECT_EQ(0, afk_state);
+
+	tile_map_size_x = tile_map_size_y = 10;
+	actor me{};
+	me.tile_x = 20;
+	me.tile_y = 30;
+	me.rot_z = 0.0f;
+	own_actor = &me;
+	hudtest::fake_ticks() += 5000;
+	hudtest::sent_messages();
+	clear_tcp_out();
+	EXPECT_EQ(1, press(K_ADVANCE));
+	std::vector<bytes> sent = hudtest::sent_messages();
+	ASSERT_FALSE(sent.empty());
+	EXPECT_EQ(MOVE_TO, sent.back()[0]);
+	own_actor = nullptr;
+
+	quickbar_dragged_slot = 3;
+	EXPECT_EQ(1, press(SDLK_ESCAPE, 27));
+	EXPECT_EQ(-1, quickbar_dragged_slot);
+}
 } // namespace

@@ -2,7 +2,10 @@
 // tabbed windows toggled by tab, the modes of the HUD set-up, the console
 // replacing the game window and back, the trade refusal, the quit window,
 // and the stacking order's sign that follows the behind flag.
+#include <GL/gl.h>
+
 #include "character/spells.h"
+#include "client/main.h"
 #include "chat/chat_history.h"
 #include "chat/console.h"
 #include "config/options_window.h"
@@ -13,6 +16,7 @@
 #include "hud/hud.h"
 #include "hud/mapwin.h"
 #include "items/trade.h"
+#include "render/gl_init.h"
 
 namespace
 {
@@ -148,4 +152,59 @@ TEST_F(Hud, TheBehindFlagFlipsTheStackingOrdersSign)
 	EXPECT_EQ(order, get_window_record(win)->z_order);
 }
 
+} // namespace
+
+namespace
+{
+// The quit confirmation as the player sees it: "Non, je veux rester"
+// hides it and the game goes on; "Oui, je veux quitter" ends the main loop.
+TEST_F(Hud, TheQuitWindowAsksAndItsButtonsStayOrQuit)
+{
+	open_quit_confirm_window();
+	ASSERT_GE(quit_window_id, 0);
+	const window_record *w = get_window_record(quit_window_id);
+	wintest::draw_all(0.2f);
+	const wintest::frame f = wintest::read_frame();
+	EXPECT_FALSE(wintest::save_screen(f, "quit_window").empty());
+	int lit = 0;
+	for (int y = w->screen_y; y < w->screen_y + w->height; y++)
+		for (int x = w->screen_x; x < w->screen_x + w->width; x++)
+			lit += f.at(x, y)[0] > 120;
+	EXPECT_GT(lit, 300) << "the question and the two buttons";
+
+	quit_requested = 0;
+	auto click_button = [&](uint32_t id) {
+		const widget_record *b = widget_find(quit_window_id, id);
+		ASSERT_NE(nullptr, b);
+		left_click_at(w->screen_x + b->x + b->width / 2, w->screen_y + b->y + b->height / 2);
+	};
+	click_button(2);
+	EXPECT_FALSE(get_show_window(quit_window_id));
+	EXPECT_EQ(0, quit_requested);
+	open_quit_confirm_window();
+	click_button(1);
+	EXPECT_EQ(1, quit_requested);
+	quit_requested = 0;
+}
+
+// A coloured tooltip near the right edge ends 80 pixels before it: its
+// strip darkens the grey behind, its text is in the colour asked.
+TEST_F(Hud, TheColouredTooltipEndsEightyPixelsBeforeTheRightEdge)
+{
+	wintest::draw_all(0.5f);
+	Enter2DMode();
+	draw_coloured_tooltip("Pierre de lune", window_width - 100, 100, 0.0f, 1.0f, 0.0f);
+	Leave2DMode();
+	const wintest::frame f = wintest::read_frame();
+	EXPECT_FALSE(wintest::save_screen(f, "coloured_tooltip").empty());
+	const int width = 14 * 8 + 1, right = window_width - 80;
+	EXPECT_LT(f.at(right - width + 2, 101)[0], 100) << f.describe(right - width + 2, 101);
+	EXPECT_LT(f.at(right - 1, 113)[0], 100) << f.describe(right - 1, 113);
+	EXPECT_TRUE(f.is(right + 2, 105, 127, 127, 127, 3)) << f.describe(right + 2, 105);
+	int green = 0;
+	for (int y = 100; y < 115; y++)
+		for (int x = right - width; x < right; x++)
+			green += f.at(x, y)[1] > 150 && f.at(x, y)[0] < 100;
+	EXPECT_GT(green, 30);
+}
 } // namespace

@@ -7,15 +7,21 @@
 #include <cstdlib>
 
 #include "actors/actors.h"
+#include "character/spells.h"
 #include "chat/chat_history.h"
+#include "chat/chat_window.h"
 #include "chat/console.h"
 #include "chat/input_field.h"
+#include "gui/icon_window.h"
 #include "gui/named_colours.h"
 #include "hud/gamewin.h"
 #include "hud/hotkeys.h"
 #include "hud/hud.h"
 #include "hud/mapwin.h"
 #include "hud/minimap.h"
+#include "hud/misc_window.h"
+#include "hud/quickbar.h"
+#include "hud/stats_bar.h"
 #include "world/map.h"
 #include "world/mapmarks.h"
 #include "world/scene.h"
@@ -389,4 +395,106 @@ TEST_F(MapWindow, TheConsoleLiesInTheHudFrameToo)
 	input_widget = NULL; // it was the console's
 }
 
+} // namespace
+
+namespace
+{
+// While the map is shown the chat tab bar is not; the map key takes the
+// player back to the game window with its tab bar, the console key to the
+// console. A frame of the map stands in for the game view: the frame
+// statistics start again, the loop sleeps 20 ms after it, and the input
+// line comes into the map window (hidden there, shown again after).
+TEST_F(MapWindow, TheMapHidesTheTabBarAndStandsInForTheGameView)
+{
+	hide_window(map_root_win);
+	// The tab bars and HUD windows of an earlier test went with its windows.
+	tab_bar_win = tab_bar_win_2 = console_root_win = -1;
+	icons_win = stats_bar_win = misc_win = quickbar_win = quickspell_win = -1;
+	input_widget = NULL;
+	reset_chat_views();
+	const int saved_chat = windowed_chat;
+	windowed_chat = 1;
+	create_game_root_window(window_width, window_height);
+	create_console_window(window_width, window_height);
+	show_window(game_window_id);
+	ASSERT_GE(tab_bar_win, 0);
+	EXPECT_TRUE(get_show_window(tab_bar_win));
+
+	handle_game_window_keys(K_MAP);
+	ASSERT_TRUE(get_show_window(map_root_win));
+	EXPECT_FALSE(get_show_window(tab_bar_win));
+	frame_count = 12;
+	post_swap_delay = 0;
+	wintest::draw_all(0.5f);
+	EXPECT_EQ(0, frame_count);
+	EXPECT_EQ(20, post_swap_delay);
+	ASSERT_NE(nullptr, input_widget);
+	EXPECT_EQ(map_root_win, input_widget->owner_window);
+	EXPECT_TRUE(input_widget->widget_flags & WIDGET_HIDDEN);
+	EXPECT_FALSE(get_show_window(tab_bar_win)) << "no frame brings the tab bar back";
+
+	keypress_in_window(map_root_win, 300, 300, K_MAP, 0);
+	EXPECT_FALSE(get_show_window(map_root_win));
+	EXPECT_TRUE(get_show_window(game_window_id));
+	EXPECT_TRUE(get_show_window(tab_bar_win));
+	EXPECT_FALSE(input_widget->widget_flags & WIDGET_HIDDEN);
+
+	handle_game_window_keys(K_MAP);
+	ASSERT_TRUE(get_show_window(map_root_win));
+	keypress_in_window(map_root_win, 300, 300, K_CONSOLE, 0);
+	EXPECT_FALSE(get_show_window(map_root_win));
+	EXPECT_TRUE(get_show_window(console_root_win));
+	EXPECT_TRUE(get_show_window(tab_bar_win));
+
+	post_swap_delay = 0;
+	windowed_chat = saved_chat;
+	for (int *id : {&game_window_id, &console_root_win, &tab_bar_win})
+		if (*id >= 0) {
+			destroy_window(*id);
+			*id = -1;
+		}
+	reset_chat_views();
+	input_widget = NULL;
+}
+} // namespace
+
+namespace
+{
+// A mark put on another map chosen on the continent picture is written to
+// that map's marks file; the current map's file keeps its own marks.
+TEST_F(MapWindow, AMarkOnAnotherMapGoesToThatMapsFile)
+{
+	const std::string own_list = "Talvemar 100 100 300 300 ./maps/isle.qvm\n";
+	qvtest::write_file(data->file("mapinfo.lst"), own_list + "Talvemar 350 350 450 450 ./maps/demo.qvm\n");
+	qvtest::write_file(data->file("maps/demo.qvm"), qvtest::read_file(QV_DATA_DIR "/maps/demo.qvm"));
+	load_mapinfo_list();
+	cur_map = 0;
+	file_remove_config("maps/demo.qvm.txt");
+	add_map_mark(150, 450, "Puits");
+	const std::string own_marks = qvtest::read_file(std::string(get_path_config()) + "maps/isle.qvm.txt");
+	ASSERT_NE("", own_marks);
+
+	// The continent picture: a click at continent units (400, 400).
+	window_record *win = get_window_record(map_root_win);
+	map_continent_view = 1;
+	const int usable_width = window_width - hud_width, usable_height = window_height - hud_bottom_height;
+	const int mx = usable_width / 6 + 400 * (usable_width * 2 / 3) / 512;
+	const int my = (512 - 400) * usable_height / 512;
+	map_window_click_handler(win, mx, my, QV_MOUSE_LEFT);
+	ASSERT_EQ(0, map_continent_view);
+	ASSERT_STREQ("./maps/demo.qvm", shown_map_file_name());
+	mouse_x = 400;
+	mouse_y = 300;
+	map_window_click_handler(win, mouse_x, mouse_y, QV_MOUSE_RIGHT);
+	ASSERT_EQ(1, mark_pending);
+	input_field_set_text("Autre carte");
+	map_window_key_handler(win, 0, 0, SDLK_RETURN, 13);
+	EXPECT_NE(std::string::npos,
+		  qvtest::read_file(std::string(get_path_config()) + "maps/demo.qvm.txt").find("Autre carte"));
+	EXPECT_EQ(own_marks, qvtest::read_file(std::string(get_path_config()) + "maps/isle.qvm.txt"));
+
+	show_current_map_in_map_window();
+	file_remove_config("maps/demo.qvm.txt");
+	qvtest::write_file(data->file("mapinfo.lst"), own_list);
+}
 } // namespace
