@@ -67,6 +67,7 @@ const char *tooltip_at(int m)
 // The check box switches take effect when the window is drawn.
 void follow_map_music_box()
 {
+	LOCK_SOUND_LIST();
 	if (use_map_music == 1 && music_list_song != -1) {
 		music_list_song = -1;
 		load_map_playlist();
@@ -74,6 +75,7 @@ void follow_map_music_box()
 		music_list_song = 0;
 		play_music_list_song(0);
 	}
+	UNLOCK_SOUND_LIST();
 }
 
 void song_line(int n, char (&line)[60])

@@ -419,11 +419,13 @@ void stream_pass(int *sleep_ms)
 	int x, y;
 	own_cell(x, y);
 	if (map_loaded && (x > 0 || y > 0)) {
+		// The choice too runs under the sound list lock: the main thread's
+		// switches free stream records and change the playlist.
+		LOCK_SOUND_LIST();
 		if (music_is_on())
 			update_music(x, y, day);
 		if (sound_is_on())
 			check_for_new_streams(x, y);
-		LOCK_SOUND_LIST();
 		for (int i = 0; i < max_sound_streams; i++) {
 			sound_stream *s = &sound_streams[i];
 			float gain = 0.0f;
