@@ -159,7 +159,7 @@ int read_music_list(xmlDoc *doc, const char *name)
 
 int load_music_list()
 {
-	xmlDoc *doc = xmlReadFile(music_list_file, nullptr, XML_PARSE_NONET);
+	xmlDoc *doc = xmlReadFile(music_list_file, nullptr, XML_PARSE_NONET | XML_PARSE_NOWARNING);
 	if (!doc) {
 		LOG_ERROR("Impossible de lire le fichier des musiques : %s\n", music_list_file);
 		return 0;
