@@ -175,7 +175,9 @@ const sound_variant *stream_variant(const sound_stream *s)
 float crowd_factor()
 {
 	double n = near_enhanced_count;
-	double d = near_enhanced_mean_sq_dist > 0.0f ? near_enhanced_mean_sq_dist : 100.0;
+	double d = near_enhanced_mean_sq_dist;
+	if (d <= 0.0)
+		d = 100.0;
 	return static_cast<float>(2.0 * pow(n, 0.25) / sqrt(d));
 }
 
