@@ -11,9 +11,20 @@
 // walks the same tables (every object's distance test, every actor's cookie
 // lookup among the used sources, every source's state query). "ratio" is
 // tick time / walk time (best turns).
+//
+// Streams: refilling seven streams, each its four 64 KiB buffers from its
+// own file (play_stream: stop, open, decode, queue on the null device),
+// against a bare loop that opens the same seven files and ov_reads 4 x 64
+// KiB from each. Target: ours / bare at most 1.2. And the stream thread's
+// heaviest pass, the one that starts seven streams at once (six map areas
+// and the music), while a second thread stands for the main loop and takes
+// actors_list_mutex every millisecond: its longest wait is reported.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <atomic>
 #include <chrono>
+#include <thread>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -23,11 +34,13 @@
 #include <vorbis/vorbisfile.h>
 
 #include "actors/actors.h"
+#include "base/asc.h"
 #include "client/main.h"
 #include "io/qvpathwrapper.h"
 #include "io/xmlcallbacks.h"
 #include "sound/sound.h"
 #include "sound_files.h"
+#include "world/map.h"
 
 namespace
 {
@@ -36,7 +49,12 @@ const int DECODED_BYTES = 0x100000;
 const int TONE_MS = 24000;
 const int ACTORS = 1000;
 
+const int STREAMS = 7;
+const int STREAM_TONE_MS = 2000;
+const int CHUNK_BYTES = 65536;
+
 double best_ours = 0, best_bare = 0, best_tick = 0, best_walk = 0;
+double best_refill = 0, best_bare_refill = 0, longest_main_wait = 0;
 
 void keep_best(double *best, std::chrono::steady_clock::duration elapsed)
 {
@@ -128,28 +146,178 @@ BENCHMARK(BM_BareOvRead)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 
 // 128 objects (64 playing endlessly at the listener, 64 out of range) and
 // 1000 actors, 64 of them holding the playing sounds' cookies.
-void set_up_tick()
+std::string data_folder()
+{
+	return folder() + "/data/";
+}
+
+std::string stream_file(int i)
+{
+	return "sound/stream" + std::to_string(i) + ".ogg";
+}
+
+// The data folder (a looping effect sound, seven stream sounds of their
+// own files and the music), the tables and the null device.
+void set_up_sound()
 {
 	static bool done = false;
 	if (done)
 		return;
 	done = true;
 	setenv("ALSOFT_DRIVERS", "null", 1);
-	std::string data = folder() + "/data/";
+	std::string data = data_folder();
 	mkdir(data.c_str(), 0700);
 	mkdir((data + "sound").c_str(), 0700);
+	mkdir((data + "music").c_str(), 0700);
 	set_datadir(data.c_str());
 	xml_register_qv_input_callbacks();
 	make_ogg(data + "sound/loop.ogg", 500);
-	write_text(data + "sound/sound_config.xml",
-			   "<sound_config><sound name=\"Loop\"><variant><main_sound>sound/loop.ogg</main_sound></variant>"
-			   "<loops>0</loops><distance>20</distance></sound></sound_config>");
+	std::string config = "<sound_config><sound name=\"Loop\"><variant><main_sound>sound/loop.ogg</main_sound>"
+			     "</variant><loops>0</loops><distance>20</distance></sound>";
+	std::string areas;
+	for (int i = 0; i < STREAMS; i++) {
+		qvdata::tone t;
+		t.ms = STREAM_TONE_MS;
+		t.channels = 2;
+		t.rate = 44100;
+		t.hz = 200.0 + 50 * i;
+		qvdata::write_ogg(data + stream_file(i), t);
+		std::string name = "Area" + std::to_string(i);
+		config += "<sound name=\"" + name + "\"><variant><main_sound>" + stream_file(i) +
+			  "</main_sound></variant><type>map</type></sound>";
+		if (i < STREAMS - 1)
+			areas += "<boundary_def><background>" + name + "</background><point1>0,0</point1><point2>" +
+				 std::to_string(40 + i) + ",40</point2></boundary_def>";
+	}
+	qvdata::tone song;
+	song.ms = STREAM_TONE_MS;
+	song.channels = 2;
+	song.rate = 44100;
+	qvdata::write_ogg(data + "music/song.ogg", song);
+	write_text(data + "music/bench.pll", "0 0 100 100 2 song.ogg\n");
+	config += "<map id=\"1\" name=\"Bench\">" + areas + "</map></sound_config>";
+	write_text(data + "sound/sound_config.xml", config.c_str());
 	init_sound_lists();
 	init_actors_list();
 	video_mode_set = 1;
 	enable_sound = 1;
+	enable_music = 1;
 	load_sound_config("sound/sound_config.xml");
+	select_map_sound_def(1);
 	init_sound();
+}
+
+void free_streams()
+{
+	for (sound_stream &s : sound_streams)
+		destroy_stream(&s);
+}
+
+// Seven background streams, each on its own sound and file.
+void BM_RefillSevenStreams(benchmark::State &state)
+{
+	set_up_sound();
+	for (int i = 0; i < STREAMS; i++) {
+		init_sound_stream(&sound_streams[i], STREAM_BACKGROUND, 1);
+		play_stream(get_sound_index(("Area" + std::to_string(i)).c_str()), &sound_streams[i], 1.0f);
+	}
+	for (auto _ : state) {
+		auto start = std::chrono::steady_clock::now();
+		for (int i = 0; i < STREAMS; i++)
+			play_stream(sound_streams[i].sound_index, &sound_streams[i], 1.0f);
+		keep_best(&best_refill, std::chrono::steady_clock::now() - start);
+	}
+	int playing = 0;
+	for (int i = 0; i < STREAMS; i++)
+		playing += sound_streams[i].playing;
+	if (playing != STREAMS)
+		state.SkipWithError("not seven streams playing");
+	free_streams();
+}
+BENCHMARK(BM_RefillSevenStreams)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+
+void BM_BareSevenReads(benchmark::State &state)
+{
+	set_up_sound();
+	char *data = static_cast<char *>(malloc(CHUNK_BYTES));
+	for (auto _ : state) {
+		auto start = std::chrono::steady_clock::now();
+		for (int i = 0; i < STREAMS; i++) {
+			FILE *f = fopen((data_folder() + stream_file(i)).c_str(), "rb");
+			OggVorbis_File vf;
+			ov_open_callbacks(f, &vf, nullptr, 0, OV_CALLBACKS_DEFAULT);
+			int bitstream = 0;
+			for (int b = 0; b < NUM_STREAM_BUFFERS; b++) {
+				int used = 0;
+				while (used < CHUNK_BYTES) {
+					long n = ov_read(&vf, data + used, CHUNK_BYTES - used, 0, 2, 1, &bitstream);
+					if (n <= 0)
+						break;
+					used += static_cast<int>(n);
+				}
+				benchmark::DoNotOptimize(data);
+			}
+			ov_clear(&vf);
+		}
+		keep_best(&best_bare_refill, std::chrono::steady_clock::now() - start);
+	}
+	free(data);
+}
+BENCHMARK(BM_BareSevenReads)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+
+// The pass that starts six area streams and the music, against a thread
+// that takes the actor lock as the main loop does.
+void BM_PassStartingSevenStreams(benchmark::State &state)
+{
+	set_up_sound();
+	static actor me;
+	me.pos_x = me.pos_y = 10.0;
+	own_actor = &me;
+	map_loaded = 1;
+	safe_strncpy(map_file_name, "./maps/bench.qvm", sizeof(map_file_name));
+	std::atomic<bool> done(false);
+	std::atomic<double> longest(0.0);
+	std::thread main_loop([&] {
+		while (!done) {
+			auto asked = std::chrono::steady_clock::now();
+			SDL_LockMutex(actors_list_mutex);
+			double waited = std::chrono::duration<double>(std::chrono::steady_clock::now() - asked).count();
+			SDL_UnlockMutex(actors_list_mutex);
+			if (waited > longest)
+				longest = waited;
+			std::this_thread::sleep_for(std::chrono::milliseconds(1));
+		}
+	});
+	int started = 0;
+	for (auto _ : state) {
+		state.PauseTiming();
+		free_streams();
+		load_map_playlist();
+		state.ResumeTiming();
+		int sleep_ms = STREAM_SLEEP_MS;
+		stream_pass(&sleep_ms);
+		started = 0;
+		for (int i = 0; i < max_sound_streams; i++)
+			started += sound_streams[i].playing;
+	}
+	done = true;
+	main_loop.join();
+	longest_main_wait = longest;
+	state.counters["streams started"] = started;
+	state.counters["longest main wait ms"] = longest * 1e3;
+	free_streams();
+	own_actor = nullptr;
+	map_loaded = 0;
+}
+BENCHMARK(BM_PassStartingSevenStreams)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+
+void set_up_tick()
+{
+	static bool done = false;
+	if (done)
+		return;
+	done = true;
+	set_up_sound();
 	for (int i = 0; i < MAX_SOUND_SOURCES; i++)
 		add_positional_sound(0, 0, 0);
 	for (int i = 0; i < MAX_SOUND_OBJECTS - MAX_SOUND_SOURCES; i++)
@@ -216,6 +384,12 @@ int main(int argc, char **argv)
 	if (best_walk > 0)
 		printf("worst tick: %.1f us, walking the tables %.1f us, ratio %.2f\n", best_tick * 1e6, best_walk * 1e6,
 		       best_tick / best_walk);
+	if (best_bare_refill > 0)
+		printf("refilling seven streams: %.2f ms, bare ov_read %.2f ms, ours/bare %.3f (target <= 1.2)\n",
+		       best_refill * 1e3, best_bare_refill * 1e3, best_refill / best_bare_refill);
+	if (longest_main_wait > 0)
+		printf("a pass starting seven streams: the main loop waited at most %.2f ms for actors_list_mutex\n",
+		       longest_main_wait * 1e3);
 	destroy_sound();
 	return 0;
 }

@@ -2,7 +2,8 @@
 // rest becomes. 0: "sound/sound_config.xml" (with an include of the same
 // bytes, "sound/more.xml", and the map's areas then tested at a few cells),
 // 1: the player's "sound_warnings.txt" (then a chat line of the same bytes
-// checked against it), 2: an Ogg file decoded whole.
+// checked against it), 2: an Ogg file decoded whole, 3: the music list
+// "./musiques.xml", 4: a map's playlist (".pll").
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -80,6 +81,26 @@ void decode_ogg(const uint8_t *data, size_t size)
 	free(load_ogg_file(path.c_str(), &format, &bytes, &frequency));
 }
 
+void read_music(const uint8_t *data, size_t size)
+{
+	qvfuzz::put_data_file("musiques.xml", data, size);
+	load_music_list();
+}
+
+void read_pll(const uint8_t *data, size_t size)
+{
+	std::string text(reinterpret_cast<const char *>(data), size);
+	FILE *f = fmemopen(text.empty() ? nullptr : &text[0], text.size(), "r");
+	if (!f)
+		return;
+	playlist_song songs[PLAYLIST_SIZE];
+	int n = read_playlist(f, songs);
+	fclose(f);
+	for (int i = 0; i < n; i++)
+		if (strlen(songs[i].file_name) >= sizeof(songs[i].file_name))
+			abort();
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
@@ -87,14 +108,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 	start();
 	if (size < 1)
 		return 0;
-	const uint8_t choice = data[0] % 3;
+	const uint8_t choice = data[0] % 5;
 	data++;
 	size--;
 	if (choice == 0)
 		read_config(data, size);
 	else if (choice == 1)
 		read_warnings(data, size);
-	else
+	else if (choice == 2)
 		decode_ogg(data, size);
+	else if (choice == 3)
+		read_music(data, size);
+	else
+		read_pll(data, size);
 	return 0;
 }

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Seeds for sound_files_fuzz (the first byte chooses the file): a
-# configuration with every element, a warning list, and a short Ogg file
-# encoded by oggenc from a generated tone.
+# configuration with every element, a warning list, a short Ogg file
+# encoded by oggenc from a generated tone, a music list and a playlist.
 set -euo pipefail
 out=$1
 {
@@ -33,3 +33,11 @@ PY
 oggenc -Q -o "$tmp/tone.ogg" "$tmp/tone.wav"
 { printf '\002'; cat "$tmp/tone.ogg"; } > "$out/ogg"
 rm -rf "$tmp"
+{
+	printf '\003'
+	cat <<'XML'
+<musiques><musique num="0"><nom>Aube</nom><fichier>aube.ogg</fichier></musique>
+<musique num="7"><nom>Port</nom><fichier>port.ogg</fichier></musique><chanson/></musiques>
+XML
+} > "$out/music"
+printf '\0040 0 100 100 1 day.ogg -- note\n10 10 20 20 2 night.ogg\nbad\n' > "$out/playlist"

@@ -3,7 +3,10 @@
 // sound the client asks for by name (interface, connection, items, chat),
 // the server's ten sound numbers, footsteps on the island's ground tiles
 // (grass, sand, stone, path; paws for the wolves) and the island map's
-// areas (the sea wind by default, footsteps on the path near the village).
+// areas (the sea wind by default, footsteps on the path near the village,
+// the village's own background and its crowd). And the music: three short
+// tunes in "music/", the music list "musiques.xml" and the island's
+// playlist "music/demo.pll" (the village by day, the whole island by night).
 //
 //   qv_demo_sounds <data folder>
 #include <cstdio>
@@ -40,6 +43,39 @@ qvdata::tone rumble(int ms, double amplitude)
 	return t;
 }
 
+// A stream's sound: stereo at 44.1 kHz, long enough for its four buffers.
+qvdata::tone ambience(int ms, double hz, double amplitude)
+{
+	qvdata::tone t;
+	t.ms = ms;
+	t.hz = hz;
+	t.amplitude = amplitude;
+	t.channels = 2;
+	t.rate = 44100;
+	return t;
+}
+
+struct demo_tune {
+	int num;
+	const char *title;
+	const char *file;
+	double hz;
+};
+
+const demo_tune demo_tunes[] = {
+	{0, "Aube sur la lande", "aube.ogg", 330.0},
+	{1, "Le Port", "port.ogg", 392.0},
+	{2, "La Ronde du village", "ronde.ogg", 262.0},
+};
+
+const char *const tunes_artist = "Les Musiciens de Valdrune";
+
+// The island's playlist: the village square by day, then the whole island
+// (walk cells 0 to 384) by night.
+const char *const island_playlist =
+	"180 150 240 210 1 ronde.ogg -- le village, de jour\n"
+	"0 0 384 384 0 aube.ogg -- toute l'ile, de nuit\n";
+
 const char *const interface_kind = "<type>client</type><positional>0</positional>";
 
 std::vector<demo_sound> demo_sounds()
@@ -73,6 +109,8 @@ std::vector<demo_sound> demo_sounds()
 		{"Steps Path", "steps_path", beep(300, 120, 0.1), "<type>walking</type><distance>20</distance><loops>0</loops>"},
 		{"Paws", "paws", beep(300, 160, 0.06), "<type>walking</type><distance>20</distance><loops>0</loops>"},
 		{"Sea Wind", "wind", rumble(3000, 0.05), "<type>map</type><positional>0</positional><loops>0</loops>"},
+		{"Village", "village", ambience(3000, 180.0, 0.05), "<type>map</type><positional>0</positional><loops>0</loops>"},
+		{"Foule", "crowd", ambience(3000, 0.0, 0.08), "<type>crowd</type><positional>0</positional><loops>0</loops>"},
 	};
 }
 
@@ -90,7 +128,40 @@ const char *const island_map =
 	"<map id=\"0\" name=\"demo\">\n"
 	"  <boundary_def><is_default>1</is_default><background>Sea Wind</background></boundary_def>\n"
 	"  <walk_boundary_def><sound>Steps Path</sound><point1>190,160</point1><point2>230,200</point2></walk_boundary_def>\n"
+	"  <boundary_def><background>Village</background><point1>180,150</point1><point2>240,210</point2></boundary_def>\n"
+	"  <boundary_def><crowd>Foule</crowd><point1>180,150</point1><point2>240,210</point2></boundary_def>\n"
 	"</map>\n";
+
+bool write_text(const std::string &path, const std::string &text)
+{
+	std::string temporary = path + ".tmp";
+	FILE *f = fopen(temporary.c_str(), "wb");
+	if (!f)
+		return false;
+	bool written = fwrite(text.data(), 1, text.size(), f) == text.size();
+	written = fclose(f) == 0 && written;
+	return written && rename(temporary.c_str(), path.c_str()) == 0;
+}
+
+// The tunes, the music list and the playlist; false on the first failure.
+bool write_music(const std::string &data)
+{
+	mkdir((data + "/music").c_str(), 0755);
+	std::string list = "<?xml version=\"1.0\"?>\n<musiques>\n";
+	for (const demo_tune &t : demo_tunes) {
+		qvdata::tone tone = ambience(15000, t.hz, 0.3);
+		tone.title = t.title;
+		tone.artist = tunes_artist;
+		if (!qvdata::write_ogg(data + "/music/" + t.file, tone)) {
+			fprintf(stderr, "qv_demo_sounds: oggenc failed for music/%s\n", t.file);
+			return false;
+		}
+		list += "<musique num=\"" + std::to_string(t.num) + "\"><nom>" + t.title + "</nom><fichier>" + t.file +
+			"</fichier></musique>\n";
+	}
+	list += "</musiques>\n";
+	return write_text(data + "/musiques.xml", list) && write_text(data + "/music/demo.pll", island_playlist);
+}
 
 } // namespace
 
@@ -118,12 +189,10 @@ int main(int argc, char **argv)
 	xml += tile_types;
 	xml += island_map;
 	xml += "</sound_config>\n";
-	std::string path = folder + "sound_config.xml", temporary = path + ".tmp";
-	FILE *f = fopen(temporary.c_str(), "wb");
-	if (!f || fwrite(xml.data(), 1, xml.size(), f) != xml.size() || fclose(f) != 0 ||
-	    rename(temporary.c_str(), path.c_str()) != 0) {
+	std::string path = folder + "sound_config.xml";
+	if (!write_text(path, xml)) {
 		fprintf(stderr, "qv_demo_sounds: cannot write %s\n", path.c_str());
 		return 1;
 	}
-	return 0;
+	return write_music(argv[1]) ? 0 : 1;
 }

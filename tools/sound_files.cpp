@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <spawn.h>
 #include <sys/wait.h>
+#include <vector>
 
 extern char **environ;
 
@@ -67,9 +68,14 @@ bool write_ogg(const std::string &ogg_path, const tone &t)
 	written = fclose(f) == 0 && written;
 	int status = -1;
 	if (written) {
-		const char *argv[] = {"oggenc", "-Q", "-o", ogg_path.c_str(), wav_path.c_str(), nullptr};
+		std::vector<const char *> argv = {"oggenc", "-Q", "-o", ogg_path.c_str()};
+		if (!t.title.empty())
+			argv.insert(argv.end(), {"-t", t.title.c_str()});
+		if (!t.artist.empty())
+			argv.insert(argv.end(), {"-a", t.artist.c_str()});
+		argv.insert(argv.end(), {wav_path.c_str(), nullptr});
 		pid_t pid;
-		if (posix_spawnp(&pid, "oggenc", nullptr, nullptr, const_cast<char **>(argv), environ) == 0)
+		if (posix_spawnp(&pid, "oggenc", nullptr, nullptr, const_cast<char **>(argv.data()), environ) == 0)
 			waitpid(pid, &status, 0);
 	}
 	remove(wav_path.c_str());

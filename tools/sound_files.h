@@ -17,6 +17,8 @@ struct tone {
 	double hz = 440.0;      // 0: noise
 	double amplitude = 0.5; // 0: silence
 	bool fade_out = false;  // the amplitude falls to 0 over the tone
+	std::string title;      // Ogg comments (oggenc -t, -a); empty: none
+	std::string artist;
 };
 
 std::string tone_wav(const tone &t);

@@ -26,8 +26,8 @@
 // Per frame.
 near_actor near_actors[MAX_ACTORS];
 int near_actors_count = 0;
-int near_enhanced_count = 0;
-float near_enhanced_mean_sq_dist = 0.0f;
+std::atomic<int> near_enhanced_count(0);
+std::atomic<float> near_enhanced_mean_sq_dist(0.0f);
 
 namespace
 {

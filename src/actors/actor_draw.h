@@ -11,6 +11,7 @@
 #ifndef QV_ACTORS_ACTOR_DRAW_H
 #define QV_ACTORS_ACTOR_DRAW_H
 
+#include <atomic>
 #include <cstdint>
 
 struct actor;
@@ -33,8 +34,10 @@ struct near_actor
 // Per frame (rebuilt by every draw_all_actors).
 extern near_actor near_actors[];
 extern int near_actors_count;
-extern int near_enhanced_count;
-extern float near_enhanced_mean_sq_dist;
+// The other players in view and the mean of their squared distances (world
+// units) to the own actor; the sound stream thread reads them.
+extern std::atomic<int> near_enhanced_count;
+extern std::atomic<float> near_enhanced_mean_sq_dist;
 
 // Draw modes.
 enum { ACTOR_DRAW_NORMAL = 0, ACTOR_DRAW_REFLECTION = 1, ACTOR_DRAW_SHADOW_MAP = 2, ACTOR_DRAW_SHADOWED = 3 };

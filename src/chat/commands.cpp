@@ -364,6 +364,17 @@ int cmd_change_playlist(char *text, int)
 	return 1;
 }
 
+int cmd_reset_playlist(char *, int)
+{
+	reset_playlist();
+	return 1;
+}
+
+int cmd_current_song(char *, int)
+{
+	return print_current_song();
+}
+
 // "keypress #K_NAME": the bound key, as if pressed in the game window.
 int cmd_keypress(char *text, int)
 {
@@ -412,6 +423,8 @@ void register_builtin_commands()
 	register_console_command("couleurs_canaux", cmd_channel_colors);
 	register_console_command("qc", cmd_join_leave_channel);
 	register_console_command("modif_playlist", cmd_change_playlist);
+	register_console_command("raz_playlist", cmd_reset_playlist);
+	register_console_command("current_song", cmd_current_song);
 	register_console_command("liste_musique", cmd_list_music);
 	register_console_command("muet", cmd_mute);
 	register_console_command("affiche_playlist", cmd_print_playlist);

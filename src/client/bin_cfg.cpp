@@ -16,6 +16,7 @@
 #include "config/translate.h"
 #include "gui/qvwindows.h"
 #include "gui/tabs.h"
+#include "hud/mapwin.h"
 #include "hud/minimap.h"
 #include "hud/quickbar.h"
 #include "hud/stats_bar.h"
@@ -262,6 +263,7 @@ bin_cfg current_bin_cfg()
 	cfg.camera_ry = ry;
 	cfg.camera_rz = rz;
 	cfg.zoom_level = zoom_level;
+	cfg.playlist_zones = show_playlist_zones;
 	get_user_menus_options(&cfg.user_menus.x, &cfg.user_menus.y, &cfg.user_menus_flags);
 	return cfg;
 }
@@ -270,6 +272,7 @@ bin_cfg current_bin_cfg()
 void apply_bin_cfg(const bin_cfg &cfg)
 {
 	has_accepted_rules = cfg.has_accepted_rules;
+	show_playlist_zones = cfg.playlist_zones ? 1 : 0;
 	langsel_done = cfg.language_switch;
 	qvconfig_menu_x = cfg.options.x;
 	qvconfig_menu_y = cfg.options.y;
@@ -358,7 +361,7 @@ void pack_bin_cfg(const bin_cfg &cfg, uint8_t out[BIN_CFG_SIZE])
 	for (int i = 0; i < BIN_CFG_EXP_BARS; i++)
 		put_word(out, W_EXP_BARS + 4 * i, static_cast<uint32_t>(cfg.exp_bars[i]));
 	put_word(out, W_COUNTERS, static_cast<uint32_t>(cfg.counters_switch));
-	put_word(out, W_GAME_WINDOW, static_cast<uint32_t>(cfg.game_window_switch));
+	put_word(out, W_GAME_WINDOW, static_cast<uint32_t>(cfg.playlist_zones));
 	put_word(out, W_QUICKBAR_SWITCHES, cfg.quickbar_switches & 0x3f);
 	put_word(out, W_INVENTORY_SWITCHES, cfg.inventory_switches & 3);
 	put_word(out, W_INVENTORY_WINDOW_SWITCHES, cfg.inventory_window_switches & 0x3f);
@@ -434,7 +437,7 @@ int unpack_bin_cfg(const uint8_t in[BIN_CFG_SIZE], int width, int height, bin_cf
 		c.exp_bars[i] = skill >= 0 && skill < skill_count ? skill : 0;
 	}
 	c.counters_switch = get_int(in, W_COUNTERS);
-	c.game_window_switch = get_int(in, W_GAME_WINDOW);
+	c.playlist_zones = get_int(in, W_GAME_WINDOW);
 	c.quickbar_switches = get_word(in, W_QUICKBAR_SWITCHES) & 0x3f;
 	c.inventory_switches = get_word(in, W_INVENTORY_SWITCHES) & 3;
 	c.inventory_window_switches = get_word(in, W_INVENTORY_WINDOW_SWITCHES) & 0x3f;

@@ -72,7 +72,7 @@ struct bin_cfg {
 	int magic_layout;
 	int exp_bars[BIN_CFG_EXP_BARS]; // skill 0..11 of each HUD bar
 	int counters_switch;
-	int game_window_switch;
+	int playlist_zones; // the map view shows the music areas
 	uint32_t quickbar_switches;    // bits 0..5
 	uint32_t inventory_switches;   // bits 0..1
 	uint32_t inventory_window_switches; // bits 0..5

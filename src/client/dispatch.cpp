@@ -802,8 +802,8 @@ void dispatch_server_message(const uint8_t *frame, int size)
 			handle_actor_unwear_item(f.u16(3), f.byte(5));
 		break;
 	case PLAY_MUSIC:
-		if (rule(L > 3, "PLAY_MUSIC") && enable_music)
-			play_music_list_song(f.byte(3));
+		if (rule(L > 3, "PLAY_MUSIC"))
+			play_server_music(f.byte(3));
 		break;
 	case GET_KNOWLEDGE_LIST:
 		get_knowledge_list(P, payload);

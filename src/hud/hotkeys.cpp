@@ -165,7 +165,9 @@ int table_hotkey(uint32_t key, uint32_t alt_key)
 			open_or_toggle_window(&music_win, 0);
 		else
 			print_line(7, "Il faut activer la musique pour afficher cette fen\xeatre.");
-	} else if (is(K_KNOWLEDGE))
+	} else if (alt_key == K_VOIR_MUSIQUE_CARTE)
+		show_playlist_zones = !show_playlist_zones;
+	else if (is(K_KNOWLEDGE))
 		toggle_window_tab(&tab_stats, 1);
 	else if (is(K_ENCYCLOPEDIA))
 		toggle_window_tab(&tab_help, 3);

@@ -436,6 +436,8 @@ void open_by_owner(int *window_id)
 		display_inventory_window();
 	else if (window_id == &qvconfig_win)
 		display_qvconfig_win();
+	else if (window_id == &music_win)
+		create_music_window();
 }
 
 } // namespace

@@ -35,6 +35,7 @@
 #include "render/gl_init.h"
 #include "render/image_loading.h"
 #include "render/textures.h"
+#include "sound/music.h"
 #include "world/map.h"
 #include "world/map_io.h"
 #include "world/mapmarks.h"
@@ -55,6 +56,7 @@ int map_continent_view = 0;
 int shown_continent = -1;
 int mark_filter_on = 0;
 char mark_filter_text[41] = "";
+int show_playlist_zones = 0;
 
 namespace
 {
@@ -527,6 +529,8 @@ void draw_map_window(int map_large, int inset_hover)
 			draw_pending_mark(width, height);
 		glEnable(GL_TEXTURE_2D);
 		draw_filter_line();
+		if (show_playlist_zones)
+			draw_playlist_zones();
 	}
 	if (path_walking && path_goal && !other_map_name[0]) {
 		if (map_large) {

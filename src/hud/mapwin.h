@@ -53,6 +53,8 @@ extern int shown_continent;
 // Whole run: the mark filter (on, and its text of at most 40 characters).
 extern int mark_filter_on;
 extern char mark_filter_text[41];
+// Whole run, kept in vd.cfg: the map view shows the music playlist's areas.
+extern int show_playlist_zones;
 
 // Loads the pictures of the current map and its continent; 0 (with the
 // translated "nobmpmap" message) when there is no continent table or no

@@ -287,6 +287,12 @@ int validate_boundary(sound_boundary *b, const char *map_name)
 	return 1;
 }
 
+double boundary_edge_angle(int x, int y, int edge, const sound_boundary *b)
+{
+	const sound_boundary_point &corner = b->points[edge - 1];
+	return boundary_angle(edge, x - corner.x, y - corner.y);
+}
+
 int point_in_boundary(int x, int y, const sound_boundary *b)
 {
 	if (x < b->box_min.x || x > b->box_max.x || y < b->box_min.y || y > b->box_max.y)
@@ -296,8 +302,7 @@ int point_in_boundary(int x, int y, const sound_boundary *b)
 	for (int k = 0; k < 4; k++) {
 		if (k == b->skipped_edge)
 			continue;
-		const sound_boundary_point &p = b->points[k];
-		if (boundary_angle(k + 1, x - p.x, y - p.y) > p.edge_angle)
+		if (boundary_edge_angle(x, y, k + 1, b) > b->points[k].edge_angle)
 			return 0;
 	}
 	return 1;

@@ -66,5 +66,7 @@ int validate_boundary(sound_boundary *b, const char *map_name);
 int point_in_boundary(int x, int y, const sound_boundary *b);
 // The angle of (dx, dy) in edge k's (1 to 4) frame, in [0, 6.283).
 double boundary_angle(int edge, int dx, int dy);
+// The angle of cell (x, y) seen from corner `edge` (1 to 4) of the area.
+double boundary_edge_angle(int x, int y, int edge, const sound_boundary *b);
 
 #endif

@@ -197,6 +197,14 @@ void release_effect_sources()
 	}
 }
 
+// The stream thread reads the switches under the lock.
+void set_switch(int &option, int value)
+{
+	LOCK_SOUND_LIST();
+	option = value;
+	UNLOCK_SOUND_LIST();
+}
+
 void load_playlist_if_music()
 {
 	if (music_on)
@@ -207,7 +215,7 @@ void start_music_after_video()
 {
 	if (!video_mode_set)
 		return;
-	enable_music = 1;
+	set_switch(enable_music, 1);
 	if (!sound_inited)
 		init_sound();
 	load_playlist_if_music();
@@ -419,7 +427,7 @@ void turn_music_on()
 {
 	if (!video_mode_set)
 		return;
-	enable_music = 1;
+	set_switch(enable_music, 1);
 	if (!sound_inited)
 		init_sound();
 	load_playlist_if_music();
@@ -444,7 +452,7 @@ void turn_music_off()
 
 void toggle_sounds(int *var)
 {
-	*var = !*var;
+	set_switch(*var, !*var);
 	if (enable_sound)
 		turn_sound_on();
 	else
@@ -453,7 +461,7 @@ void toggle_sounds(int *var)
 
 void toggle_music(int *var)
 {
-	*var = !*var;
+	set_switch(*var, !*var);
 	if (!enable_music)
 		turn_music_off();
 	else

@@ -5,6 +5,8 @@
 
 #include <SDL/SDL.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 
@@ -17,7 +19,11 @@
 #include "config/translate.h"
 #include "io/qvpathwrapper.h"
 #include "platform/random.h"
+#include "actors/actor_draw.h"
+#include "actors/actors.h"
 #include "sound/sound.h"
+#include "world/lights.h"
+#include "world/map.h"
 #include "world/precipitation.h"
 
 // Per map.
@@ -152,12 +158,299 @@ int meet_underrun(sound_stream *s, int *sleep_ms)
 	return 1;
 }
 
+
+// The sound type's variant a background or crowd stream plays, or null.
+const sound_variant *stream_variant(const sound_stream *s)
+{
+	if (s->sound_index < 0 || s->sound_index >= MAX_SOUND_TYPES)
+		return nullptr;
+	const sound_type &t = sound_type_data[s->sound_index];
+	if (s->variant < 0 || s->variant >= t.num_variants)
+		return nullptr;
+	return &t.variants[s->variant];
+}
+
+// The crowd murmur grows with the fourth root of the near players and falls
+// with their mean distance (100 when none is known).
+float crowd_factor()
+{
+	double n = near_enhanced_count;
+	double d = near_enhanced_mean_sq_dist;
+	if (d <= 0.0)
+		d = 100.0;
+	return static_cast<float>(2.0 * pow(n, 0.25) / sqrt(d));
+}
+
+// The stream's gain in this pass; false when its kind is switched off.
+bool pass_gain(const sound_stream *s, float &gain)
+{
+	if (s->kind == STREAM_MUSIC) {
+		gain = music_gain;
+		return music_is_on();
+	}
+	if (!sound_is_on() || (s->kind != STREAM_BACKGROUND && s->kind != STREAM_CROWD))
+		return false;
+	const sound_variant *v = stream_variant(s);
+	float variant_gain = v ? v->gain : 1.0f;
+	if (s->kind == STREAM_BACKGROUND)
+		gain = sound_gain * enviro_gain * variant_gain;
+	else
+		gain = sound_gain * crowd_gain * variant_gain * crowd_factor();
+	return true;
+}
+
+// The player's walk cell, (0, 0) without an own actor.
+void own_cell(int &x, int &y)
+{
+	x = y = 0;
+	if (!own_actor)
+		return;
+	x = static_cast<int>(own_actor->pos_x * 2);
+	y = static_cast<int>(own_actor->pos_y * 2);
+}
+
+bool stream_holds(int sound)
+{
+	for (int i = 0; i < max_sound_streams; i++)
+		if (sound_streams[i].kind != STREAM_FREE && sound_streams[i].sound_index == sound)
+			return true;
+	return false;
+}
+
+const map_sound_def *current_sound_def()
+{
+	if (current_map_sound_def < 0 || current_map_sound_def >= num_map_sound_defs)
+		return nullptr;
+	return &map_sound_defs[current_map_sound_def];
+}
+
+// Steps 3 to 5 of the ambience choice: the map's default areas, then the
+// global defaults, for what the areas left unfound.
+void start_default_streams(bool found_background, bool found_crowd)
+{
+	int bit = 1 << (scene_minute / 30);
+	if (const map_sound_def *d = current_sound_def()) {
+		for (int k = 0; k < d->num_default_boundaries && !(found_background && found_crowd); k++) {
+			int i = d->default_boundaries[k];
+			if (i < 0 || i >= d->num_boundaries)
+				continue;
+			const sound_boundary &b = d->boundaries[i];
+			if (!(b.time_of_day_flags & bit))
+				continue;
+			if (!found_background && b.background_sound >= 0) {
+				add_stream(b.background_sound, STREAM_BACKGROUND, -1);
+				found_background = true;
+			}
+			if (!found_crowd && b.crowd_sound >= 0) {
+				add_stream(b.crowd_sound, STREAM_CROWD, -1);
+				found_crowd = true;
+			}
+		}
+	}
+	int map_type = dungeon ? 1 : 0;
+	for (int i = 0; i < num_background_defaults && !found_background; i++) {
+		const background_default &b = background_defaults[i];
+		if ((b.time_of_day_flags & bit) && b.map_type == map_type && b.sound >= 0) {
+			add_stream(b.sound, STREAM_BACKGROUND, -1);
+			found_background = true;
+		}
+	}
+	if (!found_crowd && crowd_default_sound >= 0)
+		add_stream(crowd_default_sound, STREAM_CROWD, -1);
+}
+
+// The stream thread's sleep, cut into steps so that a switch-off or the
+// client's end is seen at once.
+void sleep_between_passes(int ms)
+{
+	for (int slept = 0; slept < ms && !quit_requested && (sound_on || music_on); slept += idle_step_ms)
+		SDL_Delay(static_cast<Uint32>(std::min<int>(idle_step_ms, ms - slept)));
+}
+
 } // namespace
+
+int sound_is_on()
+{
+	return sound_on && enable_sound;
+}
+
+int music_is_on()
+{
+	return music_on && enable_music;
+}
+
+int add_stream(int sound, int kind, int boundary)
+{
+	if (sound < 0)
+		return 0;
+	if (kind == STREAM_MUSIC && music_stream) {
+		LOG_ERROR("Sound stream error: Tried to create additional music stream. This is a bug!\n");
+		return 0;
+	}
+	sound_stream *free_record = nullptr, *last_default = nullptr;
+	int others = 0;
+	for (int i = 0; i < max_sound_streams; i++) {
+		sound_stream &s = sound_streams[i];
+		if (s.kind == kind && s.sound_index == sound)
+			return 0;
+		if (s.kind == kind) {
+			others++;
+			if (s.is_default)
+				last_default = &s;
+		}
+		if (s.kind == STREAM_FREE && !free_record)
+			free_record = &s;
+	}
+	if (!free_record)
+		return 0;
+	int priority = 1;
+	if (others >= 3 && kind != STREAM_MUSIC && sound < MAX_SOUND_TYPES)
+		priority = sound_type_data[sound].priority;
+	if (!init_sound_stream(free_record, kind, priority))
+		return 0;
+	play_stream(sound, free_record, 0.0f);
+	sound_stream &s = *free_record;
+	if (!s.playing) {
+		// Kept claimed with its sound, so that it is not tried again.
+		s.sound_index = sound;
+		if (kind == STREAM_MUSIC)
+			destroy_stream(&s);
+		return 0;
+	}
+	s.fade = 1;
+	s.fade_length = STREAM_FADE_PASSES;
+	s.kind = kind;
+	const map_sound_def *d = current_sound_def();
+	if (boundary < 0 || !d || boundary >= d->num_boundaries) {
+		s.is_default = 1;
+		s.boundary = nullptr;
+	} else {
+		s.is_default = 0;
+		s.boundary = const_cast<sound_boundary *>(&d->boundaries[boundary]);
+	}
+	if (kind == STREAM_MUSIC)
+		music_stream = &s;
+	if (last_default)
+		last_default->fade = -1;
+	return 1;
+}
+
+int find_boundary_streams(int x, int y, int kind)
+{
+	const map_sound_def *d = current_sound_def();
+	if (!d)
+		return 0;
+	int added = 0;
+	for (int i = 0; i < d->num_boundaries; i++) {
+		const sound_boundary &b = d->boundaries[i];
+		int sound = kind == STREAM_BACKGROUND ? b.background_sound : b.crowd_sound;
+		if (sound < 0 || !point_in_boundary(x, y, &b) || stream_holds(sound))
+			continue;
+		add_stream(sound, kind, i);
+		added = 1;
+	}
+	return added;
+}
+
+void check_for_new_streams(int x, int y)
+{
+	bool want_crowd = near_enhanced_count > 4;
+	int added_background = find_boundary_streams(x, y, STREAM_BACKGROUND);
+	if (want_crowd && find_boundary_streams(x, y, STREAM_CROWD))
+		return;
+	if (added_background)
+		return;
+	bool found_background = false, found_crowd = !want_crowd;
+	for (int i = 0; i < max_sound_streams && !(found_background && found_crowd); i++) {
+		const sound_stream &s = sound_streams[i];
+		if (s.fade < 0)
+			continue;
+		if (s.kind == STREAM_BACKGROUND)
+			found_background = true;
+		else if (s.kind == STREAM_CROWD && want_crowd)
+			found_crowd = true;
+	}
+	start_default_streams(found_background, found_crowd);
+}
+
+int check_stream(sound_stream *s, int day, int x, int y)
+{
+	if (s->fade < -s->fade_length) {
+		stop_stream(s);
+		if (s != music_stream)
+			destroy_stream(s);
+		return 0;
+	}
+	if (s->fade > s->fade_length)
+		s->fade = 0;
+	if (s->fade < 0)
+		return 1;
+	switch (s->kind) {
+	case STREAM_MUSIC: {
+		// Once the player left every entry the playlist has no current
+		// one: the stream's own entry still bounds where it plays.
+		int entry = playlist_entry >= 0 ? playlist_entry : s->sound_index;
+		if (entry < 0 || entry >= PLAYLIST_SIZE || !playlist[entry].file_name[0])
+			return 1;
+		const playlist_song &p = playlist[entry];
+		bool inside = p.x_min <= x && x <= p.x_max && p.y_min <= y && y <= p.y_max;
+		if (!inside || (p.time != 2 && p.time != day))
+			s->fade = -1;
+		return 1;
+	}
+	case STREAM_CROWD:
+	case STREAM_BACKGROUND:
+		if (s->kind == STREAM_CROWD && near_enhanced_count <= 1)
+			s->fade = -1;
+		if (!s->is_default) {
+			if (!s->boundary || !point_in_boundary(x, y, s->boundary))
+				s->fade = -1;
+		} else if (find_boundary_streams(x, y, s->kind)) {
+			s->fade = -1;
+		}
+		return 1;
+	default:
+		return 1;
+	}
+}
+
+void stream_pass(int *sleep_ms)
+{
+	int day = scene_minute >= 30 && scene_minute <= 209;
+	SDL_LockMutex(actors_list_mutex);
+	int x, y;
+	own_cell(x, y);
+	if (map_loaded && (x > 0 || y > 0)) {
+		// The choice too runs under the sound list lock: the main thread's
+		// switches free stream records and change the playlist.
+		LOCK_SOUND_LIST();
+		if (music_is_on())
+			update_music(x, y, day);
+		if (sound_is_on())
+			check_for_new_streams(x, y);
+		for (int i = 0; i < max_sound_streams; i++) {
+			sound_stream *s = &sound_streams[i];
+			float gain = 0.0f;
+			if (!s->playing || !pass_gain(s, gain))
+				continue;
+			if (check_stream(s, day, x, y))
+				process_stream(s, gain, sleep_ms);
+		}
+		UNLOCK_SOUND_LIST();
+	}
+	SDL_UnlockMutex(actors_list_mutex);
+}
 
 int update_streams(void *)
 {
-	while (!quit_requested && (sound_on || music_on))
-		SDL_Delay(idle_step_ms);
+	init_thread_log("update_streams");
+	int sleep_ms = STREAM_SLEEP_MS;
+	while (!quit_requested && (sound_on || music_on)) {
+		sleep_between_passes(sleep_ms);
+		if (quit_requested || !(sound_on || music_on))
+			break;
+		stream_pass(&sleep_ms);
+	}
 	return 0;
 }
 

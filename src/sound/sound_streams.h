@@ -11,9 +11,12 @@
 // main thread (an SDL user event), never on the stream thread, which the
 // switch-off waits for.
 //
-// So far the stream thread only runs and ends: it starts no stream (music
-// and ambience are not chosen yet); the stream routines below are driven by
-// their callers.
+// The thread's pass (every 300 ms at first) finds the player's walk cell
+// under actors_list_mutex, lets the playlist choose the music, starts the
+// background and crowd streams of the map areas or the defaults, and checks,
+// fades and refills every playing stream. A stream that was started by an
+// area fades out when the player leaves it; a default one when an area
+// takes over. The crowd sounds only with more than 4 other players in view.
 //
 // The stream records are shared by the main thread and the stream thread
 // under sound_list_mutex (sound/sound_engine.h).
@@ -78,9 +81,30 @@ extern sound_stream sound_streams[MAX_SOUND_STREAMS];
 extern int max_sound_streams;
 extern sound_stream *music_stream;
 
-// The stream thread's body (SDL thread function; the argument is unused).
-// Ends when neither sound effects nor music run, or when the client quits.
+// The stream thread's body (SDL thread function; the argument is unused):
+// stream_pass after each sleep. Ends when neither sound effects nor music
+// run, or when the client quits.
 int update_streams(void *unused);
+// One pass of the thread, without its sleep; *sleep_ms is the next sleep.
+void stream_pass(int *sleep_ms);
+
+// Sound effects (and ambience), and music, are on: switched on and wanted.
+int sound_is_on();
+int music_is_on();
+
+// Starts a stream of a sound type (background, crowd) or a playlist entry
+// (music) from a map area (its index) or a default (-1), fading in; a
+// default stream of the same kind fades out. 1 when it plays.
+int add_stream(int sound, int kind, int boundary);
+// Before a stream's pass: 0 when a finished fade-out stopped it (and freed
+// it, unless it is the music stream); sets a fade-out when the stream's
+// place, hour or crowd is gone.
+int check_stream(sound_stream *stream, int day, int x, int y);
+// The ambience for walk cell (x, y): the areas, then the defaults.
+void check_for_new_streams(int x, int y);
+// Starts the streams of kind for the areas that hold (x, y) and whose sound
+// no stream holds: 1 when it started at least one.
+int find_boundary_streams(int x, int y, int kind);
 
 // Passes of a fade; the thread's first sleep.
 const int STREAM_FADE_PASSES = 10;

@@ -247,6 +247,7 @@ void change_map(const char *name)
 	load_map_marks(map_file_name);
 	merge_server_markings();
 	load_map_playlist();
+	play_map_change_music();
 	select_map_sound_def(get_map_index(standard));
 	map_loaded = 1;
 	clear_weather();

@@ -12,9 +12,10 @@
 #include "client/servers.h"
 #include "gui/qvwindows.h"
 #include "gui/tabs.h"
+#include "hud/mapwin.h"
+#include "hud/minimap.h"
 #include "hud/quickbar.h"
 #include "hud/stats_bar.h"
-#include "hud/minimap.h"
 #include "io/qvpathwrapper.h"
 #include "items/items.h"
 #include "items/storage.h"
@@ -274,6 +275,22 @@ TEST_F(BinCfgFile, SaveWritesThe308ByteFileThatReadRestores)
 	EXPECT_EQ(1.5f, new_zoom_level);
 	EXPECT_EQ(640, minimap_win_x);
 	EXPECT_EQ(12, saved_bin_cfg.minimap.y);
+}
+
+TEST_F(BinCfgFile, TheMapsMusicAreasSwitchComesBackFromWord268)
+{
+	show_playlist_zones = 1;
+	ASSERT_EQ(1, save_bin_cfg());
+	const std::string bytes = qvtest::read_file(cfg_path());
+	ASSERT_EQ(BIN_CFG_SIZE, bytes.size());
+	EXPECT_EQ(1, static_cast<uint8_t>(bytes[268]));
+	show_playlist_zones = 0;
+	read_bin_cfg();
+	EXPECT_EQ(1, show_playlist_zones);
+	show_playlist_zones = 0;
+	ASSERT_EQ(1, save_bin_cfg());
+	read_bin_cfg();
+	EXPECT_EQ(0, show_playlist_zones);
 }
 
 TEST_F(BinCfgFile, TheHudsExpBarsQuickBarAndMinimapZoomComeBack)

@@ -29,6 +29,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "support/private_display.h"
 #include "support/program_fixture.h"
 #include "support/scripted_server.h"
 
@@ -41,64 +42,6 @@ std::string text_frame_hex(uint8_t type, const std::string &text)
 {
 	return qvtest::hex(qvtest::frame(type, std::vector<uint8_t>(text.begin(), text.end())));
 }
-
-// A private X server; its display name, empty when it did not start.
-class PrivateDisplay
-{
-public:
-	PrivateDisplay()
-	{
-		int fds[2];
-		if (pipe(fds) != 0)
-			return;
-		pid_ = fork();
-		if (pid_ == 0) {
-			close(fds[0]);
-			int null = open("/dev/null", O_WRONLY);
-			dup2(null, 1);
-			dup2(null, 2);
-			std::string fd = std::to_string(fds[1]);
-			execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1280x1024x24", "-nolisten", "tcp",
-			       "-noreset", (char *)nullptr);
-			_exit(127);
-		}
-		close(fds[1]);
-		// Xvfb writes the number and the line end in two writes: the pipe
-		// stays open until the line end came, since closing it between them
-		// kills the server (SIGPIPE) and could cut a number short.
-		std::string number;
-		for (int waited_ms = 0; waited_ms < 30000 && number.find('\n') == std::string::npos;) {
-			struct pollfd readable = {fds[0], POLLIN, 0};
-			int ready = poll(&readable, 1, 100);
-			if (ready < 0 && errno != EINTR)
-				break;
-			if (ready <= 0) {
-				waited_ms += 100;
-				continue;
-			}
-			char bytes[16];
-			ssize_t got = read(fds[0], bytes, sizeof(bytes));
-			if (got <= 0)
-				break;
-			number.append(bytes, static_cast<size_t>(got));
-		}
-		close(fds[0]);
-		if (number.find('\n') != std::string::npos)
-			name_ = ":" + std::to_string(atoi(number.c_str()));
-	}
-	~PrivateDisplay()
-	{
-		if (pid_ > 0) {
-			kill(pid_, SIGTERM);
-			waitpid(pid_, nullptr, 0);
-		}
-	}
-	const std::string &name() const { return name_; }
-
-private:
-	pid_t pid_ = -1;
-	std::string name_;
-};
 
 class DemoSession : public qvtest::ProgramTest
 {
@@ -220,7 +163,7 @@ const int panel_left = 512 - 256, panel_right = 512 + 256;
 
 TEST_F(DemoSession, LoginWalkChatReconnectAndQuit)
 {
-	PrivateDisplay display;
+	qvtest::PrivateDisplay display;
 	ASSERT_FALSE(display.name().empty()) << "Xvfb did not start";
 
 	std::vector<std::string> steps = {
@@ -406,7 +349,7 @@ int slot_y(int slot)
 
 TEST_F(DemoSession, TheInventoryMovesLooksAndPicksUpFromTheBagUnderThePlayer)
 {
-	PrivateDisplay display;
+	qvtest::PrivateDisplay display;
 	ASSERT_FALSE(display.name().empty()) << "Xvfb did not start";
 
 	std::vector<std::string> steps = {

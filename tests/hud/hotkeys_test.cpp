@@ -18,10 +18,13 @@
 #include "hud/gamewin.h"
 #include "hud/hotkeys.h"
 #include "hud/hud_support.h"
+#include "hud/mapwin.h"
 #include "hud/minimap.h"
 #include "hud/quickbar.h"
 #include "world/tiles.h"
 #include "items/items.h"
+#include "sound/sound.h"
+#include "support/console_lines.h"
 
 namespace
 {
@@ -86,6 +89,29 @@ TEST_F(HotKeys, DisplayKeysToggleTheirFlags)
 		press(*c.key);
 		EXPECT_EQ(before, *c.flag);
 	}
+}
+
+TEST_F(HotKeys, TheMusicKeysOpenTheWindowAndShowTheMapsMusicAreas)
+{
+	show_playlist_zones = 0;
+	EXPECT_EQ(1, press(K_VOIR_MUSIQUE_CARTE, 'z'));
+	EXPECT_EQ(1, show_playlist_zones);
+	press(K_VOIR_MUSIQUE_CARTE, 'z');
+	EXPECT_EQ(0, show_playlist_zones);
+	enable_music = 0;
+	press(K_FENETRE_MUSIQUE);
+	EXPECT_EQ(-1, music_win);
+	EXPECT_EQ("Il faut activer la musique pour afficher cette fen\xeatre.", qvtest::last_console_line());
+	enable_music = 1;
+	press(K_FENETRE_MUSIQUE);
+	ASSERT_GE(music_win, 0);
+	EXPECT_TRUE(get_show_window(music_win));
+	EXPECT_STREQ("Musique", get_window_record(music_win)->name);
+	press(K_FENETRE_MUSIQUE);
+	EXPECT_FALSE(get_show_window(music_win)) << "the key toggles it";
+	destroy_window(music_win);
+	music_win = -1;
+	enable_music = 0;
 }
 
 TEST_F(HotKeys, TheWalkKeyMatchesByTheTypedCharacterOnly)
