@@ -12,6 +12,8 @@
 #include "base/cache.h"
 #include "base/md5.h"
 #include "base/qvloggingwrapper.h"
+#include "books/encyclopedia.h"
+#include "books/help.h"
 #include "books/user_menus.h"
 #include "chat/afk.h"
 #include "chat/aliases.h"
@@ -302,6 +304,8 @@ void register_builtin_commands()
 {
 	register_console_command("calc", cmd_calc);
 	register_console_command(user_menu_wait_time_ms_str, cmd_user_menu_wait_time);
+	register_console_command(help_cmd_str, cmd_help);
+	register_console_command("am_cmd", cmd_reload_encyclopedia);
 	register_console_command("cls", cmd_cls);
 	register_console_command(cmd_stats_str, cmd_stats);
 	register_console_command("ping", cmd_ping);
