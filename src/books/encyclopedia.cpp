@@ -792,7 +792,7 @@ void reset_page_view_history(page_view *view)
 void add_page_scroll_bar(page_view *view, window_record *win)
 {
 	const int page = view->current_page;
-	view->scroll_id = vscrollbar_add_full(win->slot, 0, nullptr, win->width - 20, 0, 20, win->height - 20, 0,
+	view->scroll_id = vscrollbar_add_full(win->slot, widget_id_counter++, nullptr, win->width - 20, 0, 20, win->height - 20, 0,
 					      1.0f, frame_colour[0], frame_colour[1], frame_colour[2], 0, 15,
 					      page_exists(page) ? enc_pages[page].length : 0);
 }

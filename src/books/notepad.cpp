@@ -442,7 +442,7 @@ void open_note_tab(int index)
 	n.edit_widget = static_cast<int>(text_field_add_full(n.tab_window, static_cast<uint32_t>(next_note_widget_id++),
 							     nullptr, 10, 45, 560, 270, field_flags, note_text_size, 0,
 							     colour[0], colour[1], colour[2], &n.text, 1, 255, 5, 5));
-	n.remove_button = static_cast<int>(button_add_full(n.tab_window, 0, nullptr, 20, 8, 0, 0, 0, 1.0f, colour[0],
+	n.remove_button = static_cast<int>(button_add_full(n.tab_window, widget_id_counter++, nullptr, 20, 8, 0, 0, 0, 1.0f, colour[0],
 							   colour[1], colour[2], b_rm_cat_str));
 	widget_set_click_handler(n.tab_window, static_cast<uint32_t>(n.remove_button), remove_category_clicked);
 	widget_set_mouseover_handler(n.tab_window, static_cast<uint32_t>(n.remove_button), remove_category_hover);
@@ -484,14 +484,14 @@ void show_notepad_window()
 		return;
 	set_window_handler(notepad_window, QVW_ON_DISPLAY, notepad_display);
 	set_window_handler(notepad_window, QVW_ON_CLICK, notepad_mouse_wheel);
-	note_tabs = tab_group_add_full(notepad_window, 0, nullptr, 0, 5, 580, 345, 0, 0.7f, colour[0], colour[1],
+	note_tabs = tab_group_add_full(notepad_window, widget_id_counter++, nullptr, 0, 5, 580, 345, 0, 0.7f, colour[0], colour[1],
 				       colour[2], 0, 20);
 	main_note_tab = tab_group_add_tab(notepad_window, note_tabs, t_main_str, 0, 0, 0);
 	widget_set_color(notepad_window, note_tabs, colour[0], colour[1], colour[2]);
 	set_window_handler(main_note_tab, QVW_ON_CLICK, notepad_mouse_wheel);
-	new_category_button = button_add_full(main_note_tab, 0, nullptr, 0, 10, 0, 0, 0, 1.0f, colour[0], colour[1],
+	new_category_button = button_add_full(main_note_tab, widget_id_counter++, nullptr, 0, 10, 0, 0, 0, 1.0f, colour[0], colour[1],
 					      colour[2], b_new_cat_str);
-	save_notes_button = button_add_full(main_note_tab, 0, nullptr, 0, 10, 0, 0, 0, 1.0f, colour[0], colour[1],
+	save_notes_button = button_add_full(main_note_tab, widget_id_counter++, nullptr, 0, 10, 0, 0, 0, 1.0f, colour[0], colour[1],
 					    colour[2], b_save_str);
 	widget_set_click_handler(main_note_tab, new_category_button, notepad_new_category_clicked);
 	widget_set_click_handler(main_note_tab, save_notes_button, notepad_save_clicked);
@@ -512,7 +512,7 @@ void show_notepad_window()
 	ipu_init(&note_popup, main_note_tab, 275, 100, 25, 1, nullptr, add_note_from_popup);
 	note_popup.offset_x = 152;
 	note_popup.offset_y = 125;
-	note_scroll_bar = vscrollbar_add_full(main_note_tab, 0, nullptr, 555, 50, 20, 270, 0, NOTE_LIST_ROWS,
+	note_scroll_bar = vscrollbar_add_full(main_note_tab, widget_id_counter++, nullptr, 555, 50, 20, 270, 0, NOTE_LIST_ROWS,
 					      colour[0], colour[1], colour[2], 0, 1, 0);
 	widget_set_click_handler(main_note_tab, note_scroll_bar, note_scroll_moved);
 	widget_set_drag_handler(main_note_tab, note_scroll_bar, note_scroll_dragged);

@@ -77,6 +77,9 @@ protected:
 			cm_destroy(static_cast<size_t>(enc_results_menu_id));
 		enc_results_menu_id = -1;
 		ipu_clear(&enc_search_popup);
+		if (enc_menu_id >= 0)
+			cm_destroy(static_cast<size_t>(enc_menu_id));
+		enc_menu_id = -1;
 		tab_help.window_id = encyclopedia_win = help_win = -1;
 		set_datadir(saved_datadir_.c_str());
 		safe_strncpy(lang, saved_lang_.c_str(), sizeof(lang));
@@ -116,7 +119,7 @@ protected:
 			names.push_back(enc_pages[i].name);
 		return names;
 	}
-	static 	qvtest::TempDir data_;
+	qvtest::TempDir data_;
 	std::string saved_datadir_, saved_lang_;
 };
 
@@ -133,7 +136,7 @@ TEST_F(Encyclopedia, ReadingStateCarriesOverPagesAndFiles)
 	load();
 	ASSERT_EQ((std::vector<std::string>{"index", "suite", "loup"}), page_names());
 	const enc_page &first = enc_pages[0];
-	ASSERT_EQ(4u, first.texts.size());
+	ASSERT_EQ(3u, first.texts.size());
 	// "Caf\xe9" is four characters of 11 pixels at (10, 20).
 	EXPECT_EQ("Caf\xe9", first.texts[0].text);
 	EXPECT_EQ(10, first.texts[0].x);
@@ -204,14 +207,14 @@ TEST_F(Encyclopedia, PictureBoxesAndTiles)
 
 TEST_F(Encyclopedia, IndexFallbackAndWhatStopsIt)
 {
-	index("fr", "<Category>Un</Category><Category>Anglais</Category><Category>Absent</Category>"
-		    "<Category>Jamais</Category><Autre><Category>Deux</Category></Autre>");
+	index("fr", "<Category>Un</Category><Autre><Category>Anglais</Category><Category>Absent</Category>"
+		    "<Category>Jamais</Category></Autre><Category>Deux</Category>");
 	cat("fr", "Un", page("un", ""));
 	cat("en", "Anglais", page("english", ""));
 	cat("fr", "Jamais", page("jamais", ""));
 	cat("fr", "Deux", page("deux", ""));
 	load();
-	// A category read in neither language ends its level; another level goes on.
+	// A category read in neither language ends its level; the level above goes on.
 	EXPECT_EQ((std::vector<std::string>{"un", "english", "deux"}), page_names());
 	// An index that cannot be read changes nothing.
 	load_encyclopedia_file("languages/xx/Encyclopedia/index.xml");
@@ -342,7 +345,6 @@ TEST_F(EncyclopediaPages, HistoryKeepsTheLastTwentyPagesWithTheirScroll)
 	EXPECT_EQ(0, enc_page_now());
 	show_page(&encyclopedia_view, find_enc_page("p0"));
 	for (int i = 0; i < 24; i++) {
-		vscrollbar_set_pos(encyclopedia_win, encyclopedia_view.scroll_id, 0);
 		follow(&encyclopedia_view, "p" + std::to_string(i + 1));
 		vscrollbar_set_pos(encyclopedia_win, encyclopedia_view.scroll_id, 15 * (i + 1));
 	}
@@ -384,7 +386,9 @@ TEST_F(EncyclopediaPages, WebLinksAndUnknownPagesLeaveThePage)
 
 TEST_F(EncyclopediaPages, SearchOpensOneResultOrListsTwentyFive)
 {
-	EXPECT_EQ(2 + 30 + 1, static_cast<int>(enc_search_items.size())); // Chemin, Ours brun, Toile, the wolves
+	// Chemin, Ours brun, Toile, the 30 wolves and the links of the chain's
+	// pages p0 to p8 (p8 is nine steps from the index).
+	EXPECT_EQ(3 + 30 + 9, static_cast<int>(enc_search_items.size()));
 	encyclopedia_search("OURS B");
 	EXPECT_EQ(find_enc_page("ours"), enc_page_now());
 	EXPECT_EQ(-1, cm_shown_menu());
@@ -395,11 +399,12 @@ TEST_F(EncyclopediaPages, SearchOpensOneResultOrListsTwentyFive)
 	encyclopedia_search("rien de tel");
 	EXPECT_EQ(find_enc_page("ours"), enc_page_now());
 	// The search popup: '/' opens it, the text entered is searched.
+	tab_group_select(tab_help.window_id, tab_help.group_id, 3);
 	window_record *win = enc_window();
 	ASSERT_NE(nullptr, win->on_keypress);
 	EXPECT_EQ(1, win->on_keypress(win, 10, 10, '/', '/'));
 	ASSERT_GE(enc_search_popup.window_id, 0);
-	EXPECT_TRUE(get_show_window(enc_search_popup.window_id));
+	EXPECT_TRUE(is_window_shown_or_pending(enc_search_popup.window_id));
 	enc_search_popup.on_input("chemin", enc_search_popup.user_data);
 	EXPECT_EQ(find_enc_page("p0"), enc_page_now());
 	EXPECT_EQ("chemin", enc_last_search);

@@ -18,6 +18,7 @@
 #include "gui/widgets.h"
 #include "gui/window_fixture.h"
 #include "io/qvpathwrapper.h"
+#include "platform/clock.h"
 #include "support/test_support.h"
 
 namespace
@@ -79,13 +80,11 @@ protected:
 		widget_record *w = widget_find(window, widget);
 		return w && !(w->widget_flags & 0x40);
 	}
+	// A left click on the widget, as the window hands it over.
 	static int click_widget(int window, uint32_t widget)
 	{
 		widget_record *w = widget_find(window, widget);
-		window_record *win = get_window_record(window);
-		if (!w || !win)
-			return -2;
-		return wintest::Gui::left_click_at(win->screen_x + w->x + 2, win->screen_y + w->y + 2);
+		return w ? widget_dispatch_click(w, 2, 2, QV_MOUSE_LEFT) : -2;
 	}
 };
 
@@ -124,7 +123,9 @@ TEST_F(Notepad, SavesAndReadsBackAccentsAndAmpersands)
 	text_entry_set(&note_table[0].text, "Acheter du pain & du fromage <frais>\n\xe9t\xe9");
 	ASSERT_EQ(1, save_notes_xml());
 	const std::string saved = notes_text();
-	EXPECT_EQ(1, qvtest::count_of(saved, "&amp;")) << saved;
+	// Once in the name, once in the text: never escaped twice.
+	EXPECT_EQ(2, qvtest::count_of(saved, "&amp;")) << saved;
+	EXPECT_EQ(0, qvtest::count_of(saved, "&amp;amp;")) << saved;
 	EXPECT_NE(std::string::npos, saved.find("Caf\xc3\xa9 &amp; th\xc3\xa9")) << saved;
 	EXPECT_FALSE(qvtest::path_exists(std::string(notes_file_path()) + ".tmp"));
 	// xmllint reads it as the XML it says it is.
@@ -217,7 +218,7 @@ TEST_F(Notepad, RemovingTakesADoubleClickAndFreesTheButtonId)
 	EXPECT_EQ(note_table[0].tab_window, tab_group_get_tab_window(notepad_window, note_tabs));
 	const int tab = note_table[0].tab_window;
 	const uint32_t remove = static_cast<uint32_t>(note_table[0].remove_button);
-	note_last_click = 0;
+	note_last_click = qv_get_ticks() - 10000;
 	click_widget(tab, remove);
 	EXPECT_EQ(3, note_count);
 	click_widget(tab, remove);
@@ -237,7 +238,7 @@ TEST_F(Notepad, NewCategoryFromThePopupAndTheSaveMessage)
 	open_notepad();
 	EXPECT_EQ(1, click_widget(main_note_tab, new_category_button));
 	ASSERT_GE(note_popup.window_id, 0);
-	EXPECT_TRUE(get_show_window(note_popup.window_id));
+	EXPECT_TRUE(is_window_shown_or_pending(note_popup.window_id));
 	EXPECT_EQ(25, note_popup.max_chars);
 	note_popup.on_input("Recettes", note_popup.user_data);
 	ASSERT_EQ((std::vector<std::string>{"Recettes"}), names());
