@@ -524,8 +524,11 @@ void draw_image(const enc_image &image, int s)
 	glEnd();
 }
 
+// The pictures' transparent parts show the page.
 void draw_images(const enc_page &page, int s, int height, int mx, int my)
 {
+	glEnable(GL_BLEND);
+	glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
 	glColor3f(1.0f, 1.0f, 1.0f);
 	for (size_t i = 0; i < page.images.size(); i++) {
 		const enc_image &image = page.images[i];
@@ -537,6 +540,7 @@ void draw_images(const enc_page &page, int s, int height, int mx, int my)
 		else
 			draw_image(image, s);
 	}
+	glDisable(GL_BLEND);
 }
 
 // ---- the encyclopedia tab ----

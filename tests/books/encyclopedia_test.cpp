@@ -311,8 +311,8 @@ protected:
 		    page("Accueil", "<Size>big</Size><Color>maroon</Color><Text>Bienvenue</Text><nl/>") +
 			    page("index", "<Size>small</Size><Color>black</Color>" + link("p0", "Chemin") +
 						  link("ours", "Ours brun") + link("http://exemple.org/", "Toile") + many) +
-			    page("ours", "<Text>L'ours</Text><nl/><image name=\"textures/gamebuttons.dds\" u=\"0\" v=\"0\""
-					 " uend=\"0.25\" vend=\"0.25\" xlen=\"64\" ylen=\"64\"/>") +
+			    page("ours", "<Text>L'ours</Text><nl/><simage name=\"textures/items1.dds\" isize=\"256\" tsize=\"50\" tid=\"3\""
+					 " size=\"100\"/><simage tid=\"4\" mouseover=\"1\"/>") +
 			    chain);
 		cat("fr", "Aide",
 		    page("HelpPage", "<Size>big</Size><Color>navy</Color><Text>Aide du jeu</Text><nl/>"
@@ -442,7 +442,8 @@ TEST_F(EncyclopediaPages, BookmarksAndTheMenuAfterAReload)
 
 TEST_F(EncyclopediaPages, BothTabsDrawn)
 {
-	// The help tab on its page, a link under the pointer drawn blue.
+	// The fonts and pictures come from the demo data.
+	set_datadir(saved_datadir_.c_str());
 	tab_group_select(tab_help.window_id, tab_help.group_id, 0);
 	window_record *help = get_window_record(help_win);
 	ASSERT_NE(nullptr, help);
@@ -451,6 +452,7 @@ TEST_F(EncyclopediaPages, BothTabsDrawn)
 	EXPECT_FALSE(wintest::save_screen(wintest::read_frame(), "encyclopedia_help_tab").empty());
 	tab_group_select(tab_help.window_id, tab_help.group_id, 3);
 	show_page(&encyclopedia_view, find_enc_page("ours"));
+	// The pointer over the picture.
 	window_record *enc = enc_window();
 	mouse_at(enc->screen_x + 30, enc->screen_y + 40);
 	wintest::draw_all();

@@ -241,11 +241,14 @@ TEST_F(Notepad, NewCategoryFromThePopupAndTheSaveMessage)
 	EXPECT_TRUE(is_window_shown_or_pending(note_popup.window_id));
 	EXPECT_EQ(25, note_popup.max_chars);
 	note_popup.on_input("Recettes", note_popup.user_data);
+	ipu_close(&note_popup);
 	ASSERT_EQ((std::vector<std::string>{"Recettes"}), names());
 	EXPECT_EQ(note_table[0].tab_window, tab_group_get_tab_window(notepad_window, note_tabs));
 	tab_group_select(notepad_window, note_tabs, 0);
 	EXPECT_EQ(1, click_widget(main_note_tab, save_notes_button));
 	EXPECT_STREQ(note_saved_str, notepad_status);
+	// The tabs shown with their parent come up in the frame after.
+	wintest::draw_all();
 	wintest::draw_all();
 	const wintest::frame f = wintest::read_frame();
 	EXPECT_FALSE(wintest::save_screen(f, "notepad_main").empty());
