@@ -5,11 +5,13 @@
 //   same files (xmlReadFile and xmlFreeDoc, nothing kept);
 // - working out the searchable titles of 10 000 links (a tree of pages
 //   under the index, each page's links leading one level down) against one
-//   pass over the links that lower-cases every title into a vector.
-// "ratio" is our time / the reference's time.
+//   pass over the links that makes a search item of each (its title
+//   lower-cased, as a search compares it).
+// "ratio" is our time / the reference's time, both in the thread's CPU
+// time, so that other work on the machine does not count.
 #include <benchmark/benchmark.h>
 
-#include <chrono>
+#include <ctime>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -30,11 +32,19 @@ const int categories = 10;
 const int pages_per_category = 200;
 const int searched_links = 10000;
 
-using clock_type = std::chrono::steady_clock;
+struct clock_type {
+	using time_point = double;
+	static double now()
+	{
+		timespec t;
+		clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+		return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+	}
+};
 
-double seconds_since(clock_type::time_point start)
+double seconds_since(double start)
 {
-	return std::chrono::duration<double>(clock_type::now() - start).count();
+	return clock_type::now() - start;
 }
 
 std::string folder;
@@ -140,15 +150,15 @@ void BM_SearchTitles(benchmark::State &state)
 		found = items.size();
 
 		start = clock_type::now();
-		std::vector<std::string> lowered;
-		lowered.reserve(links.size());
+		std::vector<enc_search_item> copied;
+		copied.reserve(links.size());
 		for (const enc_link &l : links) {
 			std::string t = l.title;
 			for (char &ch : t)
 				ch = static_cast<char>(tolower(static_cast<unsigned char>(ch)));
-			lowered.push_back(std::move(t));
+			copied.push_back({l.target, std::move(t), 0});
 		}
-		benchmark::DoNotOptimize(lowered.data());
+		benchmark::DoNotOptimize(copied.data());
 		theirs += seconds_since(start);
 	}
 	if (!found)

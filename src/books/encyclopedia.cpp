@@ -124,10 +124,12 @@ std::string element_text(const xmlNode *node)
 	return latin1(child->content);
 }
 
+// Lower case as the C locale has it: ASCII letters only.
 std::string lower(std::string text)
 {
 	for (char &c : text)
-		c = static_cast<char>(tolower(static_cast<unsigned char>(c)));
+		if (c >= 'A' && c <= 'Z')
+			c = static_cast<char>(c - 'A' + 'a');
 	return text;
 }
 
@@ -649,30 +651,24 @@ int encyclopedia_key(window_record *, int, int, uint32_t key, uint32_t unicode)
 	return 0;
 }
 
-// The first link that targets a page name (lower-cased), by index.
-using first_link_index = std::unordered_map<std::string, size_t>;
-
 // The special page a page is reached from within max_trace_steps steps
-// back along the first links that target it, -1 when none; a page's root
-// is worked out once.
-int trace_root(const std::vector<enc_link> &links, const first_link_index &targeting, int start,
+// back along the first link that targets each page (first_link, by page;
+// -1 when none), -1 when none is; a page's root is worked out once.
+int trace_root(const std::vector<enc_link> &links, const std::vector<int> &first_link, int start,
 	       const int special[3], std::vector<int> *roots)
 {
 	const int unknown = -2;
 	if (page_exists(start) && (*roots)[static_cast<size_t>(start)] != unknown)
 		return (*roots)[static_cast<size_t>(start)];
 	int page = start, root = -1;
-	for (int step = 0; root < 0; step++) {
+	for (int step = 0;; step++) {
 		if (page >= 0 && (page == special[0] || page == special[1] || page == special[2])) {
 			root = page;
 			break;
 		}
-		if (step == max_trace_steps || !page_exists(page))
+		if (step == max_trace_steps || !page_exists(page) || first_link[static_cast<size_t>(page)] < 0)
 			break;
-		auto it = targeting.find(lower(enc_pages[page].name));
-		if (it == targeting.end())
-			break;
-		page = links[it->second].page;
+		page = links[static_cast<size_t>(first_link[static_cast<size_t>(page)])].page;
 	}
 	if (page_exists(start))
 		(*roots)[static_cast<size_t>(start)] = root;
@@ -743,32 +739,62 @@ int cmd_reload_encyclopedia(char *, int)
 std::vector<enc_search_item> build_search_items(const std::vector<enc_link> &links, int help_page,
 						int skills_page, int index_page)
 {
+	std::vector<enc_search_item> items;
+	if (index_page < 0)
+		return items;
 	const int special[3] = {help_page, skills_page, index_page};
-	std::vector<int> roots(static_cast<size_t>(enc_last_page + 1), -2);
-	first_link_index targeting;
-	for (size_t i = 0; i < links.size(); i++)
-		targeting.emplace(lower(links[i].target), i);
+	const size_t pages = static_cast<size_t>(enc_last_page + 1);
+	std::vector<int> roots(pages, -2);
+	// The first link to each name, then to each page.
+	std::vector<std::string> targets_lowered(links.size());
+	std::unordered_map<std::string, int> first_by_name;
+	first_by_name.reserve(pages);
+	for (size_t i = 0; i < links.size(); i++) {
+		targets_lowered[i] = lower(links[i].target);
+		first_by_name.try_emplace(targets_lowered[i], static_cast<int>(i));
+	}
+	std::vector<int> first_link(pages, -1);
+	for (size_t p = 0; p < pages; p++) {
+		auto found = first_by_name.find(lower(enc_pages[p].name));
+		if (found != first_by_name.end())
+			first_link[p] = found->second;
+	}
 	// The searchable links grouped by title, the groups in the order of
 	// their first link.
-	std::unordered_map<std::string, size_t> group_of;
-	std::vector<std::vector<size_t>> groups;
+	std::unordered_map<std::string, int> group_of;
+	group_of.reserve(links.size());
+	std::vector<int> group_of_link(links.size(), -1);
+	std::vector<size_t> group_sizes;
 	for (size_t i = 0; i < links.size(); i++) {
-		if (index_page < 0 || trace_root(links, targeting, links[i].page, special, &roots) != index_page)
+		if (trace_root(links, first_link, links[i].page, special, &roots) != index_page)
 			continue;
-		auto found = group_of.emplace(lower(links[i].title), groups.size());
+		auto found = group_of.try_emplace(lower(links[i].title), static_cast<int>(group_sizes.size()));
 		if (found.second)
-			groups.emplace_back();
-		groups[found.first->second].push_back(i);
+			group_sizes.push_back(0);
+		group_of_link[i] = found.first->second;
+		group_sizes[static_cast<size_t>(found.first->second)]++;
 	}
-	std::vector<enc_search_item> items;
-	for (const std::vector<size_t> &group : groups) {
-		std::vector<size_t> targets;
-		std::vector<std::string> seen;
-		for (size_t i : group) {
-			const std::string t = lower(links[i].target);
-			if (std::find(seen.begin(), seen.end(), t) != seen.end())
+	// The links of each group together, in list order.
+	std::vector<size_t> group_start(group_sizes.size() + 1, 0);
+	for (size_t g = 0; g < group_sizes.size(); g++)
+		group_start[g + 1] = group_start[g] + group_sizes[g];
+	std::vector<size_t> grouped(group_start.back());
+	std::vector<size_t> filled(group_start.begin(), group_start.end() - 1);
+	for (size_t i = 0; i < links.size(); i++)
+		if (group_of_link[i] >= 0)
+			grouped[filled[static_cast<size_t>(group_of_link[i])]++] = i;
+	items.reserve(grouped.size());
+	std::vector<size_t> targets;
+	for (size_t g = 0; g < group_sizes.size(); g++) {
+		// The group's different targets, as far as the tenth.
+		targets.clear();
+		for (size_t k = group_start[g]; k < group_start[g + 1]; k++) {
+			const size_t i = grouped[k];
+			bool seen = false;
+			for (size_t t : targets)
+				seen = seen || targets_lowered[t] == targets_lowered[i];
+			if (seen)
 				continue;
-			seen.push_back(t);
 			targets.push_back(i);
 			if (targets.size() >= max_title_targets)
 				break;

@@ -556,8 +556,8 @@ TEST_F(DemoSession, HelpEncyclopediaNotepadAndUserMenus)
 	settle(4000);
 	const std::string game = screenshot(x, "player_windows_game");
 
-	// The help tab on the page "HelpPage"; the help window's body starts
-	// at (150, 70), its tab's at (155, 100).
+	// The help tab on the page "HelpPage"; the help window opens at the top
+	// left, its tabs' pages at (5, 46).
 	xdotool(x, "mousemove 800 600 key ctrl+h");
 	settle();
 	const std::string help = screenshot(x, "player_windows_help");
@@ -568,32 +568,33 @@ TEST_F(DemoSession, HelpEncyclopediaNotepadAndUserMenus)
 	settle();
 	const std::string index = screenshot(x, "player_windows_encyclopedia");
 	EXPECT_GT(changed_pixels(help, index, 155, 100, 640, 440), 500) << "the index page drawn";
-	xdotool(x, "mousemove 201 183 click 1");
+	xdotool(x, "mousemove 80 130 click 1");
 	settle();
 	const std::string village = screenshot(x, "player_windows_encyclopedia_link");
 	EXPECT_GT(changed_pixels(index, village, 155, 100, 640, 440), 500) << "the village page drawn";
 	xdotool(x, "mousemove 800 600 key ctrl+e");
 	settle(500);
 
-	// The notepad: New Category, a name typed in its popup, the note's text
-	// typed in its tab, back to Main and Save Notes.
+	// The notepad (its Main tab's body at (5, 70)): New Category, a name
+	// typed in its popup, the note's text typed in its tab, back to Main
+	// and Save Notes.
 	xdotool(x, "key ctrl+n");
 	settle();
 	screenshot(x, "player_windows_notepad");
-	xdotool(x, "mousemove 285 145 click 1");
+	xdotool(x, "mousemove 145 96 click 1");
 	settle();
 	screenshot(x, "player_windows_notepad_popup");
-	xdotool(x, "mousemove 420 300");
+	xdotool(x, "mousemove 290 245");
 	xdotool(x, "type Courses");
 	xdotool(x, "key Return");
 	settle();
-	xdotool(x, "mousemove 400 300 click 1");
+	xdotool(x, "mousemove 300 250 click 1");
 	xdotool(x, "type 'Acheter du pain'");
 	settle();
 	screenshot(x, "player_windows_notepad_category");
-	xdotool(x, "mousemove 172 115 click 1");
+	xdotool(x, "mousemove 26 60 click 1");
 	settle(500);
-	xdotool(x, "mousemove 575 145 click 1");
+	xdotool(x, "mousemove 424 96 click 1");
 	settle();
 	screenshot(x, "player_windows_notepad_saved");
 	std::string notes;
@@ -605,13 +606,16 @@ TEST_F(DemoSession, HelpEncyclopediaNotepadAndUserMenus)
 	xdotool(x, "mousemove 800 600 key ctrl+n");
 	settle(500);
 
-	// The user menus bar at (100, 100): its menu "Gestes" opened, the line
-	// "Saluer" chosen, its prompt answered in the popup at the middle.
+	// The user menus bar: its menu "Gestes" opened, the line "Saluer"
+	// chosen, its prompt answered in the popup at the middle.
 	screenshot(x, "player_windows_user_menus_bar");
-	xdotool(x, "mousemove 120 106 click 1");
+	xdotool(x, "mousemove 126 113 click 1");
 	settle();
 	screenshot(x, "player_windows_user_menu_open");
-	xdotool(x, "mousemove 140 132 click 1");
+	// The menu marks the line under the pointer in the frame after it came.
+	xdotool(x, "mousemove 132 141");
+	settle(1000);
+	xdotool(x, "click 1");
 	settle();
 	screenshot(x, "player_windows_queue_prompt");
 	xdotool(x, "mousemove 512 384");
