@@ -805,8 +805,12 @@ std::vector<enc_search_item> build_search_items(const std::vector<enc_link> &lin
 			items.push_back({links[targets[0]].target, links[targets[0]].title, index_page});
 			continue;
 		}
-		for (size_t i : targets)
-			items.push_back({links[i].target, links[i].title + " (" + links[i].target + ")", index_page});
+		for (size_t i : targets) {
+			std::string shown;
+			shown.reserve(links[i].title.size() + links[i].target.size() + 3);
+			shown.append(links[i].title).append(" (").append(links[i].target).append(")");
+			items.push_back({links[i].target, std::move(shown), index_page});
+		}
 	}
 	return items;
 }

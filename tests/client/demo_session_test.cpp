@@ -534,7 +534,7 @@ TEST_F(DemoSession, HelpEncyclopediaNotepadAndUserMenus)
 	for (const std::string &step : enter_world())
 		steps.push_back(step);
 	steps.push_back(R"({"mark": "in_game"})");
-	steps.push_back(R"({"expect": ")" + text_frame_hex(0, "Bonjour Paul !") + R"(", "timeout_ms": 240000, "skip_others": true})");
+	steps.push_back(R"({"expect": ")" + text_frame_hex(0, " Bonjour Paul !") + R"(", "timeout_ms": 240000, "skip_others": true})");
 	steps.push_back(R"({"mark": "greeted"})");
 	steps.push_back(R"({"expect_closed": true, "timeout_ms": 240000, "skip_others": true})");
 
