@@ -745,14 +745,14 @@ std::vector<enc_search_item> build_search_items(const std::vector<enc_link> &lin
 	const int special[3] = {help_page, skills_page, index_page};
 	const size_t pages = static_cast<size_t>(enc_last_page + 1);
 	std::vector<int> roots(pages, -2);
-	// The first link to each name, then to each page.
-	std::vector<std::string> targets_lowered(links.size());
+	// The first link to each name, then to each page; a link's target is
+	// named by that first link (the same name without regard to case, the
+	// same number).
+	std::vector<int> target_id(links.size());
 	std::unordered_map<std::string, int> first_by_name;
 	first_by_name.reserve(pages);
-	for (size_t i = 0; i < links.size(); i++) {
-		targets_lowered[i] = lower(links[i].target);
-		first_by_name.try_emplace(targets_lowered[i], static_cast<int>(i));
-	}
+	for (size_t i = 0; i < links.size(); i++)
+		target_id[i] = first_by_name.try_emplace(lower(links[i].target), static_cast<int>(i)).first->second;
 	std::vector<int> first_link(pages, -1);
 	for (size_t p = 0; p < pages; p++) {
 		auto found = first_by_name.find(lower(enc_pages[p].name));
@@ -792,7 +792,7 @@ std::vector<enc_search_item> build_search_items(const std::vector<enc_link> &lin
 			const size_t i = grouped[k];
 			bool seen = false;
 			for (size_t t : targets)
-				seen = seen || targets_lowered[t] == targets_lowered[i];
+				seen = seen || target_id[t] == target_id[i];
 			if (seen)
 				continue;
 			targets.push_back(i);
