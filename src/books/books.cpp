@@ -26,11 +26,3 @@ void show_image_window(const char *) {}
 void init_books()
 {
 }
-
-void load_encyclopedia_file(const char *)
-{
-}
-
-void free_encyclopedia()
-{
-}

@@ -33,8 +33,5 @@ void show_image_window(const char *name);
 
 // Start-up: the books.
 void init_books();
-// Start-up and shutdown of the encyclopedia read from `path`.
-void load_encyclopedia_file(const char *path);
-void free_encyclopedia();
 
 #endif

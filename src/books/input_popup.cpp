@@ -115,6 +115,20 @@ int key_pressed(window_record *win, int mx, int my, uint32_t key, uint32_t unico
 	return used;
 }
 
+// The window went with its parent (or a new window set-up): the record
+// forgets it and its buffer, so that the next show makes both anew and no
+// later call names a slot another window may have taken.
+int window_destroyed(window_record *win)
+{
+	input_popup *ipu = static_cast<input_popup *>(win->user_data);
+	if (!ipu || ipu->window_id != win->slot)
+		return 0;
+	free(ipu->text.text);
+	memset(&ipu->text, 0, sizeof(ipu->text));
+	ipu->window_id = ipu->text_widget = ipu->prompt_widget = ipu->ok_button = ipu->cancel_button = -1;
+	return 1;
+}
+
 void build_window(input_popup *ipu, const char *label)
 {
 	ipu->window_id = create_window(w_prompt_str, ipu->parent_window, 0, ipu->offset_x, ipu->offset_y, ipu->width,
@@ -156,6 +170,7 @@ void build_window(input_popup *ipu, const char *label)
 		    ipu->height - widget_get_height(ipu->window_id, no) - margin);
 
 	set_window_handler(ipu->window_id, QVW_ON_KEY, &key_pressed);
+	set_window_handler(ipu->window_id, QVW_ON_DESTROY, &window_destroyed);
 	get_window_record(ipu->window_id)->user_data = ipu;
 }
 

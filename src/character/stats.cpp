@@ -26,6 +26,11 @@ void fill_skills_window()
 {
 }
 
+// The skills tab keeps no page history until it shows pages.
+void reset_skills_history()
+{
+}
+
 void init_skill_exp_pointers()
 {
 	player_stats &p = own_stats;

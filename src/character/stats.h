@@ -90,6 +90,8 @@ extern int skills_win;
 // the tabbed windows, once they exist.
 void fill_stats_window();
 void fill_skills_window();
+// Clears the skills tab's page history (the encyclopedia was loaded again).
+void reset_skills_history();
 
 // Start-up: the skills' experience pointers (the HUD's skill table,
 // hud/stats_bar.h skill_table, points into own_stats).

@@ -12,6 +12,8 @@
 #include "base/cache.h"
 #include "base/md5.h"
 #include "base/qvloggingwrapper.h"
+#include "books/encyclopedia.h"
+#include "books/help.h"
 #include "books/user_menus.h"
 #include "chat/afk.h"
 #include "chat/aliases.h"
@@ -392,6 +394,8 @@ void register_builtin_commands()
 	register_console_command("marker_color", cmd_marker_color);
 	register_console_command("calc", cmd_calc);
 	register_console_command(user_menu_wait_time_ms_str, cmd_user_menu_wait_time);
+	register_console_command(help_cmd_str, cmd_help);
+	register_console_command("am_cmd", cmd_reload_encyclopedia);
 	register_console_command("cls", cmd_cls);
 	register_console_command(markpos_str, cmd_markpos);
 	register_console_command(mark_str, cmd_mark);

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "base/asc.h"
+#include "books/notepad.h"
 #include "chat/chat_window.h"
 #include "chat/commands.h"
 #include "chat/filter.h"
@@ -718,6 +719,8 @@ int cmd_save_all(const char *, int)
 	save_exploration_map();
 	save_item_lists();
 	save_channel_colors();
+	if (notepad_loaded)
+		save_notes_xml();
 	append_chat_text_colored(chat_color::green1, CHAT_SERVER, localsave_str, -1);
 	return 0;
 }

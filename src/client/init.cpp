@@ -16,6 +16,7 @@
 #include "base/qvloggingwrapper.h"
 #include "books/books.h"
 #include "books/dialogues.h"
+#include "books/encyclopedia.h"
 #include "books/server_popup.h"
 #include "character/knowledge.h"
 #include "character/spells.h"

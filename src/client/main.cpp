@@ -13,6 +13,8 @@
 #include "base/cache.h"
 #include "base/qvloggingwrapper.h"
 #include "books/books.h"
+#include "books/encyclopedia.h"
+#include "books/notepad.h"
 #include "character/counters.h"
 #include "character/session.h"
 #include "chat/afk.h"
@@ -237,6 +239,7 @@ void shut_down(SDL_Thread *receive_thread)
 	free_remaining_tables();
 	xmlCleanupParser();
 	free_encyclopedia();
+	free_notes();
 	// Logged here, while the log is still open; the entry starts the copy.
 	if (restart_required > 0) {
 		char masked[1024];

@@ -466,10 +466,8 @@ void change_note_text_size(float *var, float *value)
 	if (*value < 0.0f)
 		return;
 	*var = *value;
-	if (!get_window_record(notepad_win))
-		return;
-	for (int i = 0; i < note_tab_count; i++)
-		widget_set_size(note_tabs[i].window_id, note_tabs[i].widget_id, *var);
+	if (get_window_record(notepad_window))
+		apply_note_text_size();
 }
 
 void change_chat_font(int *var, int value)

@@ -131,7 +131,7 @@ void display_tab_info()
 	if (show_if_built(tab_info))
 		return;
 	const tab_content tabs[] = {
-		{w_note_str, &notepad_win, show_notepad_window},
+		{w_note_str, &notepad_window, show_notepad_window},
 		{win_url_str, &url_win, init_url_window},
 	};
 	build(tab_info, tt_info, game_windows_parent(), 580, tabs, 2, info_field);

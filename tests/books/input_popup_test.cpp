@@ -198,6 +198,28 @@ TEST_F(InputPopup, ShowingAgainEmptiesReplacesThePromptAndRaises)
 	EXPECT_FALSE(get_show_window(window));
 }
 
+// The popup's window destroyed by someone else (a sweep of the window
+// table): the record forgets it and its buffer, the next show makes both
+// anew, and clearing destroys no other window that took the slot.
+TEST_F(InputPopup, AWindowDestroyedElsewhereIsMadeAnew)
+{
+	ipu_show(&ipu_, "Nom :");
+	const int window = ipu_.window_id;
+	ASSERT_GE(window, 0);
+	type("abc");
+	destroy_window(window);
+	EXPECT_EQ(-1, ipu_.window_id);
+	EXPECT_EQ(nullptr, ipu_.text.text);
+	const int other = create_window("Autre", -1, 0, 50, 50, 100, 100, QVW_HAS_TITLE | QVW_VISIBLE_AT_START);
+	ipu_clear(&ipu_);
+	EXPECT_NE(nullptr, get_window_record(other));
+	ipu_init(&ipu_, -1, -1, -1, 25, 1, on_cancel, on_input);
+	ipu_show(&ipu_, "Nom :");
+	ASSERT_GE(ipu_.window_id, 0);
+	EXPECT_TRUE(get_show_window(ipu_.window_id));
+	EXPECT_EQ("", field_text());
+}
+
 TEST_F(InputPopup, ClearDestroysTheWindowAndRestoresTheDefaults)
 {
 	ipu_show(&ipu_, "Nom :");

@@ -451,6 +451,128 @@ TEST_F(DemoSession, TheInventoryMovesLooksAndPicksUpFromTheBagUnderThePlayer)
 	EXPECT_EQ(0, wait_for(client, stage_timeout_s)) << child_stderr();
 }
 
+// The player's own windows in the demo: the help tab by ctrl-h, the
+// encyclopedia tab by ctrl-e with a link followed, the notepad by ctrl-n
+// with a category made, written in and saved, and the user-menus bar of
+// the demo's ".menu" file with a line whose prompt is answered in the
+// queue's popup, the answer reaching the server in the typed line.
+TEST_F(DemoSession, HelpEncyclopediaNotepadAndUserMenus)
+{
+	PrivateDisplay display;
+	ASSERT_FALSE(display.name().empty()) << "Xvfb did not start";
+	qvtest::write_file(data_.file("vd.ini"),
+			   "#language = \"fr\"\n#autoupdate = 0\n#video_mode = 6\n#enable_user_menus = 1\n");
+
+	std::vector<std::string> steps = {
+		R"({"accept": true, "timeout_ms": 120000})",
+		R"({"ignore": [14, 60]})",
+		R"({"expect": {"type": 10}, "timeout_ms": 120000})",
+		R"({"expect": {"type": 9}})",
+		R"({"send": {"type": 5, "payload": "7800"}})",
+		R"({"mark": "opening"})",
+		R"({"expect": ")" + text_frame_hex(140, std::string("Testeur secret") + '\0') + R"(", "timeout_ms": 120000})",
+		// The server shows the skills and encyclopedia tabs.
+		R"({"send": {"type": 128, "payload": "02"}})",
+	};
+	for (const std::string &step : enter_world())
+		steps.push_back(step);
+	steps.push_back(R"({"mark": "in_game"})");
+	steps.push_back(R"({"expect": ")" + text_frame_hex(0, " Bonjour Paul !") + R"(", "timeout_ms": 240000, "skip_others": true})");
+	steps.push_back(R"({"mark": "greeted"})");
+	steps.push_back(R"({"expect_closed": true, "timeout_ms": 240000, "skip_others": true})");
+
+	qvtest::ScriptedServer server(steps, 60);
+	ASSERT_NE(0, server.port());
+	write_server_list(server.port(), "Scripted demo server");
+	pid_t client = start_on(display.name());
+	const std::string &x = display.name();
+
+	ASSERT_TRUE(server.wait_for_mark("opening", stage_timeout_s)) << server.finish(1) << client_report();
+	settle(3000);
+	xdotool(x, "mousemove 512 384 key Return");
+	settle();
+	xdotool(x, "type Testeur");
+	xdotool(x, "key Tab");
+	xdotool(x, "type secret");
+	xdotool(x, "key Return");
+	ASSERT_TRUE(server.wait_for_mark("in_game", stage_timeout_s)) << server.finish(1) << client_report();
+	settle(4000);
+	const std::string game = screenshot(x, "player_windows_game");
+
+	// The help tab on the page "HelpPage"; the help window opens at the top
+	// left, its tabs' pages at (5, 46).
+	xdotool(x, "mousemove 800 600 key ctrl+h");
+	settle();
+	const std::string help = screenshot(x, "player_windows_help");
+	EXPECT_GT(changed_pixels(game, help, 155, 100, 640, 440), 2000) << "the help page drawn";
+	// The encyclopedia tab on its index; its first link, "Le village de
+	// Talvemar", at (36, 76) of the page.
+	xdotool(x, "key ctrl+e");
+	settle();
+	const std::string index = screenshot(x, "player_windows_encyclopedia");
+	EXPECT_GT(changed_pixels(help, index, 155, 100, 640, 440), 500) << "the index page drawn";
+	xdotool(x, "mousemove 80 130 click 1");
+	settle();
+	const std::string village = screenshot(x, "player_windows_encyclopedia_link");
+	EXPECT_GT(changed_pixels(index, village, 155, 100, 640, 440), 500) << "the village page drawn";
+	xdotool(x, "mousemove 800 600 key ctrl+e");
+	settle(500);
+
+	// The notepad (its Main tab's body at (5, 70)): New Category, a name
+	// typed in its popup, the note's text typed in its tab, back to Main
+	// and Save Notes.
+	xdotool(x, "key ctrl+n");
+	settle();
+	screenshot(x, "player_windows_notepad");
+	xdotool(x, "mousemove 145 96 click 1");
+	settle();
+	screenshot(x, "player_windows_notepad_popup");
+	xdotool(x, "mousemove 290 245");
+	xdotool(x, "type Courses");
+	xdotool(x, "key Return");
+	settle();
+	xdotool(x, "mousemove 300 250 click 1");
+	xdotool(x, "type 'Acheter du pain'");
+	settle();
+	screenshot(x, "player_windows_notepad_category");
+	xdotool(x, "mousemove 26 60 click 1");
+	settle(500);
+	xdotool(x, "mousemove 424 96 click 1");
+	settle();
+	screenshot(x, "player_windows_notepad_saved");
+	std::string notes;
+	for (int i = 0; i < 40 && notes.find("Acheter du pain") == std::string::npos; i++) {
+		settle(250);
+		notes = qvtest::path_exists(profile_file("notes.xml")) ? qvtest::read_file(profile_file("notes.xml")) : "";
+	}
+	EXPECT_NE(std::string::npos, notes.find("<NOTE NAME=\"Courses\">Acheter du pain</NOTE>")) << notes << client_report();
+	xdotool(x, "mousemove 800 600 key ctrl+n");
+	settle(500);
+
+	// The user menus bar: its menu "Gestes" opened, the line "Saluer"
+	// chosen, its prompt answered in the popup at the middle.
+	screenshot(x, "player_windows_user_menus_bar");
+	xdotool(x, "mousemove 126 113 click 1");
+	settle();
+	screenshot(x, "player_windows_user_menu_open");
+	// The menu marks the line under the pointer in the frame after it came.
+	xdotool(x, "mousemove 132 141");
+	settle(1000);
+	xdotool(x, "click 1");
+	settle();
+	screenshot(x, "player_windows_queue_prompt");
+	xdotool(x, "mousemove 512 384");
+	xdotool(x, "type Paul");
+	xdotool(x, "key Return");
+	ASSERT_TRUE(server.wait_for_mark("greeted", stage_timeout_s)) << server.finish(1) << client_report();
+	settle();
+	xdotool(x, "mousemove 800 600");
+	xdotool(x, "type '#quit'");
+	xdotool(x, "key Return");
+	EXPECT_EQ("scenario passed", server.finish(stage_timeout_s));
+	EXPECT_EQ(0, wait_for(client, stage_timeout_s)) << child_stderr();
+}
+
 } // namespace
 
 namespace
