@@ -3,7 +3,8 @@
 // 2 GET_KNOWLEDGE_LIST, 3 GET_NEW_KNOWLEDGE, 4 GET_KNOWLEDGE_TEXT, each
 // framed with its real length and dispatched as the main loop does, and 5
 // the language folder's "knowledge.lst". Every run then reads what the
-// windows read: the research texts, the nexus ranks and level shares.
+// windows read: the research texts, the nexus ranks and level shares;
+// the console lines printed are cleared again.
 #include "fuzz_support.h"
 
 #include "actors/actors.h"
@@ -92,5 +93,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 		select_knowledge_category(i);
 	clear_floating_messages();
 	clear_tcp_out();
+	// The announcements' lines are freed again, so that a run allocates no
+	// more than it frees (else every run is scanned for leaks).
+	clear_chat_history();
 	return 0;
 }

@@ -101,8 +101,13 @@ inline int glows_of_type(int type)
 class Character : public ::testing::Test
 {
 protected:
+	// Once per program (every suite of a program derives from it).
 	static void SetUpTestSuite()
 	{
+		static bool started = false;
+		if (started)
+			return;
+		started = true;
 		qvtest::use_temporary_home();
 		qvtest::make_dirs(get_path_config());
 		init_logging("log");
