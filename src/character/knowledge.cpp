@@ -259,7 +259,7 @@ void announce_unlisted_research()
 	if (researching == last_researching)
 		return;
 	last_researching = researching;
-	if (researching >= knowledge_count && researching < nothing_researched)
+	if (researching < nothing_researched && !entry_with_id(researching, knowledge_count))
 		append_chat_text_colored(research_colour, console_channel, unknown_book_l_str, -1);
 }
 
@@ -344,8 +344,9 @@ bool research_texts(char *name, int name_size, char *progress, int progress_size
 		safe_snprintf(name, name_size, "%s", nothing_str);
 		return false;
 	}
-	const knowledge_entry *e =
-		s.researching < knowledge_count ? entry_with_id(s.researching, knowledge_count) : nullptr;
+	// Looked up by id: the ids of knowledge.lst need not run from 0 without
+	// gaps, so an id past the entry count may still be listed.
+	const knowledge_entry *e = entry_with_id(s.researching, knowledge_count);
 	safe_snprintf(name, name_size, "%s", e ? e->name : unknown_book_s_str);
 	if (s.research_total != 0 && s.research_total == s.research_completed)
 		safe_snprintf(progress, progress_size, "%s", completed_str);

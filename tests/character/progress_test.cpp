@@ -248,6 +248,8 @@ TEST_F(Knowledge, AResearchThisClientDoesNotListIsAnnouncedOnce)
 	EXPECT_NE(std::string::npos, last_line().find("Researching book not yet known to the client."));
 	send_stats("researching=" + std::to_string(knowledge_count));
 	send_stats("researching=51200");
+	// A listed id past the entry count is known to the client.
+	send_stats("researching=1023");
 	EXPECT_EQ(lines + 1, chat_history_last);
 }
 

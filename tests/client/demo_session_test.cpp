@@ -574,26 +574,30 @@ TEST_F(DemoSession, TheStatisticsWindowShowsStatsKnowledgeAndTheSession)
 	xdotool(x, "mousemove 600 500 key ctrl+a");
 	settle();
 	const std::string opened = screenshot(x, "stats_session_stats");
+	// The window lies at the top left corner: its tabs' labels at y 35,
+	// their bodies from (5, 49).
+	const int tab_top = 49;
 	// The window over the game: the cross attributes' title in yellow, the
 	// extras in blue.
-	EXPECT_GT(changed_pixels(game, opened, 150, 70, 740, 455), 20000) << "no statistics window";
-	EXPECT_GT(yellow_pixels(opened, 326, 108, 500, 260), 40) << "cross attributes";
+	EXPECT_GT(changed_pixels(game, opened, 5, 54, 585, 395), 20000) << "no statistics window";
+	EXPECT_GT(yellow_pixels(opened, 181, 70, 340, 195), 40) << "cross attributes";
 	// The knowledge tab, the category "Potions" (sixth) and its first book.
-	xdotool(x, "mousemove 240 89 click 1");
+	xdotool(x, "mousemove 112 35 click 1");
 	settle(800);
-	xdotool(x, "mousemove 175 " + std::to_string(110 + 13 * 5 + 6) + " click 1");
+	xdotool(x, "mousemove 35 " + std::to_string(tab_top + 2 + 13 * 5 + 6) + " click 1");
 	settle(800);
-	xdotool(x, "mousemove 330 116 click 1");
+	screenshot(x, "stats_session_categories");
+	xdotool(x, "mousemove 172 " + std::to_string(tab_top + 8) + " click 1");
 
 	ASSERT_TRUE(server.wait_for_mark("looked_up", stage_timeout_s)) << server.finish(1) << client_report();
 	settle();
 	const std::string knowledge = screenshot(x, "stats_session_knowledge");
-	EXPECT_GT(letter_pixels(knowledge, 155, 310, 735, 340), 100) << "the book's text below the lists";
+	EXPECT_GT(letter_pixels(knowledge, 5, tab_top + 205, 585, tab_top + 240), 100) << "the book's text below the lists";
 	// The session tab: the harvesting gain counted.
-	xdotool(x, "mousemove 405 89 click 1");
+	xdotool(x, "mousemove 334 35 click 1");
 	settle();
 	const std::string session = screenshot(x, "stats_session_session");
-	EXPECT_GT(changed_pixels(knowledge, session, 155, 130, 735, 400), 3000) << "no session tab";
+	EXPECT_GT(changed_pixels(knowledge, session, 5, tab_top + 40, 585, tab_top + 330), 3000) << "no session tab";
 	xdotool(x, "mousemove 600 500 key ctrl+a");
 	settle(500);
 	screenshot(x, "stats_session_closed");
