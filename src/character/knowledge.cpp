@@ -112,45 +112,59 @@ const knowledge_entry *entry_with_id(int id, int count)
 
 } // namespace
 
-void build_knowledge_categories()
+namespace
 {
-	knowledge_category slots[KNOWLEDGE_CATEGORIES];
-	memset(slots, 0, sizeof(slots));
-	bool used[KNOWLEDGE_CATEGORIES] = {};
-	for (int i = 0; i < knowledge_count; i++) {
-		const knowledge_entry &e = knowledge_list[i];
-		if (!e.listed || e.category >= KNOWLEDGE_CATEGORIES)
-			continue;
-		knowledge_category &c = slots[e.category];
-		if (!used[e.category]) {
-			used[e.category] = true;
-			c.cat_id = e.category;
-			safe_strncpy(c.cat_name, category_name(e.category), sizeof(c.cat_name));
-		}
-		c.cat_count++;
-		if (e.known)
-			c.cat_known++;
-	}
-	// Keep the hover and selection marks of the slots already shown.
-	knowledge_category old[KNOWLEDGE_CATEGORIES];
-	memcpy(old, knowledge_categories, sizeof(old));
+
+// The listed entries counted by category id, before the slots are packed.
+struct category_counts {
+	bool used[KNOWLEDGE_CATEGORIES];
+	int count[KNOWLEDGE_CATEGORIES];
+	int known[KNOWLEDGE_CATEGORIES];
+};
+
+void count_entry(category_counts &c, const knowledge_entry &e)
+{
+	if (!e.listed || e.category >= KNOWLEDGE_CATEGORIES)
+		return;
+	c.used[e.category] = true;
+	c.count[e.category]++;
+	if (e.known)
+		c.known[e.category]++;
+}
+
+// Packs the used categories to the front in id order, keeping the slots'
+// hover and selection marks; a selection past the new slots is dropped.
+void install_categories(const category_counts &c)
+{
 	int count = 0;
-	for (int id = 0; id < KNOWLEDGE_CATEGORIES; id++)
-		if (used[id]) {
-			knowledge_categories[count] = slots[id];
-			knowledge_categories[count].cat_hover = old[count].cat_hover;
-			knowledge_categories[count].cat_selected = old[count].cat_selected;
-			count++;
-		}
+	for (int id = 0; id < KNOWLEDGE_CATEGORIES; id++) {
+		if (!c.used[id])
+			continue;
+		knowledge_category &slot = knowledge_categories[count++];
+		slot.cat_id = static_cast<uint8_t>(id);
+		safe_strncpy(slot.cat_name, category_name(id), sizeof(slot.cat_name));
+		slot.cat_count = c.count[id];
+		slot.cat_known = c.known[id];
+	}
 	for (int i = count; i < KNOWLEDGE_CATEGORIES; i++)
 		memset(&knowledge_categories[i], 0, sizeof(knowledge_categories[i]));
 	knowledge_category_count = count;
 	if (selected_knowledge_category >= knowledge_category_count) {
 		selected_knowledge_category = -1;
-		for (knowledge_category &c : knowledge_categories)
-			c.cat_selected = 0;
+		for (knowledge_category &slot : knowledge_categories)
+			slot.cat_selected = 0;
 		rebuild_display_list();
 	}
+}
+
+} // namespace
+
+void build_knowledge_categories()
+{
+	category_counts c = {};
+	for (int i = 0; i < knowledge_count; i++)
+		count_entry(c, knowledge_list[i]);
+	install_categories(c);
 }
 
 void select_knowledge_category(int index)
@@ -165,22 +179,26 @@ void select_knowledge_category(int index)
 
 void get_knowledge_list(int length, const uint8_t *payload)
 {
-	for (knowledge_entry &e : knowledge_list)
-		e.known = 0;
 	int bytes = length < 0 || !payload ? 0 : (length > KNOWLEDGE_LIST_BYTES ? KNOWLEDGE_LIST_BYTES : length);
-	// One pass by id: the first entry that carries an id takes its bit.
-	int first_with_id[KNOWLEDGE_LIST_SIZE];
-	for (int &i : first_with_id)
-		i = -1;
+	// One pass by id: the first entry that carries an id takes its bit,
+	// every other entry is cleared; the categories are counted on the way.
+	uint8_t bits[KNOWLEDGE_LIST_BYTES] = {};
+	if (bytes > 0)
+		memcpy(bits, payload, static_cast<size_t>(bytes));
+	category_counts counts = {};
 	for (int i = 0; i < knowledge_count; i++) {
-		int id = knowledge_list[i].id;
-		if (id < KNOWLEDGE_LIST_SIZE && first_with_id[id] < 0)
-			first_with_id[id] = i;
+		knowledge_entry &e = knowledge_list[i];
+		int id = e.id;
+		uint8_t known = 0;
+		if (id < KNOWLEDGE_LIST_SIZE) {
+			known = (bits[id / 8] >> (id % 8)) & 1;
+			// A later entry with the same id is cleared.
+			bits[id / 8] = static_cast<uint8_t>(bits[id / 8] & ~(1 << (id % 8)));
+		}
+		e.known = known;
+		count_entry(counts, e);
 	}
-	for (int id = 0; id < bytes * 8; id++)
-		if (first_with_id[id] >= 0)
-			knowledge_list[first_with_id[id]].known = (payload[id / 8] >> (id % 8)) & 1;
-	build_knowledge_categories();
+	install_categories(counts);
 	rebuild_display_list();
 }
 
