@@ -24,6 +24,13 @@ void set_pending_product(const char *name, int quantity)
 void count_critical_failure(const char *) {}
 void count_break(const char *) {}
 void count_harvest(int) {}
+void count_manufacture_exp() {}
+void count_alchemy_exp() {}
+void count_potion_exp() {}
+void count_summoning_exp() {}
+void count_crafting_exp() {}
+void count_engineering_exp() {}
+void reset_current_counts() {}
 void load_counters() {}
 
 // Whole run.

@@ -20,6 +20,17 @@ void count_critical_failure(const char *name);
 void count_break(const char *name);
 // Items gained while harvesting (the inventory counts the gain).
 void count_harvest(int amount);
+// A crafting skill's experience changed (the stats record): the product
+// being made counts in that skill's category.
+void count_manufacture_exp();
+void count_alchemy_exp();
+void count_potion_exp();
+void count_summoning_exp();
+void count_crafting_exp();
+void count_engineering_exp();
+// The session statistics' reset: every entry's count of this session
+// starts again from 0.
+void reset_current_counts();
 // Per player: the counters file.
 void load_counters();
 

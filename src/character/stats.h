@@ -1,8 +1,10 @@
-// The names of the player's attributes, nexus and skills as the player
-// reads them: English defaults registered by the stats.xml table at start-up
-// (config/translate.h init_stats) and overwritten by the language's stats.xml.
-// Filled once before the game starts, then only read. Also the statistics
-// window's id. Main thread.
+// The player's statistics: the record the server fills (a whole record,
+// then single changed values), what a change sets off (floating texts,
+// level-up glows, session experience, crafting counters, spell
+// castability), the names of the attributes, nexus and skills as the player
+// reads them (English defaults registered by the stats.xml table at
+// start-up, config/translate.h init_stats, overwritten by the language's
+// stats.xml) and the statistics tab. Main thread.
 #ifndef QV_CHARACTER_STATS_H
 #define QV_CHARACTER_STATS_H
 
@@ -76,12 +78,30 @@ extern player_stats own_stats;
 extern int have_stats;
 
 // Server messages of the stats: the whole record (payload with its real
-// length; at least YOUR_STATS_SIZE bytes), one changed value.
+// length; shorter than YOUR_STATS_SIZE bytes it is logged and dropped) and
+// one changed value (stat number, value; numbers of no field are logged).
+// A whole record sets nothing off; a changed value may float a text, make
+// glows and count experience. Both end by recomputing spell castability.
 const int YOUR_STATS_SIZE = 262;
 void get_your_stats(const uint8_t *payload, int length);
 void get_partial_stat(uint8_t stat, int32_t value);
-// Recomputes the research rate shown in the HUD after a stats change.
-void update_research_rate();
+
+// The nine cross attributes in the record's order (might, matter,
+// toughness, charm, reaction, perception, rationality, dexterity,
+// ethereality): the mean of their two attributes, cur or base, truncated
+// toward zero. The server sends its own values, which the windows show.
+const int CROSS_ATTRIBUTE_COUNT = 9;
+int cross_attribute_cur(int which);
+int cross_attribute_base(int which);
+
+// The statistics tab's texts: the nexus rank of a pair (a value above 7
+// reads as 7's "Error"), with *malus set when cur differs from base; a
+// skill row's share of the level done, in per cent.
+const char *nexus_text(const attrib_pair &nexus, int *malus);
+int skill_level_percent(uint32_t exp, uint32_t next, int level);
+// The statistics tab's handlers (stats_win).
+int display_stats_handler(struct window_record *win);
+int click_stats_handler(struct window_record *win, int mx, int my, uint32_t flags);
 
 // Whole run: the skills tab window of the help window, -1 while not
 // created.

@@ -24,6 +24,7 @@
 #include "chat/filter.h"
 #include "chat/ignore.h"
 #include "chat/urls.h"
+#include "character/knowledge.h"
 #include "client/main.h"
 #include "client/multiplayer.h"
 #include "client/protocol.h"
@@ -218,6 +219,67 @@ const char *skip_blanks(const char *text)
 	return text;
 }
 
+// The knowledge command's option words are told apart by their first two
+// characters when the translations leave them distinct.
+bool knowledge_option(const char *arg, const char *word, bool short_form)
+{
+	size_t n = short_form ? 2 : strlen(word);
+	return strncmp(arg, word, n) == 0;
+}
+
+int cmd_knowledge(char *text, int)
+{
+	const char *arg = skip_blanks(text);
+	const char *words[3] = {kp_read_str, kp_unread_str, kp_total_str};
+	bool short_form = true;
+	for (const char *w : words)
+		short_form = short_form && strlen(w) > 1 && w[0] == '-';
+	short_form = short_form && words[0][1] != words[1][1] && words[0][1] != words[2][1] &&
+		     words[1][1] != words[2][1];
+	bool list_read = false, list_unread = false;
+	const char *header = connaissances_str;
+	const char *search = arg;
+	int option = -1;
+	for (int i = 0; i < 3 && *arg; i++)
+		if (knowledge_option(arg, words[i], short_form)) {
+			option = i;
+			break;
+		}
+	if (option >= 0) {
+		list_read = option != 1;
+		list_unread = option != 0;
+		if (option == 0)
+			header = connaissances_acquises_str;
+		else if (option == 1)
+			header = connaissances_non_acquises_str;
+		search = arg;
+		while (*search && *search != ' ')
+			search++;
+		search = skip_blanks(search);
+	}
+	append_chat_text_colored(10, CHAT_SERVER, header, -1);
+	int read = 0, total = 0;
+	for (const knowledge_entry &e : knowledge_list) {
+		if (!e.name[0] || e.listed != 1 ||
+		    get_string_occurance(search, e.name, static_cast<int>(strlen(e.name)), 1) < 0)
+			continue;
+		total++;
+		read += e.known ? 1 : 0;
+		if ((e.known && list_read) || (!e.known && list_unread)) {
+			char name[80];
+			safe_strncpy(name, e.name, sizeof(name));
+			name[strcspn(name, "\n")] = '\0';
+			append_chat_text_colored(e.known ? 6 : 13, CHAT_SERVER, name, -1);
+		}
+	}
+	char line[120];
+	safe_snprintf(line, sizeof(line), book_count_str, read, total);
+	append_chat_text_colored(6, CHAT_SERVER, line, -1);
+	if (!*arg)
+		append_chat_text_colored(6, CHAT_SERVER, know_help_str, -1);
+	return 1;
+}
+
 // "go x y" (or x,y or x.y): walks to that cell.
 int cmd_go(char *text, int)
 {
@@ -402,6 +464,8 @@ void register_builtin_commands()
 	register_console_command(unmark_str, cmd_unmark);
 	register_console_command(cmd_stats_str, cmd_stats);
 	register_console_command("ping", cmd_ping);
+	register_console_command(knowledge_short_str, cmd_knowledge);
+	register_console_command(knowledge_str, cmd_knowledge);
 	register_console_command(time_str, cmd_time);
 	register_console_command(date_str, cmd_date);
 	register_console_command("exp", print_skill_levels);

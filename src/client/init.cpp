@@ -429,7 +429,7 @@ void load_knowledge_list()
 	}
 	char line[knowledge_line_size];
 	while (knowledge_count < KNOWLEDGE_LIST_SIZE && fgets(line, sizeof(line), f)) {
-		// Five fields: category, id, colour flag, valid flag, the name.
+		// Five fields: category, id, colour flag, listed flag, the name.
 		char *blanks[4];
 		char *p = line;
 		int found = 0;
@@ -444,8 +444,8 @@ void load_knowledge_list()
 		knowledge_entry &entry = knowledge_list[knowledge_count++];
 		entry.category = static_cast<uint8_t>(atoi(line));
 		entry.id = static_cast<uint16_t>(atoi(blanks[0] + 1));
-		entry.unknown_colour = static_cast<uint8_t>(atoi(blanks[1] + 1));
-		entry.valid = static_cast<uint8_t>(atoi(blanks[2] + 1));
+		entry.flag = static_cast<uint8_t>(atoi(blanks[1] + 1));
+		entry.listed = static_cast<uint8_t>(atoi(blanks[2] + 1));
 		char *name = blanks[3] + 1;
 		name[strcspn(name, "\r\n")] = '\0';
 		my_strcp(entry.name, name);

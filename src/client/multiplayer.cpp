@@ -15,6 +15,7 @@
 #include "base/queue.h"
 #include "base/qvloggingwrapper.h"
 #include "character/harvesting.h"
+#include "character/session.h"
 #include "chat/buddy.h"
 #include "chat/chat_history.h"
 #include "chat/filter.h"
@@ -432,6 +433,7 @@ int handle_network_event(const SDL_UserEvent *event)
 	if (reason == NET_LOST_OVERRUN)
 		console_line(COLOR_ALERT, packets_str);
 	LOG_INFO("Connection lost (reason %d)", (int)reason);
+	note_session_disconnection(disconnect_time);
 	if (reason == NET_LOST_ERROR)
 		safe_snprintf(line, sizeof(line), "<%1d:%02d>: %s: [%s]", game_minute / 60, game_minute % 60,
 			      disconnect_str, error ? error : "");
@@ -595,6 +597,7 @@ void drop_server_connection()
 {
 	park_receive_thread();
 	disconnect_time = qv_get_ticks();
+	note_session_disconnection(disconnect_time);
 	clear_tcp_out();
 }
 

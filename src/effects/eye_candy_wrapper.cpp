@@ -206,6 +206,24 @@ ec_reference ec_create_impact_blood(float, float, float, float, float, float, in
 QV_EC_WEAPON_CREATORS(QV_EC_DEFINE_WEAPON)
 #undef QV_EC_DEFINE_WEAPON
 
+#define QV_EC_DEFINE_GLOW(type)                                                                             \
+	ec_reference ec_create_glow_type##type(actor *a, int)                                               \
+	{                                                                                                   \
+		return start_effect(EC_GLOW_TYPE0 + type, a);                                               \
+	}
+QV_EC_GLOW_TYPES(QV_EC_DEFINE_GLOW)
+#undef QV_EC_DEFINE_GLOW
+
+#define QV_EC_GLOW_ENTRY(type) ec_create_glow_type##type,
+ec_reference (*const ec_glow_creators[EC_GLOW_TYPES])(actor *a, int lod) = {QV_EC_GLOW_TYPES(QV_EC_GLOW_ENTRY)};
+#undef QV_EC_GLOW_ENTRY
+
+int ec_effect_count_of_kind(int kind)
+{
+	return static_cast<int>(std::count_if(running_effects.begin(), running_effects.end(),
+					      [kind](const ec_internal_reference *e) { return e->kind == kind; }));
+}
+
 void ec_remove_weapon(actor *a)
 {
 	for (auto it = running_effects.begin(); it != running_effects.end();) {

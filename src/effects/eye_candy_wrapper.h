@@ -117,4 +117,19 @@ QV_EC_WEAPON_CREATORS(QV_EC_DECLARE_WEAPON)
 #undef QV_EC_DECLARE_WEAPON
 void ec_remove_weapon(actor *a);
 
+// The glows over an actor (kind EC_GLOW_TYPE0 + type): a level-up, a
+// spell's caster. They would end by themselves after 7.5 s in the engine;
+// here they stay until recalled or their actor goes.
+enum { EC_GLOW_TYPE0 = 10, EC_GLOW_TYPES = 23 };
+#define QV_EC_GLOW_TYPES(X)                                                                                \
+	X(0) X(1) X(2) X(3) X(4) X(5) X(6) X(7) X(8) X(9) X(10) X(11) X(12) X(13) X(14) X(15) X(16) X(17)     \
+	X(18) X(19) X(20) X(21) X(22)
+#define QV_EC_DECLARE_GLOW(type) ec_reference ec_create_glow_type##type(actor *a, int lod);
+QV_EC_GLOW_TYPES(QV_EC_DECLARE_GLOW)
+#undef QV_EC_DECLARE_GLOW
+// The same creators by glow type.
+extern ec_reference (*const ec_glow_creators[EC_GLOW_TYPES])(actor *a, int lod);
+// How many running effects are of that kind.
+int ec_effect_count_of_kind(int kind);
+
 #endif

@@ -17,16 +17,22 @@
 #include "client/multiplayer.h"
 #include "client/protocol.h"
 #include "config/keys.h"
+#include "config/qvconfig.h"
 #include "config/translate.h"
+#include "gui/context_menu.h"
 #include "gui/qvwindows.h"
 #include "hud/hud.h"
+#include "hud/gamewin.h"
+#include "hud/hud_timer.h"
 #include "hud/interface.h"
+#include "hud/minimap.h"
 #include "hud/quickbar.h"
 #include "hud/stats_bar.h"
 #include "render/font.h"
 #include "render/gl_init.h"
 #include "render/textures.h"
 #include "sound/sound.h"
+#include "sound/sound_startup.h"
 #include "world/scene.h"
 
 // Whole run.
@@ -262,6 +268,90 @@ int in_skill_list(int my)
 
 } // namespace
 
+// ---- the HUD menu ----
+
+namespace
+{
+
+// Whole run: the menu, and the check marks of the lines that mirror a
+// state rather than own a setting.
+size_t hud_menu = static_cast<size_t>(-1);
+int minimap_shown_mirror = 0, sound_mirror = 0, music_mirror = 0;
+
+enum hud_menu_line {
+	HUD_MINIMAP = 8,
+	HUD_SOUND = 10,
+	HUD_MUSIC = 11,
+	HUD_COPY_LOCATION = 12,
+	HUD_QUICKBAR_DRAGGABLE = 15,
+};
+
+void hud_menu_pre_open(window_record *, int, int, int, window_record *)
+{
+	minimap_shown_mirror = get_show_window(minimap_win);
+	sound_mirror = enable_sound;
+	music_mirror = enable_music;
+}
+
+int hud_menu_handler(window_record *, int, int, int, int option)
+{
+	switch (option) {
+	case HUD_MINIMAP:
+		open_or_toggle_window(&minimap_win, 0);
+		break;
+	case HUD_SOUND:
+		toggle_sounds(&enable_sound);
+		set_var_unsaved("enable_sound", 0);
+		break;
+	case HUD_MUSIC:
+		toggle_music(&enable_music);
+		set_var_unsaved("enable_music", 0);
+		break;
+	case HUD_COPY_LOCATION: {
+		location_request = 1;
+		uint8_t locate = LOCATE_ME;
+		my_tcp_send(server_socket, &locate, 1);
+		break;
+	}
+	case HUD_QUICKBAR_DRAGGABLE:
+		// The menu flipped the setting; the bar's own toggle flips it
+		// back with the window's flags.
+		quickbar_draggable = !quickbar_draggable;
+		toggle_quickbar_draggable();
+		break;
+	default:
+		break;
+	}
+	return 1;
+}
+
+void create_hud_menu()
+{
+	hud_menu = cm_create(cm_hud_menu_str, hud_menu_handler);
+	cm_set_pre_open_handler(hud_menu, hud_menu_pre_open);
+	const struct {
+		size_t line;
+		int *setting;
+		const char *option;
+	} bound[] = {{0, &show_stats_in_hud, "show_stats_in_hud"},
+		     {1, &show_statbars_in_hud, "show_statbars_in_hud"},
+		     {2, &view_knowledge_bar, "view_knowledge_bar"},
+		     {3, &view_hud_timer, "view_hud_timer"},
+		     {4, &view_digital_clock, "view_digital_clock"},
+		     {5, &view_analog_clock, "view_analog_clock"},
+		     {6, &show_game_seconds, "show_game_seconds"},
+		     {7, &show_fps, "show_fps"},
+		     {HUD_MINIMAP, &minimap_shown_mirror, nullptr},
+		     {HUD_SOUND, &sound_mirror, nullptr},
+		     {HUD_MUSIC, &music_mirror, nullptr},
+		     {14, &quickbar_shown_anywhere, nullptr},
+		     {HUD_QUICKBAR_DRAGGABLE, &quickbar_draggable, nullptr}};
+	for (const auto &b : bound)
+		cm_bind_bool(hud_menu, b.line, b.setting, b.option);
+}
+
+} // namespace
+
 int misc_window_height()
 {
 	return 332;
@@ -276,6 +366,9 @@ void init_misc_window(int enable)
 		set_window_handler(misc_win, QVW_ON_DISPLAY, misc_window_display_handler);
 		set_window_handler(misc_win, QVW_ON_CLICK, misc_window_click_handler);
 		set_window_handler(misc_win, QVW_ON_MOUSEOVER, misc_window_mouseover_handler);
+		if (!cm_is_valid(hud_menu))
+			create_hud_menu();
+		cm_attach_window(hud_menu, misc_win);
 	} else {
 		move_window(misc_win, -1, 0, window_width - MISC_WIDTH, window_height - h);
 	}

@@ -37,6 +37,8 @@ extern int quickbar_orientation;
 extern int quickbar_offset_right;
 extern int quickbar_top;
 extern int quickbar_draggable;
+// Option: the bar may be placed away from the HUD.
+extern int quickbar_shown_anywhere;
 // Per frame: the slot being moved inside the bar, -1 none.
 extern int quickbar_dragged_slot;
 // Settings: a drop onto a used slot shifts the slots instead of replacing;

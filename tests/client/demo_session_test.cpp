@@ -132,9 +132,31 @@ protected:
 			"-format '%[fx:int(mean*w*h+0.5)]' info:");
 		return out.empty() ? 0 : atoi(out.c_str());
 	}
+	// Pixels of the rectangle in the statistics window's yellow.
+	static int yellow_pixels(const std::string &png, int x0, int y0, int x1, int y1)
+	{
+		const std::string crop = std::to_string(x1 - x0) + "x" + std::to_string(y1 - y0) + "+" +
+					 std::to_string(x0) + "+" + std::to_string(y0);
+		std::string out = qvtest::run_output(
+			"convert " + png + " -crop " + crop + " +repage -fx '(r>0.8 && g>0.8 && b<0.3) ? 1 : 0' " +
+			"-format '%[fx:int(mean*w*h+0.5)]' info:");
+		return out.empty() ? 0 : atoi(out.c_str());
+	}
 	// The gear (options) icon's middle: the thirteenth place of the icon
 	// bar (a gap counts as one), 32 pixels each.
 	static const int gear_icon_x = 12 * 32 + 16;
+
+	// From the opening screen: the login typed in and sent.
+	void type_login(const std::string &x)
+	{
+		settle(3000);
+		xdotool(x, "mousemove 512 384 key Return");
+		settle();
+		xdotool(x, "type Testeur");
+		xdotool(x, "key Tab");
+		xdotool(x, "type secret");
+		xdotool(x, "key Return");
+	}
 
 	// The settle time between a stage reached and its screenshot: a few
 	// frames on the software renderer.
@@ -155,6 +177,23 @@ std::vector<std::string> enter_world()
 		R"({"send": {"type": 0, "payload": "00", "text": "Garde Aubin: Bienvenue sur l'\u00eele !"}})",
 		R"({"send": {"type": 2, "payload": "03 00 16"}})",
 	};
+}
+
+// A login without the demo's opening (its frames ignored) into the world.
+std::vector<std::string> quick_login()
+{
+	std::vector<std::string> steps = {
+		R"({"accept": true, "timeout_ms": 120000})",
+		R"({"ignore": [14, 60]})",
+		R"({"expect": {"type": 10}, "timeout_ms": 120000})",
+		R"({"expect": {"type": 9}})",
+		R"({"send": {"type": 5, "payload": "7800"}})",
+		R"({"mark": "opening"})",
+		R"({"expect": ")" + text_frame_hex(140, std::string("Testeur secret") + '\0') + R"(", "timeout_ms": 120000})",
+	};
+	for (const std::string &step : enter_world())
+		steps.push_back(step);
+	return steps;
 }
 
 // The login panel as drawn at 1024 x 768: its frame's columns, left and
@@ -352,17 +391,7 @@ TEST_F(DemoSession, TheInventoryMovesLooksAndPicksUpFromTheBagUnderThePlayer)
 	qvtest::PrivateDisplay display;
 	ASSERT_FALSE(display.name().empty()) << "Xvfb did not start";
 
-	std::vector<std::string> steps = {
-		R"({"accept": true, "timeout_ms": 120000})",
-		R"({"ignore": [14, 60]})",
-		R"({"expect": {"type": 10}, "timeout_ms": 120000})",
-		R"({"expect": {"type": 9}})",
-		R"({"send": {"type": 5, "payload": "7800"}})",
-		R"({"mark": "opening"})",
-		R"({"expect": ")" + text_frame_hex(140, std::string("Testeur secret") + '\0') + R"(", "timeout_ms": 120000})",
-	};
-	for (const std::string &step : enter_world())
-		steps.push_back(step);
+	std::vector<std::string> steps = quick_login();
 	// A sword in slot 0, potions in slot 1 (a cooldown running), worn
 	// armour; a bag of bread on the player's cell.
 	steps.push_back(R"({"send": {"type": 19, "payload": "03 03 00 01 00 00 00 00 00 ff ff 05 00 03 00 00 00 01 0c ff ff 0b 00 01 00 00 00 24 00 ff ff"}})");
@@ -393,13 +422,7 @@ TEST_F(DemoSession, TheInventoryMovesLooksAndPicksUpFromTheBagUnderThePlayer)
 	const std::string &x = display.name();
 
 	ASSERT_TRUE(server.wait_for_mark("opening", stage_timeout_s)) << server.finish(1) << client_report();
-	settle(3000);
-	xdotool(x, "mousemove 512 384 key Return");
-	settle();
-	xdotool(x, "type Testeur");
-	xdotool(x, "key Tab");
-	xdotool(x, "type secret");
-	xdotool(x, "key Return");
+	type_login(x);
 
 	ASSERT_TRUE(server.wait_for_mark("in_game", stage_timeout_s)) << server.finish(1) << client_report();
 	settle(4000);
@@ -458,7 +481,7 @@ TEST_F(DemoSession, TheInventoryMovesLooksAndPicksUpFromTheBagUnderThePlayer)
 // queue's popup, the answer reaching the server in the typed line.
 TEST_F(DemoSession, HelpEncyclopediaNotepadAndUserMenus)
 {
-	PrivateDisplay display;
+	qvtest::PrivateDisplay display;
 	ASSERT_FALSE(display.name().empty()) << "Xvfb did not start";
 	qvtest::write_file(data_.file("vd.ini"),
 			   "#language = \"fr\"\n#autoupdate = 0\n#video_mode = 6\n#enable_user_menus = 1\n");
@@ -573,6 +596,82 @@ TEST_F(DemoSession, HelpEncyclopediaNotepadAndUserMenus)
 	EXPECT_EQ(0, wait_for(client, stage_timeout_s)) << child_stderr();
 }
 
+
+// The statistics window as a player uses it: ctrl-a opens it on the stats
+// of the server's whole record, the knowledge tab lists the known books by
+// category, a click on a book asks the server for its text (the request's
+// bytes checked by the server) and shows it, a harvesting level-up and a
+// mana drop float over the player, and the session tab counts the gain.
+TEST_F(DemoSession, TheStatisticsWindowShowsStatsKnowledgeAndTheSession)
+{
+	qvtest::PrivateDisplay display;
+	ASSERT_FALSE(display.name().empty()) << "Xvfb did not start";
+	const std::string stats = qvtest::run_output(
+		"python3 " QV_SOURCE_DIR "/tools/stats-payload physique=12/12 reasoning=14/14 will=11/11 might=11/12 "
+		"material_points=45/60 ethereal_points=38/40 carry_capacity=120/300 food_level=30 "
+		"harvesting_skill=5/5 harvesting_exp=700 harvesting_exp_next=750 overall_skill=10/12 "
+		"nexus_harvesting=3/4 researching=50 research_completed=12 research_total=40 religion=4 religion_rank=2");
+	ASSERT_GT(stats.size(), 700u);
+	std::vector<std::string> steps = quick_login();
+	steps.push_back(R"({"send": {"type": 18, "payload": ")" + stats.substr(0, stats.find_last_not_of(" \n") + 1) + R"("}})");
+	// Known: the sword, the axe and the healing potions (ids 0, 1 and 50).
+	steps.push_back(R"({"send": {"type": 55, "payload": "03 00 00 00 00 00 04"}})");
+	steps.push_back(R"({"mark": "in_game"})");
+	steps.push_back(R"({"expect": "29 03 00 32 00", "timeout_ms": 120000, "skip_others": true})");
+	steps.push_back(R"({"send": {"type": 57, "payload": "", "text": "Les potions de soin referment les plaies."}})");
+	// Harvesting experience, its level-up, and mana spent.
+	steps.push_back(R"({"send": {"type": 49, "payload": "33 f8 02 00 00 1b 06 00 00 00 2c 17 00 00 00"}})");
+	steps.push_back(R"({"mark": "looked_up"})");
+	steps.push_back(R"({"expect_closed": true, "timeout_ms": 120000, "skip_others": true})");
+
+	qvtest::ScriptedServer server(steps, 60);
+	ASSERT_NE(0, server.port());
+	write_server_list(server.port(), "Scripted demo server");
+	pid_t client = start_on(display.name());
+	const std::string &x = display.name();
+
+	ASSERT_TRUE(server.wait_for_mark("opening", stage_timeout_s)) << server.finish(1) << client_report();
+	type_login(x);
+
+	ASSERT_TRUE(server.wait_for_mark("in_game", stage_timeout_s)) << server.finish(1) << client_report();
+	settle(4000);
+	const std::string game = screenshot(x, "stats_session_game");
+	xdotool(x, "mousemove 600 500 key ctrl+a");
+	settle();
+	const std::string opened = screenshot(x, "stats_session_stats");
+	// The window lies at the top left corner: its tabs' labels at y 35,
+	// their bodies from (5, 49).
+	const int tab_top = 49;
+	// The window over the game: the cross attributes' title in yellow, the
+	// extras in blue.
+	EXPECT_GT(changed_pixels(game, opened, 5, 54, 585, 395), 20000) << "no statistics window";
+	EXPECT_GT(yellow_pixels(opened, 181, 70, 340, 195), 40) << "cross attributes";
+	// The knowledge tab, the category "Potions" (sixth) and its first book.
+	xdotool(x, "mousemove 112 35 click 1");
+	settle(800);
+	xdotool(x, "mousemove 35 " + std::to_string(tab_top + 2 + 13 * 5 + 6) + " click 1");
+	settle(800);
+	screenshot(x, "stats_session_categories");
+	xdotool(x, "mousemove 172 " + std::to_string(tab_top + 8) + " click 1");
+
+	ASSERT_TRUE(server.wait_for_mark("looked_up", stage_timeout_s)) << server.finish(1) << client_report();
+	settle();
+	const std::string knowledge = screenshot(x, "stats_session_knowledge");
+	EXPECT_GT(letter_pixels(knowledge, 5, tab_top + 205, 585, tab_top + 240), 100) << "the book's text below the lists";
+	// The session tab: the harvesting gain counted.
+	xdotool(x, "mousemove 334 35 click 1");
+	settle();
+	const std::string session = screenshot(x, "stats_session_session");
+	EXPECT_GT(changed_pixels(knowledge, session, 5, tab_top + 40, 585, tab_top + 330), 3000) << "no session tab";
+	xdotool(x, "mousemove 600 500 key ctrl+a");
+	settle(500);
+	screenshot(x, "stats_session_closed");
+	xdotool(x, "type '#quit'");
+	xdotool(x, "key Return");
+	EXPECT_EQ("scenario passed", server.finish(stage_timeout_s));
+	EXPECT_EQ(0, wait_for(client, stage_timeout_s)) << child_stderr();
+}
+
 } // namespace
 
 namespace
@@ -587,7 +686,7 @@ const char *const demo_marks_file = "maps/demo.qvm.txt";
 // "#quitter" asks first: "Non" keeps the game, "Oui" ends it with code 0.
 TEST_F(DemoSession, ChatTabKeysRecalledLinesMarksAndTheQuitConfirmation)
 {
-	PrivateDisplay display;
+	qvtest::PrivateDisplay display;
 	ASSERT_FALSE(display.name().empty()) << "Xvfb did not start";
 
 	std::vector<std::string> steps = {

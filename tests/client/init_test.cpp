@@ -96,10 +96,10 @@ TEST_F(KnowledgeList, ReadsFiveFieldsPerLine)
 	ASSERT_EQ(3, knowledge_count);
 	EXPECT_EQ(1, knowledge_list[0].category);
 	EXPECT_EQ(20, knowledge_list[0].id);
-	EXPECT_EQ(1, knowledge_list[0].valid);
+	EXPECT_EQ(1, knowledge_list[0].listed);
 	EXPECT_STREQ("Forge", knowledge_list[0].name);
 	EXPECT_EQ(300, knowledge_list[1].id);
-	EXPECT_EQ(1, knowledge_list[1].unknown_colour);
+	EXPECT_EQ(1, knowledge_list[1].flag);
 	EXPECT_STREQ("Potions de soin", knowledge_list[1].name);
 	EXPECT_EQ(65535, knowledge_list[2].id);
 	EXPECT_EQ(40u, strlen(knowledge_list[2].name));

@@ -60,7 +60,7 @@ protected:
 	{
 		int n = 0;
 		for (const floating_message &m : floating_messages)
-			n += m.lifetime > 0;
+			n += m.active != 0;
 		return n;
 	}
 	actor records[4];
