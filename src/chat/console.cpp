@@ -31,6 +31,7 @@
 #include "hud/hud.h"
 #include "hud/interface.h"
 #include "hud/mapwin.h"
+#include "items/item_lists.h"
 #include "render/font.h"
 #include "render/gl_init.h"
 #include "render/textures.h"
@@ -685,6 +686,7 @@ int cmd_save_all(const char *, int)
 	if (write_ini_on_exit)
 		write_qv_ini();
 	save_channel_colors();
+	save_item_lists();
 	append_chat_text_colored(chat_color::green1, CHAT_SERVER, localsave_str, -1);
 	return 0;
 }
