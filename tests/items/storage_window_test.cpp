@@ -91,6 +91,9 @@ protected:
 		bytes items = items_of(3, {{5, 8, 4}, {6, 3, 5}, {3, 2, 0}});
 		get_storage_items(items.data(), static_cast<int>(items.size()));
 		clear_tcp_out();
+		// The inventory opens beside the storage; out of the pictures here.
+		if (items_win >= 0)
+			hide_window(items_win);
 	}
 	window_record *win() { return get_window_record(storage_win); }
 	void click(int mx, int my, uint32_t flags)
@@ -121,7 +124,15 @@ TEST_F(StorageWindow, CategoriesItemsAndTheSearchAreDrawn)
 		return false;
 	};
 	EXPECT_TRUE(bright_in(15, 13, 80, 26)) << "Armes";
-	EXPECT_TRUE(bright_in(15, 39, 80, 52)) << "Potions";
+	// The selected category in red.
+	bool red = false;
+	for (int y = 39; y < 52; y++)
+		for (int x = 15; x < 80; x++) {
+			const unsigned char *p = f.at(w->screen_x + x, w->screen_y + y);
+			red |= p[0] > 150 && p[1] < 90 && p[2] < 90;
+		}
+	EXPECT_TRUE(red) << "Potions";
+	EXPECT_FALSE(bright_in(15, 80, 200, 120)) << "no sixth category";
 	// The three items on the two-column grid: cells 0 and 1 of row 0, cell 0 of row 1.
 	int x0 = w->screen_x + 281 + 16, y0 = w->screen_y + 10 + 14;
 	const unsigned char *potion = f.at(x0, y0);
@@ -169,9 +180,9 @@ TEST_F(StorageWindow, ClicksSendTheirRequests)
 	click(290, 20, QV_MOUSE_LEFT);
 	EXPECT_EQ(hudtest::sent_messages(), (std::vector<bytes>{{0x2e, 4, 0, 1, 0, 0, 0}}));
 	clear_tcp_out();
-	// Shift: withdraw and wear.
+	// Shift: withdraw and wear (slot 36 still holds the armour).
 	click(290, 20, QV_MOUSE_LEFT | KEY_MOD_SHIFT);
-	EXPECT_EQ(hudtest::sent_messages(), (std::vector<bytes>{{0x2e, 4, 0, 1, 0, 0, 0}, {0x14, 4, 36}}));
+	EXPECT_EQ(hudtest::sent_messages(), (std::vector<bytes>{{0x2e, 4, 0, 1, 0, 0, 0}, {0x14, 4, 37}}));
 	clear_tcp_out();
 	// With the eight worn slots full it sends nothing.
 	for (int s = 36; s < 44; s++)
