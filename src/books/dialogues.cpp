@@ -3,6 +3,7 @@
 // Options.
 int use_keypress_dialog_boxes = 0;
 int use_full_dialogue_window = 0;
+int autoclose_storage_dialogue = 0;
 
 // Per dialogue.
 char npc_name[20] = "";

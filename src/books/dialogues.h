@@ -9,6 +9,9 @@
 // wherever the pointer is in the window, not only over the portrait.
 extern int use_keypress_dialog_boxes;
 extern int use_full_dialogue_window;
+// Option (whole run): the dialogue closes itself when a storage opens
+// (the first of the dialogue options the storage window's menu shows).
+extern int autoclose_storage_dialogue;
 
 // Per dialogue: the name (terminated) and portrait of the NPC speaking, and
 // its wrapped text.

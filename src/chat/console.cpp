@@ -716,11 +716,11 @@ int cmd_save_all(const char *, int)
 	save_quickbar();
 	if (write_ini_on_exit)
 		write_qv_ini();
+	if (notepad_loaded)
+		save_notes_xml();
 	save_exploration_map();
 	save_item_lists();
 	save_channel_colors();
-	if (notepad_loaded)
-		save_notes_xml();
 	append_chat_text_colored(chat_color::green1, CHAT_SERVER, localsave_str, -1);
 	return 0;
 }

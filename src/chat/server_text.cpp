@@ -27,6 +27,7 @@ int summoning_filter = 0;
 int use_harvesting_eye_candy = 0;
 // Whole run.
 int local_help_enabled = 1;
+int storage_list_in_chat = 0;
 int location_request = 0;
 
 namespace
@@ -87,6 +88,8 @@ int take_location_line(const char *text, int len)
 // 0 when the line must be dropped.
 int server_hooks(const char *text, int len)
 {
+	if (starts_with(text, len, "Items you have in your storage:"))
+		storage_list_in_chat = 1;
 	if (starts_with(text, len, "Send Item UIDs ") && len > 16) {
 		if (text[16] == '0' || text[16] == '1')
 			item_uid_enabled = text[16] - '0';

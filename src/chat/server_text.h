@@ -17,6 +17,9 @@ extern int use_harvesting_eye_candy;
 // is for (0 nothing, 1 the clipboard, 2 the active channel).
 extern int local_help_enabled;
 extern int location_request;
+// Per frame: a storage listing arrived as server text ("Items you have in
+// your storage:"); the storage window's drawing clears it.
+extern int storage_list_in_chat;
 
 // Offers a chat line as a speech bubble over the actor who said it (local
 // lines only; a negative length never makes one). Bubbles need the actor

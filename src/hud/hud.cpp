@@ -30,6 +30,7 @@
 #include "world/map.h"
 #include "sound/sound.h"
 #include "items/items.h"
+#include "items/storage.h"
 #include "items/manufacture.h"
 #include "render/font.h"
 #include "render/gl_init.h"
@@ -438,6 +439,8 @@ void open_by_owner(int *window_id)
 		display_qvconfig_win();
 	else if (window_id == &music_win)
 		create_music_window();
+	else if (window_id == &storage_win)
+		display_storage_window();
 }
 
 } // namespace

@@ -252,18 +252,8 @@ int wheel(uint32_t flags)
 		change_quantity_by_wheel(flags);
 		return 1;
 	}
-	if (wheel_changes_drag_amount && (dragged_slot >= 0 || storage_dragged_item >= 0)) {
-		if (item_quantities.selected != QUANTITY_SCRATCH) {
-			const quantity_preset &from = item_quantities.preset[item_quantities.selected];
-			quantity_preset &scratch = item_quantities.preset[QUANTITY_SCRATCH];
-			scratch.value = from.value;
-			scratch.length = from.length;
-			scratch.text[0] = from.text[0];
-			item_quantities.selected = QUANTITY_SCRATCH;
-		}
-		change_quantity_by_wheel(flags);
+	if (wheel_on_dragged_item(flags))
 		return 1;
-	}
 	return -1;
 }
 
@@ -386,8 +376,18 @@ int carried_slot_for(const item &worn)
 int click_worn(int w, uint32_t flags)
 {
 	bool pressed = left_click_count != 0;
-	if (storage_dragged_item >= 0)
-		return 0; // withdrawing onto a worn slot comes with the storage list
+	if (storage_dragged_item >= 0) {
+		int carried = carried_slot_for_withdraw(storage_dragged_item);
+		int worn = empty(w) ? w : first_empty_worn_slot();
+		if (carried < 0 || worn < 0)
+			return 0;
+		send_withdraw_item(storage_items[storage_dragged_item].pos, 1);
+		item_list[carried].pos = carried;
+		send_move_item(carried, worn);
+		play("Drop Item");
+		storage_dragged_item = -1;
+		return 1;
+	}
 	if (!empty(w) && item_action_mode == 1) {
 		send_slot_message(LOOK_AT_INVENTORY_ITEM, item_list[w].pos);
 		return 1;
@@ -453,8 +453,13 @@ int click_carried(int s, uint32_t flags)
 			}
 		return 1; // every worn slot is taken: the item stays in hand
 	}
-	if (storage_dragged_item >= 0)
-		return 1; // withdrawing comes with the storage list
+	if (storage_dragged_item >= 0) {
+		send_withdraw_item(storage_items[storage_dragged_item].pos, static_cast<uint32_t>(current_quantity));
+		play("Drop Item");
+		if (current_quantity >= storage_items[storage_dragged_item].quantity)
+			storage_dragged_item = -1;
+		return 1;
+	}
 	if (empty(s))
 		return 1;
 	bool shift = (flags & KEY_MOD_SHIFT) != 0, ctrl = (flags & KEY_MOD_CTRL) != 0;
@@ -568,6 +573,22 @@ int click_items_handler(window_record *win, int mx, int my, uint32_t flags)
 	if (flags & QV_MOUSE_RIGHT)
 		return right_click(win, mx, my);
 	return left_click(win, mx, my, flags);
+}
+
+int wheel_on_dragged_item(uint32_t flags)
+{
+	if (!wheel_changes_drag_amount || (dragged_slot < 0 && storage_dragged_item < 0))
+		return 0;
+	if (item_quantities.selected != QUANTITY_SCRATCH) {
+		const quantity_preset &from = item_quantities.preset[item_quantities.selected];
+		quantity_preset &scratch = item_quantities.preset[QUANTITY_SCRATCH];
+		scratch.value = from.value;
+		scratch.length = from.length;
+		scratch.text[0] = from.text[0];
+		item_quantities.selected = QUANTITY_SCRATCH;
+	}
+	change_quantity_by_wheel(flags);
+	return 1;
 }
 
 void send_move_item(int from, int to)

@@ -147,6 +147,10 @@ int inventory_show_handler(struct window_record *win);
 extern int quantity_being_edited;
 // The wheel on the selected preset (flags: the mouse flags of the click).
 void change_quantity_by_wheel(uint32_t flags);
+// The wheel on a dragged inventory or storage item with the drag-amount
+// option on: the scratch preset (a copy of the selected one) changes; 1
+// when taken.
+int wheel_on_dragged_item(uint32_t flags);
 
 // Shared drawing of the item windows.
 // The cell index (row x columns + column) under (x, y), -1 outside; a

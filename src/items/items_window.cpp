@@ -741,12 +741,33 @@ void draw_item_cooldown(const item &record, uint32_t now, int left, int top, int
 	draw_cooldown_overlay(f, left, top, right, bottom);
 }
 
+namespace
+{
+
+// The amount below a dragged item: at most the selected preset's value.
+void draw_drag_amount(int amount)
+{
+	int preset = item_quantities.preset[item_quantities.selected].value;
+	if (preset < amount)
+		amount = preset;
+	char text[16];
+	safe_snprintf(text, sizeof(text), "%i", amount);
+	draw_string_small_shadowed(mouse_x - 25, mouse_y + 10, u(text), 1, 1.0f, 1.0f, 1.0f, 0.0f, 0.0f, 0.0f);
+}
+
+} // namespace
+
 void draw_dragged_item(int index, int from_storage, int small)
 {
 	quickbar_dragged_slot = -1;
 	if (from_storage) {
-		// The storage list comes with the storage window.
-		storage_dragged_item = -1;
+		if (index < 0 || index >= storage_item_count || storage_items[index].quantity <= 0) {
+			storage_dragged_item = -1;
+			return;
+		}
+		glColor3f(1.0f, 1.0f, 1.0f);
+		draw_item_image(storage_items[index].image_id, mouse_x - 25, mouse_y - 25, 51);
+		draw_drag_amount(storage_items[index].quantity);
 		return;
 	}
 	if (index < 0 || index >= INVENTORY_SLOTS || item_list[index].quantity <= 0) {
@@ -762,13 +783,7 @@ void draw_dragged_item(int index, int from_storage, int small)
 		return;
 	}
 	draw_item_image(item_list[index].image_id, mouse_x - 25, mouse_y - 25, 51);
-	int amount = drag_amount;
-	int preset = item_quantities.preset[item_quantities.selected].value;
-	if (preset < amount)
-		amount = preset;
-	char text[16];
-	safe_snprintf(text, sizeof(text), "%i", amount);
-	draw_string_small_shadowed(mouse_x - 25, mouse_y + 10, u(text), 1, 1.0f, 1.0f, 1.0f, 0.0f, 0.0f, 0.0f);
+	draw_drag_amount(drag_amount);
 }
 
 void split_button_label(const char *text, char *out, int size)

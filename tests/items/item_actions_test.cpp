@@ -248,6 +248,25 @@ TEST_F(ItemActions, ClicksWithModifiersAndModesSendTheirRequests)
 	storage_view_only = 0;
 }
 
+TEST_F(ItemActions, AStorageItemDroppedOnTheGridIsWithdrawn)
+{
+	storage_items[0] = {0x0105, 11, 7, -1};
+	storage_item_count = 1;
+	// Onto a carried slot: the selected amount; the drag goes on while the
+	// storage holds more.
+	storage_dragged_item = 0;
+	click_slot(3);
+	EXPECT_EQ(sent(), (std::vector<bytes>{{WITHDRAW_ITEM, 0x05, 0x01, 1, 0, 0, 0}}));
+	EXPECT_EQ(0, storage_dragged_item);
+	clear_tcp_out();
+	// Onto a worn slot: one, into the first free carried slot, then worn.
+	put(0, 3, 1);
+	click_slot(37);
+	EXPECT_EQ(sent(), (std::vector<bytes>{{WITHDRAW_ITEM, 0x05, 0x01, 1, 0, 0, 0}, {MOVE_INVENTORY_ITEM, 1, 37}}));
+	EXPECT_EQ(-1, storage_dragged_item);
+	storage_item_count = 0;
+}
+
 TEST_F(ItemActions, UseModeOnAnItemThatCannotBeUsedSendsNothingAndUseWithSendsBothSlots)
 {
 	put(4, 10, 1, 0, 0);
