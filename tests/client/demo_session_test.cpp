@@ -461,8 +461,15 @@ TEST_F(DemoSession, TheInventoryMovesLooksAndPicksUpFromTheBagUnderThePlayer)
 	settle();
 	screenshot(x, "inventory_session_bag");
 	// The ground window opens at (300, 20): ctrl-click on its fifth cell
-	// takes the whole stack.
-	xdotool(x, "mousemove 448 36 keydown ctrl click 1 keyup ctrl");
+	// takes the whole stack. Ctrl is held over a few frames, as a hand
+	// holds it: SDL reads the modifiers when it gathers the events, so a
+	// press, click and release gathered in one go would read as a plain
+	// click.
+	xdotool(x, "mousemove 448 36 keydown ctrl");
+	settle(500);
+	xdotool(x, "click 1");
+	settle(500);
+	xdotool(x, "keyup ctrl");
 
 	ASSERT_TRUE(server.wait_for_mark("picked", stage_timeout_s)) << server.finish(1) << client_report();
 	settle();
