@@ -356,14 +356,8 @@ GlowParticle::GlowParticle(Effect *_effect, ParticleMover *_mover, const Vec3 _p
 	: Particle(_effect, _mover, _pos, _velocity, (u() + 0.5f) * _size * 15.0f / (_LOD + 5)), texture(_texture),
 	  LOD(_LOD), type(_type)
 {
-	color[0] = red;
-	color[1] = green;
-	color[2] = blue;
-	alpha = _alpha;
+	set_look(*this, red, green, blue, _alpha, 5.0f, 0.1f, 3.0f);
 	state = 0;
-	flare_max = 5.0f;
-	flare_exp = 0.1f;
-	flare_frequency = 3.0f;
 }
 
 bool GlowParticle::fade_by_type(uint64_t usec)

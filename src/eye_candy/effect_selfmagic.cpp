@@ -297,13 +297,7 @@ SelfMagicParticle::SelfMagicParticle(Effect *_effect, ParticleMover *_mover, con
 	  LOD(_LOD), type(_type)
 {
 	velocity /= size;
-	color[0] = red;
-	color[1] = green;
-	color[2] = blue;
-	alpha = _alpha;
-	flare_max = 5.0f;
-	flare_exp = 0.1f;
-	flare_frequency = 3.0f;
+	set_look(*this, red, green, blue, _alpha, 5.0f, 0.1f, 3.0f);
 	state = 0;
 }
 

@@ -127,13 +127,7 @@ IFSParticleElement *make_element(const pattern_element &e)
 void dress(Particle &p, float alpha, float red, float green, float blue, float flare_max)
 {
 	p.velocity /= p.size;
-	p.color[0] = red;
-	p.color[1] = green;
-	p.color[2] = blue;
-	p.alpha = alpha;
-	p.flare_max = flare_max;
-	p.flare_exp = 0.2f;
-	p.flare_frequency = 2.0f;
+	set_look(p, red, green, blue, alpha, flare_max, 0.2f, 2.0f);
 }
 
 float drawn_size(float size)

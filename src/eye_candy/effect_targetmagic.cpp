@@ -367,13 +367,7 @@ TargetMagicParticle::TargetMagicParticle(Effect *_effect, ParticleMover *_mover,
 	if (_state != 0)
 		size *= 15.0f / (LOD + 5);
 	velocity /= falls_as_sparks(type) ? 6.0f : size;
-	color[0] = red;
-	color[1] = green;
-	color[2] = blue;
-	alpha = _alpha;
-	flare_max = 15.0f;
-	flare_exp = 0.4f;
-	flare_frequency = 30.0f;
+	set_look(*this, red, green, blue, _alpha, 15.0f, 0.4f, 30.0f);
 	state = _state;
 }
 

@@ -37,6 +37,19 @@ inline Vec3 random_vec3(float length)
 	return v;
 }
 
+// A new particle's colour, alpha and sparkle.
+inline void set_look(Particle &p, float red, float green, float blue, float alpha, float flare_max, float flare_exp,
+	float flare_frequency)
+{
+	p.color[0] = red;
+	p.color[1] = green;
+	p.color[2] = blue;
+	p.alpha = alpha;
+	p.flare_max = flare_max;
+	p.flare_exp = flare_exp;
+	p.flare_frequency = flare_frequency;
+}
+
 // Particles of a fading impact swell while below `grow_below`: energy and
 // alpha are scaled by f, the size divided by it.
 inline void swell_and_fade(Particle &p, float f, float grow_below)

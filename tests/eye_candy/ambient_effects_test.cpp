@@ -22,35 +22,10 @@ namespace
 
 using ec::Vec3;
 
-// The hue (0 to 1) of an rgb colour.
-float hue_of(const float rgb[3])
-{
-	const float r = rgb[0], g = rgb[1], b = rgb[2];
-	const float hi = std::max({r, g, b}), lo = std::min({r, g, b});
-	const float d = hi - lo;
-	if (d <= 0.0f)
-		return 0.0f;
-	float h;
-	if (hi == r)
-		h = std::fmod((g - b) / d + 6.0f, 6.0f);
-	else if (hi == g)
-		h = (b - r) / d + 2.0f;
-	else
-		h = (r - g) / d + 4.0f;
-	return h / 6.0f;
-}
-
-float saturation_of(const float rgb[3])
-{
-	const float hi = std::max({rgb[0], rgb[1], rgb[2]}), lo = std::min({rgb[0], rgb[1], rgb[2]});
-	return hi > 0.0f ? (hi - lo) / hi : 0.0f;
-}
-
-bool finite_fields(const ec::Particle &p)
-{
-	return p.pos.is_valid() && p.velocity.is_valid() && std::isfinite(p.alpha) && std::isfinite(p.size) &&
-	       std::isfinite(p.color[0]) && std::isfinite(p.color[1]) && std::isfinite(p.color[2]);
-}
+using ectest::finite_fields;
+using ectest::hue_of;
+using ectest::particles_of;
+using ectest::saturation_of;
 
 ec::SmoothPolygonBoundingRange round_area(float radius)
 {
@@ -74,19 +49,7 @@ protected:
 
 	void step(uint64_t usec = 20000) { ectest::step(*manager, usec); }
 
-	template <class P> std::vector<P *> particles_of(ec::Effect *e)
-	{
-		std::vector<P *> found;
-		for (auto &entry : e->particles)
-			if (P *p = dynamic_cast<P *>(entry.first))
-				found.push_back(p);
-		return found;
-	}
-
-	bool has_effect(ec::Effect *e) const
-	{
-		return std::find(manager->effects.begin(), manager->effects.end(), e) != manager->effects.end();
-	}
+	bool has_effect(ec::Effect *e) const { return ectest::has_effect(*manager, e); }
 
 	// Fills the manager with inert particles of a test effect up to n.
 	void occupy(int n)
