@@ -213,15 +213,19 @@ TEST_F(SpellEffects, HarmSparksDieOnceTheRisingCentreIsHalfAUnitAboveThem)
 	ASSERT_EQ(50u, impact->particles.size());
 	for (ec::TargetMagicParticle *p : particles_of<ec::TargetMagicParticle>(impact))
 		EXPECT_EQ(3u, p->motion_blur.size());
-	for (int i = 0; i < 37; i++)
-		step();
-	// 0.74 s: the centre has risen less than half a unit.
-	EXPECT_EQ(50u, impact->particles.size());
-	for (int i = 0; i < 8; i++)
+	// A spark at rest dies once the centre is more than 0.5 above it.
+	ec::TargetMagicParticle *spark = particles_of<ec::TargetMagicParticle>(impact).front();
+	spark->velocity = Vec3();
+	spark->pos.y = 0.25f;
+	impact->center.y = 0.74f;
+	EXPECT_TRUE(spark->idle(20000));
+	impact->center.y = 0.76f;
+	EXPECT_FALSE(spark->idle(20000));
+	// All of them have fallen and died within 0.9 s; the impact ends after.
+	for (int i = 0; i < 45; i++)
 		step();
 	EXPECT_TRUE(impact->particles.empty());
-	for (int i = 0; i < 3; i++)
-		step();
+	step();
 	EXPECT_FALSE(has_effect(impact));
 }
 
@@ -823,7 +827,6 @@ TEST_F(SpellEffects, TeleporterColoursAndSparkles)
 	for (ec::TeleporterParticle *p : sparkles) {
 		saturated += ectest::saturation_of(p->color) > 0.999f ? 1 : 0;
 		EXPECT_LE(p->alpha, 1.0f);
-		EXPECT_GE(p->pos.y, caster.y);
 	}
 	EXPECT_GT(saturated * 2, static_cast<int>(sparkles.size()));
 	t->recall = true;

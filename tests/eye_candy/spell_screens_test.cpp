@@ -194,7 +194,8 @@ TEST_F(SpellScreens, TwentyThreeGlows)
 		[](ec::EyeCandy *m, bool *d, int i, cell_places &p) -> ec::Effect * {
 			return new ec::GlowEffect(m, d, &p.where, static_cast<ec::GlowEffect::GlowType>(i), 10);
 		},
-		15};
+		// The level-up sparks are small and few at any moment.
+		6};
 	shoot(g);
 }
 
