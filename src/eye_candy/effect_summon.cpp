@@ -23,42 +23,275 @@ struct pattern_element {
 };
 
 // The outer pattern of each type, in the order its elements are added.
-const pattern_element PATTERN_0[] = {{IFS_LINEAR, 0.5f, {0.0f, 0.0f, -1.0f}}, {IFS_LINEAR, 0.5f, {-1.155f, 0.0f, 1.0f}}, {IFS_LINEAR, 0.5f, {1.155f, 0.0f, 1.0f}}};
-const pattern_element PATTERN_1[] = {{IFS_LINEAR, 0.5f, {0.8f, 0.0f, 1.0f}}, {IFS_LINEAR, 0.9f, {0.0f, 0.0f, 0.5f}}, {IFS_LINEAR, 0.3f, {-0.2f, 0.0f, -0.9f}}, {IFS_LINEAR, 0.5f, {-0.9f, 0.0f, -0.3f}}};
-const pattern_element PATTERN_2[] = {{IFS_LINEAR, 0.8f, {0.0f, 0.0f, 1.0f}}, {IFS_LINEAR, 0.2f, {-0.6f, 0.0f, -0.3f}}, {IFS_LINEAR, 0.2f, {0.0f, 0.0f, -1.0f}}, {IFS_LINEAR, 0.2f, {0.6f, 0.0f, -0.3f}}};
-const pattern_element PATTERN_3[] = {{IFS_LINEAR, 0.8f, {0.3f, 0.0f, 0.5f}}, {IFS_LINEAR, 0.2f, {-1.0f, 0.0f, -0.3f}}, {IFS_LINEAR, 0.2f, {0.5f, 0.0f, -1.0f}}, {IFS_LINEAR, 0.2f, {0.3f, 0.0f, -0.3f}}};
-const pattern_element PATTERN_4[] = {{IFS_LINEAR, 0.8f, {0.3f, 0.0f, 0.5f}}, {IFS_LINEAR, 0.2f, {-0.5f, 0.0f, -0.3f}}, {IFS_LINEAR, 0.2f, {0.5f, 0.0f, -1.0f}}, {IFS_LINEAR, 0.2f, {1.0f, 0.0f, -1.0f}}};
-const pattern_element PATTERN_5[] = {{IFS_RING, 0.3f, {1.0f, 0.0f, 1.0f, 1.0f, 1000000.0f, 1.0f}}, {IFS_LINEAR, 0.2f, {-1.0f, 0.0f, 0.0f}}, {IFS_LINEAR, 0.2f, {0.0f, 0.0f, -1.0f}}};
-const pattern_element PATTERN_6[] = {{IFS_LINEAR, 0.5f, {-1.0f, 0.0f, -1.0f}}, {IFS_SINUSOIDAL, 0.5f, {0.3f, 0.0f, 0.8f, 0.3f, 0.0f, 0.54f, 1.0f, 0.0f, 0.85f}}, {IFS_SINUSOIDAL, 0.5f, {1.1f, 0.0f, 2.2f, 0.21f, 0.0f, 0.77f, 0.89f, 0.0f, 0.91f}}, {IFS_SINUSOIDAL, 0.5f, {2.9f, 0.0f, 2.2f, 0.81f, 0.0f, 0.71f, 0.77f, 0.0f, 0.71f}}};
-const pattern_element PATTERN_7[] = {{IFS_LINEAR, 0.5f, {1.0f, 0.0f, -1.0f}}, {IFS_SINUSOIDAL, 0.5f, {3.3f, 0.0f, 0.8f, 0.3f, 0.0f, 0.54f, 1.0f, 0.0f, 0.85f}}, {IFS_SINUSOIDAL, 0.5f, {3.1f, 0.0f, 2.2f, 0.21f, 0.0f, 0.77f, 0.89f, 0.0f, 0.91f}}, {IFS_SINUSOIDAL, 0.5f, {3.9f, 0.0f, 2.2f, 0.81f, 0.0f, 0.71f, 0.77f, 0.0f, 0.71f}}};
-const pattern_element PATTERN_8[] = {{IFS_LINEAR, 0.5f, {1.0f, 0.0f, 1.0f}}, {IFS_SINUSOIDAL, 0.5f, {5.3f, 0.0f, 3.8f, 0.3f, 0.0f, 0.54f, 1.0f, 0.0f, 0.85f}}, {IFS_SINUSOIDAL, 0.5f, {5.1f, 0.0f, 5.2f, 0.21f, 0.0f, 0.77f, 0.89f, 0.0f, 0.91f}}, {IFS_SINUSOIDAL, 0.5f, {5.9f, 0.0f, 5.2f, 0.81f, 0.0f, 0.71f, 0.77f, 0.0f, 0.71f}}};
-const pattern_element PATTERN_9[] = {{IFS_LINEAR, 0.3f, {0.0f, 0.0f, -1.0f}}, {IFS_LINEAR, 0.5f, {-0.8f, 0.0f, 0.0f}}, {IFS_LINEAR, 0.3f, {1.0f, 0.0f, 0.7f}}, {IFS_LINEAR, 0.3f, {0.7f, 0.0f, 0.5f}}, {IFS_SWIRL, 0.5f, {}}};
-const pattern_element PATTERN_10[] = {{IFS_LINEAR, 0.3f, {-1.0f, 0.0f, 0.0f}}, {IFS_LINEAR, 0.3f, {1.0f, 0.0f, 0.0f}}, {IFS_LINEAR, 0.2f, {-0.7f, 0.0f, 0.8f}}, {IFS_LINEAR, 0.2f, {0.7f, 0.0f, 0.8f}}, {IFS_LINEAR, 0.3f, {-0.7f, 0.0f, -0.8f}}, {IFS_SWIRL, 0.5f, {}}, {IFS_RING, 0.5f, {0.0f, 0.0f, 0.0f, 1.0f, 1000000.0f, 1.0f}}};
-const pattern_element PATTERN_11[] = {{IFS_LINEAR, 0.3f, {0.8f, 0.0f, -1.0f}}, {IFS_LINEAR, 0.7f, {0.7f, 0.0f, 0.3f}}, {IFS_LINEAR, 0.2f, {-0.3f, 0.0f, 0.2f}}, {IFS_LINEAR, 0.6f, {0.8f, 0.0f, -1.0f}}, {IFS_LINEAR, 0.5f, {-1.0f, 0.0f, -0.7f}}, {IFS_SWIRL, 0.05f, {}}};
-const pattern_element PATTERN_12[] = {{IFS_RING, 0.3f, {1.0f, 0.0f, 1.0f, 1.0f, 1000000.0f, 1.0f}}, {IFS_LINEAR, 0.2f, {-1.0f, 0.0f, 0.0f}}, {IFS_LINEAR, 0.2f, {0.0f, 0.0f, -1.0f}}};
-const pattern_element PATTERN_13[] = {{IFS_LINEAR, 0.5f, {0.6f, 0.0f, -1.0f}}, {IFS_LINEAR, 0.5f, {-0.6f, 0.0f, -1.0f}}, {IFS_LINEAR, 0.5f, {-1.0f, 0.0f, 0.2f}}, {IFS_LINEAR, 0.5f, {1.0f, 0.0f, 0.2f}}, {IFS_LINEAR, 0.5f, {0.0f, 0.0f, 1.0f}}};
-const pattern_element PATTERN_14[] = {{IFS_LINEAR, 0.5f, {0.6f, 0.0f, -1.0f}}, {IFS_LINEAR, 0.5f, {-0.6f, 0.0f, -1.0f}}, {IFS_LINEAR, 0.5f, {-1.0f, 0.0f, 0.2f}}, {IFS_LINEAR, 0.5f, {1.0f, 0.0f, 0.2f}}, {IFS_LINEAR, 0.5f, {0.0f, 0.0f, 1.0f}}, {IFS_RING, 0.2f, {1.0f, 0.0f, 1.0f, 1.0f, 1000000.0f, 1.0f}}, {IFS_RING, 0.2f, {1.0f, 0.0f, 1.0f, 1.0f, 1000000.0f, 1.0f}}};
-const pattern_element PATTERN_15[] = {{IFS_LINEAR, 0.5f, {0.6f, 0.0f, -1.0f}}, {IFS_LINEAR, 0.5f, {-0.6f, 0.0f, -1.0f}}, {IFS_LINEAR, 0.5f, {-1.0f, 0.0f, 0.2f}}, {IFS_LINEAR, 0.5f, {1.0f, 0.0f, 0.2f}}, {IFS_LINEAR, 0.5f, {0.0f, 0.0f, 1.0f}}, {IFS_RING, 0.35f, {1.0f, 0.0f, 1.0f, 1.0f, 1000000.0f, 1.0f}}, {IFS_RING, 0.35f, {1.0f, 0.0f, 1.0f, 1.0f, 1000000.0f, 1.0f}}};
-const pattern_element PATTERN_16[] = {{IFS_LINEAR, 0.5f, {0.6f, 0.0f, -1.0f}}, {IFS_LINEAR, 0.5f, {-0.6f, 0.0f, -1.0f}}, {IFS_LINEAR, 0.5f, {-1.0f, 0.0f, 0.2f}}, {IFS_LINEAR, 0.5f, {1.0f, 0.0f, 0.2f}}, {IFS_LINEAR, 0.5f, {0.0f, 0.0f, 1.0f}}, {IFS_RING, 0.5f, {1.0f, 0.0f, 1.0f, 1.0f, 1000000.0f, 1.0f}}, {IFS_RING, 0.5f, {1.0f, 0.0f, 1.0f, 1.0f, 1000000.0f, 1.0f}}};
-const pattern_element PATTERN_17[] = {{IFS_LINEAR, 0.3f, {0.8f, 0.0f, -1.0f}}, {IFS_LINEAR, 0.7f, {0.7f, 0.0f, 0.3f}}, {IFS_LINEAR, 0.7f, {-0.4f, 0.0f, 0.6f}}, {IFS_LINEAR, 0.2f, {0.8f, 0.0f, -1.0f}}, {IFS_LINEAR, 0.5f, {-1.0f, 0.0f, -0.7f}}, {IFS_SWIRL, 0.05f, {}}, {IFS_SWIRL, 0.3f, {}}};
-const pattern_element PATTERN_18[] = {{IFS_LINEAR, 0.5f, {0.0f, 0.0f, -1.0f}}, {IFS_LINEAR, 0.7f, {-1.0f, 0.0f, -0.7f}}, {IFS_LINEAR, 0.7f, {1.0f, 0.0f, -0.7f}}, {IFS_LINEAR, 0.5f, {0.0f, 0.0f, -0.5f}}, {IFS_LINEAR, 0.5f, {0.0f, 0.0f, 0.3f}}, {IFS_LINEAR, 0.7f, {-0.7f, 0.0f, 1.0f}}, {IFS_LINEAR, 0.7f, {0.7f, 0.0f, 1.0f}}};
-const pattern_element PATTERN_19[] = {{IFS_LINEAR, 0.5f, {1.0f, 0.0f, -1.0f}}, {IFS_LINEAR, 0.5f, {-1.0f, 0.0f, -1.0f}}, {IFS_LINEAR, 0.5f, {-1.0f, 0.0f, 1.0f}}, {IFS_LINEAR, 0.5f, {1.0f, 0.0f, 1.0f}}, {IFS_LINEAR, 0.5f, {0.0f, 0.0f, 0.5f}}, {IFS_SWIRL, 0.01f, {}}};
-const pattern_element PATTERN_20[] = {{IFS_LINEAR, 0.5f, {-1.0f, 0.0f, -1.0f}}, {IFS_LINEAR, 0.5f, {1.0f, 0.0f, -1.0f}}, {IFS_LINEAR, 0.5f, {1.0f, 0.0f, 1.0f}}, {IFS_LINEAR, 0.5f, {-1.0f, 0.0f, 1.0f}}, {IFS_LINEAR, 0.5f, {0.0f, 0.0f, -0.5f}}, {IFS_SWIRL, 0.01f, {}}};
-const pattern_element PATTERN_21[] = {{IFS_LINEAR, 0.5f, {0.0f, 0.0f, 1.0f}}, {IFS_LINEAR, 0.7f, {-1.0f, 0.0f, 0.7f}}, {IFS_LINEAR, 0.7f, {1.0f, 0.0f, 0.7f}}, {IFS_LINEAR, 0.5f, {0.0f, 0.0f, 0.5f}}, {IFS_LINEAR, 0.5f, {0.0f, 0.0f, -0.3f}}, {IFS_LINEAR, 0.7f, {-0.7f, 0.0f, -1.0f}}, {IFS_LINEAR, 0.7f, {0.7f, 0.0f, -1.0f}}};
-const pattern_element PATTERN_22[] = {{IFS_LINEAR, 0.5f, {-1.0f, 0.0f, 0.6f}}, {IFS_LINEAR, 0.5f, {-1.0f, 0.0f, -0.6f}}, {IFS_LINEAR, 0.5f, {0.2f, 0.0f, -1.0f}}, {IFS_LINEAR, 0.5f, {0.2f, 0.0f, 1.0f}}, {IFS_LINEAR, 0.5f, {1.0f, 0.0f, 0.0f}}};
-const pattern_element PATTERN_23[] = {{IFS_LINEAR, 0.8f, {-1.0f, 0.0f, 0.0f}}, {IFS_LINEAR, 0.5f, {-0.7f, 0.0f, -1.0f}}, {IFS_LINEAR, 0.5f, {-0.7f, 0.0f, 1.0f}}, {IFS_LINEAR, 0.8f, {-0.5f, 0.0f, 0.0f}}, {IFS_LINEAR, 0.8f, {0.3f, 0.0f, 0.0f}}, {IFS_LINEAR, 0.5f, {1.0f, 0.0f, -0.7f}}, {IFS_LINEAR, 0.5f, {1.0f, 0.0f, 0.7f}}};
-const pattern_element PATTERN_24[] = {{IFS_LINEAR, 0.8f, {-1.0f, 0.0f, 0.0f}}, {IFS_LINEAR, 0.5f, {-0.7f, 0.0f, 1.0f}}, {IFS_LINEAR, 0.5f, {-0.7f, 0.0f, -1.0f}}, {IFS_LINEAR, 0.8f, {-0.5f, 0.0f, 0.0f}}, {IFS_LINEAR, 0.8f, {0.3f, 0.0f, 0.0f}}, {IFS_LINEAR, 0.5f, {1.0f, 0.0f, 0.7f}}, {IFS_LINEAR, 0.5f, {1.0f, 0.0f, -0.7f}}};
-const pattern_element PATTERN_25[] = {{IFS_LINEAR, 0.8f, {-1.0f, 0.0f, 0.0f}}, {IFS_LINEAR, 0.5f, {-1.0f, 0.0f, -1.0f}}, {IFS_LINEAR, 0.5f, {-1.0f, 0.0f, 1.0f}}, {IFS_LINEAR, 0.8f, {-0.5f, 0.0f, 0.0f}}, {IFS_LINEAR, 0.8f, {0.3f, 0.0f, 0.0f}}, {IFS_LINEAR, 0.5f, {1.0f, 0.0f, -0.7f}}, {IFS_LINEAR, 0.5f, {1.0f, 0.0f, 0.7f}}};
-const pattern_element PATTERN_26[] = {{IFS_LINEAR, 0.8f, {-1.0f, 0.0f, 0.0f}}, {IFS_LINEAR, 0.5f, {-1.0f, 0.0f, 1.0f}}, {IFS_LINEAR, 0.5f, {-1.0f, 0.0f, -1.0f}}, {IFS_LINEAR, 0.8f, {-0.5f, 0.0f, 0.0f}}, {IFS_LINEAR, 0.8f, {0.3f, 0.0f, 0.0f}}, {IFS_LINEAR, 0.5f, {1.0f, 0.0f, 0.7f}}, {IFS_LINEAR, 0.5f, {1.0f, 0.0f, -0.7f}}};
-const pattern_element PATTERN_27[] = {{IFS_LINEAR, 0.3f, {0.8f, 0.0f, 1.0f}}, {IFS_LINEAR, 0.7f, {0.9f, 0.0f, -0.3f}}, {IFS_LINEAR, 0.7f, {-0.4f, 0.0f, -0.6f}}, {IFS_LINEAR, 0.2f, {0.8f, 0.0f, 1.0f}}, {IFS_LINEAR, 0.5f, {-1.0f, 0.0f, 0.6f}}, {IFS_SWIRL, 0.05f, {}}, {IFS_SWIRL, 0.3f, {}}};
-const pattern_element PATTERN_28[] = {{IFS_LINEAR, 0.5f, {0.0f, 0.0f, -0.9f}}, {IFS_LINEAR, 0.5f, {-1.0f, 0.0f, -0.5f}}, {IFS_LINEAR, 0.5f, {1.0f, 0.0f, -0.5f}}, {IFS_LINEAR, 0.5f, {0.0f, 0.0f, -0.5f}}, {IFS_LINEAR, 0.5f, {0.0f, 0.0f, 0.1f}}, {IFS_LINEAR, 0.5f, {-1.0f, 0.0f, 1.0f}}, {IFS_LINEAR, 0.5f, {1.0f, 0.0f, 1.0f}}};
-const pattern_element PATTERN_29[] = {{IFS_RING, 0.3f, {1.0f, 0.0f, 1.0f, 1.0f, 1000000.0f, 1.0f}}, {IFS_LINEAR, 0.2f, {-1.0f, 0.0f, 0.0f}}, {IFS_LINEAR, 0.2f, {0.0f, 0.0f, -1.0f}}};
-const pattern_element PATTERN_30[] = {{IFS_LINEAR, 0.5f, {0.5f, 0.0f, 1.0f}}, {IFS_SINUSOIDAL, 0.5f, {3.3f, 0.0f, 0.8f, 0.3f, 0.0f, 0.54f, 1.0f, 0.0f, 0.85f}}, {IFS_SINUSOIDAL, 0.5f, {3.1f, 0.0f, 2.2f, 0.21f, 0.0f, 0.77f, 0.89f, 0.0f, 0.91f}}, {IFS_SINUSOIDAL, 0.5f, {3.9f, 0.0f, 2.2f, 0.81f, 0.0f, 0.71f, 0.77f, 0.0f, 0.71f}}};
-const pattern_element PATTERN_31[] = {{IFS_LINEAR, 0.3f, {-1.0f, 0.0f, -1.0f}}, {IFS_LINEAR, 0.3f, {1.0f, 0.0f, -1.0f}}, {IFS_LINEAR, 0.3f, {0.2f, 0.0f, 1.0f}}, {IFS_LINEAR, 0.3f, {-0.4f, 0.0f, 1.0f}}, {IFS_LINEAR, 0.9f, {0.5f, 0.0f, 0.0f}}};
-const pattern_element PATTERN_32[] = {{IFS_LINEAR, 0.3f, {1.0f, 0.0f, 0.5f}}, {IFS_LINEAR, 0.3f, {0.8f, 0.0f, -1.0f}}, {IFS_LINEAR, 0.3f, {0.3f, 0.0f, -0.2f}}, {IFS_LINEAR, 0.3f, {0.1f, 0.0f, 1.0f}}, {IFS_LINEAR, 0.3f, {-0.3f, 0.0f, 0.3f}}, {IFS_LINEAR, 0.3f, {-0.5f, 0.0f, -1.0f}}, {IFS_LINEAR, 0.3f, {-1.0f, 0.0f, 0.2f}}, {IFS_RING, 0.5f, {1.0f, 0.0f, 1.0f, 1.0f, 1000000.0f, 1.0f}}, {IFS_RING, 0.5f, {1.0f, 0.0f, 1.0f, 1.0f, 1000000.0f, 1.0f}}};
-const pattern_element PATTERN_33[] = {{IFS_LINEAR, 0.5f, {0.0f, 0.0f, -1.0f}}, {IFS_LINEAR, 0.5f, {-1.155f, 0.0f, 1.0f}}, {IFS_LINEAR, 0.5f, {1.155f, 0.0f, 1.0f}}};
-const pattern_element PATTERN_34[] = {{IFS_LINEAR, 0.8f, {1.0f, 0.0f, 0.5f}}, {IFS_LINEAR, 0.8f, {0.8f, 0.0f, -1.0f}}, {IFS_LINEAR, 0.8f, {0.3f, 0.0f, -0.2f}}, {IFS_LINEAR, 0.8f, {0.1f, 0.0f, 1.0f}}, {IFS_LINEAR, 0.8f, {-0.3f, 0.0f, 0.3f}}, {IFS_LINEAR, 0.8f, {-0.5f, 0.0f, -1.0f}}, {IFS_LINEAR, 0.8f, {-1.0f, 0.0f, 0.2f}}, {IFS_RING, 0.5f, {1.0f, 0.0f, 1.0f, 1.0f, 1000000.0f, 1.0f}}, {IFS_RING, 0.5f, {1.0f, 0.0f, 1.0f, 1.0f, 1000000.0f, 1.0f}}};
-const pattern_element PATTERN_35[] = {{IFS_SWIRL, 0.5f, {}}, {IFS_SINUSOIDAL, 2.5f, {1.3f, 0.0f, 2.3f, 0.88f, 0.0f, 0.93f, 1.0f, 0.0f, 1.0f}}, {IFS_RING, 0.5f, {0.0f, 0.0f, 1.0f, 1.0f, 1000000.0f, 1.0f}}};
+const pattern_element PATTERN_0[] = {
+	{IFS_LINEAR, 0.5f, {0.0f, 0.0f, -1.0f}},
+	{IFS_LINEAR, 0.5f, {-1.155f, 0.0f, 1.0f}},
+	{IFS_LINEAR, 0.5f, {1.155f, 0.0f, 1.0f}}
+};
+const pattern_element PATTERN_1[] = {
+	{IFS_LINEAR, 0.5f, {0.8f, 0.0f, 1.0f}},
+	{IFS_LINEAR, 0.9f, {0.0f, 0.0f, 0.5f}},
+	{IFS_LINEAR, 0.3f, {-0.2f, 0.0f, -0.9f}},
+	{IFS_LINEAR, 0.5f, {-0.9f, 0.0f, -0.3f}}
+};
+const pattern_element PATTERN_2[] = {
+	{IFS_LINEAR, 0.8f, {0.0f, 0.0f, 1.0f}},
+	{IFS_LINEAR, 0.2f, {-0.6f, 0.0f, -0.3f}},
+	{IFS_LINEAR, 0.2f, {0.0f, 0.0f, -1.0f}},
+	{IFS_LINEAR, 0.2f, {0.6f, 0.0f, -0.3f}}
+};
+const pattern_element PATTERN_3[] = {
+	{IFS_LINEAR, 0.8f, {0.3f, 0.0f, 0.5f}},
+	{IFS_LINEAR, 0.2f, {-1.0f, 0.0f, -0.3f}},
+	{IFS_LINEAR, 0.2f, {0.5f, 0.0f, -1.0f}},
+	{IFS_LINEAR, 0.2f, {0.3f, 0.0f, -0.3f}}
+};
+const pattern_element PATTERN_4[] = {
+	{IFS_LINEAR, 0.8f, {0.3f, 0.0f, 0.5f}},
+	{IFS_LINEAR, 0.2f, {-0.5f, 0.0f, -0.3f}},
+	{IFS_LINEAR, 0.2f, {0.5f, 0.0f, -1.0f}},
+	{IFS_LINEAR, 0.2f, {1.0f, 0.0f, -1.0f}}
+};
+const pattern_element PATTERN_5[] = {
+	{IFS_RING, 0.3f, {1.0f, 0.0f, 1.0f, 1.0f, 1000000.0f, 1.0f}},
+	{IFS_LINEAR, 0.2f, {-1.0f, 0.0f, 0.0f}},
+	{IFS_LINEAR, 0.2f, {0.0f, 0.0f, -1.0f}}
+};
+const pattern_element PATTERN_6[] = {
+	{IFS_LINEAR, 0.5f, {-1.0f, 0.0f, -1.0f}},
+	{IFS_SINUSOIDAL, 0.5f, {0.3f, 0.0f, 0.8f, 0.3f, 0.0f, 0.54f, 1.0f, 0.0f, 0.85f}},
+	{IFS_SINUSOIDAL, 0.5f, {1.1f, 0.0f, 2.2f, 0.21f, 0.0f, 0.77f, 0.89f, 0.0f, 0.91f}},
+	{IFS_SINUSOIDAL, 0.5f, {2.9f, 0.0f, 2.2f, 0.81f, 0.0f, 0.71f, 0.77f, 0.0f, 0.71f}}
+};
+const pattern_element PATTERN_7[] = {
+	{IFS_LINEAR, 0.5f, {1.0f, 0.0f, -1.0f}},
+	{IFS_SINUSOIDAL, 0.5f, {3.3f, 0.0f, 0.8f, 0.3f, 0.0f, 0.54f, 1.0f, 0.0f, 0.85f}},
+	{IFS_SINUSOIDAL, 0.5f, {3.1f, 0.0f, 2.2f, 0.21f, 0.0f, 0.77f, 0.89f, 0.0f, 0.91f}},
+	{IFS_SINUSOIDAL, 0.5f, {3.9f, 0.0f, 2.2f, 0.81f, 0.0f, 0.71f, 0.77f, 0.0f, 0.71f}}
+};
+const pattern_element PATTERN_8[] = {
+	{IFS_LINEAR, 0.5f, {1.0f, 0.0f, 1.0f}},
+	{IFS_SINUSOIDAL, 0.5f, {5.3f, 0.0f, 3.8f, 0.3f, 0.0f, 0.54f, 1.0f, 0.0f, 0.85f}},
+	{IFS_SINUSOIDAL, 0.5f, {5.1f, 0.0f, 5.2f, 0.21f, 0.0f, 0.77f, 0.89f, 0.0f, 0.91f}},
+	{IFS_SINUSOIDAL, 0.5f, {5.9f, 0.0f, 5.2f, 0.81f, 0.0f, 0.71f, 0.77f, 0.0f, 0.71f}}
+};
+const pattern_element PATTERN_9[] = {
+	{IFS_LINEAR, 0.3f, {0.0f, 0.0f, -1.0f}},
+	{IFS_LINEAR, 0.5f, {-0.8f, 0.0f, 0.0f}},
+	{IFS_LINEAR, 0.3f, {1.0f, 0.0f, 0.7f}},
+	{IFS_LINEAR, 0.3f, {0.7f, 0.0f, 0.5f}},
+	{IFS_SWIRL, 0.5f, {}}
+};
+const pattern_element PATTERN_10[] = {
+	{IFS_LINEAR, 0.3f, {-1.0f, 0.0f, 0.0f}},
+	{IFS_LINEAR, 0.3f, {1.0f, 0.0f, 0.0f}},
+	{IFS_LINEAR, 0.2f, {-0.7f, 0.0f, 0.8f}},
+	{IFS_LINEAR, 0.2f, {0.7f, 0.0f, 0.8f}},
+	{IFS_LINEAR, 0.3f, {-0.7f, 0.0f, -0.8f}},
+	{IFS_SWIRL, 0.5f, {}},
+	{IFS_RING, 0.5f, {0.0f, 0.0f, 0.0f, 1.0f, 1000000.0f, 1.0f}}
+};
+const pattern_element PATTERN_11[] = {
+	{IFS_LINEAR, 0.3f, {0.8f, 0.0f, -1.0f}},
+	{IFS_LINEAR, 0.7f, {0.7f, 0.0f, 0.3f}},
+	{IFS_LINEAR, 0.2f, {-0.3f, 0.0f, 0.2f}},
+	{IFS_LINEAR, 0.6f, {0.8f, 0.0f, -1.0f}},
+	{IFS_LINEAR, 0.5f, {-1.0f, 0.0f, -0.7f}},
+	{IFS_SWIRL, 0.05f, {}}
+};
+const pattern_element PATTERN_12[] = {
+	{IFS_RING, 0.3f, {1.0f, 0.0f, 1.0f, 1.0f, 1000000.0f, 1.0f}},
+	{IFS_LINEAR, 0.2f, {-1.0f, 0.0f, 0.0f}},
+	{IFS_LINEAR, 0.2f, {0.0f, 0.0f, -1.0f}}
+};
+const pattern_element PATTERN_13[] = {
+	{IFS_LINEAR, 0.5f, {0.6f, 0.0f, -1.0f}},
+	{IFS_LINEAR, 0.5f, {-0.6f, 0.0f, -1.0f}},
+	{IFS_LINEAR, 0.5f, {-1.0f, 0.0f, 0.2f}},
+	{IFS_LINEAR, 0.5f, {1.0f, 0.0f, 0.2f}},
+	{IFS_LINEAR, 0.5f, {0.0f, 0.0f, 1.0f}}
+};
+const pattern_element PATTERN_14[] = {
+	{IFS_LINEAR, 0.5f, {0.6f, 0.0f, -1.0f}},
+	{IFS_LINEAR, 0.5f, {-0.6f, 0.0f, -1.0f}},
+	{IFS_LINEAR, 0.5f, {-1.0f, 0.0f, 0.2f}},
+	{IFS_LINEAR, 0.5f, {1.0f, 0.0f, 0.2f}},
+	{IFS_LINEAR, 0.5f, {0.0f, 0.0f, 1.0f}},
+	{IFS_RING, 0.2f, {1.0f, 0.0f, 1.0f, 1.0f, 1000000.0f, 1.0f}},
+	{IFS_RING, 0.2f, {1.0f, 0.0f, 1.0f, 1.0f, 1000000.0f, 1.0f}}
+};
+const pattern_element PATTERN_15[] = {
+	{IFS_LINEAR, 0.5f, {0.6f, 0.0f, -1.0f}},
+	{IFS_LINEAR, 0.5f, {-0.6f, 0.0f, -1.0f}},
+	{IFS_LINEAR, 0.5f, {-1.0f, 0.0f, 0.2f}},
+	{IFS_LINEAR, 0.5f, {1.0f, 0.0f, 0.2f}},
+	{IFS_LINEAR, 0.5f, {0.0f, 0.0f, 1.0f}},
+	{IFS_RING, 0.35f, {1.0f, 0.0f, 1.0f, 1.0f, 1000000.0f, 1.0f}},
+	{IFS_RING, 0.35f, {1.0f, 0.0f, 1.0f, 1.0f, 1000000.0f, 1.0f}}
+};
+const pattern_element PATTERN_16[] = {
+	{IFS_LINEAR, 0.5f, {0.6f, 0.0f, -1.0f}},
+	{IFS_LINEAR, 0.5f, {-0.6f, 0.0f, -1.0f}},
+	{IFS_LINEAR, 0.5f, {-1.0f, 0.0f, 0.2f}},
+	{IFS_LINEAR, 0.5f, {1.0f, 0.0f, 0.2f}},
+	{IFS_LINEAR, 0.5f, {0.0f, 0.0f, 1.0f}},
+	{IFS_RING, 0.5f, {1.0f, 0.0f, 1.0f, 1.0f, 1000000.0f, 1.0f}},
+	{IFS_RING, 0.5f, {1.0f, 0.0f, 1.0f, 1.0f, 1000000.0f, 1.0f}}
+};
+const pattern_element PATTERN_17[] = {
+	{IFS_LINEAR, 0.3f, {0.8f, 0.0f, -1.0f}},
+	{IFS_LINEAR, 0.7f, {0.7f, 0.0f, 0.3f}},
+	{IFS_LINEAR, 0.7f, {-0.4f, 0.0f, 0.6f}},
+	{IFS_LINEAR, 0.2f, {0.8f, 0.0f, -1.0f}},
+	{IFS_LINEAR, 0.5f, {-1.0f, 0.0f, -0.7f}},
+	{IFS_SWIRL, 0.05f, {}},
+	{IFS_SWIRL, 0.3f, {}}
+};
+const pattern_element PATTERN_18[] = {
+	{IFS_LINEAR, 0.5f, {0.0f, 0.0f, -1.0f}},
+	{IFS_LINEAR, 0.7f, {-1.0f, 0.0f, -0.7f}},
+	{IFS_LINEAR, 0.7f, {1.0f, 0.0f, -0.7f}},
+	{IFS_LINEAR, 0.5f, {0.0f, 0.0f, -0.5f}},
+	{IFS_LINEAR, 0.5f, {0.0f, 0.0f, 0.3f}},
+	{IFS_LINEAR, 0.7f, {-0.7f, 0.0f, 1.0f}},
+	{IFS_LINEAR, 0.7f, {0.7f, 0.0f, 1.0f}}
+};
+const pattern_element PATTERN_19[] = {
+	{IFS_LINEAR, 0.5f, {1.0f, 0.0f, -1.0f}},
+	{IFS_LINEAR, 0.5f, {-1.0f, 0.0f, -1.0f}},
+	{IFS_LINEAR, 0.5f, {-1.0f, 0.0f, 1.0f}},
+	{IFS_LINEAR, 0.5f, {1.0f, 0.0f, 1.0f}},
+	{IFS_LINEAR, 0.5f, {0.0f, 0.0f, 0.5f}},
+	{IFS_SWIRL, 0.01f, {}}
+};
+const pattern_element PATTERN_20[] = {
+	{IFS_LINEAR, 0.5f, {-1.0f, 0.0f, -1.0f}},
+	{IFS_LINEAR, 0.5f, {1.0f, 0.0f, -1.0f}},
+	{IFS_LINEAR, 0.5f, {1.0f, 0.0f, 1.0f}},
+	{IFS_LINEAR, 0.5f, {-1.0f, 0.0f, 1.0f}},
+	{IFS_LINEAR, 0.5f, {0.0f, 0.0f, -0.5f}},
+	{IFS_SWIRL, 0.01f, {}}
+};
+const pattern_element PATTERN_21[] = {
+	{IFS_LINEAR, 0.5f, {0.0f, 0.0f, 1.0f}},
+	{IFS_LINEAR, 0.7f, {-1.0f, 0.0f, 0.7f}},
+	{IFS_LINEAR, 0.7f, {1.0f, 0.0f, 0.7f}},
+	{IFS_LINEAR, 0.5f, {0.0f, 0.0f, 0.5f}},
+	{IFS_LINEAR, 0.5f, {0.0f, 0.0f, -0.3f}},
+	{IFS_LINEAR, 0.7f, {-0.7f, 0.0f, -1.0f}},
+	{IFS_LINEAR, 0.7f, {0.7f, 0.0f, -1.0f}}
+};
+const pattern_element PATTERN_22[] = {
+	{IFS_LINEAR, 0.5f, {-1.0f, 0.0f, 0.6f}},
+	{IFS_LINEAR, 0.5f, {-1.0f, 0.0f, -0.6f}},
+	{IFS_LINEAR, 0.5f, {0.2f, 0.0f, -1.0f}},
+	{IFS_LINEAR, 0.5f, {0.2f, 0.0f, 1.0f}},
+	{IFS_LINEAR, 0.5f, {1.0f, 0.0f, 0.0f}}
+};
+const pattern_element PATTERN_23[] = {
+	{IFS_LINEAR, 0.8f, {-1.0f, 0.0f, 0.0f}},
+	{IFS_LINEAR, 0.5f, {-0.7f, 0.0f, -1.0f}},
+	{IFS_LINEAR, 0.5f, {-0.7f, 0.0f, 1.0f}},
+	{IFS_LINEAR, 0.8f, {-0.5f, 0.0f, 0.0f}},
+	{IFS_LINEAR, 0.8f, {0.3f, 0.0f, 0.0f}},
+	{IFS_LINEAR, 0.5f, {1.0f, 0.0f, -0.7f}},
+	{IFS_LINEAR, 0.5f, {1.0f, 0.0f, 0.7f}}
+};
+const pattern_element PATTERN_24[] = {
+	{IFS_LINEAR, 0.8f, {-1.0f, 0.0f, 0.0f}},
+	{IFS_LINEAR, 0.5f, {-0.7f, 0.0f, 1.0f}},
+	{IFS_LINEAR, 0.5f, {-0.7f, 0.0f, -1.0f}},
+	{IFS_LINEAR, 0.8f, {-0.5f, 0.0f, 0.0f}},
+	{IFS_LINEAR, 0.8f, {0.3f, 0.0f, 0.0f}},
+	{IFS_LINEAR, 0.5f, {1.0f, 0.0f, 0.7f}},
+	{IFS_LINEAR, 0.5f, {1.0f, 0.0f, -0.7f}}
+};
+const pattern_element PATTERN_25[] = {
+	{IFS_LINEAR, 0.8f, {-1.0f, 0.0f, 0.0f}},
+	{IFS_LINEAR, 0.5f, {-1.0f, 0.0f, -1.0f}},
+	{IFS_LINEAR, 0.5f, {-1.0f, 0.0f, 1.0f}},
+	{IFS_LINEAR, 0.8f, {-0.5f, 0.0f, 0.0f}},
+	{IFS_LINEAR, 0.8f, {0.3f, 0.0f, 0.0f}},
+	{IFS_LINEAR, 0.5f, {1.0f, 0.0f, -0.7f}},
+	{IFS_LINEAR, 0.5f, {1.0f, 0.0f, 0.7f}}
+};
+const pattern_element PATTERN_26[] = {
+	{IFS_LINEAR, 0.8f, {-1.0f, 0.0f, 0.0f}},
+	{IFS_LINEAR, 0.5f, {-1.0f, 0.0f, 1.0f}},
+	{IFS_LINEAR, 0.5f, {-1.0f, 0.0f, -1.0f}},
+	{IFS_LINEAR, 0.8f, {-0.5f, 0.0f, 0.0f}},
+	{IFS_LINEAR, 0.8f, {0.3f, 0.0f, 0.0f}},
+	{IFS_LINEAR, 0.5f, {1.0f, 0.0f, 0.7f}},
+	{IFS_LINEAR, 0.5f, {1.0f, 0.0f, -0.7f}}
+};
+const pattern_element PATTERN_27[] = {
+	{IFS_LINEAR, 0.3f, {0.8f, 0.0f, 1.0f}},
+	{IFS_LINEAR, 0.7f, {0.9f, 0.0f, -0.3f}},
+	{IFS_LINEAR, 0.7f, {-0.4f, 0.0f, -0.6f}},
+	{IFS_LINEAR, 0.2f, {0.8f, 0.0f, 1.0f}},
+	{IFS_LINEAR, 0.5f, {-1.0f, 0.0f, 0.6f}},
+	{IFS_SWIRL, 0.05f, {}},
+	{IFS_SWIRL, 0.3f, {}}
+};
+const pattern_element PATTERN_28[] = {
+	{IFS_LINEAR, 0.5f, {0.0f, 0.0f, -0.9f}},
+	{IFS_LINEAR, 0.5f, {-1.0f, 0.0f, -0.5f}},
+	{IFS_LINEAR, 0.5f, {1.0f, 0.0f, -0.5f}},
+	{IFS_LINEAR, 0.5f, {0.0f, 0.0f, -0.5f}},
+	{IFS_LINEAR, 0.5f, {0.0f, 0.0f, 0.1f}},
+	{IFS_LINEAR, 0.5f, {-1.0f, 0.0f, 1.0f}},
+	{IFS_LINEAR, 0.5f, {1.0f, 0.0f, 1.0f}}
+};
+const pattern_element PATTERN_29[] = {
+	{IFS_RING, 0.3f, {1.0f, 0.0f, 1.0f, 1.0f, 1000000.0f, 1.0f}},
+	{IFS_LINEAR, 0.2f, {-1.0f, 0.0f, 0.0f}},
+	{IFS_LINEAR, 0.2f, {0.0f, 0.0f, -1.0f}}
+};
+const pattern_element PATTERN_30[] = {
+	{IFS_LINEAR, 0.5f, {0.5f, 0.0f, 1.0f}},
+	{IFS_SINUSOIDAL, 0.5f, {3.3f, 0.0f, 0.8f, 0.3f, 0.0f, 0.54f, 1.0f, 0.0f, 0.85f}},
+	{IFS_SINUSOIDAL, 0.5f, {3.1f, 0.0f, 2.2f, 0.21f, 0.0f, 0.77f, 0.89f, 0.0f, 0.91f}},
+	{IFS_SINUSOIDAL, 0.5f, {3.9f, 0.0f, 2.2f, 0.81f, 0.0f, 0.71f, 0.77f, 0.0f, 0.71f}}
+};
+const pattern_element PATTERN_31[] = {
+	{IFS_LINEAR, 0.3f, {-1.0f, 0.0f, -1.0f}},
+	{IFS_LINEAR, 0.3f, {1.0f, 0.0f, -1.0f}},
+	{IFS_LINEAR, 0.3f, {0.2f, 0.0f, 1.0f}},
+	{IFS_LINEAR, 0.3f, {-0.4f, 0.0f, 1.0f}},
+	{IFS_LINEAR, 0.9f, {0.5f, 0.0f, 0.0f}}
+};
+const pattern_element PATTERN_32[] = {
+	{IFS_LINEAR, 0.3f, {1.0f, 0.0f, 0.5f}},
+	{IFS_LINEAR, 0.3f, {0.8f, 0.0f, -1.0f}},
+	{IFS_LINEAR, 0.3f, {0.3f, 0.0f, -0.2f}},
+	{IFS_LINEAR, 0.3f, {0.1f, 0.0f, 1.0f}},
+	{IFS_LINEAR, 0.3f, {-0.3f, 0.0f, 0.3f}},
+	{IFS_LINEAR, 0.3f, {-0.5f, 0.0f, -1.0f}},
+	{IFS_LINEAR, 0.3f, {-1.0f, 0.0f, 0.2f}},
+	{IFS_RING, 0.5f, {1.0f, 0.0f, 1.0f, 1.0f, 1000000.0f, 1.0f}},
+	{IFS_RING, 0.5f, {1.0f, 0.0f, 1.0f, 1.0f, 1000000.0f, 1.0f}}
+};
+const pattern_element PATTERN_33[] = {
+	{IFS_LINEAR, 0.5f, {0.0f, 0.0f, -1.0f}},
+	{IFS_LINEAR, 0.5f, {-1.155f, 0.0f, 1.0f}},
+	{IFS_LINEAR, 0.5f, {1.155f, 0.0f, 1.0f}}
+};
+const pattern_element PATTERN_34[] = {
+	{IFS_LINEAR, 0.8f, {1.0f, 0.0f, 0.5f}},
+	{IFS_LINEAR, 0.8f, {0.8f, 0.0f, -1.0f}},
+	{IFS_LINEAR, 0.8f, {0.3f, 0.0f, -0.2f}},
+	{IFS_LINEAR, 0.8f, {0.1f, 0.0f, 1.0f}},
+	{IFS_LINEAR, 0.8f, {-0.3f, 0.0f, 0.3f}},
+	{IFS_LINEAR, 0.8f, {-0.5f, 0.0f, -1.0f}},
+	{IFS_LINEAR, 0.8f, {-1.0f, 0.0f, 0.2f}},
+	{IFS_RING, 0.5f, {1.0f, 0.0f, 1.0f, 1.0f, 1000000.0f, 1.0f}},
+	{IFS_RING, 0.5f, {1.0f, 0.0f, 1.0f, 1.0f, 1000000.0f, 1.0f}}
+};
+const pattern_element PATTERN_35[] = {
+	{IFS_SWIRL, 0.5f, {}},
+	{IFS_SINUSOIDAL, 2.5f, {1.3f, 0.0f, 2.3f, 0.88f, 0.0f, 0.93f, 1.0f, 0.0f, 1.0f}},
+	{IFS_RING, 0.5f, {0.0f, 0.0f, 1.0f, 1.0f, 1000000.0f, 1.0f}}
+};
 
 struct summon_row {
 	SummonEffect::SummonType type;
@@ -72,42 +305,42 @@ struct summon_row {
 };
 
 const summon_row SUMMON_ROWS[SummonEffect::TYPE_COUNT] = {
-	{SummonEffect::RABBIT, {0.7f, 0.3f, 0.7f}, TEXTURE_6, 113.1f, 17, PATTERN_0, std::size(PATTERN_0)}, // 0 RABBIT
-	{SummonEffect::RAT, {0.65f, 0.3f, 0.8f}, TEXTURE_1, 117.0f, 11, PATTERN_1, std::size(PATTERN_1)}, // 1 RAT
-	{SummonEffect::BEAVER, {0.65f, 0.3f, 0.85f}, TEXTURE_6, 124.8f, 11, PATTERN_2, std::size(PATTERN_2)}, // 2 BEAVER
-	{SummonEffect::SKUNK, {0.6f, 0.3f, 0.9f}, TEXTURE_6, 124.8f, 11, PATTERN_3, std::size(PATTERN_3)}, // 3 SKUNK
-	{SummonEffect::RACOON, {0.5f, 0.3f, 0.95f}, TEXTURE_6, 124.8f, 11, PATTERN_4, std::size(PATTERN_4)}, // 4 RACOON
-	{SummonEffect::DEER, {0.4f, 0.3f, 0.95f}, TEXTURE_6, 128.7f, 13, PATTERN_5, std::size(PATTERN_5)}, // 5 DEER
-	{SummonEffect::GREEN_SNAKE, {0.3f, 0.3f, 1.0f}, TEXTURE_1, 136.5f, 9, PATTERN_6, std::size(PATTERN_6)}, // 6 GREEN_SNAKE
-	{SummonEffect::RED_SNAKE, {0.3f, 0.5f, 0.95f}, TEXTURE_1, 140.4f, 9, PATTERN_7, std::size(PATTERN_7)}, // 7 RED_SNAKE
-	{SummonEffect::BROWN_SNAKE, {0.3f, 0.65f, 0.85f}, TEXTURE_1, 148.2f, 9, PATTERN_8, std::size(PATTERN_8)}, // 8 BROWN_SNAKE
-	{SummonEffect::FOX, {0.3f, 0.75f, 0.75f}, TEXTURE_6, 152.1f, 11, PATTERN_9, std::size(PATTERN_9)}, // 9 FOX
-	{SummonEffect::BOAR, {0.3f, 0.85f, 0.65f}, TEXTURE_6, 159.9f, 11, PATTERN_10, std::size(PATTERN_10)}, // 10 BOAR
-	{SummonEffect::WOLF, {0.3f, 0.95f, 0.5f}, TEXTURE_1, 163.8f, 9, PATTERN_11, std::size(PATTERN_11)}, // 11 WOLF
-	{SummonEffect::SPIDER, {0.3f, 1.0f, 0.3f}, TEXTURE_7, 171.6f, 12, PATTERN_12, std::size(PATTERN_12)}, // 12 SPIDER
-	{SummonEffect::SKELETON, {0.4f, 1.0f, 0.3f}, TEXTURE_2, 202.8f, 13, PATTERN_13, std::size(PATTERN_13)}, // 13 SKELETON
-	{SummonEffect::SMALL_GARGOYLE, {0.5f, 0.95f, 0.3f}, TEXTURE_2, 210.6f, 13, PATTERN_14, std::size(PATTERN_14)}, // 14 SMALL_GARGOYLE
-	{SummonEffect::MEDIUM_GARGOYLE, {0.6f, 0.9f, 0.3f}, TEXTURE_2, 218.4f, 13, PATTERN_15, std::size(PATTERN_15)}, // 15 MEDIUM_GARGOYLE
-	{SummonEffect::LARGE_GARGOYLE, {0.65f, 0.85f, 0.3f}, TEXTURE_2, 226.2f, 13, PATTERN_16, std::size(PATTERN_16)}, // 16 LARGE_GARGOYLE
-	{SummonEffect::PUMA, {0.75f, 0.8f, 0.3f}, TEXTURE_0, 226.2f, 13, PATTERN_17, std::size(PATTERN_17)}, // 17 PUMA
-	{SummonEffect::FEMALE_GOBLIN, {0.8f, 0.8f, 0.3f}, TEXTURE_0, 230.1f, 13, PATTERN_18, std::size(PATTERN_18)}, // 18 FEMALE_GOBLIN
-	{SummonEffect::POLAR_BEAR, {0.8f, 0.75f, 0.3f}, TEXTURE_0, 234.0f, 13, PATTERN_19, std::size(PATTERN_19)}, // 19 POLAR_BEAR
-	{SummonEffect::BEAR, {0.85f, 0.75f, 0.3f}, TEXTURE_0, 234.0f, 13, PATTERN_20, std::size(PATTERN_20)}, // 20 BEAR
-	{SummonEffect::ARMED_MALE_GOBLIN, {0.85f, 0.7f, 0.3f}, TEXTURE_1, 237.9f, 13, PATTERN_21, std::size(PATTERN_21)}, // 21 ARMED_MALE_GOBLIN
-	{SummonEffect::ARMED_SKELETON, {0.9f, 0.7f, 0.3f}, TEXTURE_2, 234.0f, 15, PATTERN_22, std::size(PATTERN_22)}, // 22 ARMED_SKELETON
-	{SummonEffect::FEMALE_ORC, {0.9f, 0.65f, 0.3f}, TEXTURE_1, 241.8f, 14, PATTERN_23, std::size(PATTERN_23)}, // 23 FEMALE_ORC
-	{SummonEffect::MALE_ORC, {0.9f, 0.6f, 0.3f}, TEXTURE_1, 245.7f, 15, PATTERN_24, std::size(PATTERN_24)}, // 24 MALE_ORC
-	{SummonEffect::ARMED_FEMALE_ORC, {0.9f, 0.6f, 0.3f}, TEXTURE_1, 249.6f, 15, PATTERN_25, std::size(PATTERN_25)}, // 25 ARMED_FEMALE_ORC
-	{SummonEffect::ARMED_MALE_ORC, {0.9f, 0.55f, 0.3f}, TEXTURE_1, 253.5f, 15, PATTERN_26, std::size(PATTERN_26)}, // 26 ARMED_MALE_ORC
-	{SummonEffect::TIGER, {0.95f, 0.5f, 0.3f}, TEXTURE_0, 265.2f, 15, PATTERN_27, std::size(PATTERN_27)}, // 27 TIGER
-	{SummonEffect::CYCLOPS, {0.95f, 0.45f, 0.3f}, TEXTURE_1, 257.4f, 15, PATTERN_28, std::size(PATTERN_28)}, // 28 CYCLOPS
-	{SummonEffect::FLUFFY, {0.95f, 0.4f, 0.3f}, TEXTURE_7, 206.7f, 12, PATTERN_29, std::size(PATTERN_29)}, // 29 FLUFFY
-	{SummonEffect::GIANT_SNAKE, {1.0f, 0.35f, 0.3f}, TEXTURE_1, 284.7f, 16, PATTERN_30, std::size(PATTERN_30)}, // 30 GIANT_SNAKE
-	{SummonEffect::PHANTOM_WARRIOR, {1.0f, 0.3f, 0.3f}, TEXTURE_6, 284.7f, 17, PATTERN_31, std::size(PATTERN_31)}, // 31 PHANTOM_WARRIOR
-	{SummonEffect::MOUNTAIN_CHIMERAN, {1.0f, 0.35f, 0.35f}, TEXTURE_1, 292.5f, 17, PATTERN_32, std::size(PATTERN_32)}, // 32 MOUNTAIN_CHIMERAN
-	{SummonEffect::YETI, {1.0f, 0.4f, 0.4f}, TEXTURE_1, 429.0f, 24, PATTERN_33, std::size(PATTERN_33)}, // 33 YETI
-	{SummonEffect::ARCTIC_CHIMERAN, {1.0f, 0.45f, 0.45f}, TEXTURE_6, 351.0f, 25, PATTERN_34, std::size(PATTERN_34)}, // 34 ARCTIC_CHIMERAN
-	{SummonEffect::GIANT, {1.0f, 0.5f, 0.5f}, TEXTURE_3, 304.2f, 15, PATTERN_35, std::size(PATTERN_35)}, // 35 GIANT
+	{SummonEffect::RABBIT, {0.7f, 0.3f, 0.7f}, TEXTURE_6, 113.1f, 17, PATTERN_0, std::size(PATTERN_0)},
+	{SummonEffect::RAT, {0.65f, 0.3f, 0.8f}, TEXTURE_1, 117.0f, 11, PATTERN_1, std::size(PATTERN_1)},
+	{SummonEffect::BEAVER, {0.65f, 0.3f, 0.85f}, TEXTURE_6, 124.8f, 11, PATTERN_2, std::size(PATTERN_2)},
+	{SummonEffect::SKUNK, {0.6f, 0.3f, 0.9f}, TEXTURE_6, 124.8f, 11, PATTERN_3, std::size(PATTERN_3)},
+	{SummonEffect::RACOON, {0.5f, 0.3f, 0.95f}, TEXTURE_6, 124.8f, 11, PATTERN_4, std::size(PATTERN_4)},
+	{SummonEffect::DEER, {0.4f, 0.3f, 0.95f}, TEXTURE_6, 128.7f, 13, PATTERN_5, std::size(PATTERN_5)},
+	{SummonEffect::GREEN_SNAKE, {0.3f, 0.3f, 1.0f}, TEXTURE_1, 136.5f, 9, PATTERN_6, std::size(PATTERN_6)},
+	{SummonEffect::RED_SNAKE, {0.3f, 0.5f, 0.95f}, TEXTURE_1, 140.4f, 9, PATTERN_7, std::size(PATTERN_7)},
+	{SummonEffect::BROWN_SNAKE, {0.3f, 0.65f, 0.85f}, TEXTURE_1, 148.2f, 9, PATTERN_8, std::size(PATTERN_8)},
+	{SummonEffect::FOX, {0.3f, 0.75f, 0.75f}, TEXTURE_6, 152.1f, 11, PATTERN_9, std::size(PATTERN_9)},
+	{SummonEffect::BOAR, {0.3f, 0.85f, 0.65f}, TEXTURE_6, 159.9f, 11, PATTERN_10, std::size(PATTERN_10)},
+	{SummonEffect::WOLF, {0.3f, 0.95f, 0.5f}, TEXTURE_1, 163.8f, 9, PATTERN_11, std::size(PATTERN_11)},
+	{SummonEffect::SPIDER, {0.3f, 1.0f, 0.3f}, TEXTURE_7, 171.6f, 12, PATTERN_12, std::size(PATTERN_12)},
+	{SummonEffect::SKELETON, {0.4f, 1.0f, 0.3f}, TEXTURE_2, 202.8f, 13, PATTERN_13, std::size(PATTERN_13)},
+	{SummonEffect::SMALL_GARGOYLE, {0.5f, 0.95f, 0.3f}, TEXTURE_2, 210.6f, 13, PATTERN_14, std::size(PATTERN_14)},
+	{SummonEffect::MEDIUM_GARGOYLE, {0.6f, 0.9f, 0.3f}, TEXTURE_2, 218.4f, 13, PATTERN_15, std::size(PATTERN_15)},
+	{SummonEffect::LARGE_GARGOYLE, {0.65f, 0.85f, 0.3f}, TEXTURE_2, 226.2f, 13, PATTERN_16, std::size(PATTERN_16)},
+	{SummonEffect::PUMA, {0.75f, 0.8f, 0.3f}, TEXTURE_0, 226.2f, 13, PATTERN_17, std::size(PATTERN_17)},
+	{SummonEffect::FEMALE_GOBLIN, {0.8f, 0.8f, 0.3f}, TEXTURE_0, 230.1f, 13, PATTERN_18, std::size(PATTERN_18)},
+	{SummonEffect::POLAR_BEAR, {0.8f, 0.75f, 0.3f}, TEXTURE_0, 234.0f, 13, PATTERN_19, std::size(PATTERN_19)},
+	{SummonEffect::BEAR, {0.85f, 0.75f, 0.3f}, TEXTURE_0, 234.0f, 13, PATTERN_20, std::size(PATTERN_20)},
+	{SummonEffect::ARMED_MALE_GOBLIN, {0.85f, 0.7f, 0.3f}, TEXTURE_1, 237.9f, 13, PATTERN_21, std::size(PATTERN_21)},
+	{SummonEffect::ARMED_SKELETON, {0.9f, 0.7f, 0.3f}, TEXTURE_2, 234.0f, 15, PATTERN_22, std::size(PATTERN_22)},
+	{SummonEffect::FEMALE_ORC, {0.9f, 0.65f, 0.3f}, TEXTURE_1, 241.8f, 14, PATTERN_23, std::size(PATTERN_23)},
+	{SummonEffect::MALE_ORC, {0.9f, 0.6f, 0.3f}, TEXTURE_1, 245.7f, 15, PATTERN_24, std::size(PATTERN_24)},
+	{SummonEffect::ARMED_FEMALE_ORC, {0.9f, 0.6f, 0.3f}, TEXTURE_1, 249.6f, 15, PATTERN_25, std::size(PATTERN_25)},
+	{SummonEffect::ARMED_MALE_ORC, {0.9f, 0.55f, 0.3f}, TEXTURE_1, 253.5f, 15, PATTERN_26, std::size(PATTERN_26)},
+	{SummonEffect::TIGER, {0.95f, 0.5f, 0.3f}, TEXTURE_0, 265.2f, 15, PATTERN_27, std::size(PATTERN_27)},
+	{SummonEffect::CYCLOPS, {0.95f, 0.45f, 0.3f}, TEXTURE_1, 257.4f, 15, PATTERN_28, std::size(PATTERN_28)},
+	{SummonEffect::FLUFFY, {0.95f, 0.4f, 0.3f}, TEXTURE_7, 206.7f, 12, PATTERN_29, std::size(PATTERN_29)},
+	{SummonEffect::GIANT_SNAKE, {1.0f, 0.35f, 0.3f}, TEXTURE_1, 284.7f, 16, PATTERN_30, std::size(PATTERN_30)},
+	{SummonEffect::PHANTOM_WARRIOR, {1.0f, 0.3f, 0.3f}, TEXTURE_6, 284.7f, 17, PATTERN_31, std::size(PATTERN_31)},
+	{SummonEffect::MOUNTAIN_CHIMERAN, {1.0f, 0.35f, 0.35f}, TEXTURE_1, 292.5f, 17, PATTERN_32, std::size(PATTERN_32)},
+	{SummonEffect::YETI, {1.0f, 0.4f, 0.4f}, TEXTURE_1, 429.0f, 24, PATTERN_33, std::size(PATTERN_33)},
+	{SummonEffect::ARCTIC_CHIMERAN, {1.0f, 0.45f, 0.45f}, TEXTURE_6, 351.0f, 25, PATTERN_34, std::size(PATTERN_34)},
+	{SummonEffect::GIANT, {1.0f, 0.5f, 0.5f}, TEXTURE_3, 304.2f, 15, PATTERN_35, std::size(PATTERN_35)},
 };
 
 IFSParticleElement *make_element(const pattern_element &e)
