@@ -23,6 +23,7 @@
 #include "../../bench/gl_call_counter.h"
 #include "base/cache.h"
 #include "engine_fixture.h"
+#include "gl_fixture.h"
 #include "io/fileutil.h"
 #include "io/qvpathwrapper.h"
 #include "io/zip_archives.h"
@@ -45,23 +46,12 @@ class Drawing : public ::testing::Test
 protected:
 	static void SetUpTestSuite()
 	{
-		window_ok = qvtest::open_gl_window(SIZE, SIZE);
-		if (!window_ok)
-			return;
-		qvtest::use_temporary_home();
-		init_crc_tables();
-		init_opengl_extensions();
-		cache_system_init(16);
-		set_datadir(QV_DATA_DIR "/");
-		init_zip_archives();
-		init_texture_cache();
+		window_ok = ectest::open_effect_window(SIZE, SIZE);
 	}
 	static void TearDownTestSuite()
 	{
-		if (!window_ok)
-			return;
-		free_texture_cache();
-		clear_zip_archives();
+		if (window_ok)
+			ectest::close_effect_window();
 	}
 	void SetUp() override
 	{

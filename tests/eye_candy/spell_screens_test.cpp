@@ -14,20 +14,14 @@
 #include <string>
 #include <vector>
 
-#include "base/cache.h"
 #include "engine_fixture.h"
+#include "gl_fixture.h"
 #include "eye_candy/effect_glow.h"
 #include "eye_candy/effect_selfmagic.h"
 #include "eye_candy/effect_summon.h"
 #include "eye_candy/effect_targetmagic.h"
 #include "eye_candy/effect_teleporter.h"
-#include "io/fileutil.h"
-#include "io/qvpathwrapper.h"
-#include "io/zip_archives.h"
-#include "render/load_gl_extensions.h"
-#include "render/textures.h"
 #include "support/gl_window.h"
-#include "support/test_support.h"
 
 namespace
 {
@@ -64,23 +58,12 @@ class SpellScreens : public ::testing::Test
 protected:
 	static void SetUpTestSuite()
 	{
-		window_ok = qvtest::open_gl_window(SIZE, SIZE);
-		if (!window_ok)
-			return;
-		qvtest::use_temporary_home();
-		init_crc_tables();
-		init_opengl_extensions();
-		cache_system_init(16);
-		set_datadir(QV_DATA_DIR "/");
-		init_zip_archives();
-		init_texture_cache();
+		window_ok = ectest::open_effect_window(SIZE, SIZE);
 	}
 	static void TearDownTestSuite()
 	{
-		if (!window_ok)
-			return;
-		free_texture_cache();
-		clear_zip_archives();
+		if (window_ok)
+			ectest::close_effect_window();
 	}
 	void SetUp() override
 	{
