@@ -16,7 +16,7 @@ namespace ec
 class SummonEffect : public Effect
 {
 public:
-	enum SummonType {
+	enum SummonType : int {
 		RABBIT = 0,
 		RAT = 1,
 		BEAVER = 2,

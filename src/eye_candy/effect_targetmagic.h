@@ -27,7 +27,7 @@ namespace ec
 class TargetMagicEffect : public Effect
 {
 public:
-	enum TargetMagicType {
+	enum TargetMagicType : int {
 		REMOTE_HEAL = 0,
 		POISON = 1,
 		TELEPORT_TO_RANGE = 2,
