@@ -1,6 +1,7 @@
 // The effects' steady state for the benchmarks: effects of one maker are
 // added on a grid around the viewer until about 10 000 particles live (the
-// ended ones made again in their places), then the manager's step is timed
+// ended ones made again in their places, for a short-lived kind the mean
+// over a window), then the manager's step is timed
 // in ns per particle step beside a plain loop that moves and ages as many
 // plain structs; the figures are printed with their ratio (target 200 ns).
 #ifndef QV_BENCH_EFFECT_STEADY_STATE_H
@@ -55,7 +56,11 @@ inline void renew_ended(ec::EyeCandy &manager, const effect_maker &make, std::ve
 
 // Adds effects on a ring around the viewer until the steady population
 // reaches the target, then measures.
-inline void run_steady_state(benchmark::State &state, const char *what, const effect_maker &make)
+// Effects of a short life (spells) are added one at a time, each followed
+// by a window of 3 s, until the window's mean population reaches the
+// target; the others until the population does.
+inline void run_steady_state(benchmark::State &state, const char *what, const effect_maker &make,
+	bool short_lived = false)
 {
 	const size_t target = 10000;
 	qv_set_usec_source(read_bench_now);
@@ -66,14 +71,19 @@ inline void run_steady_state(benchmark::State &state, const char *what, const ef
 	// Flags as chars: a vector of bool has no addressable elements.
 	std::vector<char> dead(400, 0);
 	size_t made = 0;
-	while (manager.particle_count() < target && made < places.size()) {
+	while (made < places.size() && (short_lived || manager.particle_count() < target)) {
 		places[made] = ec::Vec3(static_cast<float>(made % 20) - 10.0f, 0.0f, static_cast<float>(made / 20) - 10.0f);
 		manager.push_back_effect(make(&manager, reinterpret_cast<bool *>(&dead[made]), &places[made]));
 		made++;
-		for (int i = 0; i < 300 && manager.particle_count() < target; i++) {
+		const int window = short_lived ? 150 : 300;
+		size_t population = 0;
+		for (int i = 0; i < window && (short_lived || manager.particle_count() < target); i++) {
 			step_manager(manager);
 			renew_ended(manager, make, places, dead, made);
+			population += manager.particle_count();
 		}
+		if (short_lived && population / window >= target)
+			break;
 	}
 	for (int i = 0; i < 100; i++) {
 		step_manager(manager);

@@ -32,14 +32,14 @@ void BM_TargetMagics(benchmark::State &state)
 			return new ec::TargetMagicEffect(m, d, p, std::vector<ec::Vec3 *>{&a, &b}, type, &ec::null_obstructions,
 				10);
 		return new ec::TargetMagicEffect(m, d, p, &a, type, &ec::null_obstructions, 10);
-	});
+	}, true);
 }
 
 void BM_Glows(benchmark::State &state)
 {
 	run_steady_state(state, "glows", [](ec::EyeCandy *m, bool *d, ec::Vec3 *p) {
 		return new ec::GlowEffect(m, d, p, static_cast<ec::GlowEffect::GlowType>(next_variant(23)), 10);
-	});
+	}, true);
 }
 
 void BM_SelfMagics(benchmark::State &state)
@@ -47,14 +47,14 @@ void BM_SelfMagics(benchmark::State &state)
 	run_steady_state(state, "self magics", [](ec::EyeCandy *m, bool *d, ec::Vec3 *p) {
 		return new ec::SelfMagicEffect(m, d, p, static_cast<ec::SelfMagicEffect::SelfMagicType>(next_variant(11)),
 			10);
-	});
+	}, true);
 }
 
 void BM_Summons(benchmark::State &state)
 {
 	run_steady_state(state, "summons", [](ec::EyeCandy *m, bool *d, ec::Vec3 *p) {
 		return new ec::SummonEffect(m, d, p, static_cast<ec::SummonEffect::SummonType>(next_variant(36)), 10);
-	});
+	}, true);
 }
 
 void BM_Teleporters(benchmark::State &state)
