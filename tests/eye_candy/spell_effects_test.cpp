@@ -838,3 +838,51 @@ TEST_F(SpellEffects, TeleporterColoursAndSparkles)
 }
 
 } // namespace
+
+namespace
+{
+
+// -------------------------------------------------------------- together
+
+TEST_F(SpellEffects, EveryVariantTogetherStaysFiniteWithLongAndTinySteps)
+{
+	for (uint64_t usec : {20000u, 400000u, 10u}) {
+		SCOPED_TRACE(usec);
+		SetUp();
+		// Few particles of each, to keep the run short.
+		manager->global_LOD = 3;
+		// A target on the caster itself, and one that walks away.
+		Vec3 same = caster, walker = target;
+		bool flag_store[8 + 23 + 11 + 36 + 1] = {};
+		int k = 0;
+		for (int t = 0; t < 8; t++) {
+			const auto type = static_cast<TargetMagicEffect::TargetMagicType>(t);
+			manager->push_back_effect(new TargetMagicEffect(manager.get(), &flag_store[k++], &caster,
+				std::vector<Vec3 *>{t % 2 ? &same : &walker, &walker}, type, &ec::null_obstructions, 3));
+		}
+		for (int t = 0; t < 23; t++)
+			glow(manager.get(), &flag_store[k++], &walker, t);
+		for (int t = 0; t < 11; t++)
+			self_magic(manager.get(), &flag_store[k++], &walker, t);
+		for (int t = 0; t < 36; t++)
+			summon(manager.get(), &flag_store[k++], &caster, t);
+		manager->push_back_effect(
+			new ec::TeleporterEffect(manager.get(), &flag_store[k++], &caster, 0.9f, 16.0f, 1.0f, 10));
+		const int steps = usec == 10u ? 300 : static_cast<int>(10000000 / usec);
+		for (int i = 0; i < steps; i++) {
+			walker.x += usec / 1000000.0f;
+			step(usec);
+		}
+		for (ec::Particle *p : manager->particles)
+			ASSERT_TRUE(ectest::finite_fields(*p));
+		if (usec != 10u) {
+			// Everything but the teleporter has ended.
+			ASSERT_EQ(1u, manager->effects.size());
+			EXPECT_EQ(ec::EC_TELEPORTER, manager->effects[0]->get_type());
+		}
+		// Before the flags and places go.
+		manager.reset();
+	}
+}
+
+} // namespace
