@@ -261,11 +261,7 @@ bool SelfMagicEffect::idle(const uint64_t usec)
 	// Without particles only a column still visible keeps the effect.
 	if (particles.empty() && (!capless_cylinders || !(cylinder_alpha >= 0.01f)))
 		return false;
-	const Vec3 old = effect_center;
-	effect_center.x = pos->x;
-	effect_center.z = pos->z;
-	shift = effect_center - old;
-	effect_center.y += usec / 1500000.0f;
+	shift = follow_and_climb(effect_center, *pos, usec);
 	const uint64_t age = get_time() - born;
 	if (type == 7 && age < 750000) {
 		spawn_accumulator += static_cast<int64_t>(usec);

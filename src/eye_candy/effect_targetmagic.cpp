@@ -636,11 +636,7 @@ bool TargetMagicEffect2::idle(const uint64_t usec)
 		parent->impact_count--;
 		return false;
 	}
-	const Vec3 old = center;
-	center.x = pos->x;
-	center.z = pos->z;
-	center_shift = center - old;
-	center.y += usec / 1500000.0f;
+	center_shift = follow_and_climb(center, *pos, usec);
 	return true;
 }
 

@@ -60,6 +60,18 @@ inline void swell_and_fade(Particle &p, float f, float grow_below)
 	p.alpha *= f;
 }
 
+// A centre that follows a moving point in x and z only, then climbs two
+// thirds of a unit a second; the horizontal step it took.
+inline Vec3 follow_and_climb(Vec3 &centre, const Vec3 &point, uint64_t usec)
+{
+	const Vec3 old = centre;
+	centre.x = point.x;
+	centre.z = point.z;
+	const Vec3 step = centre - old;
+	centre.y += usec / 1500000.0f;
+	return step;
+}
+
 // The height of a sparkle over the foot of a column: the product of two
 // draws, so most sparkles stay low.
 inline float column_sparkle_height(float sqrt_LOD)
