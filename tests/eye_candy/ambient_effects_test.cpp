@@ -24,6 +24,7 @@ using ec::Vec3;
 
 using ectest::finite_fields;
 using ectest::hue_of;
+using ectest::particles_of;
 using ectest::saturation_of;
 
 ec::SmoothPolygonBoundingRange round_area(float radius)

@@ -37,30 +37,9 @@ struct scene_case {
 	int min_height;
 };
 
-class AmbientScreens : public ::testing::Test
+class AmbientScreens : public ectest::EffectScreenTest<SIZE, SIZE, 21>
 {
-protected:
-	static void SetUpTestSuite()
-	{
-		window_ok = ectest::open_effect_screen(SIZE, SIZE);
-	}
-	static void TearDownTestSuite()
-	{
-		if (window_ok)
-			ectest::close_effect_screen();
-	}
-	void SetUp() override
-	{
-		ASSERT_TRUE(window_ok);
-		ectest::use_fake_clock();
-		qv_srand(21);
-	}
-	void TearDown() override { qv_set_usec_source(nullptr); }
-
-	static bool window_ok;
 };
-
-bool AmbientScreens::window_ok = false;
 
 void look_at_the_effect()
 {

@@ -49,27 +49,9 @@ struct screen_case {
 	std::function<void(variant_points &, int)> move;
 };
 
-class CombatScreens : public ::testing::Test
+class CombatScreens : public ectest::EffectScreenTest<WIDTH, HEIGHT, 38>
 {
-protected:
-	static void SetUpTestSuite() { window_ok = ectest::open_effect_screen(WIDTH, HEIGHT); }
-	static void TearDownTestSuite()
-	{
-		if (window_ok)
-			ectest::close_effect_screen();
-	}
-	void SetUp() override
-	{
-		ASSERT_TRUE(window_ok);
-		ectest::use_fake_clock();
-		qv_srand(38);
-	}
-	void TearDown() override { qv_set_usec_source(nullptr); }
-
-	static bool window_ok;
 };
-
-bool CombatScreens::window_ok = false;
 
 // A view of the grid: columns x rows cells of spacing units, the first
 // row at height 0 and the rows going back and up.

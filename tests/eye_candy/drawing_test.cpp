@@ -22,6 +22,7 @@
 #define COUNTED_GL_CALLS DRAWING_GL_CALLS COUNTED_EXTRA_CALLS
 #include "../../bench/gl_call_counter.h"
 #include "base/cache.h"
+#include "effect_screens.h"
 #include "engine_fixture.h"
 #include "io/fileutil.h"
 #include "io/qvpathwrapper.h"
@@ -40,36 +41,16 @@ using ectest::TestParticle;
 
 const int SIZE = 64;
 
-class Drawing : public ::testing::Test
+class Drawing : public ectest::EffectScreenTest<SIZE, SIZE, 11>
 {
 protected:
-	static void SetUpTestSuite()
-	{
-		window_ok = qvtest::open_gl_window(SIZE, SIZE);
-		if (!window_ok)
-			return;
-		qvtest::use_temporary_home();
-		init_crc_tables();
-		init_opengl_extensions();
-		cache_system_init(16);
-		set_datadir(QV_DATA_DIR "/");
-		init_zip_archives();
-		init_texture_cache();
-	}
-	static void TearDownTestSuite()
-	{
-		if (!window_ok)
-			return;
-		free_texture_cache();
-		clear_zip_archives();
-	}
 	void SetUp() override
 	{
-		ASSERT_TRUE(window_ok);
+		EffectScreenTest::SetUp();
+		if (HasFatalFailure())
+			return;
 		ASSERT_TRUE(have_extension(arb_vertex_buffer_object));
 		ASSERT_TRUE(have_extension(arb_multitexture));
-		ectest::use_fake_clock();
-		qv_srand(11);
 		glViewport(0, 0, SIZE, SIZE);
 		glMatrixMode(GL_PROJECTION);
 		glLoadIdentity();
@@ -80,7 +61,7 @@ protected:
 	}
 	void TearDown() override
 	{
-		qv_set_usec_source(nullptr);
+		EffectScreenTest::TearDown();
 		EXPECT_EQ(static_cast<GLenum>(GL_NO_ERROR), glGetError());
 	}
 
@@ -114,11 +95,7 @@ protected:
 	{
 		return rows[(static_cast<size_t>(y) * SIZE + x) * 3];
 	}
-
-	static bool window_ok;
 };
-
-bool Drawing::window_ok = false;
 
 TEST_F(Drawing, AParticleIsACameraFacingSquare)
 {

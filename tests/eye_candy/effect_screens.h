@@ -1,9 +1,12 @@
-// What the effect screens share: one GL window (Xvfb and Mesa) with the
-// texture cache over the generated data tree, opened once per test
-// program, and the count of lit pixels (away from a grey background) in a
-// box of a read-back screen.
+// What the effect screens and drawing tests share: one GL window (Xvfb and
+// Mesa) with the texture cache over the generated data tree, opened once
+// per test program, the fixture that opens it with every test on the
+// injected clock and a seed of its own, and the count of lit pixels (away
+// from a grey background) in a box of a read-back screen.
 #ifndef QV_TESTS_EYE_CANDY_EFFECT_SCREENS_H
 #define QV_TESTS_EYE_CANDY_EFFECT_SCREENS_H
+
+#include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
@@ -11,6 +14,7 @@
 #include <vector>
 
 #include "base/cache.h"
+#include "engine_fixture.h"
 #include "io/fileutil.h"
 #include "io/qvpathwrapper.h"
 #include "io/zip_archives.h"
@@ -42,6 +46,29 @@ inline void close_effect_screen()
 	free_texture_cache();
 	clear_zip_archives();
 }
+
+// The fixture of a test program of screens: the window (width x height)
+// opened once for all its tests, each test on the injected clock with the
+// random source at seed. A test without the window fails.
+template <int WIDTH, int HEIGHT, unsigned SEED> class EffectScreenTest : public ::testing::Test
+{
+protected:
+	static void SetUpTestSuite() { window_ok = open_effect_screen(WIDTH, HEIGHT); }
+	static void TearDownTestSuite()
+	{
+		if (window_ok)
+			close_effect_screen();
+	}
+	void SetUp() override
+	{
+		ASSERT_TRUE(window_ok);
+		use_fake_clock();
+		qv_srand(SEED);
+	}
+	void TearDown() override { qv_set_usec_source(nullptr); }
+
+	static inline bool window_ok = false;
+};
 
 // Pixels of rows (width wide, top row first) in the box whose colour
 // lies more than 24 (summed over the channels) from the grey bg.
