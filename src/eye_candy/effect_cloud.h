@@ -51,8 +51,7 @@ public:
 	int target_count;
 
 private:
-	enum sprite_result { SPRITE_MADE, SPRITE_NO_POINT, SPRITE_REFUSED };
-	sprite_result make_sprite();
+	SpawnResult make_sprite();
 };
 
 } // namespace ec
