@@ -15,7 +15,7 @@ const float MAX_SPEED = 0.15f;
 CloudParticle::CloudParticle(Effect *_effect, ParticleMover *_mover, const Vec3 _pos, const Vec3 _velocity,
 	const float hue_adjust, const float saturation_adjust, const float _min_height, const float _max_height,
 	const float _size, const float _alpha)
-	: Particle(_effect, _mover, _pos, _velocity, _size), min_height(_min_height), max_height(_max_height)
+	: AreaSprite(_effect, _mover, _pos, _velocity, _size, _min_height, _max_height)
 {
 	adjusted_hsv_to_rgb(0.67f, hue_adjust, 0.05f, saturation_adjust, 1.0f, color);
 	alpha = _alpha;

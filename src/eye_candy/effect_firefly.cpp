@@ -18,7 +18,7 @@ const float FIREFLIES_PER_DENSITY = 1809.5574f * 0.25f;
 FireflyParticle::FireflyParticle(Effect *_effect, ParticleMover *_mover, const Vec3 _pos, const Vec3 _velocity,
 	const float hue_adjust, const float saturation_adjust, const float _size, const float _min_height,
 	const float _max_height)
-	: Particle(_effect, _mover, _pos, _velocity, _size), min_height(_min_height), max_height(_max_height)
+	: AreaSprite(_effect, _mover, _pos, _velocity, _size, _min_height, _max_height)
 {
 	adjusted_hsv_to_rgb(0.17f, hue_adjust, 0.3f, saturation_adjust, 1.0f, color);
 	alpha = 1.0f;

@@ -14,7 +14,7 @@
 namespace ec
 {
 
-class FireflyParticle : public Particle
+class FireflyParticle : public AreaSprite
 {
 public:
 	FireflyParticle(Effect *_effect, ParticleMover *_mover, const Vec3 _pos, const Vec3 _velocity,
@@ -23,12 +23,6 @@ public:
 
 	bool idle(const uint64_t delta_t) override;
 	unsigned get_texture() override;
-	float estimate_light_level() const override { return 0.0f; }
-	float get_light_level() override { return 0.0f; }
-	bool deletable() override { return false; }
-
-	float min_height;
-	float max_height;
 };
 
 class FireflyEffect : public Effect

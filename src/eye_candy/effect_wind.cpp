@@ -57,6 +57,8 @@ float follow_usec_of(WindEffect::WindType type)
 
 // ----------------------------------------------------------------- effect
 
+WindMover::~WindMover() {}
+
 WindEffect::WindEffect(EyeCandy *_base, bool *_dead, Vec3 *_pos, std::vector<Obstruction *> *_obstructions,
 	const float _hue_adjust, const float _saturation_adjust, const float _scale, const float _density,
 	BoundingRange *_bounding_range, const WindType _type, const Vec3 _prevailing_wind)

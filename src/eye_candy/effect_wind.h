@@ -22,6 +22,7 @@ class WindMover : public GradientMover
 {
 public:
 	explicit WindMover(Effect *_effect) : GradientMover(_effect), users(0) {}
+	~WindMover() override;
 	void attachParticle(Particle *) override { users++; }
 	void detachParticle(Particle *) override { users--; }
 

@@ -800,6 +800,8 @@ Particle::~Particle()
 		mover->detachParticle(this);
 }
 
+AreaSprite::~AreaSprite() {}
+
 float Particle::flare() const
 {
 	if (flare_max == 1.0f)

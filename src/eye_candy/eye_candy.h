@@ -935,6 +935,27 @@ public:
 	int cur_motion_blur_point;
 };
 
+// A sprite of an area effect (cloud, fireflies) that keeps to a band of
+// height of its own, gives no light and is never culled.
+class AreaSprite : public Particle
+{
+public:
+	AreaSprite(Effect *_effect, ParticleMover *_mover, const Vec3 _pos, const Vec3 _velocity, const float _size,
+		const float _min_height, const float _max_height)
+		: Particle(_effect, _mover, _pos, _velocity, _size), min_height(_min_height), max_height(_max_height)
+	{
+	}
+	// Out of line: the class's type information lives in the engine's
+	// library only.
+	~AreaSprite() override;
+	float estimate_light_level() const override { return 0.0f; }
+	float get_light_level() override { return 0.0f; }
+	bool deletable() override { return false; }
+
+	float min_height;
+	float max_height;
+};
+
 inline bool Obstruction::out_of_reach(const Particle &p) const
 {
 	switch (reach) {
