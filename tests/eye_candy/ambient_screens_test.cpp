@@ -95,6 +95,23 @@ void look_at_the_effect()
 	glTranslatef(0.0f, -0.6f, -2.5f);
 }
 
+// Steps of 20 ms, each drawn, then the frame over a grey background, read
+// back and saved under build/screens/.
+std::vector<unsigned char> run_then_screen(ec::EyeCandy &manager, int steps, float grey, const char *screen)
+{
+	for (int i = 0; i < steps; i++) {
+		manager.draw();
+		ectest::step(manager, 20000);
+	}
+	glClearColor(grey, grey, grey, 1);
+	glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+	manager.draw();
+	glDisable(GL_FOG);
+	std::vector<unsigned char> rows = qvtest::read_rgb_rows(SIZE, SIZE);
+	qvtest::save_rgb_png(rows.data(), SIZE, SIZE, qvtest::screen_path(screen));
+	return rows;
+}
+
 TEST_F(AmbientScreens, EachEffectIsLitWhereItStandsAndTheEdgesKeepTheBackground)
 {
 	const scene_case cases[] = {
@@ -135,18 +152,8 @@ TEST_F(AmbientScreens, EachEffectIsLitWhereItStandsAndTheEdgesKeepTheBackground)
 			ASSERT_TRUE(manager.load_textures());
 			look_at_the_effect();
 			manager.push_back_effect(c.make(&manager, &dead, &pos));
-			for (int i = 0; i < 100; i++) {
-				manager.draw();
-				ectest::step(manager, 20000);
-			}
-			const float g = c.background;
-			glClearColor(g, g, g, 1);
-			glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-			manager.draw();
-			glDisable(GL_FOG);
-			const std::vector<unsigned char> rows = qvtest::read_rgb_rows(SIZE, SIZE);
-			qvtest::save_rgb_png(rows.data(), SIZE, SIZE, qvtest::screen_path(c.screen));
-			const int bg = static_cast<int>(std::lround(g * 255));
+			const std::vector<unsigned char> rows = run_then_screen(manager, 100, c.background, c.screen);
+			const int bg = static_cast<int>(std::lround(c.background * 255));
 			// The lit envelope: pixels away from the background.
 			int lit = 0, lowest_row = SIZE, highest_row = -1, left = SIZE, right = -1;
 			for (int y = 0; y < SIZE; y++)
@@ -253,18 +260,8 @@ TEST_F(AmbientScreens, AreaEffectsShowOverTheirAreaSeenFromAbove)
 			look_down(hw);
 			manager.push_back_effect(c.make(&manager, &dead, &pos, &area));
 			// Half a second: what the wind blew is still near its area.
-			for (int i = 0; i < 25; i++) {
-				manager.draw();
-				ectest::step(manager, 20000);
-			}
-			const float g = c.background;
-			glClearColor(g, g, g, 1);
-			glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-			manager.draw();
-			glDisable(GL_FOG);
-			const std::vector<unsigned char> rows = qvtest::read_rgb_rows(SIZE, SIZE);
-			qvtest::save_rgb_png(rows.data(), SIZE, SIZE, qvtest::screen_path(c.screen));
-			const int bg = static_cast<int>(std::lround(g * 255));
+			const std::vector<unsigned char> rows = run_then_screen(manager, 25, c.background, c.screen);
+			const int bg = static_cast<int>(std::lround(c.background * 255));
 			const auto away = [&](int col, int row) {
 				const unsigned char *px = &rows[(static_cast<size_t>(row) * SIZE + col) * 3];
 				return std::abs(px[0] - bg) + std::abs(px[1] - bg) + std::abs(px[2] - bg) > 24;

@@ -639,6 +639,18 @@ TEST_F(Engine, WhatAStepPushesJoinsTheSameWalk)
 	EXPECT_EQ(100u, first->particles.size());
 }
 
+// n particles of a test effect of the manager, registered nowhere (the
+// effect is the manager's; the particles go before it).
+std::vector<std::unique_ptr<TestParticle>> unregistered_particles(ec::EyeCandy &manager, Vec3 &pos, int n)
+{
+	TestEffect *e = new TestEffect(&manager, nullptr, &pos);
+	manager.push_back_effect(e);
+	std::vector<std::unique_ptr<TestParticle>> pool;
+	for (int i = 0; i < n; i++)
+		pool.emplace_back(new TestParticle(e, pos));
+	return pool;
+}
+
 // An effect's particle set against an ordered set of the same pointers,
 // through additions in and out of order, removals from the ordered run and
 // from the tail (short and long), repeated additions and settles.
@@ -646,11 +658,7 @@ TEST_F(Engine, ParticleSetFollowsAnOrderedSetThroughEveryChange)
 {
 	ec::EyeCandy manager;
 	Vec3 pos;
-	TestEffect *e = new TestEffect(&manager, nullptr, &pos);
-	manager.push_back_effect(e);
-	std::vector<std::unique_ptr<TestParticle>> pool;
-	for (int i = 0; i < 400; i++)
-		pool.emplace_back(new TestParticle(e, pos));
+	const std::vector<std::unique_ptr<TestParticle>> pool = unregistered_particles(manager, pos, 400);
 	std::mt19937 draw(7);
 	ec::ParticleMap set;
 	std::set<ec::Particle *> model;
@@ -708,11 +716,7 @@ TEST_F(Engine, ParticleSetWalkTakesInAdditionsAndSkipsRemovals)
 {
 	ec::EyeCandy manager;
 	Vec3 pos;
-	TestEffect *e = new TestEffect(&manager, nullptr, &pos);
-	manager.push_back_effect(e);
-	std::vector<std::unique_ptr<TestParticle>> pool;
-	for (int i = 0; i < 300; i++)
-		pool.emplace_back(new TestParticle(e, pos));
+	const std::vector<std::unique_ptr<TestParticle>> pool = unregistered_particles(manager, pos, 300);
 	std::vector<ec::Particle *> sorted;
 	for (auto &p : pool)
 		sorted.push_back(p.get());
