@@ -200,12 +200,9 @@ TEST_F(CombatScreens, EveryVariantLightsItsCellOnADarkView)
 						c.move(points[i], k);
 				ectest::step(manager, 20000);
 			}
-			glClearColor(bg / 255.0f, bg / 255.0f, bg / 255.0f, 1);
-			glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-			manager.draw();
-			glDisable(GL_FOG);
-			const std::vector<unsigned char> screen = qvtest::read_rgb_rows(WIDTH, HEIGHT);
-			qvtest::save_rgb_png(screen.data(), WIDTH, HEIGHT, qvtest::screen_path(c.screen));
+			const float grey = bg / 255.0f;
+			const std::vector<unsigned char> screen =
+				ectest::frame_screen(manager, WIDTH, HEIGHT, grey, grey, grey, c.screen);
 			for (int i = 0; i < c.variants; i++) {
 				int box[4];
 				cell_box(c, i, box);

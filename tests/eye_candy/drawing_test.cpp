@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cfloat>
 #include <cmath>
 #include <cstring>
 #include <vector>
@@ -129,6 +131,73 @@ TEST_F(Drawing, AParticleIsACameraFacingSquare)
 	p->burn = 0.0f;
 	ectest::step(manager);
 	EXPECT_FLOAT_EQ(0.25f, quads_of(e)[0].burn);
+}
+
+// A corner whose guarded sum is not finite lies at the origin; the other
+// corners of the same quad keep their places.
+TEST_F(Drawing, ACornerThatOverflowsFallsBackToTheOrigin)
+{
+	ec::EyeCandy manager;
+	Vec3 pos;
+	TestEffect *e = new TestEffect(&manager, nullptr, &pos);
+	manager.push_back_effect(e);
+	// Drawn size 2e37, corner vectors 0.2 x that: + overflows at x, - not.
+	TestParticle *p = new TestParticle(e, Vec3(FLT_MAX, 0, 0), Vec3(), 1e38f);
+	p->mover = nullptr;
+	manager.push_back_particle(p);
+	manager.start_draw();
+	manager.end_draw();
+	ectest::step(manager);
+	ASSERT_EQ(1, e->quad_count);
+	const std::vector<ec::ParticleVertex> v = quads_of(e);
+	for (int i : {1, 2}) {
+		EXPECT_EQ(0.0f, v[i].x) << i;
+		EXPECT_EQ(0.0f, v[i].y) << i;
+		EXPECT_EQ(0.0f, v[i].z) << i;
+	}
+	for (int i : {0, 3}) {
+		EXPECT_NEAR(FLT_MAX - 4e36f, v[i].x, 1e32f) << i;
+		EXPECT_NEAR(i == 0 ? -4e36f : 4e36f, v[i].y, 1e32f) << i;
+	}
+	const ec::AtlasCell &cell = ec::atlas_cells[13];
+	EXPECT_FLOAT_EQ(cell.u_max, v[1].u);
+	EXPECT_FLOAT_EQ(cell.v_max, v[2].v);
+}
+
+// The quads follow the effect's particles in address order through deaths
+// and births, births above and below the earlier particles alike.
+TEST_F(Drawing, QuadsKeepTheParticlesOrderThroughDeathsAndBirths)
+{
+	ec::EyeCandy manager;
+	manager.framerate = 0; // no culling
+	Vec3 pos;
+	TestEffect *e = new TestEffect(&manager, nullptr, &pos);
+	manager.push_back_effect(e);
+	float next_x = 0.0f;
+	auto push = [&](int n, uint64_t lifetime) {
+		for (int i = 0; i < n; i++) {
+			TestParticle *p = new TestParticle(e, Vec3(next_x++, 0, 0));
+			p->lifetime = lifetime;
+			manager.push_back_particle(p);
+		}
+	};
+	push(40, 0);
+	push(30, 15000);
+	for (int frame = 0; frame < 8; frame++) {
+		ectest::step(manager);
+		std::vector<const ec::Particle *> order;
+		for (auto &entry : e->particles)
+			order.push_back(entry.first);
+		ASSERT_TRUE(std::is_sorted(order.begin(), order.end())) << frame;
+		const std::vector<ec::ParticleVertex> quads = quads_of(e);
+		ASSERT_EQ(order.size() * 4, quads.size()) << frame;
+		for (size_t i = 0; i < order.size(); i++) {
+			const float centre = (quads[i * 4].x + quads[i * 4 + 2].x) / 2;
+			ASSERT_NEAR(order[i]->pos.x, centre, 1e-3f) << "frame " << frame << ", quad " << i;
+		}
+		push(frame % 2 ? 5 : 12, frame % 3 ? 25000 : 0);
+	}
+	EXPECT_LT(70u, e->particles.size());
 }
 
 struct capacity_case {

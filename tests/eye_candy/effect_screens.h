@@ -1,7 +1,8 @@
 // What the effect screens and drawing tests share: one GL window (Xvfb and
 // Mesa) with the texture cache over the generated data tree, opened once
 // per test program, the fixture that opens it with every test on the
-// injected clock and a seed of its own, and the count of lit pixels (away
+// injected clock and a seed of its own, the read-back and saving of a
+// frame, and the count of lit pixels (away
 // from a grey background) in a box of a read-back screen.
 #ifndef QV_TESTS_EYE_CANDY_EFFECT_SCREENS_H
 #define QV_TESTS_EYE_CANDY_EFFECT_SCREENS_H
@@ -69,6 +70,20 @@ protected:
 
 	static inline bool window_ok = false;
 };
+
+// The manager's frame drawn over a clear colour (r, g, b), read back (top
+// row first) and saved as build/screens/<screen>.
+inline std::vector<unsigned char> frame_screen(
+	ec::EyeCandy &manager, int width, int height, float r, float g, float b, const char *screen)
+{
+	glClearColor(r, g, b, 1);
+	glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+	manager.draw();
+	glDisable(GL_FOG);
+	std::vector<unsigned char> rows = qvtest::read_rgb_rows(width, height);
+	qvtest::save_rgb_png(rows.data(), width, height, qvtest::screen_path(screen));
+	return rows;
+}
 
 // Pixels of rows (width wide, top row first) in the box whose colour
 // lies more than 24 (summed over the channels) from the grey bg.

@@ -102,12 +102,7 @@ void SpellScreens::shoot(const grid_screen &g)
 			manager.draw();
 			ectest::step(manager, 20000);
 		}
-		glClearColor(0.02f, 0.02f, 0.04f, 1);
-		glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-		manager.draw();
-		glDisable(GL_FOG);
-		rows_read = qvtest::read_rgb_rows(SIZE, SIZE);
-		qvtest::save_rgb_png(rows_read.data(), SIZE, SIZE, qvtest::screen_path(g.screen));
+		rows_read = ectest::frame_screen(manager, SIZE, SIZE, 0.02f, 0.02f, 0.04f, g.screen);
 		GLdouble model[16], projection[16];
 		GLint view[4];
 		glGetDoublev(GL_MODELVIEW_MATRIX, model);
