@@ -1,7 +1,8 @@
 // The steady-state measure of whole effects, shared by the effect
 // benchmarks: effects are added on a grid around the viewer until the
-// manager holds about 10 000 particles, kept there (their points moved at
-// every step where they move, effects that end made again where they are
+// manager holds about 10 000 particles (for short-lived ones, spells, the
+// mean over a window), kept there (their points moved at every step where
+// they move, effects that end made again or cast again where they are
 // renewed), and the manager's step is timed in ns per particle step beside
 // a plain loop that moves and ages as many plain structs. Target under
 // 200 ns per particle step. The engine's clock is the bench clock here.
@@ -77,6 +78,10 @@ struct steady_options {
 	bool renew = false;
 	// Moves a slot's points before each step (null: they stay).
 	std::function<void(effect_slot &)> move;
+	// Effects of a short life (spells, renewed): added one at a time, each
+	// followed by a window of 3 s, until the window's mean population
+	// reaches the target; the others until the population does.
+	bool short_lived = false;
 };
 
 inline void step_manager(ec::EyeCandy &manager)
@@ -110,14 +115,21 @@ inline void run_steady_state(benchmark::State &state, const char *what, const sl
 					manager.push_back_effect(make(&manager, slots[i]));
 				}
 	};
-	while (manager.particle_count() < target && made < slots.size()) {
+	const bool short_lived = options.short_lived;
+	while (made < slots.size() && (short_lived || manager.particle_count() < target)) {
 		effect_slot &slot = slots[made];
 		slot.place = ec::Vec3(static_cast<float>(made % 20) - 10.0f, 0.0f, static_cast<float>(made / 20) - 10.0f);
 		slot.pos = slot.other = slot.place;
 		manager.push_back_effect(make(&manager, slot));
 		made++;
-		for (int i = 0; i < 300 && manager.particle_count() < target; i++)
+		const int window = short_lived ? 150 : 300;
+		size_t population = 0;
+		for (int i = 0; i < window && (short_lived || manager.particle_count() < target); i++) {
 			one_step();
+			population += manager.particle_count();
+		}
+		if (short_lived && population / window >= target)
+			break;
 	}
 	for (int i = 0; i < 100; i++)
 		one_step();
@@ -149,9 +161,11 @@ inline void run_steady_state(benchmark::State &state, const char *what, const sl
 
 // The same for effects made from a position alone.
 inline void run_steady_state(benchmark::State &state, const char *what,
-	const std::function<ec::Effect *(ec::EyeCandy *, bool *, ec::Vec3 *)> &make)
+	const std::function<ec::Effect *(ec::EyeCandy *, bool *, ec::Vec3 *)> &make,
+	const steady_options &options = steady_options())
 {
-	run_steady_state(state, what, [&make](ec::EyeCandy *m, effect_slot &s) { return make(m, &s.dead, &s.pos); });
+	run_steady_state(
+		state, what, [&make](ec::EyeCandy *m, effect_slot &s) { return make(m, &s.dead, &s.pos); }, options);
 }
 
 } // namespace steady_bench

@@ -107,12 +107,8 @@ CampfireEffect::CampfireEffect(EyeCandy *_base, bool *_dead, Vec3 *_pos, std::ve
 	: mover(nullptr), stationary_mover(nullptr), spawner(nullptr), hue_adjust(_hue_adjust),
 	  saturation_adjust(_saturation_adjust), scale(_scale * 0.7f), sqrt_scale(std::sqrt(_scale * 0.7f))
 {
-	base = _base;
-	dead = _dead;
-	pos = _pos;
+	attach(_base, _dead, _pos, _LOD);
 	obstructions = _obstructions ? _obstructions : &null_obstructions;
-	desired_LOD = _LOD;
-	LOD = base->global_LOD;
 	mover = new SmokeMover(this, 1.0f);
 	stationary_mover = new ParticleMover(this);
 	spawner = new FilledSphereSpawner(sqrt_scale * 0.15f);

@@ -40,11 +40,7 @@ CandleEffect::CandleEffect(EyeCandy *_base, bool *_dead, Vec3 *_pos, const float
 	: mover(nullptr), spawner(nullptr), hue_adjust(_hue_adjust), saturation_adjust(_saturation_adjust),
 	  scale(_scale), sqrt_scale(std::sqrt(_scale))
 {
-	base = _base;
-	dead = _dead;
-	pos = _pos;
-	desired_LOD = _LOD;
-	LOD = base->global_LOD;
+	attach(_base, _dead, _pos, _LOD);
 	mover = new SmokeMover(this, sqrt_scale);
 	spawner = new FilledSphereSpawner(sqrt_scale * 0.015f);
 }

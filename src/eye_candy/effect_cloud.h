@@ -11,7 +11,7 @@
 namespace ec
 {
 
-class CloudParticle : public Particle
+class CloudParticle : public AreaSprite
 {
 public:
 	CloudParticle(Effect *_effect, ParticleMover *_mover, const Vec3 _pos, const Vec3 _velocity,
@@ -20,13 +20,7 @@ public:
 
 	bool idle(const uint64_t delta_t) override;
 	unsigned get_texture() override;
-	float estimate_light_level() const override { return 0.0f; }
-	float get_light_level() override { return 0.0f; }
-	bool deletable() override { return false; }
 	float get_burn() const override { return 0.0f; }
-
-	float min_height;
-	float max_height;
 };
 
 class CloudEffect : public Effect
@@ -51,8 +45,7 @@ public:
 	int target_count;
 
 private:
-	enum sprite_result { SPRITE_MADE, SPRITE_NO_POINT, SPRITE_REFUSED };
-	sprite_result make_sprite();
+	SpawnResult make_sprite();
 };
 
 } // namespace ec

@@ -68,11 +68,7 @@ FountainEffect::FountainEffect(EyeCandy *_base, bool *_dead, Vec3 *_pos, const f
 	  spawn_credit(0.0f), base_height(_base_height + 0.1f), glowing(_glowing), scale(_scale),
 	  sqrt_scale(std::sqrt(_scale)), max_size(0.0f), size_factor(0.0f), spawn_interval(0)
 {
-	base = _base;
-	dead = _dead;
-	pos = _pos;
-	desired_LOD = _LOD;
-	LOD = base->global_LOD;
+	attach(_base, _dead, _pos, _LOD);
 	// From the LOD argument; later requests use 6 instead of 4.5.
 	const float L = _LOD;
 	max_size = scale * 270.0f / (L + 10.0f);
@@ -90,10 +86,8 @@ FountainEffect::~FountainEffect()
 
 void FountainEffect::request_LOD(const float _LOD)
 {
-	if (std::fabs(_LOD - LOD) < 1.0f)
+	if (!take_LOD(_LOD))
 		return;
-	const unsigned short rounded = static_cast<unsigned short>(std::lround(_LOD));
-	LOD = std::min(desired_LOD, rounded);
 	max_size = scale * 270.0f / (_LOD + 10.0f);
 	size_factor = sqrt_scale * 6.0f / (_LOD + 5.0f);
 	spawn_interval = LOD ? 15000u / LOD : 15000u;

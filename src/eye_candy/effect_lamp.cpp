@@ -99,11 +99,7 @@ LampEffect::LampEffect(EyeCandy *_base, bool *_dead, Vec3 *_pos, const float _hu
 	  saturation_adjust(_saturation_adjust), big_particles(0), scale(_scale),
 	  effective_scale(_halo ? _scale : _scale * 1.25f), sqrt_scale(std::sqrt(effective_scale)), halo(_halo)
 {
-	base = _base;
-	dead = _dead;
-	pos = _pos;
-	desired_LOD = _LOD;
-	LOD = base->global_LOD;
+	attach(_base, _dead, _pos, _LOD);
 	mover = new SmokeMover(this, 1.0f);
 	big_mover = new SmokeMover(this, 1.2f);
 	flare_mover = new ParticleMover(this);

@@ -54,11 +54,7 @@ SmokeEffect::SmokeEffect(EyeCandy *_base, bool *_dead, Vec3 *_pos, const float _
 	  spawn_credit(0.0f), scale(_scale), sqrt_scale(std::sqrt(_scale)), max_size(0.0f), size_factor(0.0f),
 	  alpha_factor(0.0f), spawn_interval(0)
 {
-	base = _base;
-	dead = _dead;
-	pos = _pos;
-	desired_LOD = _LOD;
-	LOD = base->global_LOD;
+	attach(_base, _dead, _pos, _LOD);
 	// From the LOD argument; later requests use 6.5 instead of 5.5.
 	const float L = _LOD;
 	max_size = scale * 270.0f / (L + 10.0f);
@@ -77,10 +73,8 @@ SmokeEffect::~SmokeEffect()
 
 void SmokeEffect::request_LOD(const float _LOD)
 {
-	if (std::fabs(_LOD - LOD) < 1.0f)
+	if (!take_LOD(_LOD))
 		return;
-	const unsigned short rounded = static_cast<unsigned short>(std::lround(_LOD));
-	LOD = std::min(desired_LOD, rounded);
 	max_size = scale * 270.0f / (_LOD + 10.0f);
 	size_factor = sqrt_scale * 75.0f / (_LOD + 5.0f);
 	alpha_factor = 6.5f / (std::sqrt(_LOD) + 1.0f);

@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 
 #include <GL/glext.h>
 
@@ -799,6 +800,8 @@ Particle::~Particle()
 		mover->detachParticle(this);
 }
 
+AreaSprite::~AreaSprite() {}
+
 float Particle::flare() const
 {
 	if (flare_max == 1.0f)
@@ -858,56 +861,97 @@ const uint64_t QUAD_BYTES = VERTICES_PER_QUAD * sizeof(ParticleVertex);
 static_assert(sizeof(ParticleVertex) == 40, "a particle vertex is 40 bytes");
 } // namespace
 
-namespace
+size_t ParticleMap::find_ordered(uintptr_t k) const
 {
-const size_t SLAB_NODES = 512;
-} // namespace
-
-NodePool::~NodePool()
-{
-	for (unsigned char *slab : slabs)
-		::operator delete(slab);
+	// Holes keep their address (low bit set) in place, so the search
+	// compares without that bit.
+	size_t low = 0, high = ordered;
+	while (low < high) {
+		const size_t mid = low + (high - low) / 2;
+		if ((slots[mid] & ~HOLE) < k)
+			low = mid + 1;
+		else
+			high = mid;
+	}
+	return low < ordered && slots[low] == k ? low : slots.size();
 }
 
-void *NodePool::take(size_t bytes)
+size_t ParticleMap::find_slot(const Particle *p) const
 {
-	if (node_bytes == 0)
-		node_bytes = std::max(bytes, sizeof(FreeNode));
-	if (bytes > node_bytes)
-		return ::operator new(bytes);
-	if (free_nodes) {
-		FreeNode *node = free_nodes;
-		free_nodes = node->next;
-		return node;
-	}
-	if (slab_left == 0) {
-		// operator new's alignment suits any node; node_bytes keeps it
-		// for every node when it is a multiple of the node's alignment,
-		// as sizeof always is.
-		slabs.push_back(static_cast<unsigned char *>(::operator new(SLAB_NODES * node_bytes)));
-		slab_next = slabs.back();
-		slab_left = SLAB_NODES;
-	}
-	void *node = slab_next;
-	slab_next += node_bytes;
-	slab_left--;
-	return node;
+	const uintptr_t k = key(p);
+	const size_t at = find_ordered(k);
+	if (at < slots.size())
+		return at;
+	for (size_t i = ordered; i < slots.size(); i++)
+		if (slots[i] == k)
+			return i;
+	return slots.size();
 }
 
-void NodePool::give(void *node, size_t bytes)
+bool ParticleMap::insert(Particle *p)
 {
-	if (bytes > node_bytes) {
-		::operator delete(node);
+	const uintptr_t k = key(p);
+	if (ordered == slots.size() && (slots.empty() || (slots.back() & ~HOLE) < k)) {
+		slots.push_back(k);
+		ordered++;
+	} else {
+		if (find_slot(p) < slots.size())
+			return false;
+		slots.push_back(k);
+	}
+	live++;
+	return true;
+}
+
+size_t ParticleMap::erase(const Particle *p)
+{
+	const uintptr_t k = key(p);
+	size_t removed = 0;
+	const size_t at = find_ordered(k);
+	if (at < slots.size()) {
+		slots[at] |= HOLE;
+		removed = 1;
+	} else if (slots.size() - ordered > LONG_TAIL) {
+		// Removals from a long tail would each cost a scan of it.
+		settle();
+		return erase(p);
+	} else {
+		for (size_t i = ordered; i < slots.size() && removed == 0; i++)
+			if (slots[i] == k) {
+				slots[i] |= HOLE;
+				removed = 1;
+			}
+	}
+	holes += removed;
+	live -= removed;
+	return removed;
+}
+
+void ParticleMap::clear()
+{
+	slots.clear();
+	merged.clear();
+	ordered = live = holes = 0;
+}
+
+void ParticleMap::settle()
+{
+	if (settled())
 		return;
-	}
-	FreeNode *freed = static_cast<FreeNode *>(node);
-	freed->next = free_nodes;
-	free_nodes = freed;
+	const auto first_tail = slots.begin() + static_cast<long>(ordered);
+	std::sort(first_tail, slots.end());
+	merged.clear();
+	merged.reserve(slots.size() - holes);
+	std::merge(slots.begin(), first_tail, first_tail, slots.end(), std::back_inserter(merged));
+	merged.erase(std::remove_if(merged.begin(), merged.end(), is_hole), merged.end());
+	slots.swap(merged);
+	ordered = slots.size();
+	holes = 0;
 }
 
 Effect::Effect()
 	: base(nullptr), motion_blur_points(0), motion_blur_fade_rate(0.001f), born(get_time()), dead(nullptr),
-	  pos(nullptr), obstructions(&null_obstructions), particles(PoolAllocator<ParticleMap::value_type>(&particle_nodes)),
+	  pos(nullptr), obstructions(&null_obstructions),
 	  bounds(nullptr), active(true), recall(false), desired_LOD(10),
 	  LOD(10), quad_capacity(0), quad_count(0), mapped_quads(nullptr)
 {
@@ -927,13 +971,59 @@ void Effect::draw(const uint64_t)
 				o->get_force_gradient(*entry.first);
 }
 
-void Effect::request_LOD(const float _LOD)
+void Effect::attach(EyeCandy *_base, bool *_dead, Vec3 *_pos, unsigned short _desired_LOD)
+{
+	attach(_base, _dead, _pos);
+	desired_LOD = _desired_LOD;
+	LOD = base->global_LOD;
+}
+
+bool Effect::take_LOD(const float _LOD)
 {
 	if (std::fabs(_LOD - LOD) < 1.0f)
-		return;
+		return false;
 	const unsigned short rounded = static_cast<unsigned short>(std::lround(_LOD));
 	LOD = std::min(desired_LOD, rounded);
+	return true;
 }
+
+void Effect::request_LOD(const float _LOD)
+{
+	take_LOD(_LOD);
+}
+
+namespace
+{
+const size_t PREFETCH_AHEAD = 6;
+
+// What Particle::draw reads of a particle: its first three cache lines.
+void prefetch_particle(const Particle *p)
+{
+	const char *at = reinterpret_cast<const char *>(p);
+	__builtin_prefetch(at);
+	__builtin_prefetch(at + 64);
+	__builtin_prefetch(at + 128);
+}
+
+// Four floats in one register, for the quad writer.
+typedef float float4 __attribute__((vector_size(16)));
+
+void store4(float *to, float4 v)
+{
+	memcpy(to, &v, sizeof v);
+}
+
+// One vertex: its colour, then its corner (x, y, z) with u in the fourth
+// lane, then v and the burn coordinate.
+void write_vertex(ParticleVertex *to, float4 rgba, float4 xyzu, float v, float s)
+{
+	float *f = &to->red;
+	store4(f, rgba);
+	store4(f + 4, xyzu);
+	f[8] = v;
+	f[9] = s;
+}
+} // namespace
 
 void Effect::draw_particle(float size, unsigned texture, float red, float green, float blue, float alpha,
 	const Vec3 &p, float burn)
@@ -941,21 +1031,34 @@ void Effect::draw_particle(float size, unsigned texture, float red, float green,
 	if (!mapped_quads || quad_count >= quad_capacity)
 		return;
 	const AtlasCell &cell = atlas_cells[texture < ATLAS_CELLS ? texture : ATLAS_CELLS - 1];
-	const Vec3 c1 = base->corner_offset1 * size;
-	const Vec3 c2 = base->corner_offset2 * size;
-	const Vec3 corners[VERTICES_PER_QUAD] = {p - c1, p + c2, p + c1, p - c2};
-	const float us[VERTICES_PER_QUAD] = {cell.u_min, cell.u_max, cell.u_max, cell.u_min};
-	const float vs[VERTICES_PER_QUAD] = {cell.v_min, cell.v_min, cell.v_max, cell.v_max};
+	const Vec3 &o1 = base->corner_offset1, &o2 = base->corner_offset2;
+	const float4 at = {p.x, p.y, p.z, 0.0f};
+	const float4 c1 = float4{o1.x, o1.y, o1.z, 0.0f} * size;
+	const float4 c2 = float4{o2.x, o2.y, o2.z, 0.0f} * size;
+	float4 corners[VERTICES_PER_QUAD] = {at - c1, at + c2, at + c1, at - c2};
+	// Each corner is a guarded sum: one with a component that is not
+	// finite is the origin. Only then is the slow test needed.
+	const float4 zeroed = (corners[0] + corners[1] + corners[2] + corners[3]) * 0.0f;
+	if (!(zeroed[0] == 0.0f && zeroed[1] == 0.0f && zeroed[2] == 0.0f)) {
+		const Vec3 c1v = o1 * size, c2v = o2 * size;
+		const Vec3 guarded[VERTICES_PER_QUAD] = {p - c1v, p + c2v, p + c1v, p - c2v};
+		for (int i = 0; i < VERTICES_PER_QUAD; i++)
+			corners[i] = float4{guarded[i].x, guarded[i].y, guarded[i].z, 0.0f};
+	}
+	const float4 rgba = {red, green, blue, alpha};
 	const float s = burn * 0.5f + 0.25f;
 	ParticleVertex *quad = mapped_quads + static_cast<size_t>(quad_count) * VERTICES_PER_QUAD;
-	for (int i = 0; i < VERTICES_PER_QUAD; i++)
-		quad[i] = ParticleVertex{red, green, blue, alpha, corners[i].x, corners[i].y, corners[i].z, us[i], vs[i], s};
+	write_vertex(quad, rgba, corners[0] + float4{0.0f, 0.0f, 0.0f, cell.u_min}, cell.v_min, s);
+	write_vertex(quad + 1, rgba, corners[1] + float4{0.0f, 0.0f, 0.0f, cell.u_max}, cell.v_min, s);
+	write_vertex(quad + 2, rgba, corners[2] + float4{0.0f, 0.0f, 0.0f, cell.u_max}, cell.v_max, s);
+	write_vertex(quad + 3, rgba, corners[3] + float4{0.0f, 0.0f, 0.0f, cell.u_min}, cell.v_max, s);
 	quad_count++;
 }
 
 void Effect::build_particle_buffer(const uint64_t usec)
 {
 	quad_count = 0;
+	particles.settle();
 	const int per_particle = std::max(motion_blur_points, 0) + 1;
 	const int needed = static_cast<int>(particles.size()) * per_particle;
 	if (needed == 0)
@@ -970,8 +1073,15 @@ void Effect::build_particle_buffer(const uint64_t usec)
 	// effect draws nothing this frame.
 	if (!mapped_quads)
 		return;
-	for (auto &entry : particles) {
-		Particle *p = entry.first;
+	Particle *const *run = particles.ordered_run();
+	const size_t n = particles.size();
+	for (size_t i = 0; i < n; i++) {
+		Particle *p = run[i];
+		// The particles lie apart from their array (and, in a busy heap,
+		// from each other): the one a few places on is fetched while this
+		// one is written.
+		if (i + PREFETCH_AHEAD < n)
+			prefetch_particle(run[i + PREFETCH_AHEAD]);
 		if (bounds && (p->pos - base->center).magnitude_squared() >= DRAW_REACH_SQUARED)
 			continue;
 		p->draw(usec);
@@ -1625,8 +1735,10 @@ void EyeCandy::step_particles(float L)
 	}
 	particles.resize(kept);
 	freed_slots = 0;
-	for (Effect *e : effects)
+	for (Effect *e : effects) {
 		e->near_obstructions.ready = false;
+		e->particles.settle();
+	}
 }
 
 void EyeCandy::select_near_obstructions()

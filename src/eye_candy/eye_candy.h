@@ -32,7 +32,6 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
-#include <map>
 #include <ostream>
 #include <set>
 #include <streambuf>
@@ -181,6 +180,26 @@ inline void adjusted_hsv_to_rgb(float hue, float hue_adjust, float saturation, f
 	if (saturation > 1.0f)
 		saturation = 1.0f;
 	hsv_to_rgb(hue, saturation, value, rgb[0], rgb[1], rgb[2]);
+}
+
+// A push of the given length in a random direction whose vertical part is
+// scaled by y_factor first (the wander of drifting sprites and of the
+// wind's shift); the direction's length is taken as at least 0.01, so a
+// draw near zero gives a shorter push, never an infinite one.
+inline Vec3 random_push(float y_factor, float length)
+{
+	Vec3 d;
+	d.randomize(1.0f);
+	d.y *= y_factor;
+	return d * (length / std::sqrt(std::max(d.magnitude_squared(), 0.0001f)));
+}
+
+// Halves a vertical speed above the threshold every 0.3 s (dt in
+// microseconds).
+inline void damp_vertical(Vec3 &v, float threshold, float dt)
+{
+	if (std::fabs(v.y) > threshold)
+		v.y *= std::pow(0.5f, dt / 300000.0f);
 }
 
 // The engine's message stream: what is written goes to standard output as
@@ -916,6 +935,27 @@ public:
 	int cur_motion_blur_point;
 };
 
+// A sprite of an area effect (cloud, fireflies) that keeps to a band of
+// height of its own, gives no light and is never culled.
+class AreaSprite : public Particle
+{
+public:
+	AreaSprite(Effect *_effect, ParticleMover *_mover, const Vec3 _pos, const Vec3 _velocity, const float _size,
+		const float _min_height, const float _max_height)
+		: Particle(_effect, _mover, _pos, _velocity, _size), min_height(_min_height), max_height(_max_height)
+	{
+	}
+	// Out of line: the class's type information lives in the engine's
+	// library only.
+	~AreaSprite() override;
+	float estimate_light_level() const override { return 0.0f; }
+	float get_light_level() override { return 0.0f; }
+	bool deletable() override { return false; }
+
+	float min_height;
+	float max_height;
+};
+
 inline bool Obstruction::out_of_reach(const Particle &p) const
 {
 	switch (reach) {
@@ -980,60 +1020,129 @@ private:
 
 // --------------------------------------------------------------- effects
 
-// Hands out the nodes of one effect's particle map from slabs of its own,
-// so that a walk over the map reads a small, mostly ordered block instead of
-// chasing nodes scattered among the particles. Freed nodes are reused; the
-// slabs go with the pool. Nodes of another size (none for a map) come from
-// the heap.
-class NodePool
+// An effect's particles in address order (the drawing order), in one flat
+// array that the build walks in sequence. It keeps the interface of an
+// ordered map from particle to true: an entry's `first` is the particle,
+// its `second` always true; size, empty, count, find, erase and walks in
+// address order.
+// - Removal leaves a hole (the address with its low bit set, so the array
+//   stays ordered for the binary search) and an addition that does not come
+//   after the last one waits in a tail; settle() drops the holes and merges
+//   the tail in. The manager settles every effect after its particle walk
+//   and the build settles before it writes, so both walk one ordered run.
+// - A walk goes by index and skips holes: the ordered run, then the tail in
+//   the order of addition (a settled map walks in address order; the
+//   manager settles after its walk, so an effect's idle sees address order
+//   followed by what it added itself). What is added during a walk lands in
+//   the tail and is walked too, and what is removed is skipped: a step may
+//   add particles while an effect walks its own. Only settle moves entries;
+//   it must not run during a walk, and erase calls it when what it removes
+//   waits in a long tail: the manager and the build, which settle and
+//   erase, walk no effect's map at the time.
+class ParticleMap
 {
 public:
-	NodePool() : node_bytes(0), free_nodes(nullptr), slab_left(0), slab_next(nullptr) {}
-	NodePool(const NodePool &) = delete;
-	NodePool &operator=(const NodePool &) = delete;
-	~NodePool();
-	void *take(size_t bytes);
-	void give(void *node, size_t bytes);
+	struct value_type {
+		Particle *first;
+		static constexpr bool second = true;
+	};
+
+	// Holds a copy of its entry, so what it gave stays valid while the
+	// array grows under a walk.
+	class iterator
+	{
+	public:
+		iterator(const ParticleMap *_map, size_t _at) : map(_map), at(_at) { take(); }
+		const value_type &operator*() const { return current; }
+		const value_type *operator->() const { return &current; }
+		iterator &operator++()
+		{
+			at++;
+			take();
+			return *this;
+		}
+		iterator operator++(int)
+		{
+			iterator before = *this;
+			++*this;
+			return before;
+		}
+		// Any iterator at or past the end equals end().
+		bool operator==(const iterator &b) const { return position() == b.position(); }
+		bool operator!=(const iterator &b) const { return !(*this == b); }
+
+	private:
+		size_t position() const { return std::min(at, map->slots.size()); }
+		void take()
+		{
+			while (at < map->slots.size() && is_hole(map->slots[at]))
+				at++;
+			current.first = at < map->slots.size() ? as_particle(map->slots[at]) : nullptr;
+		}
+
+		const ParticleMap *map;
+		size_t at;
+		value_type current;
+	};
+	typedef iterator const_iterator;
+
+	ParticleMap() : ordered(0), live(0), holes(0) {}
+
+	size_t size() const { return live; }
+	bool empty() const { return live == 0; }
+	iterator begin() const { return iterator(this, 0); }
+	// Past whatever the array holds when compared, so a walk reaches what
+	// was added during it.
+	iterator end() const { return iterator(this, std::numeric_limits<size_t>::max()); }
+	size_t count(const Particle *p) const { return find_slot(p) < slots.size() ? 1 : 0; }
+	iterator find(const Particle *p) const { return iterator(this, find_slot(p)); }
+
+	// False when p is there already. An addition out of order searches
+	// the tail: a batch of k such additions between two settles costs k
+	// squared over two comparisons.
+	bool insert(Particle *p);
+	// The number of entries removed (0 or 1). May settle (see above).
+	size_t erase(const Particle *p);
+	void clear();
+	// Drops the holes and merges the tail in: afterwards the array is one
+	// ordered run of size() particles, ordered_run().
+	void settle();
+	bool settled() const { return holes == 0 && ordered == slots.size(); }
+	// The particles in order; valid after settle() until the next change.
+	Particle *const *ordered_run() const { return reinterpret_cast<Particle *const *>(slots.data()); }
 
 private:
-	struct FreeNode {
-		FreeNode *next;
-	};
-	size_t node_bytes;
-	FreeNode *free_nodes;
-	size_t slab_left;
-	unsigned char *slab_next;
-	std::vector<unsigned char *> slabs;
+	static const uintptr_t HOLE = 1;
+	static const size_t LONG_TAIL = 32;
+	static bool is_hole(uintptr_t slot) { return (slot & HOLE) != 0; }
+	static Particle *as_particle(uintptr_t slot) { return reinterpret_cast<Particle *>(slot); }
+	static uintptr_t key(const Particle *p) { return reinterpret_cast<uintptr_t>(p); }
+	// The slot of the live entry p (searched in the ordered part only, for
+	// the first), or slots.size().
+	size_t find_ordered(uintptr_t k) const;
+	size_t find_slot(const Particle *p) const;
+
+	static_assert(sizeof(uintptr_t) == sizeof(Particle *), "a slot holds a particle pointer");
+	// [0, ordered): ascending (holes keep their place); [ordered, end): the
+	// tail, in the order of addition.
+	std::vector<uintptr_t> slots;
+	size_t ordered;
+	size_t live;
+	size_t holes;
+	std::vector<uintptr_t> merged;
 };
 
-template <class T> class PoolAllocator
+// What an effect's attempt to make one particle came to; a refusal (the
+// manager full) ends the effect's spawning for the step.
+enum SpawnResult { SPAWN_MADE, SPAWN_NO_POINT, SPAWN_REFUSED };
+
+// Up to `attempts` calls of make, stopping at the first refusal.
+template <class Make> void spawn_until_refused(long attempts, Make make)
 {
-public:
-	typedef T value_type;
-	explicit PoolAllocator(NodePool *_pool) noexcept : pool(_pool) {}
-	template <class U> PoolAllocator(const PoolAllocator<U> &other) noexcept : pool(other.pool) {}
-	T *allocate(size_t n)
-	{
-		if (n == 1)
-			return static_cast<T *>(pool->take(sizeof(T)));
-		return std::allocator<T>().allocate(n);
-	}
-	void deallocate(T *p, size_t n)
-	{
-		if (n == 1)
-			pool->give(p, sizeof(T));
-		else
-			std::allocator<T>().deallocate(p, n);
-	}
-	template <class U> bool operator==(const PoolAllocator<U> &other) const { return pool == other.pool; }
-	template <class U> bool operator!=(const PoolAllocator<U> &other) const { return pool != other.pool; }
-
-	NodePool *pool;
-};
-
-// An effect's particles in address order (the value is always true).
-typedef std::map<Particle *, bool, std::less<Particle *>, PoolAllocator<std::pair<Particle *const, bool>>>
-	ParticleMap;
+	for (long i = 0; i < attempts; i++)
+		if (make() == SPAWN_REFUSED)
+			return;
+}
 
 class Effect
 {
@@ -1049,7 +1158,7 @@ public:
 	virtual void request_LOD(const float _LOD);
 	virtual uint64_t get_expire_time() { return uint64_t(1) << 63; }
 
-	void register_particle(Particle *p) { particles[p] = true; }
+	void register_particle(Particle *p) { particles.insert(p); }
 	void unregister_particle(Particle *p) { particles.erase(p); }
 
 	// Appends one quad; dropped when the buffer is not mapped or is full.
@@ -1066,8 +1175,6 @@ public:
 	Vec3 *pos;
 	std::vector<Obstruction *> *obstructions;
 	ObstructionGrid near_obstructions;
-	// Before particles: its nodes live here.
-	NodePool particle_nodes;
 	ParticleMap particles;
 	BoundingRange *bounds;
 	bool active;
@@ -1078,6 +1185,22 @@ public:
 	int quad_capacity;
 	int quad_count;
 	ParticleVertex *mapped_quads;
+
+protected:
+	// What every effect's constructor takes first: the manager, the
+	// owner's flag and the owner's position.
+	void attach(EyeCandy *_base, bool *_dead, Vec3 *_pos)
+	{
+		base = _base;
+		dead = _dead;
+		pos = _pos;
+	}
+	// The same, with the LOD asked for; the working LOD starts from the
+	// manager's.
+	void attach(EyeCandy *_base, bool *_dead, Vec3 *_pos, unsigned short _desired_LOD);
+	// The default request_LOD's step: false (and nothing changed) when the
+	// request is less than one level away.
+	bool take_LOD(const float _LOD);
 };
 
 // ---------------------------------------------------------------- shapes

@@ -13,9 +13,11 @@
 #include "eye_candy/effect_campfire.h"
 #include "eye_candy/effect_candle.h"
 #include "eye_candy/effect_cloud.h"
+#include "eye_candy/effect_firefly.h"
 #include "eye_candy/effect_fountain.h"
 #include "eye_candy/effect_lamp.h"
 #include "eye_candy/effect_smoke.h"
+#include "eye_candy/effect_wind.h"
 
 namespace
 {
@@ -24,6 +26,7 @@ using ec::Vec3;
 
 using ectest::finite_fields;
 using ectest::hue_of;
+using ectest::particles_of;
 using ectest::saturation_of;
 
 ec::SmoothPolygonBoundingRange round_area(float radius)
@@ -798,6 +801,449 @@ TEST_F(AmbientEffects, CloudSpriteColourDriftAndHeightBand)
 	EXPECT_LT(pale.velocity.y, 0.0f);
 }
 
+// --------------------------------------------------------------- fireflies
+
+TEST_F(AmbientEffects, FireflyPopulationFromTheDensityDrawnOnce)
+{
+	const struct {
+		float density;
+		int lowest, highest;
+	} cases[] = {{0.015f, 6, 13}, {1.0f, 452, 904}};
+	for (const auto &c : cases) {
+		for (unsigned seed = 1; seed <= 20; seed++) {
+			SetUp();
+			qv_srand(seed);
+			auto *swarm = new ec::FireflyEffect(manager.get(), &dead, &where, nullptr, 0.0f, 1.0f, c.density, 1.0f,
+				&area);
+			manager->push_back_effect(swarm);
+			ASSERT_GE(swarm->target_count, c.lowest) << c.density << " " << seed;
+			ASSERT_LE(swarm->target_count, c.highest) << c.density << " " << seed;
+			ASSERT_EQ(static_cast<size_t>(swarm->target_count), swarm->particles.size());
+			step();
+			// One more than the target, but for the few that went out in
+			// the particle walk (one in 2000 a step).
+			EXPECT_LE(swarm->particles.size(), static_cast<size_t>(swarm->target_count) + 1);
+			EXPECT_GE(swarm->particles.size() + 4, static_cast<size_t>(swarm->target_count) + 1);
+		}
+	}
+	auto *swarm = new ec::FireflyEffect(manager.get(), &dead_flags[0], &where, nullptr, 0.0f, 1.0f, 0.5f, 2.0f, &area);
+	manager->push_back_effect(swarm);
+	EXPECT_EQ(ec::EC_FIREFLY, swarm->get_type());
+	EXPECT_EQ(10, swarm->LOD);
+	EXPECT_FLOAT_EQ(0.7f, swarm->particle_size);
+	for (auto &entry : swarm->particles) {
+		ec::Particle *p = entry.first;
+		EXPECT_LE(Vec3(p->pos.x - where.x, 0, p->pos.z - where.z).magnitude(), 10.0f + 1e-3f);
+		EXPECT_LE(std::fabs(p->pos.y - where.y), 0.125f + 1e-5f);
+		EXPECT_FALSE(p->deletable());
+		EXPECT_EQ(0.0f, p->get_light_level());
+		EXPECT_EQ(1.0f, p->get_burn());
+		const unsigned cell = p->get_texture();
+		EXPECT_TRUE(cell >= 19 && cell <= 21) << cell;
+		auto *f = static_cast<ec::FireflyParticle *>(p);
+		EXPECT_LE(f->min_height, where.y);
+		EXPECT_GE(f->min_height, where.y - 0.25f);
+		EXPECT_GE(f->max_height, where.y);
+		EXPECT_LE(f->max_height, where.y + 0.25f);
+	}
+}
+
+TEST_F(AmbientEffects, FireflyDensityZeroKeepsExactlyOne)
+{
+	auto *swarm = new ec::FireflyEffect(manager.get(), &dead, &where, nullptr, 0.0f, 1.0f, 0.0f, 1.0f, &area);
+	manager->push_back_effect(swarm);
+	EXPECT_EQ(0, swarm->target_count);
+	EXPECT_TRUE(swarm->particles.empty());
+	int ones = 0;
+	for (int i = 0; i < 200; i++) {
+		step();
+		ASSERT_LE(swarm->particles.size(), 1u);
+		ones += swarm->particles.size() == 1 ? 1 : 0;
+	}
+	// One goes out about once in 2000 steps and is back at the next.
+	EXPECT_GE(ones, 195);
+	expect_recall_in_two_steps(swarm, dead);
+}
+
+TEST_F(AmbientEffects, FireflyColourSpeedAndHeightBand)
+{
+	const struct {
+		float hue_adjust;
+	} hues[] = {{0.0f}, {1.0f}};
+	for (const auto &h : hues) {
+		auto *swarm = new ec::FireflyEffect(manager.get(), &dead, &where, nullptr, h.hue_adjust, 1.0f, 0.0f, 1.0f, &area);
+		manager->push_back_effect(swarm);
+		ec::FireflyParticle f(swarm, swarm->mover, where, Vec3(), h.hue_adjust, 1.0f, 0.35f, where.y - 0.2f,
+			where.y + 0.2f);
+		EXPECT_NEAR(0.17f, hue_of(f.color), 1e-3f) << h.hue_adjust;
+		EXPECT_NEAR(0.3f, saturation_of(f.color), 1e-3f);
+		EXPECT_FLOAT_EQ(1.0f, f.alpha);
+		EXPECT_FLOAT_EQ(8.0f, f.flare_max);
+	}
+	auto *swarm = static_cast<ec::FireflyEffect *>(manager->effects.back());
+	ec::FireflyParticle f(swarm, swarm->mover, where, Vec3(), 0.0f, 1.0f, 0.35f, where.y - 0.2f, where.y + 0.2f);
+	// At rest with a short step: set going at 0.35.
+	ASSERT_TRUE(f.idle(1000));
+	EXPECT_NEAR(0.35f, Vec3(f.velocity.x, 0, f.velocity.z).magnitude(), 0.02f);
+	EXPECT_LE(f.velocity.magnitude(), 0.35f + 1e-4f);
+	int went_out = 0;
+	for (int i = 0; i < 4000; i++) {
+		f.pos = where;
+		if (!f.idle(20000))
+			went_out++;
+		ASSERT_LE(f.velocity.magnitude(), 0.35f + 1e-4f);
+		ASSERT_GE(f.velocity.magnitude(), 0.05f - 1e-4f);
+	}
+	EXPECT_GE(went_out, 0);
+	EXPECT_LE(went_out, 8); // about 2 in 4000
+	// Put back on the band's edges and kicked into the band.
+	const struct {
+		float y, edge;
+		bool up;
+	} edges[] = {{where.y - 1.0f, where.y - 0.2f, true}, {where.y + 1.0f, where.y + 0.2f, false}};
+	for (const auto &e : edges) {
+		for (int i = 0; i < 20; i++) {
+			f.pos = Vec3(where.x, e.y, where.z);
+			f.velocity = Vec3(0.3f, 0.0f, 0.0f);
+			// A still step: no wander push to hide the kick.
+			if (!f.idle(0))
+				continue;
+			EXPECT_FLOAT_EQ(e.edge, f.pos.y);
+			EXPECT_TRUE(e.up ? f.velocity.y > 0.0f : f.velocity.y < 0.0f) << f.velocity.y;
+			EXPECT_LE(std::fabs(f.velocity.y), 0.125f + 0.02f);
+		}
+	}
+}
+
+TEST_F(AmbientEffects, FirefliesAreNeverCulledAndEndWithRecall)
+{
+	auto *swarm = new ec::FireflyEffect(manager.get(), &dead, &where, nullptr, 0.0f, 1.0f, 0.1f, 1.0f, &area);
+	manager->push_back_effect(swarm);
+	step();
+	// Far from the viewer: inactive (after one last step), frozen, never
+	// culled.
+	manager->set_center(where + Vec3(100, 0, 0));
+	step();
+	const size_t n = swarm->particles.size();
+	for (int i = 0; i < 50; i++)
+		step();
+	EXPECT_FALSE(swarm->active);
+	EXPECT_EQ(n, swarm->particles.size());
+	expect_recall_in_two_steps(swarm, dead);
+}
+
+// -------------------------------------------------------------------- wind
+
+// A wind effect of the binding's kind around the viewer.
+ec::WindEffect *make_wind(ec::EyeCandy *m, bool *dead, Vec3 *pos, ec::BoundingRange *range, float density,
+	ec::WindEffect::WindType type = ec::WindEffect::LEAVES, float hue = 0.0f, float scale = 1.0f)
+{
+	auto *wind = new ec::WindEffect(m, dead, pos, nullptr, hue, 1.0f, scale, density, range, type,
+		Vec3(1.0f, 0.0f, -0.25f));
+	m->push_back_effect(wind);
+	return wind;
+}
+
+// Counts the radius lookups of the range it wraps: one a spawner attempt.
+class CountingRange : public ec::BoundingRange
+{
+public:
+	explicit CountingRange(const ec::BoundingRange &_inner) : inner(_inner) {}
+	float get_radius(float angle) const override
+	{
+		calls++;
+		return inner.get_radius(angle);
+	}
+
+	const ec::BoundingRange &inner;
+	mutable long calls = 0;
+};
+
+TEST_F(AmbientEffects, WindCountsFromTheDensityAndTheFirstIdle)
+{
+	const struct {
+		float density;
+		int per_LOD;
+	} cases[] = {{1.0f, 144}, {0.01f, 1}, {0.005f, 0}, {255.99f, 37058}};
+	for (const auto &c : cases) {
+		auto *wind = make_wind(manager.get(), &dead, &where, &area, c.density);
+		EXPECT_EQ(c.per_LOD, wind->count_per_LOD) << c.density;
+		EXPECT_EQ(10 * c.per_LOD, wind->max_count) << c.density;
+		EXPECT_TRUE(wind->particles.empty());
+		wind->recall = true;
+	}
+	SetUp();
+	ec::SmoothPolygonBoundingRange wide = round_area(30.0f);
+	auto *wind = make_wind(manager.get(), &dead, &where, &wide, 1.0f);
+	EXPECT_EQ(ec::EC_WIND, wind->get_type());
+	EXPECT_NEAR(0.715f, wind->max_adjust, 1e-3f);
+	step();
+	// The area covers the whole disc around the viewer: no attempt misses.
+	EXPECT_EQ(1441u, wind->particles.size());
+	for (auto &entry : wind->particles) {
+		auto *p = static_cast<ec::WindParticle *>(entry.first);
+		EXPECT_LE(Vec3(p->pos.x - where.x, 0, p->pos.z - where.z).magnitude(), 24.0f + 0.1f);
+		EXPECT_FLOAT_EQ(where.y + 0.05f, p->min_height);
+		EXPECT_FLOAT_EQ(where.y + 4.0f, p->max_height);
+		EXPECT_EQ(0, p->state);
+	}
+	// Density 0.005: one attempt whenever the effect has none.
+	auto *thin = make_wind(manager.get(), &dead_flags[0], &where, &wide, 0.005f);
+	step();
+	EXPECT_EQ(1u, thin->particles.size());
+	step();
+	EXPECT_EQ(1u, thin->particles.size());
+}
+
+TEST_F(AmbientEffects, WindMakesNothingOutsideTheAreaOrTheViewersDisc)
+{
+	// An area of radius 10 whose centre is 20 units from the viewer.
+	Vec3 place = where + Vec3(20, 0, 0);
+	auto *wind = make_wind(manager.get(), &dead, &place, &area, 1.0f);
+	for (int i = 0; i < 5; i++)
+		step();
+	ASSERT_FALSE(wind->particles.empty());
+	EXPECT_LT(wind->particles.size(), 1441u);
+	for (auto &entry : wind->particles) {
+		const ec::Particle *p = entry.first;
+		if (p->state != 0)
+			continue;
+		EXPECT_LE(Vec3(p->pos.x - where.x, 0, p->pos.z - where.z).magnitude(), 24.0f + 0.2f);
+		EXPECT_LE(Vec3(p->pos.x - place.x, 0, p->pos.z - place.z).magnitude(), 10.0f + 0.2f);
+	}
+	// An area out of the viewer's reach makes none.
+	Vec3 far_place = where + Vec3(40, 0, 0);
+	auto *far_wind = make_wind(manager.get(), &dead_flags[0], &far_place, &area, 1.0f);
+	for (int i = 0; i < 3; i++)
+		EXPECT_TRUE(far_wind->idle(20000));
+	EXPECT_TRUE(far_wind->particles.empty());
+}
+
+TEST_F(AmbientEffects, DenseWindOverASmallAreaStaysWithinTheAttemptCap)
+{
+	manager.reset(new ec::EyeCandy(5000));
+	manager->set_center(where);
+	ec::SmoothPolygonBoundingRange small = round_area(0.5f);
+	CountingRange counting(small);
+	auto *wind = make_wind(manager.get(), &dead, &where, &counting, 255.0f);
+	EXPECT_EQ(10 * 36914, wind->max_count);
+	counting.calls = 0;
+	ASSERT_TRUE(wind->idle(20000));
+	// At most the free room plus one attempts, each one lookup.
+	EXPECT_LE(counting.calls, 5001);
+	EXPECT_GT(counting.calls, 4000);
+	// The spawner's candidates crowd towards the viewer: about 2 % fall in.
+	EXPECT_LT(wind->particles.size(), 200u);
+	ectest::TestEffect *filler_effect = new ectest::TestEffect(manager.get(), &filler_dead, &where);
+	manager->push_back_effect(filler_effect);
+	ectest::push_particles(*manager, filler_effect, 5000 - static_cast<int>(manager->particle_count()) - 10);
+	counting.calls = 0;
+	ASSERT_TRUE(wind->idle(20000));
+	EXPECT_LE(counting.calls, 11);
+}
+
+TEST_F(AmbientEffects, WindParticleLeavesWhenOldStrayedOrOutOfTheArea)
+{
+	ec::SmoothPolygonBoundingRange wide = round_area(40.0f);
+	auto *wind = make_wind(manager.get(), &dead, &where, &wide, 0.0f);
+	const uint64_t now = ec::get_time();
+	const struct {
+		uint64_t age;
+		Vec3 offset;
+		bool leaves;
+	} cases[] = {
+		{50000000, Vec3(1, 1, 1), false},
+		{50000001, Vec3(1, 1, 1), true},
+		{1000, Vec3(24, 1, 24), false}, // planar squared distance exactly 1152
+		{1000, Vec3(24.01f, 1, 24), true},
+	};
+	for (const auto &c : cases) {
+		ec::WindParticle p(wind, wind->mover, where + c.offset, Vec3(), 0.0f, 1.0f, 1.0f, where.y + 0.05f,
+			where.y + 4.0f, ec::WindEffect::LEAVES);
+		p.born = now - c.age;
+		ASSERT_TRUE(p.idle(20000));
+		EXPECT_EQ(c.leaves ? 1 : 0, p.state) << c.age << " " << c.offset.x;
+	}
+	// Out of an area with no neighbour to take it: it leaves, rises and
+	// dies above twice its ceiling.
+	auto *narrow = make_wind(manager.get(), &dead_flags[0], &where, &area, 0.0f);
+	ec::WindParticle *out = new ec::WindParticle(narrow, narrow->mover, where + Vec3(12, 1, 0), Vec3(), 0.0f, 1.0f,
+		1.0f, where.y + 0.05f, where.y + 4.0f, ec::WindEffect::LEAVES);
+	ASSERT_TRUE(manager->push_back_particle(out));
+	step();
+	EXPECT_EQ(1, out->state);
+	int steps = 0;
+	while (narrow->particles.size() == 1 && steps < 1000) {
+		step(100000);
+		steps++;
+	}
+	EXPECT_TRUE(narrow->particles.empty());
+	// From 1 to above 8 at 1.25 - 0.4 units a second (8.2 s), give or take
+	// what the gusts lift and drop.
+	EXPECT_GT(steps, 60);
+	EXPECT_LT(steps, 120);
+}
+
+TEST_F(AmbientEffects, WindFloorFollowAndStillSteps)
+{
+	auto *wind = make_wind(manager.get(), &dead, &where, &area, 0.0f);
+	// dt = 0: the velocity unchanged, no fall.
+	ec::WindParticle p(wind, wind->mover, where + Vec3(1, 2, 1), Vec3(0.3f, 0.1f, 0.2f), 0.0f, 1.0f, 1.0f,
+		where.y + 0.05f, where.y + 4.0f, ec::WindEffect::LEAVES);
+	ASSERT_TRUE(p.idle(0));
+	EXPECT_FLOAT_EQ(0.3f, p.velocity.x);
+	EXPECT_FLOAT_EQ(0.1f, p.velocity.y);
+	EXPECT_FLOAT_EQ(where.y + 2.0f, p.pos.y);
+	// Half a unit below the floor: the velocity divided by 12, on the
+	// floor, bouncing up in one case in three.
+	int bounced = 0;
+	for (int i = 0; i < 300; i++) {
+		p.pos = where + Vec3(1, 0.05f - 0.5f, 1);
+		p.velocity = Vec3(1.2f, -1.2f, 2.4f);
+		ASSERT_TRUE(p.idle(0));
+		EXPECT_FLOAT_EQ(where.y + 0.05f, p.pos.y);
+		EXPECT_NEAR(0.1f, p.velocity.x, 1e-5f);
+		EXPECT_NEAR(0.2f, p.velocity.z, 1e-5f);
+		if (p.velocity.y > 0) {
+			EXPECT_NEAR(0.15f, p.velocity.y, 1e-5f);
+			bounced++;
+		} else {
+			EXPECT_NEAR(-0.1f, p.velocity.y, 1e-5f);
+		}
+	}
+	EXPECT_NEAR(100, bounced, 30);
+	// A long step takes the wind's velocity; a falling leaf drops 0.4 a second.
+	p.pos = where + Vec3(1, 2, 1);
+	p.velocity = Vec3();
+	const Vec3 w = p.get_wind_vec();
+	ASSERT_TRUE(p.idle(2000000));
+	EXPECT_NEAR(where.y + 2.0f - 0.8f, p.pos.y, 1e-4f);
+	EXPECT_NEAR(w.x, p.velocity.x, 0.01f);
+	EXPECT_NEAR(w.z, p.velocity.z, 0.01f);
+}
+
+TEST_F(AmbientEffects, WindOfAParticleIsItsOwnAndLeavesTheSharedDrawsAlone)
+{
+	auto *wind = make_wind(manager.get(), &dead, &where, &area, 0.0f);
+	ec::WindParticle a(wind, wind->mover, where, Vec3(), 0.0f, 1.0f, 1.0f, where.y, where.y + 4, ec::WindEffect::LEAVES);
+	ec::WindParticle b(wind, wind->mover, where, Vec3(), 0.0f, 1.0f, 1.0f, where.y, where.y + 4, ec::WindEffect::LEAVES);
+	qv_srand(99);
+	ec::reseed_rand15();
+	const int first = ec::rand15();
+	const Vec3 wa = a.get_wind_vec();
+	const Vec3 wb = b.get_wind_vec();
+	const int second = ec::rand15();
+	qv_srand(99);
+	ec::reseed_rand15();
+	EXPECT_EQ(first, ec::rand15());
+	EXPECT_EQ(second, ec::rand15());
+	// The same particle at the same time and place: the same wind; two
+	// particles at one place: their own phases.
+	EXPECT_EQ(wa, a.get_wind_vec());
+	EXPECT_NE(wa, wb);
+	// Gusts within max_adjust around the overall wind (twice that upwards).
+	for (const Vec3 &w : {wa, wb}) {
+		EXPECT_LE(std::fabs(w.x - wind->overall_wind.x), wind->max_adjust / 1.0f + 1e-5f);
+		EXPECT_LE(std::fabs(w.y - wind->overall_wind.y), wind->max_adjust * 2.0f + 1e-5f);
+	}
+}
+
+TEST_F(AmbientEffects, WindShiftStaysBoundedAndPetalsTripleAfterALevelRequest)
+{
+	ec::SmoothPolygonBoundingRange wide = round_area(30.0f);
+	auto *petals = make_wind(manager.get(), &dead, &where, &wide, 0.1f, ec::WindEffect::PETALS);
+	EXPECT_EQ(3 * 10 * petals->count_per_LOD, petals->max_count);
+	petals->request_LOD(5.0f);
+	EXPECT_EQ(5, petals->LOD);
+	EXPECT_EQ(5 * petals->count_per_LOD, petals->max_count);
+	ASSERT_TRUE(petals->idle(20000));
+	EXPECT_EQ(3 * 5 * petals->count_per_LOD, petals->max_count);
+	EXPECT_EQ(static_cast<size_t>(petals->max_count) + 1, petals->particles.size());
+	petals->wind_shift = Vec3(0, 0.5f, 0);
+	ASSERT_TRUE(petals->idle(300000));
+	EXPECT_LT(petals->wind_shift.y, 0.3f);
+	for (int i = 0; i < 2000; i++) {
+		ASSERT_TRUE(petals->idle(400000));
+		ASSERT_LE(petals->wind_shift.magnitude(), petals->max_adjust * 3.5f + 1e-4f);
+	}
+}
+
+TEST_F(AmbientEffects, WindColoursAndShapesPerType)
+{
+	const struct {
+		ec::WindEffect::WindType type;
+		float hue_low, hue_high, alpha;
+	} cases[] = {{ec::WindEffect::LEAVES, 0.5f, 0.58f, 1.0f}, {ec::WindEffect::PETALS, 0.5f, 0.5f, 0.9f},
+		{ec::WindEffect::FLAKES, 0.17f, 0.17f, 0.7f}};
+	auto *wind = make_wind(manager.get(), &dead, &where, &area, 0.0f);
+	for (const auto &c : cases) {
+		std::vector<unsigned> cells;
+		for (int i = 0; i < 60; i++) {
+			ec::WindParticle p(wind, wind->mover, where, Vec3(), 0.5f, 1.0f, 2.0f, where.y, where.y + 4, c.type);
+			const float hue = hue_of(p.color);
+			EXPECT_GE(hue, c.hue_low - 2e-3f) << c.type;
+			EXPECT_LE(hue, c.hue_high + 2e-3f) << c.type;
+			EXPECT_FLOAT_EQ(c.alpha, p.alpha);
+			EXPECT_EQ(0.0f, p.get_burn());
+			cells.push_back(p.get_texture());
+		}
+		std::sort(cells.begin(), cells.end());
+		cells.erase(std::unique(cells.begin(), cells.end()), cells.end());
+		if (c.type == ec::WindEffect::LEAVES)
+			EXPECT_EQ((std::vector<unsigned>{26, 27, 28}), cells);
+		else
+			EXPECT_EQ((std::vector<unsigned>{c.type == ec::WindEffect::PETALS ? 29u : 30u}), cells);
+	}
+}
+
+TEST_F(AmbientEffects, WindPassOffEndsForAreasOfNoSizeAndHandsParticlesOver)
+{
+	occupy(0); // an effect of another kind among the areas
+	ec::SmoothPolygonBoundingRange none = round_area(0.0f);
+	Vec3 same = where;
+	auto *a = make_wind(manager.get(), &dead_flags[0], &where, &none, 0.0f);
+	auto *b = make_wind(manager.get(), &dead_flags[1], &same, &none, 0.0f);
+	a->set_pass_off(std::vector<ec::Effect *>{a, b, filler});
+	EXPECT_FALSE(a->neighbors.empty());
+	for (const auto &n : a->neighbors) {
+		EXPECT_GE(n.start_angle, 0.0f);
+		EXPECT_LT(n.end_angle, 6.2832f);
+	}
+	// A particle that crosses the edge goes to the neighbour of its exit
+	// angle, keeping its mover.
+	Vec3 left_place = where, right_place = where + Vec3(20, 0, 0);
+	auto *left = make_wind(manager.get(), &dead_flags[2], &left_place, &area, 0.0f);
+	auto *right = make_wind(manager.get(), &dead_flags[3], &right_place, &area, 0.0f);
+	left->neighbors.emplace_back(right, -3.2f, 3.2f);
+	auto *p = new ec::WindParticle(left, left->mover, where + Vec3(10.5f, 1, 0), Vec3(), 0.0f, 1.0f, 1.0f,
+		where.y + 0.05f, where.y + 4.0f, ec::WindEffect::LEAVES);
+	ASSERT_TRUE(manager->push_back_particle(p));
+	step();
+	EXPECT_EQ(right, p->effect);
+	EXPECT_EQ(left->mover, p->mover);
+	EXPECT_EQ(0u, left->particles.count(p));
+	EXPECT_EQ(1u, right->particles.count(p));
+	EXPECT_EQ(0, p->state);
+	// The first effect, recalled alone, lives on while the particle it
+	// handed over moves with its mover.
+	left->recall = true;
+	for (int i = 0; i < 20; i++)
+		step();
+	EXPECT_EQ(1u, right->particles.count(p));
+	EXPECT_TRUE(has_effect(left));
+	EXPECT_TRUE(left->particles.empty());
+	EXPECT_FALSE(dead_flags[2]);
+	// Recalled together, they end within a few steps, whatever the
+	// culling spares for a step.
+	for (ec::Effect *e : {static_cast<ec::Effect *>(a), static_cast<ec::Effect *>(b), static_cast<ec::Effect *>(right)})
+		e->recall = true;
+	manager->framerate = 20; // culling rolls on every other particle or so
+	for (int i = 0; i < 20 && manager->effects.size() > 1; i++)
+		step();
+	for (bool d : {dead_flags[0], dead_flags[1], dead_flags[2], dead_flags[3]})
+		EXPECT_TRUE(d);
+}
+
 // ------------------------------------------------------------ robustness
 
 TEST_F(AmbientEffects, LongRunsOfEveryStepLengthLeaveEveryFieldFinite)
@@ -816,7 +1262,10 @@ TEST_F(AmbientEffects, LongRunsOfEveryStepLengthLeaveEveryFieldFinite)
 			new ec::LampEffect(manager.get(), &dead_flags[2], &where, 0.3f, 1.0f, 1.6f, true, 10),
 			new ec::SmokeEffect(manager.get(), &dead_flags[3], &where, 0.3f, 1.0f, 1.6f, 10),
 			new ec::FountainEffect(manager.get(), &dead_flags[4], &where, 0.3f, 1.0f, true, -1.0f, 1.0f, 10),
-			new ec::CloudEffect(manager.get(), &dead_flags[5], &where, 0.3f, 1.0f, 1.0f, &area, 10)};
+			new ec::CloudEffect(manager.get(), &dead_flags[5], &where, 0.3f, 1.0f, 1.0f, &area, 10),
+			new ec::FireflyEffect(manager.get(), &dead_flags[6], &where, nullptr, 0.3f, 1.0f, 0.2f, 1.0f, &area),
+			new ec::WindEffect(manager.get(), &dead_flags[7], &where, nullptr, 0.3f, 1.0f, 1.0f, 0.2f, &area,
+				ec::WindEffect::PETALS, Vec3(1.0f, 0.0f, -0.25f))};
 		for (ec::Effect *e : effects)
 			manager->push_back_effect(e);
 		for (int i = 0; i < r.steps; i++)

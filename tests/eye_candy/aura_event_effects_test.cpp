@@ -21,6 +21,7 @@ namespace
 using ec::Vec3;
 using ectest::finite_fields;
 using ectest::hue_of;
+using ectest::particles_of;
 
 class AuraEventEffects : public ectest::EffectsTest
 {

@@ -49,27 +49,9 @@ struct screen_case {
 	std::function<void(variant_points &, int)> move;
 };
 
-class CombatScreens : public ::testing::Test
+class CombatScreens : public ectest::EffectScreenTest<WIDTH, HEIGHT, 38>
 {
-protected:
-	static void SetUpTestSuite() { window_ok = ectest::open_effect_screen(WIDTH, HEIGHT); }
-	static void TearDownTestSuite()
-	{
-		if (window_ok)
-			ectest::close_effect_screen();
-	}
-	void SetUp() override
-	{
-		ASSERT_TRUE(window_ok);
-		ectest::use_fake_clock();
-		qv_srand(38);
-	}
-	void TearDown() override { qv_set_usec_source(nullptr); }
-
-	static bool window_ok;
 };
-
-bool CombatScreens::window_ok = false;
 
 // A view of the grid: columns x rows cells of spacing units, the first
 // row at height 0 and the rows going back and up.
@@ -218,12 +200,9 @@ TEST_F(CombatScreens, EveryVariantLightsItsCellOnADarkView)
 						c.move(points[i], k);
 				ectest::step(manager, 20000);
 			}
-			glClearColor(bg / 255.0f, bg / 255.0f, bg / 255.0f, 1);
-			glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-			manager.draw();
-			glDisable(GL_FOG);
-			const std::vector<unsigned char> screen = qvtest::read_rgb_rows(WIDTH, HEIGHT);
-			qvtest::save_rgb_png(screen.data(), WIDTH, HEIGHT, qvtest::screen_path(c.screen));
+			const float grey = bg / 255.0f;
+			const std::vector<unsigned char> screen =
+				ectest::frame_screen(manager, WIDTH, HEIGHT, grey, grey, grey, c.screen);
 			for (int i = 0; i < c.variants; i++) {
 				int box[4];
 				cell_box(c, i, box);

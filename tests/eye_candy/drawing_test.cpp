@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cfloat>
 #include <cmath>
 #include <cstring>
 #include <vector>
@@ -22,6 +24,7 @@
 #define COUNTED_GL_CALLS DRAWING_GL_CALLS COUNTED_EXTRA_CALLS
 #include "../../bench/gl_call_counter.h"
 #include "base/cache.h"
+#include "effect_screens.h"
 #include "engine_fixture.h"
 #include "io/fileutil.h"
 #include "io/qvpathwrapper.h"
@@ -40,36 +43,16 @@ using ectest::TestParticle;
 
 const int SIZE = 64;
 
-class Drawing : public ::testing::Test
+class Drawing : public ectest::EffectScreenTest<SIZE, SIZE, 11>
 {
 protected:
-	static void SetUpTestSuite()
-	{
-		window_ok = qvtest::open_gl_window(SIZE, SIZE);
-		if (!window_ok)
-			return;
-		qvtest::use_temporary_home();
-		init_crc_tables();
-		init_opengl_extensions();
-		cache_system_init(16);
-		set_datadir(QV_DATA_DIR "/");
-		init_zip_archives();
-		init_texture_cache();
-	}
-	static void TearDownTestSuite()
-	{
-		if (!window_ok)
-			return;
-		free_texture_cache();
-		clear_zip_archives();
-	}
 	void SetUp() override
 	{
-		ASSERT_TRUE(window_ok);
+		EffectScreenTest::SetUp();
+		if (HasFatalFailure())
+			return;
 		ASSERT_TRUE(have_extension(arb_vertex_buffer_object));
 		ASSERT_TRUE(have_extension(arb_multitexture));
-		ectest::use_fake_clock();
-		qv_srand(11);
 		glViewport(0, 0, SIZE, SIZE);
 		glMatrixMode(GL_PROJECTION);
 		glLoadIdentity();
@@ -80,7 +63,7 @@ protected:
 	}
 	void TearDown() override
 	{
-		qv_set_usec_source(nullptr);
+		EffectScreenTest::TearDown();
 		EXPECT_EQ(static_cast<GLenum>(GL_NO_ERROR), glGetError());
 	}
 
@@ -114,11 +97,7 @@ protected:
 	{
 		return rows[(static_cast<size_t>(y) * SIZE + x) * 3];
 	}
-
-	static bool window_ok;
 };
-
-bool Drawing::window_ok = false;
 
 TEST_F(Drawing, AParticleIsACameraFacingSquare)
 {
@@ -152,6 +131,73 @@ TEST_F(Drawing, AParticleIsACameraFacingSquare)
 	p->burn = 0.0f;
 	ectest::step(manager);
 	EXPECT_FLOAT_EQ(0.25f, quads_of(e)[0].burn);
+}
+
+// A corner whose guarded sum is not finite lies at the origin; the other
+// corners of the same quad keep their places.
+TEST_F(Drawing, ACornerThatOverflowsFallsBackToTheOrigin)
+{
+	ec::EyeCandy manager;
+	Vec3 pos;
+	TestEffect *e = new TestEffect(&manager, nullptr, &pos);
+	manager.push_back_effect(e);
+	// Drawn size 2e37, corner vectors 0.2 x that: + overflows at x, - not.
+	TestParticle *p = new TestParticle(e, Vec3(FLT_MAX, 0, 0), Vec3(), 1e38f);
+	p->mover = nullptr;
+	manager.push_back_particle(p);
+	manager.start_draw();
+	manager.end_draw();
+	ectest::step(manager);
+	ASSERT_EQ(1, e->quad_count);
+	const std::vector<ec::ParticleVertex> v = quads_of(e);
+	for (int i : {1, 2}) {
+		EXPECT_EQ(0.0f, v[i].x) << i;
+		EXPECT_EQ(0.0f, v[i].y) << i;
+		EXPECT_EQ(0.0f, v[i].z) << i;
+	}
+	for (int i : {0, 3}) {
+		EXPECT_NEAR(FLT_MAX - 4e36f, v[i].x, 1e32f) << i;
+		EXPECT_NEAR(i == 0 ? -4e36f : 4e36f, v[i].y, 1e32f) << i;
+	}
+	const ec::AtlasCell &cell = ec::atlas_cells[13];
+	EXPECT_FLOAT_EQ(cell.u_max, v[1].u);
+	EXPECT_FLOAT_EQ(cell.v_max, v[2].v);
+}
+
+// The quads follow the effect's particles in address order through deaths
+// and births, births above and below the earlier particles alike.
+TEST_F(Drawing, QuadsKeepTheParticlesOrderThroughDeathsAndBirths)
+{
+	ec::EyeCandy manager;
+	manager.framerate = 0; // no culling
+	Vec3 pos;
+	TestEffect *e = new TestEffect(&manager, nullptr, &pos);
+	manager.push_back_effect(e);
+	float next_x = 0.0f;
+	auto push = [&](int n, uint64_t lifetime) {
+		for (int i = 0; i < n; i++) {
+			TestParticle *p = new TestParticle(e, Vec3(next_x++, 0, 0));
+			p->lifetime = lifetime;
+			manager.push_back_particle(p);
+		}
+	};
+	push(40, 0);
+	push(30, 15000);
+	for (int frame = 0; frame < 8; frame++) {
+		ectest::step(manager);
+		std::vector<const ec::Particle *> order;
+		for (auto &entry : e->particles)
+			order.push_back(entry.first);
+		ASSERT_TRUE(std::is_sorted(order.begin(), order.end())) << frame;
+		const std::vector<ec::ParticleVertex> quads = quads_of(e);
+		ASSERT_EQ(order.size() * 4, quads.size()) << frame;
+		for (size_t i = 0; i < order.size(); i++) {
+			const float centre = (quads[i * 4].x + quads[i * 4 + 2].x) / 2;
+			ASSERT_NEAR(order[i]->pos.x, centre, 1e-3f) << "frame " << frame << ", quad " << i;
+		}
+		push(frame % 2 ? 5 : 12, frame % 3 ? 25000 : 0);
+	}
+	EXPECT_LT(70u, e->particles.size());
 }
 
 struct capacity_case {

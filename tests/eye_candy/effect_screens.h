@@ -1,9 +1,13 @@
-// What the effect screens share: one GL window (Xvfb and Mesa) with the
-// texture cache over the generated data tree, opened once per test
-// program, and the count of lit pixels (away from a grey background) in a
-// box of a read-back screen.
+// What the effect screens and drawing tests share: one GL window (Xvfb and
+// Mesa) with the texture cache over the generated data tree, opened once
+// per test program, the fixture that opens it with every test on the
+// injected clock and a seed of its own, the read-back and saving of a
+// frame, and the count of lit pixels (away
+// from a grey background) in a box of a read-back screen.
 #ifndef QV_TESTS_EYE_CANDY_EFFECT_SCREENS_H
 #define QV_TESTS_EYE_CANDY_EFFECT_SCREENS_H
+
+#include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
@@ -11,6 +15,7 @@
 #include <vector>
 
 #include "base/cache.h"
+#include "engine_fixture.h"
 #include "io/fileutil.h"
 #include "io/qvpathwrapper.h"
 #include "io/zip_archives.h"
@@ -41,6 +46,43 @@ inline void close_effect_screen()
 {
 	free_texture_cache();
 	clear_zip_archives();
+}
+
+// The fixture of a test program of screens: the window (width x height)
+// opened once for all its tests, each test on the injected clock with the
+// random source at seed. A test without the window fails.
+template <int WIDTH, int HEIGHT, unsigned SEED> class EffectScreenTest : public ::testing::Test
+{
+protected:
+	static void SetUpTestSuite() { window_ok = open_effect_screen(WIDTH, HEIGHT); }
+	static void TearDownTestSuite()
+	{
+		if (window_ok)
+			close_effect_screen();
+	}
+	void SetUp() override
+	{
+		ASSERT_TRUE(window_ok);
+		use_fake_clock();
+		qv_srand(SEED);
+	}
+	void TearDown() override { qv_set_usec_source(nullptr); }
+
+	static inline bool window_ok = false;
+};
+
+// The manager's frame drawn over a clear colour (r, g, b), read back (top
+// row first) and saved as build/screens/<screen>.
+inline std::vector<unsigned char> frame_screen(
+	ec::EyeCandy &manager, int width, int height, float r, float g, float b, const char *screen)
+{
+	glClearColor(r, g, b, 1);
+	glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+	manager.draw();
+	glDisable(GL_FOG);
+	std::vector<unsigned char> rows = qvtest::read_rgb_rows(width, height);
+	qvtest::save_rgb_png(rows.data(), width, height, qvtest::screen_path(screen));
+	return rows;
 }
 
 // Pixels of rows (width wide, top row first) in the box whose colour

@@ -1,13 +1,17 @@
 // Test effects and particles for the effect engine's tests: an effect that
 // steps as long as it is not recalled or still has particles, and
-// particles with a chosen lifetime, light, burn and cullability; the
+// particles with a chosen lifetime, light, burn and cullability; a few
+// readings of effects and colours; the
 // engine's microsecond clock driven by hand (advance() moves it and is
 // what tests pair with time_diff).
 #ifndef QV_TESTS_EYE_CANDY_ENGINE_FIXTURE_H
 #define QV_TESTS_EYE_CANDY_ENGINE_FIXTURE_H
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <functional>
+#include <vector>
 
 #include "eye_candy/eye_candy.h"
 #include "platform/clock.h"
@@ -122,6 +126,51 @@ inline void step(ec::EyeCandy &manager, uint64_t usec = 10000)
 	fake_usec() += usec;
 	manager.time_diff = usec;
 	manager.idle();
+}
+
+// The hue (0 to 1) of an rgb colour.
+inline float hue_of(const float rgb[3])
+{
+	const float r = rgb[0], g = rgb[1], b = rgb[2];
+	const float hi = std::max({r, g, b}), lo = std::min({r, g, b});
+	const float d = hi - lo;
+	if (d <= 0.0f)
+		return 0.0f;
+	float h;
+	if (hi == r)
+		h = std::fmod((g - b) / d + 6.0f, 6.0f);
+	else if (hi == g)
+		h = (b - r) / d + 2.0f;
+	else
+		h = (r - g) / d + 4.0f;
+	return h / 6.0f;
+}
+
+inline float saturation_of(const float rgb[3])
+{
+	const float hi = std::max({rgb[0], rgb[1], rgb[2]}), lo = std::min({rgb[0], rgb[1], rgb[2]});
+	return hi > 0.0f ? (hi - lo) / hi : 0.0f;
+}
+
+inline bool finite_fields(const ec::Particle &p)
+{
+	return p.pos.is_valid() && p.velocity.is_valid() && std::isfinite(p.alpha) && std::isfinite(p.size) &&
+	       std::isfinite(p.color[0]) && std::isfinite(p.color[1]) && std::isfinite(p.color[2]);
+}
+
+// The particles of one class among an effect's.
+template <class P> std::vector<P *> particles_of(ec::Effect *e)
+{
+	std::vector<P *> found;
+	for (auto &entry : e->particles)
+		if (P *p = dynamic_cast<P *>(entry.first))
+			found.push_back(p);
+	return found;
+}
+
+inline bool has_effect(const ec::EyeCandy &manager, const ec::Effect *e)
+{
+	return std::find(manager.effects.begin(), manager.effects.end(), e) != manager.effects.end();
 }
 
 } // namespace ectest

@@ -5,9 +5,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
 #include <limits>
+#include <memory>
+#include <random>
+#include <set>
 #include <vector>
 
 #include "actors/actors.h"
@@ -633,6 +637,118 @@ TEST_F(Engine, WhatAStepPushesJoinsTheSameWalk)
 	EXPECT_EQ(1, child->steps);
 	EXPECT_EQ(100u, manager.particles.size());
 	EXPECT_EQ(100u, first->particles.size());
+}
+
+// n particles of a test effect of the manager, registered nowhere (the
+// effect is the manager's; the particles go before it).
+std::vector<std::unique_ptr<TestParticle>> unregistered_particles(ec::EyeCandy &manager, Vec3 &pos, int n)
+{
+	TestEffect *e = new TestEffect(&manager, nullptr, &pos);
+	manager.push_back_effect(e);
+	std::vector<std::unique_ptr<TestParticle>> pool;
+	for (int i = 0; i < n; i++)
+		pool.emplace_back(new TestParticle(e, pos));
+	return pool;
+}
+
+// An effect's particle set against an ordered set of the same pointers,
+// through additions in and out of order, removals from the ordered run and
+// from the tail (short and long), repeated additions and settles.
+TEST_F(Engine, ParticleSetFollowsAnOrderedSetThroughEveryChange)
+{
+	ec::EyeCandy manager;
+	Vec3 pos;
+	const std::vector<std::unique_ptr<TestParticle>> pool = unregistered_particles(manager, pos, 400);
+	std::mt19937 draw(7);
+	ec::ParticleMap set;
+	std::set<ec::Particle *> model;
+	const auto expect_same = [&](int round) {
+		ASSERT_EQ(model.size(), set.size()) << round;
+		ASSERT_EQ(model.empty(), set.empty()) << round;
+		// Unsettled, the walk gives the ordered run and then the tail.
+		std::vector<ec::Particle *> walked;
+		for (auto &entry : set) {
+			walked.push_back(entry.first);
+			ASSERT_TRUE(entry.second);
+		}
+		if (set.settled()) {
+			ASSERT_TRUE(std::is_sorted(walked.begin(), walked.end())) << round;
+		}
+		std::sort(walked.begin(), walked.end());
+		ASSERT_TRUE(std::equal(model.begin(), model.end(), walked.begin(), walked.end())) << round;
+	};
+	for (int round = 0; round < 3000; round++) {
+		ec::Particle *p = pool[draw() % pool.size()].get();
+		switch (draw() % 7) {
+		case 0:
+		case 1:
+		case 2: // the tail grows long between settles, then shrinks
+			EXPECT_EQ(model.insert(p).second, set.insert(p)) << round;
+			break;
+		case 3:
+		case 4:
+			EXPECT_EQ(model.erase(p), set.erase(p)) << round;
+			break;
+		case 5:
+			EXPECT_EQ(model.count(p), set.count(p)) << round;
+			EXPECT_EQ(model.count(p) ? p : nullptr, set.find(p) == set.end() ? nullptr : set.find(p)->first);
+			break;
+		default:
+			if (draw() % 8 == 0) {
+				set.settle();
+				ASSERT_TRUE(set.settled());
+				ASSERT_TRUE(std::equal(model.begin(), model.end(), set.ordered_run())) << round;
+			}
+		}
+		if (round % 50 == 0)
+			expect_same(round);
+	}
+	expect_same(-1);
+	set.clear();
+	EXPECT_TRUE(set.empty());
+	EXPECT_TRUE(set.begin() == set.end());
+}
+
+// A walk over an effect's set takes in what is added during it (above and
+// below the current particle alike) and skips what is removed, while the
+// entry it handed out stays readable as the array grows.
+TEST_F(Engine, ParticleSetWalkTakesInAdditionsAndSkipsRemovals)
+{
+	ec::EyeCandy manager;
+	Vec3 pos;
+	const std::vector<std::unique_ptr<TestParticle>> pool = unregistered_particles(manager, pos, 300);
+	std::vector<ec::Particle *> sorted;
+	for (auto &p : pool)
+		sorted.push_back(p.get());
+	std::sort(sorted.begin(), sorted.end());
+	ec::ParticleMap set;
+	for (int i = 100; i < 200; i++)
+		set.insert(sorted[i]);
+	set.settle();
+	std::vector<ec::Particle *> seen;
+	bool added = false;
+	for (auto &entry : set) {
+		if (!added) {
+			added = true;
+			for (int i = 0; i < 100; i++)
+				set.insert(sorted[i]); // below: into the tail
+			for (int i = 200; i < 300; i++)
+				set.insert(sorted[i]);
+			set.erase(sorted[150]);
+		}
+		seen.push_back(entry.first);
+	}
+	EXPECT_EQ(299u, set.size());
+	EXPECT_EQ(299u, seen.size());
+	EXPECT_EQ(0, std::count(seen.begin(), seen.end(), sorted[150]));
+	EXPECT_EQ(sorted[100], seen.front());
+	std::sort(seen.begin(), seen.end());
+	EXPECT_TRUE(std::adjacent_find(seen.begin(), seen.end()) == seen.end());
+	// A second addition of a particle of the ordered run is refused.
+	EXPECT_FALSE(set.insert(sorted[120]));
+	set.settle();
+	EXPECT_EQ(299u, set.size());
+	EXPECT_TRUE(std::is_sorted(set.ordered_run(), set.ordered_run() + set.size()));
 }
 
 TEST_F(Engine, DyingParticleGivesUpItsLight)

@@ -19,6 +19,7 @@ namespace
 
 using ec::Vec3;
 using ectest::finite_fields;
+using ectest::particles_of;
 
 class WeaponEffects : public ectest::EffectsTest
 {
