@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <ctime>
 
 #include <SDL/SDL.h>
@@ -149,19 +150,40 @@ TEST_F(Timers, AnUnhandledParticleUpdateIsNotFollowedByAnother)
 
 // The main thread changes maps while the timer thread ticks: the flag the
 // timer reads is shared (a data race for the threaded build otherwise).
+// The main timer run by SDL's timer thread until the test asks it to stop:
+// SDL_RemoveTimer does not wait for a callback already running, so the
+// timer ends itself (a 0 return) and says so; after that nothing of it runs.
+std::atomic<bool> timer_stop_asked{false};
+std::atomic<bool> timer_stopped{false};
+
+Uint32 stoppable_main_timer(Uint32 interval, void *param)
+{
+	if (timer_stop_asked) {
+		timer_stopped = true;
+		return 0;
+	}
+	return main_timer(interval, param);
+}
+
 TEST_F(Timers, TheTimerThreadReadsTheMapFlagWhileTheMainThreadChangesIt)
 {
 	qv_set_tick_source(nullptr);
 	main_timer_started = false;
+	timer_stop_asked = false;
+	timer_stopped = false;
 	ASSERT_EQ(0, SDL_InitSubSystem(SDL_INIT_TIMER));
-	SDL_TimerID timer = SDL_AddTimer(10, main_timer, nullptr);
+	SDL_TimerID timer = SDL_AddTimer(10, stoppable_main_timer, nullptr);
 	ASSERT_NE(nullptr, timer);
 	const uint32_t end = SDL_GetTicks() + 300;
 	while (SDL_GetTicks() < end) {
 		map_loaded = 1 - map_loaded;
 		take_particle_events();
 	}
-	SDL_RemoveTimer(timer);
+	timer_stop_asked = true;
+	const uint32_t give_up = SDL_GetTicks() + 5000;
+	while (!timer_stopped && SDL_GetTicks() < give_up)
+		SDL_Delay(1);
+	ASSERT_TRUE(timer_stopped) << "the timer thread never ran the timer again";
 	map_loaded = 0;
 	take_particle_events();
 }
