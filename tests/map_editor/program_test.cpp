@@ -80,11 +80,15 @@ TEST_F(EditorProgram, OpensItsWindowDrawsAndFollowsAResize)
 	EXPECT_EQ(std::string::npos, first.find_first_not_of('\0'));
 
 	// The window made larger from outside, as a window manager does. The
-	// display is shared with other tests: a window of theirs that closes
-	// while xdotool reads its name fails the search, so it is tried again.
+	// display is shared with other tests, other editors among them: the
+	// search takes only this editor's window, and a window of theirs that
+	// closes while xdotool reads its name fails the search, so it is tried
+	// again.
+	const std::string resize_command = "xdotool search --sync --all --pid " + std::to_string(pid) +
+		" --name 'Editeur des Valdrune' windowsize 1000 700";
 	int resize = -1;
 	for (int tries = 0; tries < 10 && resize != 0; tries++)
-		resize = qvtest::run("xdotool search --sync --name 'Editeur des Valdrune' windowsize 1000 700");
+		resize = qvtest::run(resize_command);
 	EXPECT_EQ(0, resize);
 	// The editor rebuilds its window on the resize; a slow build (the
 	// sanitizers) takes many frames for it, so the wait is bounded by time.
