@@ -115,21 +115,19 @@ const knowledge_entry *entry_with_id(int id, int count)
 namespace
 {
 
-// The listed entries counted by category id, before the slots are packed.
+// The listed entries counted by category id, before the slots are packed:
+// the count in the low 16 bits, the known ones in the high 16 (at most
+// KNOWLEDGE_LIST_SIZE entries each), so that one addition counts an entry.
 struct category_counts {
-	bool used[KNOWLEDGE_CATEGORIES];
-	int count[KNOWLEDGE_CATEGORIES];
-	int known[KNOWLEDGE_CATEGORIES];
+	uint32_t tally[KNOWLEDGE_CATEGORIES];
 };
+static_assert(KNOWLEDGE_LIST_SIZE < 0x10000, "a category's counts fit 16 bits");
 
 void count_entry(category_counts &c, const knowledge_entry &e)
 {
 	if (!e.listed || e.category >= KNOWLEDGE_CATEGORIES)
 		return;
-	c.used[e.category] = true;
-	c.count[e.category]++;
-	if (e.known)
-		c.known[e.category]++;
+	c.tally[e.category] += 1u + (static_cast<uint32_t>(e.known != 0) << 16);
 }
 
 // Packs the used categories to the front in id order, keeping the slots'
@@ -138,13 +136,13 @@ void install_categories(const category_counts &c)
 {
 	int count = 0;
 	for (int id = 0; id < KNOWLEDGE_CATEGORIES; id++) {
-		if (!c.used[id])
+		if (!c.tally[id])
 			continue;
 		knowledge_category &slot = knowledge_categories[count++];
 		slot.cat_id = static_cast<uint8_t>(id);
 		safe_strncpy(slot.cat_name, category_name(id), sizeof(slot.cat_name));
-		slot.cat_count = c.count[id];
-		slot.cat_known = c.known[id];
+		slot.cat_count = static_cast<int>(c.tally[id] & 0xffff);
+		slot.cat_known = static_cast<int>(c.tally[id] >> 16);
 	}
 	for (int i = count; i < KNOWLEDGE_CATEGORIES; i++)
 		memset(&knowledge_categories[i], 0, sizeof(knowledge_categories[i]));
@@ -182,18 +180,23 @@ void get_knowledge_list(int length, const uint8_t *payload)
 	int bytes = length < 0 || !payload ? 0 : (length > KNOWLEDGE_LIST_BYTES ? KNOWLEDGE_LIST_BYTES : length);
 	// One pass by id: the first entry that carries an id takes its bit,
 	// every other entry is cleared; the categories are counted on the way.
-	uint8_t bits[KNOWLEDGE_LIST_BYTES] = {};
-	if (bytes > 0)
-		memcpy(bits, payload, static_cast<size_t>(bytes));
+	// The bits are taken and counted without branching on them: known and
+	// unknown entries come in no order a branch could learn. Bit b of byte
+	// i is bit 8 i + b of the words.
+	uint64_t bits[KNOWLEDGE_LIST_SIZE / 64] = {};
+	for (int i = 0; i < bytes; i++)
+		bits[i / 8] |= static_cast<uint64_t>(payload[i]) << (8 * (i % 8));
 	category_counts counts = {};
 	for (int i = 0; i < knowledge_count; i++) {
 		knowledge_entry &e = knowledge_list[i];
-		int id = e.id;
+		unsigned id = e.id;
 		uint8_t known = 0;
-		if (id < KNOWLEDGE_LIST_SIZE) {
-			known = (bits[id / 8] >> (id % 8)) & 1;
+		if (id < static_cast<unsigned>(KNOWLEDGE_LIST_SIZE)) {
+			uint64_t &word = bits[id / 64];
+			uint64_t mask = uint64_t(1) << (id % 64);
+			known = (word & mask) != 0;
 			// A later entry with the same id is cleared.
-			bits[id / 8] = static_cast<uint8_t>(bits[id / 8] & ~(1 << (id % 8)));
+			word &= ~mask;
 		}
 		e.known = known;
 		count_entry(counts, e);
