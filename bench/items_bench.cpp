@@ -3,9 +3,13 @@
 // manufacture and spell updates) against a loop that only copies the 44
 // records into the table; a tooltip lookup (match count, then the
 // description) in a 5000-line item_info against std::unordered_map keyed by
-// (uid, image). Prints ours / reference at the end.
+// (uid, image); the storage search run on every key (500 storage items
+// against a 5000-line item_info) against a plain substring loop over the
+// 500 descriptions already in lower case. Prints ours / reference at the
+// end.
 #include <benchmark/benchmark.h>
 
+#include <cctype>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
@@ -16,6 +20,7 @@
 
 #include "items/item_info.h"
 #include "items/items.h"
+#include "items/storage.h"
 
 namespace
 {
@@ -26,7 +31,7 @@ struct throughput {
 	double rate() const { return seconds > 0 ? items / seconds : 0; }
 };
 
-throughput burst_rate, copy_rate, lookup_rate, map_rate;
+throughput burst_rate, copy_rate, lookup_rate, map_rate, filter_rate, substring_rate;
 
 const int records = INVENTORY_SLOTS;
 const int record_size = 10;
@@ -126,6 +131,62 @@ void BM_UnorderedMapTooltip(benchmark::State &state)
 }
 BENCHMARK(BM_UnorderedMapTooltip);
 
+// The storage holds every tenth item of the file; the search text is typed
+// one key after the other, each key searching again.
+const char typed[] = "Objet num\xe9ro 1";
+
+void fill_storage()
+{
+	item_info.clear();
+	item_info.loaded = true;
+	std::string text = info_text();
+	item_info.parse(text.data(), text.size());
+	storage_item_count = STORAGE_ITEM_SLOTS;
+	for (int i = 0; i < STORAGE_ITEM_SLOTS; i++) {
+		int uid = i * 10;
+		storage_items[i] = {i, uid % 2000, 1, static_cast<int16_t>(uid)};
+	}
+}
+
+void BM_StorageFilterKeys(benchmark::State &state)
+{
+	fill_storage();
+	size_t key = 0;
+	timed(state, &filter_rate, 1, [&] {
+		size_t length = key % (sizeof(typed) - 1) + 1;
+		memcpy(storage_filter, typed, length);
+		storage_filter[length] = 0;
+		refresh_storage_filter();
+		benchmark::DoNotOptimize(storage_no_match);
+		key++;
+	});
+}
+BENCHMARK(BM_StorageFilterKeys);
+
+void BM_LowerCaseSubstringLoop(benchmark::State &state)
+{
+	std::vector<std::string> lowered;
+	for (int i = 0; i < STORAGE_ITEM_SLOTS; i++) {
+		std::string d = "Objet num\xe9ro " + std::to_string(i * 10);
+		for (char &c : d)
+			c = static_cast<char>(tolower(static_cast<unsigned char>(c)));
+		lowered.push_back(d);
+	}
+	static int flags[STORAGE_ITEM_SLOTS];
+	size_t key = 0;
+	timed(state, &substring_rate, 1, [&] {
+		size_t length = key % (sizeof(typed) - 1) + 1;
+		std::string wanted(typed, length);
+		for (char &c : wanted)
+			c = static_cast<char>(tolower(static_cast<unsigned char>(c)));
+		for (int i = 0; i < STORAGE_ITEM_SLOTS; i++)
+			flags[i] = lowered[static_cast<size_t>(i)].find(wanted) == std::string::npos;
+		benchmark::DoNotOptimize(flags);
+		key++;
+	});
+}
+BENCHMARK(BM_LowerCaseSubstringLoop);
+
 double ratio(const throughput &ours, const throughput &reference)
 {
 	return reference.rate() > 0 ? ours.rate() / reference.rate() : 0;
@@ -142,5 +203,8 @@ int main(int argc, char **argv)
 	       copy_rate.rate(), ratio(burst_rate, copy_rate));
 	printf("item description tooltips in %d lines: %.0f/s, unordered_map %.0f/s, ratio %.2f\n", info_lines,
 	       lookup_rate.rate(), map_rate.rate(), ratio(lookup_rate, map_rate));
+	printf("storage searches of %d items in %d lines: %.0f keys/s, lower-case substring loop %.0f/s, ratio %.2f\n",
+	       STORAGE_ITEM_SLOTS, info_lines, filter_rate.rate(), substring_rate.rate(),
+	       ratio(filter_rate, substring_rate));
 	return 0;
 }

@@ -128,6 +128,9 @@ int ItemInfoList::parse(const char *text, size_t length)
 		ItemInfoEntry entry;
 		if (parse_line(line, content_end, &entry)) {
 			by_image[entry.image_id].push_back(static_cast<int>(list.size()));
+			std::string lowered = entry.description;
+			to_lower(lowered);
+			lower_descriptions.push_back(lowered);
 			list.push_back(entry);
 			added++;
 		}
@@ -148,6 +151,7 @@ const std::vector<int> &ItemInfoList::of_image(int image_id) const
 void ItemInfoList::clear()
 {
 	list.clear();
+	lower_descriptions.clear();
 	by_image.clear();
 	last_found = -1;
 	last_count = -1;
@@ -182,6 +186,15 @@ const std::string &ItemInfoList::description(int uid, int image_id)
 			return list[i].description;
 		}
 	return none;
+}
+
+bool ItemInfoList::describes(int uid, int image_id, const std::string &lower_text) const
+{
+	uid = entry_uid(uid);
+	for (int i : of_image(image_id))
+		if (matches(list[i], uid, image_id) && lower_descriptions[i].find(lower_text) != std::string::npos)
+			return true;
+	return false;
 }
 
 bool item_info_available()
@@ -226,20 +239,8 @@ void item_info_find_by_text(int *flags, const item_info_key *items, const char *
 		return;
 	std::string wanted = text;
 	to_lower(wanted);
-	for (int i = 0; i < count; i++) {
-		flags[i] = 1;
-		int uid = entry_uid(items[i].uid);
-		for (const ItemInfoEntry &e : item_info.entries()) {
-			if (!matches(e, uid, items[i].image_id))
-				continue;
-			std::string d = e.description;
-			to_lower(d);
-			if (d.find(wanted) != std::string::npos) {
-				flags[i] = 0;
-				break;
-			}
-		}
-	}
+	for (int i = 0; i < count; i++)
+		flags[i] = item_info.describes(items[i].uid, items[i].image_id, wanted) ? 0 : 1;
 }
 
 const char *item_description_tooltip(int uid, int image_id)

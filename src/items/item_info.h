@@ -33,6 +33,9 @@ public:
 	int num_matches(int uid, int image_id);
 	// The first match's description, empty when none.
 	const std::string &description(int uid, int image_id);
+	// Whether a match's description holds lower_text (lower case), case
+	// ignored.
+	bool describes(int uid, int image_id, const std::string &lower_text) const;
 
 	bool loaded = false;
 	bool help_shown = false;
@@ -42,6 +45,8 @@ private:
 	// order.
 	const std::vector<int> &of_image(int image_id) const;
 	std::vector<ItemInfoEntry> list;
+	// The descriptions in lower case, for the searches on every key.
+	std::vector<std::string> lower_descriptions;
 	std::unordered_map<int, std::vector<int>> by_image;
 	int last_found = -1;
 	int last_key_uid = 0, last_key_image = 0, last_count = -1;
