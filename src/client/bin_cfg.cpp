@@ -88,6 +88,9 @@ const int packed_limit = 8000;
 // Bits of the item flag word that only mirror other values.
 const uint32_t item_flags_shared_bit = 1u << 4;
 const uint32_t item_flags_mirror_bits = (1u << 9) | (1u << 10) | (1u << 19);
+// The storage window's two switches in the item flag word.
+const uint32_t item_flags_sort_storage_bit = 1u << 14;
+const uint32_t item_flags_no_storage_filter_bit = 1u << 15;
 const int skill_count = 12;
 const int overall_skill = 11;
 
@@ -264,6 +267,11 @@ bin_cfg current_bin_cfg()
 	cfg.camera_rz = rz;
 	cfg.zoom_level = zoom_level;
 	cfg.playlist_zones = show_playlist_zones;
+	cfg.item_flags &= ~(item_flags_sort_storage_bit | item_flags_no_storage_filter_bit);
+	if (sort_storage_categories)
+		cfg.item_flags |= item_flags_sort_storage_bit;
+	if (disable_storage_filter)
+		cfg.item_flags |= item_flags_no_storage_filter_bit;
 	get_user_menus_options(&cfg.user_menus.x, &cfg.user_menus.y, &cfg.user_menus_flags);
 	return cfg;
 }
@@ -273,6 +281,8 @@ void apply_bin_cfg(const bin_cfg &cfg)
 {
 	has_accepted_rules = cfg.has_accepted_rules;
 	show_playlist_zones = cfg.playlist_zones ? 1 : 0;
+	sort_storage_categories = (cfg.item_flags & item_flags_sort_storage_bit) != 0;
+	disable_storage_filter = (cfg.item_flags & item_flags_no_storage_filter_bit) != 0;
 	langsel_done = cfg.language_switch;
 	qvconfig_menu_x = cfg.options.x;
 	qvconfig_menu_y = cfg.options.y;

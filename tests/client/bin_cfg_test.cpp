@@ -293,6 +293,32 @@ TEST_F(BinCfgFile, TheMapsMusicAreasSwitchComesBackFromWord268)
 	EXPECT_EQ(0, show_playlist_zones);
 }
 
+TEST_F(BinCfgFile, TheStorageSwitchesComeBackFromTheItemFlagWord)
+{
+	// Bit 14 sorts the categories, bit 15 turns the search off; the
+	// neighbouring bits of the word are kept as they were read.
+	struct row {
+		int sort, no_filter;
+		uint8_t byte_221;
+	} rows[] = {{0, 0, 0x00}, {1, 0, 0x40}, {0, 1, 0x80}, {1, 1, 0xc0}};
+	saved_bin_cfg.item_flags = 1u << 13;
+	for (const row &r : rows) {
+		sort_storage_categories = r.sort;
+		disable_storage_filter = r.no_filter;
+		ASSERT_EQ(1, save_bin_cfg());
+		const std::string bytes = qvtest::read_file(cfg_path());
+		ASSERT_EQ(BIN_CFG_SIZE, bytes.size());
+		EXPECT_EQ(r.byte_221 | 0x20, static_cast<uint8_t>(bytes[221])) << r.sort << r.no_filter;
+		sort_storage_categories = disable_storage_filter = 7;
+		read_bin_cfg();
+		EXPECT_EQ(r.sort, sort_storage_categories);
+		EXPECT_EQ(r.no_filter, disable_storage_filter);
+		EXPECT_EQ(1u << 13, saved_bin_cfg.item_flags & (1u << 13));
+	}
+	sort_storage_categories = disable_storage_filter = 0;
+	saved_bin_cfg.item_flags = 0;
+}
+
 TEST_F(BinCfgFile, TheHudsExpBarsQuickBarAndMinimapZoomComeBack)
 {
 	const int bars[MAX_EXP_BARS] = {3, 5, 0, 0, 0};
