@@ -205,6 +205,10 @@ void display_windows(int level);
 int draw_window(window_record *win);
 int draw_window_title(window_record *win);
 int draw_window_border(window_record *win);
+// A filled w x h rectangle at (x, y) shading from a dark top to the
+// scheme's bottom colour (0 the window lines' tan, 1 a blue; any other is
+// 0), for the background of a chosen or hovered line; texturing is left on.
+void draw_gradient_quad(int x, int y, int w, int h, int scheme);
 int mouseover_window(int window_id, int mx, int my);
 // The id of the window that took the click, 0 when it opened a context
 // menu, -1 when none took it.

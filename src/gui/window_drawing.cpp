@@ -302,3 +302,21 @@ void display_windows(int level)
 	}
 	last_opaque_option = opaque_window_backgrounds;
 }
+
+void draw_gradient_quad(int x, int y, int w, int h, int scheme)
+{
+	static const float top[3] = {0.11f, 0.11f, 0.11f};
+	static const float bottoms[2][3] = {{0.77f, 0.57f, 0.39f}, {0.33f, 0.42f, 0.70f}};
+	const float *bottom = bottoms[scheme == 1 ? 1 : 0];
+	glDisable(GL_TEXTURE_2D);
+	glBegin(GL_QUADS);
+	glColor3fv(top);
+	glVertex2i(x, y);
+	glColor3fv(bottom);
+	glVertex2i(x, y + h);
+	glVertex2i(x + w, y + h);
+	glColor3fv(top);
+	glVertex2i(x + w, y);
+	glEnd();
+	glEnable(GL_TEXTURE_2D);
+}

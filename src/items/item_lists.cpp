@@ -469,7 +469,3 @@ void item_lists_alert()
 {
 	item_lists_alert_time = qv_get_ticks();
 }
-
-// The item-lists window arrives with its lists; until then there is
-// nothing to open.
-void toggle_item_lists_window(struct window_record *) {}
