@@ -11,7 +11,10 @@
 // "#quit" and a clean exit, with nothing wrongly logged. Each stage is saved
 // under build/screens/ as the player saw it. And the inventory as a player
 // uses it (the window by its key, an item moved by two clicks, a look, the
-// bag under the player opened by its key and its stack picked up).
+// bag under the player opened by its key and its stack picked up). And the
+// storage as a player uses it ("#depot" typed, a category chosen, an item
+// taken out, the item-lists window opened from the inventory, a list made
+// from what the player carries and taken out again with ">").
 #include <gtest/gtest.h>
 
 #include <cerrno>
@@ -122,13 +125,14 @@ protected:
 		return out.empty() ? 0 : atoi(out.c_str());
 	}
 	// Pixels of the rectangle in the typed line's colour (white: the demo's
-	// dark_channeltext is 0).
-	static int letter_pixels(const std::string &png, int x0, int y0, int x1, int y1)
+	// dark_channeltext is 0), or at least as light as `level` in each channel.
+	static int letter_pixels(const std::string &png, int x0, int y0, int x1, int y1, const char *level = "0.8")
 	{
 		const std::string crop = std::to_string(x1 - x0) + "x" + std::to_string(y1 - y0) + "+" +
 					 std::to_string(x0) + "+" + std::to_string(y0);
+		const std::string l = level;
 		std::string out = qvtest::run_output(
-			"convert " + png + " -crop " + crop + " +repage -fx '(r>0.8 && g>0.8 && b>0.8) ? 1 : 0' " +
+			"convert " + png + " -crop " + crop + " +repage -fx '(r>" + l + " && g>" + l + " && b>" + l + ") ? 1 : 0' " +
 			"-format '%[fx:int(mean*w*h+0.5)]' info:");
 		return out.empty() ? 0 : atoi(out.c_str());
 	}
@@ -486,6 +490,133 @@ TEST_F(DemoSession, TheInventoryMovesLooksAndPicksUpFromTheBagUnderThePlayer)
 // with a category made, written in and saved, and the user-menus bar of
 // the demo's ".menu" file with a line whose prompt is answered in the
 // queue's popup, the answer reaching the server in the typed line.
+// The storage window at its first place: the game window's body from
+// (100, 100); a category line's and a grid cell's middle on the screen.
+int storage_category_y(int row)
+{
+	return 100 + 13 + 13 * row + 6;
+}
+const int storage_category_x = 100 + 40;
+int storage_cell_x(int cell)
+{
+	return 100 + 280 + (cell % 2) * 32 + 16;
+}
+int storage_cell_y(int cell)
+{
+	return 100 + 10 + (cell / 2) * 32 + 16;
+}
+
+// Where the player drags the inventory (off the storage window), and the
+// item lists that open beside it.
+const int inventory_moved_x = 100, inventory_moved_y = 380;
+const int item_lists_x = inventory_moved_x + 309 + 5, item_lists_y = inventory_moved_y;
+
+TEST_F(DemoSession, TheDepotAndAnItemListTakeItemsOutOfStorage)
+{
+	qvtest::PrivateDisplay display;
+	ASSERT_FALSE(display.name().empty()) << "Xvfb did not start";
+
+	std::vector<std::string> steps = quick_login();
+	steps.push_back(R"({"mark": "in_game"})");
+	// "#depot": the five categories and the first one's items.
+	steps.push_back(R"({"expect": {"type": 0, "payload_prefix": "23 64 65 70 6f 74"}, "timeout_ms": 120000, "skip_others": true})");
+	steps.push_back(R"({"send": {"type": 67, "payload": "05 01 41 72 6d 65 73 00 02 41 72 6d 75 72 65 73 00 03 50 6f 74 69 6f 6e 73 00 04 52 65 73 73 6f 75 72 63 65 73 00 05 44 69 76 65 72 73 00"}})");
+	steps.push_back(R"({"send": {"type": 68, "payload": "00 01 03 00 02 00 00 00 00 00 ff ff 04 00 01 00 00 00 01 00 ff ff"}})");
+	steps.push_back(R"({"mark": "storage"})");
+	// The third category, "Potions", clicked.
+	steps.push_back(R"({"expect": "2c 02 00 03", "timeout_ms": 120000, "skip_others": true})");
+	steps.push_back(R"({"send": {"type": 68, "payload": "00 03 05 00 08 00 00 00 04 00 ff ff 06 00 03 00 00 00 05 00 ff ff"}})");
+	steps.push_back(R"({"mark": "potions"})");
+	// The first potion picked up, then taken out (one: the quantity chosen).
+	steps.push_back(R"({"expect": "2e 07 00 04 00 01 00 00 00", "timeout_ms": 120000, "skip_others": true})");
+	steps.push_back(R"({"send": {"type": 68, "payload": "ff 03 05 00 07 00 00 00 04 00 ff ff"}})");
+	steps.push_back(R"({"send": {"type": 21, "payload": "05 00 01 00 00 00 00 00 ff ff"}})");
+	steps.push_back(R"({"mark": "withdrawn"})");
+	// The list "Soins" made of the carried potion: ">" takes one out again.
+	steps.push_back(R"({"expect": "2e 07 00 04 00 01 00 00 00", "timeout_ms": 120000, "skip_others": true})");
+	steps.push_back(R"({"send": {"type": 68, "payload": "ff 03 05 00 06 00 00 00 04 00 ff ff"}})");
+	steps.push_back(R"({"send": {"type": 21, "payload": "05 00 02 00 00 00 00 00 ff ff"}})");
+	steps.push_back(R"({"mark": "list_withdrawn"})");
+	steps.push_back(R"({"expect_closed": true, "timeout_ms": 120000, "skip_others": true})");
+
+	qvtest::ScriptedServer server(steps, 60);
+	ASSERT_NE(0, server.port());
+	write_server_list(server.port(), "Scripted demo server");
+	pid_t client = start_on(display.name());
+	const std::string &x = display.name();
+
+	ASSERT_TRUE(server.wait_for_mark("opening", stage_timeout_s)) << server.finish(1) << client_report();
+	type_login(x);
+	ASSERT_TRUE(server.wait_for_mark("in_game", stage_timeout_s)) << server.finish(1) << client_report();
+	settle(4000);
+	xdotool(x, "mousemove 600 600");
+	xdotool(x, "type '#depot'");
+	xdotool(x, "key Return");
+
+	ASSERT_TRUE(server.wait_for_mark("storage", stage_timeout_s)) << server.finish(1) << client_report();
+	settle();
+	// The inventory comes up with the storage; its window is moved off the
+	// categories by its title strip.
+	xdotool(x, "mousemove 250 12 mousedown 1");
+	settle(300);
+	xdotool(x, "mousemove 250 200");
+	settle(300);
+	xdotool(x, "mousemove 250 " + std::to_string(12 + inventory_moved_y - 20));
+	settle(300);
+	xdotool(x, "mouseup 1");
+	settle();
+	const std::string storage = screenshot(x, "depot_session_storage");
+	EXPECT_GT(letter_pixels(storage, 110, 126, 240, 180, "0.6"), 20) << "the other four categories, light";
+	xdotool(x, "mousemove " + std::to_string(storage_category_x) + " " + std::to_string(storage_category_y(2)) +
+			   " click 1");
+
+	ASSERT_TRUE(server.wait_for_mark("potions", stage_timeout_s)) << server.finish(1) << client_report();
+	settle();
+	const std::string potions = screenshot(x, "depot_session_potions");
+	const rgb potion = pixel(potions, storage_cell_x(0), storage_cell_y(0));
+	const rgb free_cell = pixel(potions, storage_cell_x(3), storage_cell_y(3));
+	EXPECT_NE(text(potion), text(free_cell)) << "the potion's picture in the first cell";
+	const std::string cell = std::to_string(storage_cell_x(0)) + " " + std::to_string(storage_cell_y(0));
+	xdotool(x, "mousemove " + cell + " click 1");
+	settle(500);
+	xdotool(x, "click 1");
+
+	ASSERT_TRUE(server.wait_for_mark("withdrawn", stage_timeout_s)) << server.finish(1) << client_report();
+	settle();
+	screenshot(x, "depot_session_withdrawn");
+	// The inventory's item-list button (its fourth button, right of the
+	// equipment) opens the item lists beside it; "+" asks for a name.
+	xdotool(x, "mousemove " + std::to_string(inventory_moved_x + 309 - 17) + " " +
+			   std::to_string(inventory_moved_y + 33 + 3 * 33 + 16) + " click 1");
+	settle();
+	const std::string lists = screenshot(x, "depot_session_item_lists");
+	xdotool(x, "mousemove " + std::to_string(item_lists_x + 210) + " " + std::to_string(item_lists_y + 30) +
+			   " click 1");
+	settle();
+	xdotool(x, "type Soins");
+	xdotool(x, "key Return");
+	settle();
+	const std::string made = screenshot(x, "depot_session_list_made");
+	EXPECT_GT(letter_pixels(made, item_lists_x + 3, item_lists_y + 99 + 3, item_lists_x + 100,
+				item_lists_y + 99 + 17),
+		  5)
+		<< "the list's name under the grid";
+	xdotool(x, "mousemove " + std::to_string(item_lists_x + 210) + " " + std::to_string(item_lists_y + 68) +
+			   " click 1");
+
+	ASSERT_TRUE(server.wait_for_mark("list_withdrawn", stage_timeout_s)) << server.finish(1) << client_report();
+	settle();
+	screenshot(x, "depot_session_list_withdrawn");
+	// Away from the item lists (whose search would take the keys).
+	xdotool(x, "mousemove 800 200");
+	xdotool(x, "type '#quit'");
+	xdotool(x, "key Return");
+	EXPECT_EQ("scenario passed", server.finish(stage_timeout_s));
+	EXPECT_EQ(0, wait_for(client, stage_timeout_s)) << child_stderr();
+	// The list was kept in the server profile's folder.
+	EXPECT_NE("", qvtest::run_output("grep -rl Soins " + home_.path() + " --include=item_lists.txt"));
+}
+
 TEST_F(DemoSession, HelpEncyclopediaNotepadAndUserMenus)
 {
 	qvtest::PrivateDisplay display;
