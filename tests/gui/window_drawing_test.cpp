@@ -251,4 +251,28 @@ TEST_F(Drawing, AnOpenMenuHighlightsTheLineUnderTheMouse)
 	cm_destroy(id);
 }
 
+TEST_F(Drawing, GradientQuadsShadeFromADarkTopToTheSchemesBottom)
+{
+	// Scheme 1 ends in blue, 0 and any other scheme in the lines' tan.
+	const struct {
+		int scheme;
+		int r, g, b;
+	} rows[] = {{0, 196, 145, 99}, {1, 84, 107, 178}, {7, 196, 145, 99}, {-1, 196, 145, 99}};
+	glClearColor(0.5f, 0.5f, 0.5f, 1.0f);
+	glClear(GL_COLOR_BUFFER_BIT);
+	Enter2DMode();
+	for (size_t i = 0; i < sizeof(rows) / sizeof(rows[0]); i++)
+		draw_gradient_quad(20 + 100 * static_cast<int>(i), 30, 80, 41, rows[i].scheme);
+	EXPECT_TRUE(glIsEnabled(GL_TEXTURE_2D)) << "texturing on again";
+	Leave2DMode();
+	frame f = wintest::read_frame();
+	for (size_t i = 0; i < sizeof(rows) / sizeof(rows[0]); i++) {
+		int x = 60 + 100 * static_cast<int>(i);
+		EXPECT_TRUE(f.is(x, 30, 28, 28, 28, 10)) << rows[i].scheme << f.describe(x, 30);
+		EXPECT_TRUE(f.is(x, 70, rows[i].r, rows[i].g, rows[i].b, 10)) << rows[i].scheme << f.describe(x, 70);
+		EXPECT_TRUE(f.is(x, 75, 127, 127, 127, 3)) << "nothing below" << f.describe(x, 75);
+		EXPECT_TRUE(f.is(20 + 100 * static_cast<int>(i) + 85, 50, 127, 127, 127, 3)) << "nothing right";
+	}
+}
+
 } // namespace
