@@ -518,3 +518,39 @@ TEST_F(BookWindows, TheImageWindow)
 }
 
 } // namespace
+
+namespace
+{
+
+TEST_F(Books, TheRaceBooksAndTheGuideOfTheDataTree)
+{
+	init_books();
+	const int ids[] = {200000, 200001, 200002, 200004, 200005, 200006, 200007, 200008};
+	int count = 0;
+	for (book *b = books_list; b; b = b->next)
+		count++;
+	EXPECT_EQ(8, count);
+	for (int id : ids) {
+		book *b = find_book(id);
+		ASSERT_NE(nullptr, b) << id;
+		EXPECT_EQ(2, b->type);
+		EXPECT_EQ(0, b->from_server);
+		EXPECT_GE(b->page_count, 4) << id; // title, author, chapter pages
+		EXPECT_NE('\0', b->title[0]);
+	}
+	// The creation screen opens one without asking the server.
+	open_book(200001);
+	EXPECT_TRUE(sent().empty());
+	EXPECT_EQ(1, get_show_window(book_two_page_win));
+	EXPECT_STREQ("Haut-Elfe", get_window_record(book_two_page_win)->name);
+	bytes p = file_book(3, 1, "books/guide_du_voyageur.xml");
+	handle_read_book(p.data(), static_cast<int>(p.size()));
+	ASSERT_NE(nullptr, find_book(3));
+	EXPECT_STREQ("Guide du voyageur", find_book(3)->title);
+	EXPECT_EQ(0, get_show_window(book_two_page_win));
+	EXPECT_EQ(1, get_show_window(book_paper_win));
+	wintest::draw_all();
+	EXPECT_NE("", wintest::save_screen(wintest::read_frame(), "book_guide"));
+}
+
+} // namespace
