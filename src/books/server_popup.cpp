@@ -5,7 +5,6 @@ int serverpopup = 1;
 
 // The popup windows arrive with the books and dialogues.
 void popup_create_from_network(const uint8_t *, int) {}
-void show_server_text_popup(const char *) {}
 
 void reset_popup_list()
 {

@@ -373,7 +373,7 @@ TEST_F(FileBooks, AMissingOrRefusedNamePrintsTwoLines)
 	}
 }
 
-// Five pages (lines per page 19: 4 × 19 + 1 lines).
+// Five pages (lines per page 19: 4 x 19 + 1 lines).
 std::string five_pages()
 {
 	std::string text;
