@@ -192,64 +192,94 @@ int scaled_width(unsigned char c, float zoom)
 	return static_cast<int>(lround(get_char_width(c) * 11.0 * zoom / 12.0));
 }
 
+// The widths of the 256 bytes in the book font at the book's zoom, measured
+// once for a whole book.
+struct glyph_widths {
+	int of[256];
+	int space;
+};
+
+glyph_widths measure_book_font(float zoom)
+{
+	glyph_widths widths;
+	set_font(theme_book_font);
+	for (int c = 0; c < 256; c++)
+		widths.of[c] = scaled_width(static_cast<unsigned char>(c), zoom);
+	set_font(0);
+	widths.space = std::max(1, widths.of[static_cast<unsigned char>(' ')]);
+	return widths;
+}
+
+// A line of the text: its bytes [start, end), its width and its spaces.
 struct wrapped_line {
-	std::string text;
+	int start, end;
 	int width;
 	int spaces;
 	bool ended_at_line_feed;
 };
 
-std::string aligned(const wrapped_line &line, wrap_mode mode, int line_width, int sp, bool last)
+std::string aligned(const std::string &text, const wrapped_line &line, wrap_mode mode, int line_width, int sp,
+		    bool last)
 {
 	const int room = std::max(0, line_width - line.width);
-	if (mode == WRAP_CENTRED)
-		return std::string(room / (2 * sp), ' ') + line.text;
-	if (mode == WRAP_RIGHT)
-		return std::string(room / sp, ' ') + line.text;
-	if (mode != WRAP_JUSTIFIED || line.spaces < 1 || line.ended_at_line_feed || last)
-		return line.text;
-	const int extra = room / sp;
+	const int length = line.end - line.start;
 	std::string out;
+	if (mode == WRAP_CENTRED || mode == WRAP_RIGHT) {
+		const int pad = mode == WRAP_CENTRED ? room / (2 * sp) : room / sp;
+		out.reserve(pad + length);
+		out.append(pad, ' ');
+		out.append(text, line.start, length);
+		return out;
+	}
+	if (mode != WRAP_JUSTIFIED || line.spaces < 1 || line.ended_at_line_feed || last)
+		return text.substr(line.start, length);
+	const int extra = room / sp;
+	out.reserve(length + extra);
 	int seen = 0;
-	for (char c : line.text) {
-		out += c;
-		if (c != ' ')
-			continue;
-		out.append(extra / line.spaces + (seen < extra % line.spaces ? 1 : 0), ' ');
-		seen++;
+	for (int i = line.start; i < line.end;) {
+		const char *space = static_cast<const char *>(memchr(text.data() + i, ' ', line.end - i));
+		const int run_end = space ? static_cast<int>(space - text.data()) + 1 : line.end;
+		out.append(text, i, run_end - i);
+		if (space) {
+			out.append(extra / line.spaces + (seen < extra % line.spaces ? 1 : 0), ' ');
+			seen++;
+		}
+		i = run_end;
 	}
 	return out;
 }
 
-// The text cut into lines of at most line_width pixels at the zoom, in the
-// current font, aligned by the mode.
-std::vector<std::string> wrap_book_text(const char *text, int line_width, float zoom, wrap_mode mode)
+// The text cut into lines of at most line_width pixels, aligned by the
+// mode. Carriage returns count as spaces.
+std::vector<std::string> wrap_book_text(const char *source, int line_width, const glyph_widths &widths,
+					wrap_mode mode)
 {
-	const int sp = std::max(1, scaled_width(' ', zoom));
-	const int length = static_cast<int>(strlen(text));
+	std::string text = source;
+	std::replace(text.begin(), text.end(), '\r', ' ');
+	const int length = static_cast<int>(text.size());
 	std::vector<wrapped_line> lines;
 	int start = 0;
 	while (start < length) {
-		wrapped_line line{std::string(), 0, 0, false};
+		wrapped_line line{start, length, 0, 0, false};
 		int space_at = -1, width_before_space = 0, spaces_before_space = 0;
 		int next = length;
 		for (int i = start; i < length; i++) {
-			unsigned char c = static_cast<unsigned char>(text[i]);
+			const unsigned char c = static_cast<unsigned char>(text[i]);
 			if (c == '\n') {
 				line.ended_at_line_feed = true;
+				line.end = i;
 				next = i + 1;
 				break;
 			}
-			if (c == '\r')
-				c = ' ';
-			const int w = scaled_width(c, zoom);
+			const int w = widths.of[c];
 			if (line.width + w > line_width && i > start) {
 				if (space_at > start && width_before_space * 100 / line_width > 50) {
-					line.text.resize(space_at - start);
+					line.end = space_at;
 					line.width = width_before_space;
 					line.spaces = spaces_before_space;
 					next = space_at + 1;
 				} else {
+					line.end = i;
 					next = i;
 				}
 				break;
@@ -260,15 +290,15 @@ std::vector<std::string> wrap_book_text(const char *text, int line_width, float 
 				spaces_before_space = line.spaces;
 				line.spaces++;
 			}
-			line.text += static_cast<char>(c);
 			line.width += w;
 		}
 		lines.push_back(line);
 		start = next;
 	}
 	std::vector<std::string> out;
+	out.reserve(lines.size());
 	for (size_t i = 0; i < lines.size(); i++)
-		out.push_back(aligned(lines[i], mode, line_width, sp, i + 1 == lines.size()));
+		out.push_back(aligned(text, lines[i], mode, line_width, widths.space, i + 1 == lines.size()));
 	return out;
 }
 
@@ -281,13 +311,12 @@ wrap_mode mode_for(alignment align, text_kind kind)
 	return kind == KIND_RUNNING ? WRAP_JUSTIFIED : WRAP_LEFT;
 }
 
-void add_text(book *b, const char *text, alignment align, const float colour[3], text_kind kind)
+void add_text(book *b, const glyph_widths &widths, const char *text, alignment align, const float colour[3],
+	      text_kind kind)
 {
 	if (!text || !text[0])
 		return;
-	set_font(theme_book_font);
-	std::vector<std::string> lines = wrap_book_text(text, b->line_width, book_text_size, mode_for(align, kind));
-	set_font(0);
+	std::vector<std::string> lines = wrap_book_text(text, b->line_width, widths, mode_for(align, kind));
 	book_page *page = last_page(b);
 	if (page && used_lines(b, page) == b->lines_per_page)
 		page = new_page(b);
@@ -309,6 +338,7 @@ void add_text(book *b, const char *text, alignment align, const float colour[3],
 
 struct reading {
 	book *b;
+	glyph_widths widths;
 	int spacing;              // blank lines after paragraphs and stanzas
 	float last_colour[3];     // of the latest element with a colour
 };
@@ -394,9 +424,9 @@ void read_chapter(reading &r, const xmlNode *node, const float colour[3])
 		new_page(b);
 	const int lpp = b->lines_per_page;
 	add_blank_lines(b, lpp / 3);
-	add_text(b, heading, ALIGN_CENTRE, colour, KIND_RUNNING);
+	add_text(b, r.widths, heading, ALIGN_CENTRE, colour, KIND_RUNNING);
 	add_blank_lines(b, lpp / 4);
-	add_text(b, element_text(node, 0).c_str(), read_alignment(node, ALIGN_CENTRE), colour, KIND_RUNNING);
+	add_text(b, r.widths, element_text(node, 0).c_str(), read_alignment(node, ALIGN_CENTRE), colour, KIND_RUNNING);
 	new_page(b);
 }
 
@@ -411,7 +441,7 @@ void read_dialogue(reading &r, const xmlNode *node)
 				framed += "\xac\xa0";
 		}
 		framed += "\xa0\xbb";
-		add_text(r.b, framed.c_str(), ALIGN_LEFT, r.last_colour, KIND_DIALOGUE);
+		add_text(r.b, r.widths, framed.c_str(), ALIGN_LEFT, r.last_colour, KIND_DIALOGUE);
 	}
 	add_blank_lines(r.b, 1);
 }
@@ -423,7 +453,7 @@ void read_element(reading &r, const xmlNode *node)
 	float colour[3];
 	if (named(node, "texte")) {
 		read_colour(r, node, colour);
-		add_text(b, element_text(node, read_int(node, "retrait", 0)).c_str(), read_alignment(node, ALIGN_LEFT),
+		add_text(b, r.widths, element_text(node, read_int(node, "retrait", 0)).c_str(), read_alignment(node, ALIGN_LEFT),
 			 colour, KIND_RUNNING);
 	} else if (named(node, "titre")) {
 		read_colour(r, node, colour);
@@ -434,11 +464,11 @@ void read_element(reading &r, const xmlNode *node)
 			new_page(b);
 		}
 		add_blank_lines(b, lpp / 3);
-		add_text(b, text.c_str(), read_alignment(node, ALIGN_CENTRE), colour, KIND_RUNNING);
+		add_text(b, r.widths, text.c_str(), read_alignment(node, ALIGN_CENTRE), colour, KIND_RUNNING);
 	} else if (named(node, "auteur")) {
 		read_colour(r, node, colour);
 		add_blank_lines(b, lpp / 4);
-		add_text(b, element_text(node, 0).c_str(), read_alignment(node, ALIGN_CENTRE), colour, KIND_RUNNING);
+		add_text(b, r.widths, element_text(node, 0).c_str(), read_alignment(node, ALIGN_CENTRE), colour, KIND_RUNNING);
 		new_page(b);
 	} else if (named(node, "saut_de_ligne")) {
 		r.spacing = read_int(node, "nombre", 1);
@@ -451,7 +481,7 @@ void read_element(reading &r, const xmlNode *node)
 	} else if (named(node, "paragraphe") || named(node, "strophe")) {
 		read_colour(r, node, colour);
 		const text_kind kind = named(node, "strophe") ? KIND_STANZA : KIND_RUNNING;
-		add_text(b, element_text(node, read_int(node, "retrait", 0)).c_str(), read_alignment(node, ALIGN_LEFT),
+		add_text(b, r.widths, element_text(node, read_int(node, "retrait", 0)).c_str(), read_alignment(node, ALIGN_LEFT),
 			 colour, kind);
 		add_blank_lines(b, r.spacing);
 	} else if (named(node, "dialogue")) {
@@ -467,7 +497,7 @@ book *parse_book_xml(const xmlNode *root, int type, int id, int from_server)
 	book *b = create_book(type, id, from_server);
 	if (!b)
 		return nullptr;
-	reading r{b, 1, {0, 0, 0}};
+	reading r{b, measure_book_font(book_text_size), 1, {0, 0, 0}};
 	for (const xmlNode *node = root->children; node; node = node->next)
 		if (node->type == XML_ELEMENT_NODE)
 			read_element(r, node);
