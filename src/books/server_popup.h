@@ -21,6 +21,10 @@ void show_server_text_popup(const char *text);
 extern int server_popup_win;
 extern text_entry server_popup_text;
 
+// The open popups, and the window of the popup with that id (-1 none).
+int server_popup_count();
+int server_popup_window(int popup_id);
+
 // Start-up: the empty list of popups.
 void reset_popup_list();
 
