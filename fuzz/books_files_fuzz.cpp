@@ -3,11 +3,14 @@
 // first byte chooses the file the other bytes are: 0 a category file read
 // from a fixed index (then its searchable titles worked out), 1 the index
 // file itself (its categories read where they exist), 2 notes.xml (read,
-// then saved and read back).
+// then saved and read back), 3 a READ_BOOK payload (a server book's XML
+// laid out, or a file book named; its pages turned), 4 a book file of the
+// language folder read by name.
 #include "fuzz_support.h"
 
 #include <cstring>
 
+#include "books/books.h"
 #include "books/encyclopedia.h"
 #include "books/notepad.h"
 #include "config/translate.h"
@@ -53,7 +56,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 	if (size < 1)
 		return 0;
 	prepare_folders();
-	const uint8_t selector = data[0] % 3;
+	const uint8_t selector = data[0] % 5;
 	data++;
 	size--;
 	if (selector == 0) {
@@ -63,6 +66,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 		qvfuzz::put_data_file(index_path, data, size);
 		load_encyclopedia_file(index_path);
 		free_encyclopedia();
+	} else if (selector == 3) {
+		handle_read_book(data, static_cast<int>(size));
+		for (book *b = books_list; b; b = b->next) {
+			turn_book_pages(static_cast<int>(b->id), 3, 1);
+			turn_book_pages(static_cast<int>(b->id), 1, 0);
+		}
+		free_books();
+	} else if (selector == 4) {
+		qvfuzz::put_data_file("languages/fr/fuzz_book.xml", data, size);
+		const uint8_t named[] = {0, 2, 9, 0, 'f', 'u', 'z', 'z', '_', 'b', 'o', 'o', 'k', '.', 'x', 'm', 'l'};
+		handle_read_book(named, sizeof(named));
+		free_books();
 	} else {
 		FILE *f = fopen(notes_file_path(), "wb");
 		if (!f)

@@ -3,7 +3,8 @@
 // on a handful of meshes, 2D decals and plants, lights), the fallback map
 // "maps/0_vide.qvm", the character creation map "maps/0_nouveau_perso.qvm"
 // (a clearing with a spot for each race), the meshes in "3dobjects/" (with
-// "badobject.q3d" and the ground bag "bag1.q3d"), the 2D definitions in "2dobjects/demo/" and every texture they name, as PNG,
+// "badobject.q3d", the ground bag "bag1.q3d" and the server's rocks
+// "rock_small4.q3d"), the 2D definitions in "2dobjects/demo/" and every texture they name, as PNG,
 // and the map window's pictures: the island from above "maps/demo.png" and
 // the continent "maps/1_talvemar.png" with the island in its rectangle.
 // Everything comes from a fixed-seed generator: the same run gives the same
@@ -412,6 +413,7 @@ bool write_meshes(const std::string &data)
 	ok &= save_file(data + "/3dobjects/demo/lamp.q3d", write_q3d(lamp_mesh()));
 	ok &= save_file(data + "/3dobjects/badobject.q3d", write_q3d(bad_object_mesh()));
 	ok &= save_file(data + "/3dobjects/bag1.q3d", write_q3d(bag_mesh()));
+	ok &= save_file(data + "/3dobjects/rock_small4.q3d", write_q3d(rock_mesh()));
 	return ok;
 }
 

@@ -23,11 +23,15 @@
 //     "maps/legend.png"      128 x 256: the legend beside the map (drawn
 //                            150 x 300), a swatch and a name per kind of
 //                            ground and marks;
+//     "textures/book1.png"   512 x 256: an open book, two parchment pages
+//                            darkened toward the spine in the middle, with
+//                            a leather edge (the two-page book window);
 //     "textures/compass.png" 256 x 256: the minimap's compass ring with the
 //                            four points, transparent inside.
 //
 // Plain arithmetic shading and FreeType without hinting: the same bytes on
 // every run.
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -215,6 +219,22 @@ canvas paper_picture()
 	return pic;
 }
 
+canvas book_picture()
+{
+	canvas pic(512, 256);
+	const rgba leather = {92, 52, 28, 255};
+	for (int y = 0; y < 256; y++)
+		for (int x = 0; x < 512; x++) {
+			const double grain = 5 * sin(x * 0.23 + y * 0.11) + 4 * sin(y * 0.41 - x * 0.07);
+			const double spine = std::fabs(x + 0.5 - 256) / 256;
+			const double shade = 40 * (1 - std::min(1.0, spine * 8));
+			pic.at(x, y) = rgba{channel(222 + grain - shade), channel(204 + grain - shade),
+					    channel(160 + grain - shade), 255};
+		}
+	pic.frame(0, 0, 512, 256, 4, leather);
+	return pic;
+}
+
 // The legend's rows: a swatch of the colour the map pictures use (or a
 // cross of the map window's marks) and its name.
 struct legend_row {
@@ -291,10 +311,12 @@ int make_map_textures(const char *font_file, const char *data_folder)
 	FT_Set_Pixel_Sizes(face, 0, 13);
 	const std::string base = std::string(data_folder) + "/";
 	canvas paper = paper_picture();
+	canvas book = book_picture();
 	canvas legend = legend_picture(face);
 	FT_Set_Pixel_Sizes(face, 0, 15);
 	canvas compass = compass_picture(face);
-	bool ok = write_png(paper, base + "textures/paper1.png") && write_png(legend, base + "maps/legend.png") &&
+	bool ok = write_png(paper, base + "textures/paper1.png") && write_png(book, base + "textures/book1.png") &&
+		  write_png(legend, base + "maps/legend.png") &&
 		  write_png(compass, base + "textures/compass.png");
 	FT_Done_Face(face);
 	FT_Done_FreeType(library);

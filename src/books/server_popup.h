@@ -1,10 +1,12 @@
-// The server text popup: the window that shows the server's lines on
-// channel 255. So far only the option that sends those lines there instead
-// of to the chat. Main thread only.
+// The server's popups: the question windows the server describes
+// (popup_create_from_network), and the server text popup that shows the
+// announcements of channel 255 in a panel of their own. Main thread only.
 #ifndef QV_BOOKS_SERVER_POPUP_H
 #define QV_BOOKS_SERVER_POPUP_H
 
 #include <cstdint>
+
+#include "chat/chat_history.h"
 
 // Option (whole run): channel-255 lines go to the popup.
 extern int serverpopup;
@@ -13,6 +15,15 @@ extern int serverpopup;
 // as a popup (terminated).
 void popup_create_from_network(const uint8_t *payload, int length);
 void show_server_text_popup(const char *text);
+
+// The server text popup: its window (-1 when closed) and its text, wrapped
+// for the window's text field.
+extern int server_popup_win;
+extern text_entry server_popup_text;
+
+// The open popups, and the window of the popup with that id (-1 none).
+int server_popup_count();
+int server_popup_window(int popup_id);
 
 // Start-up: the empty list of popups.
 void reset_popup_list();

@@ -7,6 +7,7 @@
 
 #include "base/asc.h"
 #include "base/qvloggingwrapper.h"
+#include "books/dialogues.h"
 #include "books/user_menus.h"
 #include "character/spells.h"
 #include "chat/buddy.h"
@@ -91,6 +92,15 @@ const uint32_t item_flags_mirror_bits = (1u << 9) | (1u << 10) | (1u << 19);
 // The storage window's two switches in the item flag word.
 const uint32_t item_flags_sort_storage_bit = 1u << 14;
 const uint32_t item_flags_no_storage_filter_bit = 1u << 15;
+// The dialogue window's settings in the same word.
+const uint32_t dialogue_auto_select_bit = 1u << 7;
+const uint32_t dialogue_exclude_responses_bit = 1u << 8;
+const uint32_t dialogue_exclude_newlines_bit = 1u << 12;
+
+uint32_t with_bit(uint32_t word, uint32_t bit, int on)
+{
+	return on ? word | bit : word & ~bit;
+}
 const int skill_count = 12;
 const int overall_skill = 11;
 
@@ -188,6 +198,7 @@ bin_cfg default_bin_cfg()
 	cfg.quickbar_flags = 1;
 	cfg.quickspell = {64, 64};
 	cfg.quickspell_flags = 1;
+	cfg.dialogue = {1, 1};
 	cfg.camera_rx = -60.0f;
 	cfg.camera_rz = 45.0f;
 	cfg.zoom_level = 3.0f;
@@ -212,6 +223,7 @@ const live_position live_positions[] = {
 	{&sigil_win, &bin_cfg::magic},
 	{&minimap_win, &bin_cfg::minimap},
 	{&qvconfig_win, &bin_cfg::options},
+	{&dialogue_win, &bin_cfg::dialogue},
 };
 const live_packed live_packed_windows[] = {
 	{&bag_win, &bin_cfg::ground_items},
@@ -262,16 +274,18 @@ bin_cfg current_bin_cfg()
 	cfg.language_switch = langsel_done;
 	if (!get_window_record(qvconfig_win))
 		cfg.options = {qvconfig_menu_x, qvconfig_menu_y};
+	if (!get_window_record(dialogue_win))
+		cfg.dialogue = {dialogue_menu_x, dialogue_menu_y};
+	cfg.item_flags = with_bit(cfg.item_flags, dialogue_auto_select_bit, dialogue_auto_select_storage);
+	cfg.item_flags = with_bit(cfg.item_flags, dialogue_exclude_responses_bit, dialogue_copy_excludes_responses);
+	cfg.item_flags = with_bit(cfg.item_flags, dialogue_exclude_newlines_bit, dialogue_copy_excludes_newlines);
 	cfg.camera_rx = rx;
 	cfg.camera_ry = ry;
 	cfg.camera_rz = rz;
 	cfg.zoom_level = zoom_level;
 	cfg.playlist_zones = show_playlist_zones;
-	cfg.item_flags &= ~(item_flags_sort_storage_bit | item_flags_no_storage_filter_bit);
-	if (sort_storage_categories)
-		cfg.item_flags |= item_flags_sort_storage_bit;
-	if (disable_storage_filter)
-		cfg.item_flags |= item_flags_no_storage_filter_bit;
+	cfg.item_flags = with_bit(cfg.item_flags, item_flags_sort_storage_bit, sort_storage_categories);
+	cfg.item_flags = with_bit(cfg.item_flags, item_flags_no_storage_filter_bit, disable_storage_filter);
 	get_user_menus_options(&cfg.user_menus.x, &cfg.user_menus.y, &cfg.user_menus_flags);
 	return cfg;
 }
@@ -286,6 +300,11 @@ void apply_bin_cfg(const bin_cfg &cfg)
 	langsel_done = cfg.language_switch;
 	qvconfig_menu_x = cfg.options.x;
 	qvconfig_menu_y = cfg.options.y;
+	dialogue_menu_x = cfg.dialogue.x;
+	dialogue_menu_y = cfg.dialogue.y;
+	dialogue_auto_select_storage = (cfg.item_flags & dialogue_auto_select_bit) ? 1 : 0;
+	dialogue_copy_excludes_responses = (cfg.item_flags & dialogue_exclude_responses_bit) ? 1 : 0;
+	dialogue_copy_excludes_newlines = (cfg.item_flags & dialogue_exclude_newlines_bit) ? 1 : 0;
 	minimap_win_x = cfg.minimap.x;
 	minimap_win_y = cfg.minimap.y;
 	if (cfg.minimap_zoom >= 24.0f && cfg.minimap_zoom <= 144.0f)

@@ -373,7 +373,7 @@ int click_race_icon(widget_record *w, int, int, uint32_t)
 		return 0;
 	image_set_uv(w->owner_window, w->id, icon_hover_u1, icon_v1, icon_hover_u2, icon_v2);
 	int id = static_cast<int>(w->id);
-	if (book_paper_win >= 0 && get_show_window(book_paper_win) && close_book(id))
+	if (book_two_page_win >= 0 && get_show_window(book_two_page_win) && close_book(id))
 		return 1;
 	open_book(id);
 	return 1;

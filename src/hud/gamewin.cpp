@@ -5,6 +5,7 @@
 
 #include "actors/actor_banner.h"
 #include "actors/actors.h"
+#include "books/roches.h"
 #include "character/spells.h"
 #include "chat/chat_history.h"
 #include "chat/chat_window.h"
@@ -268,6 +269,9 @@ int left_click_by_cursor(window_record *win, int mx, int my, bool sit_locked)
 		return consume_click();
 	case CURSOR_HARVEST: {
 		if (nothing)
+			return 1;
+		// A rock the server placed answers with its own id.
+		if (selection_is_object() && click_roche(selected_id))
 			return 1;
 		uint8_t m[3] = {HARVEST, static_cast<uint8_t>(selected_id & 0xff),
 				static_cast<uint8_t>((selected_id >> 8) & 0xff)};

@@ -6,6 +6,7 @@
 #include "base/asc.h"
 #include "base/qvloggingwrapper.h"
 #include "books/dialogues.h"
+#include "books/roches.h"
 #include "chat/chat_history.h"
 #include "client/loading_window.h"
 #include "client/multiplayer.h"
@@ -91,6 +92,7 @@ void choose_sky(const char *file)
 void clear_old_map_state()
 {
 	reset_bags_list();
+	clear_roches();
 	set_all_intersect_update_needed(main_bbox_tree);
 	hide_dialogue_window();
 	hide_storage_window();

@@ -930,3 +930,97 @@ TEST_F(DemoSession, ChatTabKeysRecalledLinesMarksAndTheQuitConfirmation)
 }
 
 } // namespace
+
+namespace
+{
+
+std::string send_step(uint8_t type, const std::vector<uint8_t> &payload)
+{
+	return R"({"send": {"type": )" + std::to_string(type) + R"(, "payload": ")" + qvtest::hex(payload) + R"("}})";
+}
+
+std::vector<uint8_t> bytes_of(const std::string &text)
+{
+	return std::vector<uint8_t>(text.begin(), text.end());
+}
+
+// Garde Aubin speaks: his dialogue opens, a click on the first answer asks
+// for his book, which the server sends; the book's arrow asks the server to
+// turn the page, "[X]" closes it for the server.
+TEST_F(DemoSession, TheGuardsDialogueAndHisBook)
+{
+	qvtest::PrivateDisplay display;
+	ASSERT_FALSE(display.name().empty()) << "Xvfb did not start";
+	std::vector<std::string> steps = quick_login();
+	std::vector<uint8_t> info = bytes_of("Garde Aubin");
+	info.resize(20, 0);
+	info.push_back(8);
+	steps.push_back(send_step(33, info));
+	steps.push_back(send_step(30, bytes_of("\x83" "Bonjour, voyageur ! Veux-tu lire les chroniques ?")));
+	std::vector<uint8_t> options;
+	for (const auto &[text, id] : std::vector<std::pair<std::string, uint8_t>>{{"Lire le livre", 1}, {"Au revoir", 2}}) {
+		options.push_back(static_cast<uint8_t>(text.size() + 1));
+		options.push_back(0);
+		options.insert(options.end(), text.begin(), text.end());
+		options.insert(options.end(), {0, id, 0, 0, 0, 2, 0});
+	}
+	steps.push_back(send_step(31, options));
+	steps.push_back(R"({"mark": "dialogue"})");
+	steps.push_back(R"({"expect": "1d 07 00 02 00 01 00 00 00", "timeout_ms": 120000, "skip_others": true})");
+	steps.push_back(send_step(64, {1, 0}));
+	steps.push_back(R"({"expect": "2b 03 00 01 00", "timeout_ms": 120000, "skip_others": true})");
+	std::string xml = "<livre><titre>Chroniques de l'&#238;le</titre><auteur>Le scribe</auteur>"
+			  "<chapitre>Les premiers marins</chapitre><paragraphe>Les premiers marins vinrent du sud."
+			  "</paragraphe><saut_de_page/><paragraphe>Depuis, un garde veille.</paragraphe></livre>";
+	std::vector<uint8_t> book = {1, 2, 1, 0, static_cast<uint8_t>(xml.size() & 0xff), static_cast<uint8_t>(xml.size() >> 8)};
+	book.insert(book.end(), xml.begin(), xml.end());
+	steps.push_back(send_step(65, book));
+	steps.push_back(R"({"mark": "book"})");
+	steps.push_back(R"({"expect": "35 06 00 01 00 01 00 01", "timeout_ms": 120000, "skip_others": true})");
+	steps.push_back(send_step(93, {1, 0, 1, 0, 1, 0}));
+	steps.push_back(R"({"mark": "turned"})");
+	steps.push_back(R"({"expect": "34 01 00", "timeout_ms": 120000, "skip_others": true})");
+	steps.push_back(R"({"mark": "closed"})");
+	steps.push_back(R"({"expect_closed": true, "timeout_ms": 120000, "skip_others": true})");
+
+	qvtest::ScriptedServer server(steps, 60);
+	ASSERT_NE(0, server.port());
+	write_server_list(server.port(), "Scripted demo server");
+	pid_t client = start_on(display.name());
+	const std::string &x = display.name();
+	ASSERT_TRUE(server.wait_for_mark("opening", stage_timeout_s)) << server.finish(1) << client_report();
+	type_login(x);
+
+	ASSERT_TRUE(server.wait_for_mark("dialogue", stage_timeout_s)) << server.finish(1) << client_report();
+	settle(4000);
+	const std::string dialogue = screenshot(x, "guard_dialogue");
+	// The answers in yellow under the text.
+	EXPECT_GT(yellow_pixels(dialogue, 5, 130, 300, 155), 20) << "no answers drawn";
+	// The first answer: the dialogue lies at (1, 1) under its title strip.
+	xdotool(x, "mousemove 30 141 click 1");
+
+	ASSERT_TRUE(server.wait_for_mark("book", stage_timeout_s)) << server.finish(1) << client_report();
+	settle(3000);
+	const std::string opened = screenshot(x, "guard_book");
+	EXPECT_GT(changed_pixels(dialogue, opened, 100, 200, 900, 600), 20000) << "no book window";
+	// The two-page window at (0, 40): 960 x 620 at 1024 x 768; "->" in its
+	// bar.
+	xdotool(x, "mousemove 895 650 click 1");
+
+	ASSERT_TRUE(server.wait_for_mark("turned", stage_timeout_s)) << server.finish(1) << client_report();
+	settle(2000);
+	const std::string turned = screenshot(x, "guard_book_turned");
+	EXPECT_GT(changed_pixels(opened, turned, 40, 80, 920, 600), 500) << "the page did not turn";
+	xdotool(x, "mousemove 480 650 click 1");
+
+	ASSERT_TRUE(server.wait_for_mark("closed", stage_timeout_s)) << server.finish(1) << client_report();
+	settle();
+	screenshot(x, "guard_book_closed");
+	xdotool(x, "mousemove 600 500");
+	xdotool(x, "type '#quit'");
+	xdotool(x, "key Return");
+	EXPECT_EQ("scenario passed", server.finish(stage_timeout_s));
+	EXPECT_EQ(0, wait_for(client, stage_timeout_s)) << child_stderr();
+}
+
+} // namespace
