@@ -264,6 +264,8 @@ bin_cfg current_bin_cfg()
 	cfg.camera_rz = rz;
 	cfg.zoom_level = zoom_level;
 	cfg.playlist_zones = show_playlist_zones;
+	cfg.manufacture_switches = (invert_recipe_wheel ? 1u : 0u) | (unlimited_mix_quantities ? 2u : 0u) |
+				   (load_recipe_on_wheel ? 4u : 0u) | (recipe_list_menu_enabled ? 8u : 0u);
 	get_user_menus_options(&cfg.user_menus.x, &cfg.user_menus.y, &cfg.user_menus_flags);
 	return cfg;
 }
@@ -273,6 +275,10 @@ void apply_bin_cfg(const bin_cfg &cfg)
 {
 	has_accepted_rules = cfg.has_accepted_rules;
 	show_playlist_zones = cfg.playlist_zones ? 1 : 0;
+	invert_recipe_wheel = cfg.manufacture_switches & 1 ? 1 : 0;
+	unlimited_mix_quantities = cfg.manufacture_switches & 2 ? 1 : 0;
+	load_recipe_on_wheel = cfg.manufacture_switches & 4 ? 1 : 0;
+	recipe_list_menu_enabled = cfg.manufacture_switches & 8 ? 1 : 0;
 	langsel_done = cfg.language_switch;
 	qvconfig_menu_x = cfg.options.x;
 	qvconfig_menu_y = cfg.options.y;
