@@ -44,7 +44,6 @@ const int default_x = 10, default_y = 20;
 const int cell = 33;
 const int list_width = 220, list_height = 198, list_min_height = 66;
 const int list_length = RECIPE_SLOTS * cell;
-const int mix_top = height - 37;
 const uint32_t clear_button = 100, mix_button = 101, mix_all_button = 102;
 const float line_colour[3] = {0.77f, 0.57f, 0.39f};
 const uint32_t list_double_click_ms = 399;
