@@ -75,6 +75,13 @@ uint32_t read_u32(const uint8_t *p)
 	return p[0] | (p[1] << 8) | (p[2] << 16) | (static_cast<uint32_t>(p[3]) << 24);
 }
 
+// The server's increments as sent, wrapping as the 32-bit field does
+// rather than overflowing.
+int add_wrapping(int quantity, uint32_t change)
+{
+	return static_cast<int>(static_cast<uint32_t>(quantity) + change);
+}
+
 trade_item *side_slot(int side_byte, int slot)
 {
 	if (slot < 0 || slot >= TRADE_SLOTS)
@@ -321,7 +328,7 @@ void get_trade_object(const uint8_t *payload, int length)
 	if (!t)
 		return;
 	t->image_id = payload[0] | (payload[1] << 8);
-	t->quantity += static_cast<int>(read_u32(payload + 2));
+	t->quantity = add_wrapping(t->quantity, read_u32(payload + 2));
 	t->storage = payload[6];
 	t->uid = item_uid_enabled ? static_cast<int16_t>(payload[9] | (payload[10] << 8)) : -1;
 	if (payload[8] && t->uid == partner_uid_seen)
@@ -334,7 +341,7 @@ void remove_trade_object(const uint8_t *payload, int length)
 		return;
 	trade_item *t = side_slot(payload[5], payload[4]);
 	if (t)
-		t->quantity -= static_cast<int>(read_u32(payload));
+		t->quantity = add_wrapping(t->quantity, 0u - read_u32(payload));
 }
 
 void get_your_trade_objects(const uint8_t *payload, int length)

@@ -142,9 +142,9 @@ protected:
 			"-format '%[fx:int(mean*w*h+0.5)]' info:");
 		return out.empty() ? 0 : atoi(out.c_str());
 	}
-	// The gear (options) icon's middle: the thirteenth place of the icon
-	// bar (a gap counts as one), 32 pixels each.
-	static const int gear_icon_x = 12 * 32 + 16;
+	// The gear (options) icon's middle: the seventeenth and last place of
+	// the icon bar (a gap counts as one), 32 pixels each.
+	static const int gear_icon_x = 16 * 32 + 16;
 
 	// From the opening screen: the login typed in and sent.
 	void type_login(const std::string &x)
