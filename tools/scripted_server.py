@@ -60,7 +60,14 @@ scenario: a JSON file holding {"steps": [...]}, each step one of
                                     "text": "..."}]}, ...]
                                         the first reply whose type and
                                         payload prefix match a client frame
-                                        sends its frames
+                                        sends its frames; a reply with
+             "in_turn": [[{"type": 36, "payload": "00"}], [...]]
+                                        instead of "send" sends its lists in
+                                        turn, one per matching frame, then
+                                        again from the first; a "send"
+                                        object with "inventory": true has the
+                                        kept inventory as its payload (as
+                                        HERE_YOUR_INVENTORY lays it out)
 
 Steps of a hostile server (hostile_step below):
 
@@ -448,9 +455,12 @@ class Inventory:
     def __init__(self, items):
         self.slots = {item["pos"]: dict(item) for item in items}
 
-    def frame(self):
+    def payload(self):
         records = b"".join(item_record(item) for item in self.slots.values())
-        return frame(HERE_YOUR_INVENTORY, bytes([len(self.slots)]) + records)
+        return bytes([len(self.slots)]) + records
+
+    def frame(self):
+        return frame(HERE_YOUR_INVENTORY, self.payload())
 
     def move(self, source, target):
         """The frames answering a move of slot source to slot target."""
@@ -468,13 +478,32 @@ class Inventory:
         return answer + frame(GET_NEW_INVENTORY_ITEM, item_record(staying))
 
 
-def answer(spec, inventory, got):
+def reply_frame(data, inventory):
+    """The frame of a reply's "send" object."""
+    if data.get("inventory") and inventory:
+        return frame(data["type"], inventory.payload())
+    return frame_of(data)
+
+
+def reply_sends(reply, turns):
+    """The "send" objects a matching frame gets: the reply's own, or the
+    next list of its "in_turn" (turns counts the matches so far)."""
+    if "in_turn" not in reply:
+        return reply.get("send", [])
+    lists = reply["in_turn"]
+    key = id(reply)
+    turn = turns.get(key, 0)
+    turns[key] = turn + 1
+    return lists[turn % len(lists)] if lists else []
+
+
+def answer(spec, inventory, got, turns):
     """What the server sends back for a client frame (bytes, maybe empty)."""
     if inventory and got[0] == MOVE_INVENTORY_ITEM and len(got) >= 5:
         return inventory.move(got[3], got[4])
     for reply in spec.get("replies", []):
         if check_frame({"type": reply["type"], "payload_prefix": reply.get("payload_prefix", "")}, got) is None:
-            return b"".join(frame_of(data) for data in reply.get("send", []))
+            return b"".join(reply_frame(data, inventory) for data in reply_sends(reply, turns))
     return b""
 
 
@@ -490,6 +519,7 @@ def serve(conn, walker, spec):
     end = time.monotonic() + spec.get("ms", 600000) / 1000.0
     next_step = time.monotonic()
     idle = Idle(spec.get("until_idle_ms"))
+    turns = {}
     while time.monotonic() < end and not idle.over(walker):
         try:
             got = conn.read_frame(min(end, next_step))
@@ -503,7 +533,7 @@ def serve(conn, walker, spec):
                 conn.send(frame(RAW_TEXT, b"\x00" + prefix + got[3:]))
             elif got[0] == REQUEST_ACTORS_RESYNC:
                 conn.world.resend_actors(conn)
-            reply = answer(spec, inventory, got)
+            reply = answer(spec, inventory, got, turns)
             if reply:
                 conn.send(reply)
             continue

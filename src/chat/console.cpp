@@ -35,6 +35,7 @@
 #include "hud/mapwin.h"
 #include "hud/quickbar.h"
 #include "items/item_lists.h"
+#include "items/manufacture.h"
 #include "render/font.h"
 #include "render/gl_init.h"
 #include "render/textures.h"
@@ -720,6 +721,7 @@ int cmd_save_all(const char *, int)
 		save_notes_xml();
 	save_exploration_map();
 	save_item_lists();
+	save_recipe_names();
 	save_channel_colors();
 	append_chat_text_colored(chat_color::green1, CHAT_SERVER, localsave_str, -1);
 	return 0;

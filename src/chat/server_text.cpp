@@ -17,6 +17,7 @@
 #include "effects/eye_candy_wrapper.h"
 #include "gui/themes.h"
 #include "items/items.h"
+#include "items/trade_log.h"
 #include "chat/urls.h"
 #include "platform/clipboard.h"
 #include "platform/clock.h"
@@ -85,11 +86,23 @@ int take_location_line(const char *text, int len)
 	return 1;
 }
 
+// The first len bytes of text hold needle.
+bool holds(const char *text, int len, const char *needle)
+{
+	int n = static_cast<int>(strlen(needle));
+	for (int at = 0; at + n <= len; at++)
+		if (memcmp(text + at, needle, static_cast<size_t>(n)) == 0)
+			return true;
+	return false;
+}
+
 // 0 when the line must be dropped.
 int server_hooks(const char *text, int len)
 {
 	if (starts_with(text, len, "Items you have in your storage:"))
 		storage_list_in_chat = 1;
+	if (holds(text, len, "aborted the trade.") || holds(text, len, "Trade session failed"))
+		trade_log_abort();
 	if (starts_with(text, len, "Send Item UIDs ") && len > 16) {
 		if (text[16] == '0' || text[16] == '1')
 			item_uid_enabled = text[16] - '0';

@@ -286,6 +286,8 @@ bin_cfg current_bin_cfg()
 	cfg.playlist_zones = show_playlist_zones;
 	cfg.item_flags = with_bit(cfg.item_flags, item_flags_sort_storage_bit, sort_storage_categories);
 	cfg.item_flags = with_bit(cfg.item_flags, item_flags_no_storage_filter_bit, disable_storage_filter);
+	cfg.manufacture_switches = (invert_recipe_wheel ? 1u : 0u) | (unlimited_mix_quantities ? 2u : 0u) |
+				   (load_recipe_on_wheel ? 4u : 0u) | (recipe_list_menu_enabled ? 8u : 0u);
 	get_user_menus_options(&cfg.user_menus.x, &cfg.user_menus.y, &cfg.user_menus_flags);
 	return cfg;
 }
@@ -297,6 +299,10 @@ void apply_bin_cfg(const bin_cfg &cfg)
 	show_playlist_zones = cfg.playlist_zones ? 1 : 0;
 	sort_storage_categories = (cfg.item_flags & item_flags_sort_storage_bit) != 0;
 	disable_storage_filter = (cfg.item_flags & item_flags_no_storage_filter_bit) != 0;
+	invert_recipe_wheel = cfg.manufacture_switches & 1 ? 1 : 0;
+	unlimited_mix_quantities = cfg.manufacture_switches & 2 ? 1 : 0;
+	load_recipe_on_wheel = cfg.manufacture_switches & 4 ? 1 : 0;
+	recipe_list_menu_enabled = cfg.manufacture_switches & 8 ? 1 : 0;
 	langsel_done = cfg.language_switch;
 	qvconfig_menu_x = cfg.options.x;
 	qvconfig_menu_y = cfg.options.y;

@@ -726,17 +726,17 @@ void dispatch_server_message(const uint8_t *frame, int size)
 	case GET_TRADE_ACCEPT:
 		if (rule(L != 3, "GET_TRADE_ACCEPT")) {
 			if (f.byte(3) == 0)
-				trade_accept_own++;
+				trade_you_accepted++;
 			else
-				trade_accept_partner++;
+				trade_other_accepted++;
 		}
 		break;
 	case GET_TRADE_REJECT:
 		if (rule(L != 3, "GET_TRADE_REJECT")) {
 			if (f.byte(3) == 0)
-				trade_accept_own = 0;
+				trade_you_accepted = 0;
 			else
-				trade_accept_partner = 0;
+				trade_other_accepted = 0;
 		}
 		break;
 	case GET_TRADE_EXIT:
@@ -753,7 +753,7 @@ void dispatch_server_message(const uint8_t *frame, int size)
 			get_your_trade_objects(payload, P);
 		break;
 	case GET_TRADE_PARTNER_NAME:
-		get_trade_partner_name(terminated(payload, P), P);
+		get_trade_partner_name(payload, P);
 		break;
 	case GET_YOUR_SIGILS:
 		if (rule(L > 6, "GET_YOUR_SIGILS"))

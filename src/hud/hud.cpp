@@ -441,6 +441,10 @@ void open_by_owner(int *window_id)
 		create_music_window();
 	else if (window_id == &storage_win)
 		display_storage_window();
+	else if (window_id == &trade_win)
+		display_trade_window();
+	else if (window_id == &manufacture_win)
+		display_manufacture_window();
 }
 
 } // namespace
@@ -486,6 +490,8 @@ void open_or_toggle_window(int *window_id, int flag)
 	}
 	if (get_show_window(*window_id)) {
 		hide_window(*window_id);
+	} else if (window_id == &manufacture_win) {
+		display_manufacture_window();
 	} else {
 		show_window(*window_id);
 		select_window(*window_id);

@@ -487,17 +487,24 @@ int use_slot(int t, uint32_t flags)
 
 } // namespace
 
-void quickbar_file_name(const char *user, char *out, int size)
+void safe_login_name(const char *user, char *out, int size)
 {
-	char name[128];
-	safe_strncpy(name, user ? user : "", sizeof(name));
-	for (char *c = name; *c; c++) {
+	if (size <= 0)
+		return;
+	safe_strncpy(out, user ? user : "", static_cast<size_t>(size));
+	for (char *c = out; *c; c++) {
 		unsigned char b = static_cast<unsigned char>(*c);
 		if (b >= 'A' && b <= 'Z')
 			*c = static_cast<char>(b - 'A' + 'a');
 		else if (!((b >= 'a' && b <= 'z') || (b >= '0' && b <= '9') || b == '_' || b == '-'))
 			*c = '_';
 	}
+}
+
+void quickbar_file_name(const char *user, char *out, int size)
+{
+	char name[128];
+	safe_login_name(user, name, sizeof(name));
 	safe_snprintf(out, static_cast<size_t>(size), "barre_inventaire_%s.dat", name);
 }
 

@@ -174,6 +174,15 @@ void draw_item_cooldown(const item &record, uint32_t now, int left, int top, int
 // 33-pixel picture when small, else 51 pixels with its amount; an empty
 // slot ends that drag instead.
 void draw_dragged_item(int index, int from_storage, int small);
+// A window's copy of inventory_text wrapped to its width in pixels:
+// rewrapped when the text's serial or the width changed; the line count.
+struct wrapped_inventory_text {
+	char text[300];
+	int serial = -1;
+	int width = -1;
+	int lines = 0;
+};
+int rewrap_inventory_text(wrapped_inventory_text *copy, int width);
 // A two-line caption: 3 characters, a newline, the next 3 after spaces.
 void split_button_label(const char *text, char *out, int size);
 

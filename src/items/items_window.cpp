@@ -76,9 +76,7 @@ const char *window_tooltip = nullptr;
 const char *item_tooltip = nullptr;
 // The unequip-all box's tooltip shows whatever the help option says.
 bool over_unequip_box = false;
-char wrapped_text[sizeof(inventory_text)];
-int wrapped_serial = -1;
-int wrapped_width = -1;
+wrapped_inventory_text wrapped;
 size_t button_menus[button_count];
 bool menus_made = false;
 
@@ -141,14 +139,7 @@ const char *button_help(int b)
 
 void rewrap_message(int width)
 {
-	if (wrapped_serial == inventory_text_serial && wrapped_width == width)
-		return;
-	safe_strncpy(wrapped_text, inventory_text, sizeof(wrapped_text));
-	float longest = 0;
-	reset_soft_breaks(wrapped_text, static_cast<int>(strlen(wrapped_text)), static_cast<int>(sizeof(wrapped_text)),
-			  SMALL_FONT_X_LEN / DEFAULT_FONT_X_LEN, width - 8, nullptr, &longest);
-	wrapped_serial = inventory_text_serial;
-	wrapped_width = width;
+	rewrap_inventory_text(&wrapped, width - 8);
 }
 
 void draw_caption(const char *text, int x, int y)
@@ -254,7 +245,7 @@ void draw_message(const window_record *win)
 	int lines = (win->height - grid_bottom() - 25) / 15 - items_layout.load_one_line;
 	if (lines <= 0)
 		return;
-	draw_string_small(4 + gx_adjust, grid_bottom() + 5 + gy_adjust, u(wrapped_text), lines);
+	draw_string_small(4 + gx_adjust, grid_bottom() + 5 + gy_adjust, u(wrapped.text), lines);
 }
 
 void frame_box(int left, int top, int right, int bottom)
@@ -447,7 +438,7 @@ int inventory_resize_handler(window_record *win, int width, int height)
 		win->width = w;
 		win->height = h;
 	}
-	wrapped_serial = -1;
+	wrapped.serial = -1;
 	rewrap_message(w);
 	attach_button_menus(win);
 	return 0;
@@ -457,7 +448,7 @@ int inventory_show_handler(window_record *win)
 {
 	inventory_resize_handler(win, win->width, win->height);
 	current_quantity = item_quantities.preset[item_quantities.selected].value;
-	wrapped_serial = -1;
+	wrapped.serial = -1;
 	return 1;
 }
 
@@ -801,4 +792,18 @@ void split_button_label(const char *text, char *out, int size)
 	for (int i = 0; i < 3 && *p && n < size - 1; i++)
 		out[n++] = *p++;
 	out[n] = 0;
+}
+
+int rewrap_inventory_text(wrapped_inventory_text *copy, int width)
+{
+	if (copy->serial == inventory_text_serial && copy->width == width)
+		return copy->lines;
+	safe_strncpy(copy->text, inventory_text, sizeof(copy->text));
+	float longest = 0;
+	copy->lines = reset_soft_breaks(copy->text, static_cast<int>(strlen(copy->text)),
+					static_cast<int>(sizeof(copy->text)), SMALL_FONT_X_LEN / DEFAULT_FONT_X_LEN, width,
+					nullptr, &longest);
+	copy->serial = inventory_text_serial;
+	copy->width = width;
+	return copy->lines;
 }

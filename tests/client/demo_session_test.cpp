@@ -146,9 +146,9 @@ protected:
 			"-format '%[fx:int(mean*w*h+0.5)]' info:");
 		return out.empty() ? 0 : atoi(out.c_str());
 	}
-	// The gear (options) icon's middle: the thirteenth place of the icon
-	// bar (a gap counts as one), 32 pixels each.
-	static const int gear_icon_x = 12 * 32 + 16;
+	// The gear (options) icon's middle: the seventeenth and last place of
+	// the icon bar (a gap counts as one), 32 pixels each.
+	static const int gear_icon_x = 16 * 32 + 16;
 
 	// From the opening screen: the login typed in and sent.
 	void type_login(const std::string &x)
@@ -1024,3 +1024,123 @@ TEST_F(DemoSession, TheGuardsDialogueAndHisBook)
 }
 
 } // namespace
+
+namespace
+{
+
+// The trade and manufacture windows at their first place (10, 20).
+const int trade_accept_x = 10 + 76, trade_accept_y = 20 + 180;
+int ingredient_x(int n)
+{
+	return 10 + (n % 12) * 33 + 16;
+}
+const int ingredient_y = 20 + 16;
+const int mix_button_x = 10 + 416 - 125 + 25, mix_button_y = 20 + 198 - 36 + 8;
+const int save_recipe_x = 10 + 208, save_recipe_y = 20 + 168;
+
+// A sword, five moon flowers and three empty flasks (both ingredients).
+const char *trade_inventory = "03 03 00 01 00 00 00 00 00 ff ff 1e 00 05 00 00 00 01 06 ff ff 1f 00 03 00 00 00 02 06 ff ff";
+// The same with the two loaves and four iron ores the trade brought.
+const char *after_trade_inventory = "05 03 00 01 00 00 00 00 00 ff ff 1e 00 05 00 00 00 01 06 ff ff 1f 00 03 00 00 00 02 06 ff ff "
+				    "14 00 02 00 00 00 03 04 ff ff 16 00 04 00 00 00 04 04 ff ff";
+
+} // namespace
+
+// A trade the guard offers (two items), accepted in two clicks as a player
+// does, the completed trade found in the character's log file; then the
+// manufacture window by its key, a mix of two ingredients put together by
+// clicks and sent with ">", the product's name under the mix, and the mix
+// saved as a remembered recipe with "+" into the character's recipe files.
+TEST_F(DemoSession, ATradeIsLoggedAndAMixBecomesANamedRecipe)
+{
+	qvtest::PrivateDisplay display;
+	ASSERT_FALSE(display.name().empty()) << "Xvfb did not start";
+	qvtest::write_file(data_.file("vd.ini"),
+			   "#language = \"fr\"\n#autoupdate = 0\n#video_mode = 6\n#trade_log_mode = 3\n");
+
+	std::vector<std::string> steps = quick_login();
+	steps.push_back(std::string(R"({"send": {"type": 19, "payload": ")") + trade_inventory + R"("}})");
+	steps.push_back(R"({"mark": "in_game"})");
+	steps.push_back(R"({"pause_ms": 3000})");
+	steps.push_back(R"({"send": {"type": 41, "payload": "01", "text": "Garde Aubin"}})");
+	steps.push_back(std::string(R"({"send": {"type": 40, "payload": ")") + trade_inventory + R"("}})");
+	steps.push_back(R"({"send": {"type": 35, "payload": "14 00 02 00 00 00 01 00 01 ff ff"}})");
+	steps.push_back(R"({"send": {"type": 35, "payload": "16 00 04 00 00 00 01 01 01 ff ff"}})");
+	steps.push_back(R"({"mark": "trade"})");
+	const std::string accept = R"({"expect": "21 11 00 01 01 00 00 00 00 00 00 00 00 00 00 00 00 00 00", "timeout_ms": 120000, "skip_others": true})";
+	steps.push_back(accept);
+	steps.push_back(R"({"send": {"type": 36, "payload": "00"}})");
+	steps.push_back(R"({"send": {"type": 36, "payload": "01"}})");
+	steps.push_back(R"({"mark": "accepted_once"})");
+	steps.push_back(accept);
+	steps.push_back(R"({"send": {"type": 36, "payload": "00"}})");
+	steps.push_back(R"({"send": {"type": 36, "payload": "01"}})");
+	steps.push_back(R"({"send": {"type": 38}})");
+	steps.push_back(std::string(R"({"send": {"type": 19, "payload": ")") + after_trade_inventory + R"("}})");
+	steps.push_back(R"({"mark": "traded"})");
+	steps.push_back(R"({"expect": "1e 09 00 02 01 02 00 02 01 00 01", "timeout_ms": 120000, "skip_others": true})");
+	steps.push_back(R"({"send": {"type": 20, "payload": "83", "text": "Tu as cr\u00e9\u00e9 1 Potion de soin avec succ\u00e8s."}})");
+	steps.push_back(R"({"send": {"type": 21, "payload": "05 00 01 00 00 00 05 0c ff ff"}})");
+	steps.push_back(R"({"mark": "made"})");
+	steps.push_back(R"({"expect_closed": true, "timeout_ms": 120000, "skip_others": true})");
+
+	qvtest::ScriptedServer server(steps, 60);
+	ASSERT_NE(0, server.port());
+	write_server_list(server.port(), "Scripted demo server");
+	pid_t client = start_on(display.name());
+	const std::string &x = display.name();
+
+	ASSERT_TRUE(server.wait_for_mark("opening", stage_timeout_s)) << server.finish(1) << client_report();
+	type_login(x);
+	ASSERT_TRUE(server.wait_for_mark("trade", stage_timeout_s)) << server.finish(1) << client_report();
+	settle(3000);
+	const std::string offered = screenshot(x, "trade_session_offered");
+	// The partner's two offers drawn in their cells, the own side empty.
+	EXPECT_NE(text(pixel(offered, 10 + 175 + 16, 20 + 30 + 16)), text(pixel(offered, 10 + 175 + 99 + 16, 20 + 30 + 16)));
+	xdotool(x, "mousemove " + std::to_string(trade_accept_x) + " " + std::to_string(trade_accept_y) + " click 1");
+
+	ASSERT_TRUE(server.wait_for_mark("accepted_once", stage_timeout_s)) << server.finish(1) << client_report();
+	settle();
+	const std::string once = screenshot(x, "trade_session_accepted_once");
+	EXPECT_GT(yellow_pixels(once, 10 + 43, 20 + 172, 10 + 274, 20 + 192), 20) << "both accepts at the first step";
+	xdotool(x, "click 1");
+
+	ASSERT_TRUE(server.wait_for_mark("traded", stage_timeout_s)) << server.finish(1) << client_report();
+	settle();
+	screenshot(x, "trade_session_closed");
+	std::string log = qvtest::read_file(profile_file("trade_testeur.log"));
+	EXPECT_EQ(qvtest::count_of(log, "Echange (Testeur <--> Garde Aubin) "), 1) << log;
+	EXPECT_EQ(qvtest::count_of(log, "\n   <-- 2 Pain"), 1) << log;
+	EXPECT_EQ(qvtest::count_of(log, "\n   <-- 4 Minerai de fer"), 1) << log;
+
+	// Ctrl-m: the manufacture window; two moon flowers and a flask into the
+	// mix, then ">".
+	xdotool(x, "mousemove 600 400 key ctrl+m");
+	settle();
+	xdotool(x, "mousemove " + std::to_string(ingredient_x(0)) + " " + std::to_string(ingredient_y) + " click 1");
+	settle(300);
+	xdotool(x, "click 1");
+	settle(300);
+	xdotool(x, "mousemove " + std::to_string(ingredient_x(1)) + " " + std::to_string(ingredient_y) + " click 1");
+	settle();
+	const std::string mixed = screenshot(x, "manufacture_session_mix");
+	xdotool(x, "mousemove " + std::to_string(mix_button_x) + " " + std::to_string(mix_button_y) + " click 1");
+
+	ASSERT_TRUE(server.wait_for_mark("made", stage_timeout_s)) << server.finish(1) << client_report();
+	settle();
+	const std::string made = screenshot(x, "manufacture_session_made");
+	// The server's message and the product's name under it.
+	EXPECT_GT(changed_pixels(mixed, made, 10 + 4, 20 + 198 - 88, 10 + 300, 20 + 198 - 40), 100)
+		<< "the message and the product";
+	xdotool(x, "mousemove " + std::to_string(save_recipe_x) + " " + std::to_string(save_recipe_y) + " click 1");
+	settle();
+	screenshot(x, "manufacture_session_recipe");
+	xdotool(x, "mousemove 600 400");
+	xdotool(x, "type '#quit'");
+	xdotool(x, "key Return");
+	EXPECT_EQ("scenario passed", server.finish(stage_timeout_s));
+	EXPECT_EQ(0, wait_for(client, stage_timeout_s)) << child_stderr();
+	std::string names = qvtest::read_file(profile_file("recipes_testeur.names"));
+	EXPECT_EQ(names.rfind("Potion de soin\n", 0), 0u) << names;
+	EXPECT_EQ(qvtest::read_file(profile_file("recipes_testeur.dat")).size(), 5760u);
+}

@@ -249,15 +249,15 @@ TEST_F(Dispatch, NpcNameKeepsNineteenCharacters)
 
 TEST_F(Dispatch, TradeAcceptanceStepsFollowTheirSide)
 {
-	trade_accept_own = trade_accept_partner = 0;
+	trade_you_accepted = trade_other_accepted = 0;
 	dispatch(frame(GET_TRADE_ACCEPT, {0}));
 	dispatch(frame(GET_TRADE_ACCEPT, {1}));
 	dispatch(frame(GET_TRADE_ACCEPT, {1}));
-	EXPECT_EQ(1, trade_accept_own);
-	EXPECT_EQ(2, trade_accept_partner);
+	EXPECT_EQ(1, trade_you_accepted);
+	EXPECT_EQ(2, trade_other_accepted);
 	dispatch(frame(GET_TRADE_REJECT, {1}));
-	EXPECT_EQ(1, trade_accept_own);
-	EXPECT_EQ(0, trade_accept_partner);
+	EXPECT_EQ(1, trade_you_accepted);
+	EXPECT_EQ(0, trade_other_accepted);
 }
 
 // The intensity an area fades to, and over how many seconds.

@@ -218,8 +218,8 @@ TEST_F(Icons, TheDemoDataTreeGivesBothSetsFromItsFiles)
 	const qvtest::log_mark before = qvtest::mark_log(log_folder());
 	setup_icon_bar(MAIN_ICONS);
 	std::vector<std::string> expected;
-	for (const char *id : {"walk", "sit", "look", "use", "use_witem", "attack", "", "invent", "map", "info", "buddy",
-			       "stats", "console", "help", "opts"})
+	for (const char *id : {"walk", "sit", "look", "use", "use_witem", "trade", "attack", "", "invent", "manu", "map",
+			       "info", "buddy", "stats", "console", "help", "opts"})
 		expected.push_back(*id ? tooltip_of(id) : "");
 	EXPECT_EQ(expected, help_texts());
 	setup_icon_bar(NEW_CHARACTER_ICONS);

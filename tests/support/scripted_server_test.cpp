@@ -187,6 +187,36 @@ TEST(ScriptedServerScenario, TheServeStepAnswersMovesFromItsInventoryAndRepliesB
 }
 
 
+// A reply "in_turn" answers each matching frame with its next list, then
+// from the first again; "inventory": true sends the kept inventory.
+TEST(ScriptedServerScenario, RepliesInTurnAndTheKeptInventory)
+{
+	qvtest::TempDir dir;
+	qvtest::write_file(dir.file("main.json"), qvtest::scenario_json({
+		R"({"accept": true})",
+		R"({"serve": {"ms": 20000, "actor": 1, "from": [1, 1], "inventory": [
+			{"pos": 1, "image": 30, "quantity": 5, "flags": 6}],
+			"replies": [{"type": 33, "in_turn": [[{"type": 36, "payload": "00"}],
+			                                     [{"type": 38}, {"type": 40, "inventory": true}]]}]}})",
+	}));
+	qvtest::ScriptedServer server(qvtest::scenario_file, dir.file("main.json"), 30);
+	ASSERT_NE(0, server.port()) << server.finish(1);
+	{
+		Peer peer(server.port());
+		ASSERT_TRUE(peer.connected());
+		const bytes inventory = {1, 30, 0, 5, 0, 0, 0, 1, 6, 0xff, 0xff};
+		EXPECT_EQ(qvtest::frame(19, inventory), peer.receive(3 + inventory.size()));
+		for (int round = 0; round < 2; round++) {
+			ASSERT_TRUE(peer.send(qvtest::frame(33, bytes(16, 0))));
+			EXPECT_EQ(qvtest::frame(36, {0}), peer.receive(4)) << round;
+			ASSERT_TRUE(peer.send(qvtest::frame(33, bytes(16, 0))));
+			EXPECT_EQ(qvtest::frame(38, {}), peer.receive(3)) << round;
+			EXPECT_EQ(qvtest::frame(40, inventory), peer.receive(3 + inventory.size())) << round;
+		}
+	}
+	EXPECT_EQ("scenario passed", server.finish());
+}
+
 bytes text_bytes(const std::string &text)
 {
 	return bytes(text.begin(), text.end());
