@@ -12,5 +12,7 @@ void fill_quest_log_window();
 void add_quest_entry(const char *text, int length);
 // Per player: the quest log file.
 void load_quest_log();
+// Shutdown: the entries.
+void free_quest_log();
 
 #endif

@@ -487,7 +487,7 @@ int use_slot(int t, uint32_t flags)
 
 } // namespace
 
-void quickbar_file_name(const char *user, char *out, int size)
+void user_file_name(const char *format, const char *user, char *out, int size)
 {
 	char name[128];
 	safe_strncpy(name, user ? user : "", sizeof(name));
@@ -498,7 +498,12 @@ void quickbar_file_name(const char *user, char *out, int size)
 		else if (!((b >= 'a' && b <= 'z') || (b >= '0' && b <= '9') || b == '_' || b == '-'))
 			*c = '_';
 	}
-	safe_snprintf(out, static_cast<size_t>(size), "barre_inventaire_%s.dat", name);
+	safe_snprintf(out, static_cast<size_t>(size), format, name);
+}
+
+void quickbar_file_name(const char *user, char *out, int size)
+{
+	user_file_name("barre_inventaire_%s.dat", user, out, size);
 }
 
 void load_quickbar()
