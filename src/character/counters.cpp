@@ -1,6 +1,8 @@
 #include "character/counters.h"
 
 #include <algorithm>
+
+#include <GL/gl.h>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -13,6 +15,16 @@
 #include "character/spells.h"
 #include "chat/chat.h"
 #include "chat/chat_history.h"
+#include "config/qvconfig.h"
+#include "config/translate.h"
+#include "gui/context_menu.h"
+#include "gui/input_widgets.h"
+#include "gui/named_colours.h"
+#include "gui/qvwindows.h"
+#include "gui/widgets.h"
+#include "hud/hud.h"
+#include "render/font.h"
+#include "sound/sound.h"
 #include "client/multiplayer.h"
 #include "client/protocol.h"
 #include "hud/gamewin.h"
@@ -880,7 +892,282 @@ int rescan_chat_log_for_counters(char *text, int len)
 	return 1;
 }
 
-// The tab's content comes with the counters window.
+namespace
+{
+
+uint32_t category_list_id = 0;
+const uint32_t counters_bar_id = 100;
+const int counters_rows = 18;
+
+// Window state.
+int shown_category = 1;
+int selected_row = -1;
+int pending_select_y = -1;
+int hovered_row_y = -1;
+int menu_row = -1;
+size_t menu_entry_count = 0;
+bool hover_name, hover_current, hover_session, hover_total, hover_help;
+int counters_menu = -1;
+int floating_bit_flag = 0;
+
+// The list's buttons top to bottom: their categories.
+const int category_order[14] = {COUNTER_KILLS,       COUNTER_DEATHS,  COUNTER_BREAKS,      COUNTER_EVENTS,
+				COUNTER_HARVESTS,    COUNTER_ALCHEMY, COUNTER_CRAFTING,    COUNTER_MANUFACTURE,
+				COUNTER_POTIONS,     COUNTER_ENGINEERING, COUNTER_SUMMONS, COUNTER_MAGIC,
+				COUNTER_COMBAT_INFO, COUNTER_CRITICAL_FAILURES};
+
+void counters_text(int x, int y, const char *text)
+{
+	draw_string_small(x, y, reinterpret_cast<const unsigned char *>(text), 1);
+}
+
+int selected_category()
+{
+	int button = multiselect_get_selected(counters_win, category_list_id);
+	return button >= 0 && button < NUM_COUNTER_CATEGORIES - 1 ? button + 1 : 1;
+}
+
+void counters_lines(window_record *win)
+{
+	glDisable(GL_TEXTURE_2D);
+	glColor3f(0.77f, 0.57f, 0.39f);
+	glBegin(GL_LINES);
+	glVertex2i(120, 0);
+	glVertex2i(120, win->height);
+	glVertex2i(120, 25);
+	glVertex2i(win->width, 25);
+	glVertex2i(120, win->height - 25);
+	glVertex2i(win->width, win->height - 25);
+	glEnd();
+	glEnable(GL_TEXTURE_2D);
+}
+
+void header(bool hovered, int x, const char *text)
+{
+	if (hovered)
+		glColor3f(0.6f, 0.6f, 0.6f);
+	else
+		glColor3f(1.0f, 1.0f, 1.0f);
+	counters_text(x, 8, text);
+}
+
+void row_colour(int category, int row, const counter_entry &e, int y)
+{
+	if (row == menu_row && cm_shown_menu() == counters_menu)
+		glColor3f(0.77f, 0.57f, 0.39f);
+	else if ((category == COUNTER_KILLS || category == COUNTER_DEATHS) && e.extra_id)
+		glColor3f(0.8f, 0.2f, 0.2f);
+	else if (row == selected_row)
+		use_named_colour("global.mouseselected");
+	else if (hovered_row_y >= y && hovered_row_y < y + 16)
+		use_named_colour("global.mousehighlight");
+	else
+		glColor3f(1.0f, 1.0f, 1.0f);
+}
+
+// The rows; the whole name of the one hovered when it was cut (null none).
+const char *counters_rows_drawn(int category, window_record *win)
+{
+	const std::vector<counter_entry> &entries = table_of(category).entries;
+	int first = vscrollbar_get_pos(counters_win, counters_bar_id);
+	if (first < 0)
+		first = 0;
+	const char *tooltip = nullptr;
+	for (int k = 0; k < counters_rows && first + k < static_cast<int>(entries.size()); k++) {
+		const counter_entry &e = entries[static_cast<size_t>(first + k)];
+		int y = 30 + 16 * k;
+		if (pending_select_y >= y && pending_select_y < y + 16)
+			selected_row = first + k;
+		row_colour(category, first + k, e, y);
+		char number[16];
+		safe_snprintf(number, sizeof(number), "%5d", e.current_count);
+		counters_text(400, y, number);
+		safe_snprintf(number, sizeof(number), "%5d", e.session_count);
+		counters_text(450, y, number);
+		safe_snprintf(number, sizeof(number), "%7d", e.total_count);
+		counters_text(500, y, number);
+		float room = 295 - 2.0f / 3 * get_string_width(reinterpret_cast<const unsigned char *>(number));
+		float width = 2.0f / 3 * get_string_width(reinterpret_cast<const unsigned char *>(e.name.c_str()));
+		if (width > room) {
+			char cut[MAX_COUNTER_NAME + 8];
+			truncated_string(cut, e.name.c_str(), sizeof(cut) - 1, "... ", room, 8.0f);
+			counters_text(130, y, cut);
+			if (hovered_row_y >= y && hovered_row_y < y + 16)
+				tooltip = e.name.c_str();
+		} else {
+			counters_text(130, y, e.name.c_str());
+		}
+	}
+	pending_select_y = -1;
+	(void)win;
+	return tooltip;
+}
+
+void counters_total_line(int category, window_record *win)
+{
+	int current = 0, session = 0, total = 0;
+	for (const counter_entry &e : table_of(category).entries) {
+		current += e.current_count;
+		session += e.session_count;
+		total += e.total_count;
+	}
+	glColor3f(1.0f, 1.0f, 1.0f);
+	int y = win->height - 20;
+	counters_text(130, y, "Total :");
+	char number[16];
+	bool dashes = category == COUNTER_EVENTS || category == COUNTER_COMBAT_INFO;
+	dashes ? safe_snprintf(number, sizeof(number), "%5c", '-') : safe_snprintf(number, sizeof(number), "%5d", current);
+	counters_text(400, y, number);
+	dashes ? safe_snprintf(number, sizeof(number), "%5c", '-') : safe_snprintf(number, sizeof(number), "%5d", session);
+	counters_text(450, y, number);
+	dashes ? safe_snprintf(number, sizeof(number), "%7c", '-') : safe_snprintf(number, sizeof(number), "%7d", total);
+	counters_text(500, y, number);
+}
+
+int display_counters_handler(window_record *win)
+{
+	int category = selected_category();
+	if (category != shown_category) {
+		vscrollbar_set_bar_len(counters_win, counters_bar_id, static_cast<int>(table_of(category).entries.size()));
+		vscrollbar_set_pos(counters_win, counters_bar_id, 0);
+		selected_row = -1;
+		shown_category = category;
+	}
+	counters_lines(win);
+	header(hover_name, 130, "Nom");
+	header(hover_current, 376, "En cours");
+	header(hover_session, 450, "Session");
+	header(hover_total, 524, "Total");
+	const char *tooltip = counters_rows_drawn(category, win);
+	if (tooltip)
+		draw_tooltip(tooltip, -5, win->height + 15);
+	else if (hover_help)
+		draw_tooltip(cm_help_options_str, -5, win->height + 15);
+	counters_total_line(category, win);
+	return 1;
+}
+
+int mouseover_counters_handler(window_record *, int mx, int my)
+{
+	hover_name = hover_current = hover_session = hover_total = hover_help = false;
+	hovered_row_y = -1;
+	if (my <= 25) {
+		hover_name = mx >= 130 && mx <= 350;
+		hover_current = mx >= 370 && mx <= 440;
+		hover_session = mx >= 450 && mx <= 510;
+		hover_total = mx >= 520 && mx <= 560;
+	}
+	if (mx > 120 && mx < 560 && my > 30 && my < 318)
+		hover_help = true;
+	if (my > 30 && my < 318 && mx >= 130 && mx <= 450)
+		hovered_row_y = my;
+	return 0;
+}
+
+// A header's column: its sort key, 0 for none.
+int hovered_key()
+{
+	return hover_name ? 1 : hover_current ? 3 : hover_session ? 2 : hover_total ? 4 : 0;
+}
+
+int click_counters_handler(window_record *win, int mx, int my, uint32_t flags)
+{
+	if (my > 25 && my < win->height - 25 && mx > 120) {
+		if (flags & QV_MOUSE_WHEEL_UP)
+			vscrollbar_scroll_up(counters_win, counters_bar_id);
+		else if (flags & QV_MOUSE_WHEEL_DOWN)
+			vscrollbar_scroll_down(counters_win, counters_bar_id);
+		else {
+			pending_select_y = my;
+			add_sound_object(get_sound_index("Button Click"), 0, 0, 1);
+		}
+		return 1;
+	}
+	int key = hovered_key();
+	if (key == 0)
+		return 0;
+	counter_table &t = table_of(selected_category());
+	t.sort_order = t.sort_order == key ? -key : key;
+	sort_counter_category(selected_category());
+	return 1;
+}
+
+void pre_open_counters_menu(window_record *, int, int, int my, window_record *)
+{
+	int first = vscrollbar_get_pos(counters_win, counters_bar_id);
+	menu_row = (my - 30) / 16 + (first < 0 ? 0 : first);
+	const std::vector<counter_entry> &entries = table_of(selected_category()).entries;
+	menu_entry_count = entries.size();
+	bool has_entry = my >= 30 && menu_row >= 0 && menu_row < static_cast<int>(entries.size());
+	if (!has_entry)
+		menu_row = -1;
+	cm_set_greyed(static_cast<size_t>(counters_menu), 0, !has_entry);
+	cm_set_greyed(static_cast<size_t>(counters_menu), 2, !has_entry);
+	floating_bit_flag = (floating_counter_mask >> (selected_category() - 1)) & 1;
+}
+
+int counters_menu_handler(window_record *, int, int, int, int option)
+{
+	int category = selected_category();
+	std::vector<counter_entry> &entries = table_of(category).entries;
+	bool row_ok = menu_row >= 0 && menu_row < static_cast<int>(entries.size()) && entries.size() == menu_entry_count;
+	switch (option) {
+	case 0:
+		if (row_ok)
+			entries.erase(entries.begin() + menu_row);
+		break;
+	case 2:
+		if (row_ok)
+			entries[static_cast<size_t>(menu_row)].current_count = 0;
+		break;
+	case 4:
+		if (floating_bit_flag) {
+			floating_counter_mask |= 1u << (category - 1);
+			if (!floating_session_counters)
+				toggle_OPT_BOOL_by_name("floating_session_counters");
+		} else {
+			floating_counter_mask &= ~(1u << (category - 1));
+		}
+		break;
+	case 6:
+		print_counter_category(category - 1, 0);
+		break;
+	case 7:
+	case 8:
+		for (int i = 0; i < NUM_COUNTER_CATEGORIES; i++)
+			print_counter_category(i, option == 8);
+		break;
+	default:
+		return 0;
+	}
+	menu_row = -1;
+	return 1;
+}
+
+} // namespace
+
 void init_counters_window()
 {
+	if (counters_win < 0)
+		return;
+	set_window_handler(counters_win, QVW_ON_DISPLAY, display_counters_handler);
+	set_window_handler(counters_win, QVW_ON_CLICK, click_counters_handler);
+	set_window_handler(counters_win, QVW_ON_MOUSEOVER, mouseover_counters_handler);
+	category_list_id = multiselect_add(counters_win, nullptr, 8, 2, 104);
+	// Added in category order (button n-1 is category n), placed in the
+	// list's order.
+	for (int c = 1; c < NUM_COUNTER_CATEGORIES; c++) {
+		int place = static_cast<int>(std::find(category_order, category_order + 14, c) - category_order);
+		multiselect_button_add(counters_win, category_list_id, 0, 25 * place, counter_category_name(c),
+				       c == COUNTER_KILLS);
+	}
+	shown_category = selected_category();
+	vscrollbar_add_with_size(counters_win, counters_bar_id, nullptr, 560, 25, 20, 300, 0, 0.77f, 0.57f, 0.39f,
+				 static_cast<int>(table_of(shown_category).entries.size()));
+	if (counters_menu < 0) {
+		counters_menu = static_cast<int>(cm_create(cm_counters_menu_str, counters_menu_handler));
+		cm_bind_bool(static_cast<size_t>(counters_menu), 4, &floating_bit_flag, nullptr);
+		cm_set_pre_open_handler(static_cast<size_t>(counters_menu), pre_open_counters_menu);
+	}
+	cm_attach_region(static_cast<size_t>(counters_menu), counters_win, 120, 30, 440, 288);
 }
