@@ -32,7 +32,10 @@ extern int quest_win_x, quest_win_y, quest_win_len_x, quest_win_len_y;
 
 // Whole run: the quest log tab window, -1 while not created.
 extern int questlog_win;
-// Fills the quest log tab (questlog_win) once it exists.
+// Fills the quest log tab (questlog_win) once it exists: five titles on top
+// (newest first, the chosen one orange, the completed ones green and
+// marked done), the chosen quest's texts below, a scroll column for each
+// with arrows and a dragged thumb, the mouse wheel over either.
 void fill_quest_log_window();
 
 // An NPC_TEXT quest text from its second colour byte on (len <= 0: up to
@@ -50,5 +53,9 @@ void quest_log_file_name(const char *user, char *out, int size);
 void load_quest_log();
 // Shutdown: the entries, and the file closed.
 void free_quest_log();
+
+// A rectangle in window pixels filled from a dark top to the bottom
+// colour of the scheme (0 brown, 1 blue; others draw as 0).
+void draw_gradient_quad(int x, int y, int w, int h, int scheme);
 
 #endif
