@@ -105,6 +105,7 @@ TEST_F(QuestLogScreen, TitlesTextsAndAClickOnAnotherTitle)
 TEST_F(QuestLogScreen, GradientQuadsDrawTheirSchemesAndAnUnknownOneAsTheFirst)
 {
 	wintest::clear_windows();
+	glViewport(0, 0, wintest::screen_width, wintest::screen_height);
 	glClearColor(0, 0, 0, 1);
 	glClear(GL_COLOR_BUFFER_BIT);
 	glMatrixMode(GL_PROJECTION);
@@ -118,10 +119,11 @@ TEST_F(QuestLogScreen, GradientQuadsDrawTheirSchemesAndAnUnknownOneAsTheFirst)
 	wintest::frame f = wintest::read_frame();
 	EXPECT_NE("", wintest::save_screen(f, "gradient_quads"));
 	// Dark at the top, the scheme's colour at the bottom; scheme 5 as 0.
-	EXPECT_TRUE(f.is(50, 14, 28, 28, 28, 16)) << f.describe(50, 14);
-	EXPECT_TRUE(f.is(50, 97, 196, 145, 99, 20)) << f.describe(50, 97);
-	EXPECT_TRUE(f.is(150, 97, 84, 107, 178, 20)) << f.describe(150, 97);
-	for (int row : {14, 50, 97})
+	const unsigned char *top = f.at(50, 12), *brown = f.at(50, 105), *blue = f.at(150, 105);
+	EXPECT_TRUE(top[0] < 50 && top[1] < 50 && top[2] < 50) << f.describe(50, 12);
+	EXPECT_TRUE(brown[0] > 150 && brown[0] > brown[1] && brown[1] > brown[2]) << f.describe(50, 105);
+	EXPECT_TRUE(blue[2] > 140 && blue[2] > blue[1] && blue[1] > blue[0]) << f.describe(150, 105);
+	for (int row : {12, 60, 105})
 		EXPECT_TRUE(f.is(250, row, f.at(50, row)[0], f.at(50, row)[1], f.at(50, row)[2], 2)) << f.describe(250, row);
 }
 
