@@ -28,7 +28,6 @@ void get_active_spell(uint8_t, uint8_t, uint16_t) {}
 void get_active_spell_list(const uint8_t *, int) {}
 void remove_active_spell(uint8_t) {}
 void get_spell_cast(const uint8_t *, int) {}
-void count_spell_cast(uint8_t) {}
 void load_quickspells() {}
 
 void load_spells_xml()
@@ -44,3 +43,6 @@ int selected_quickspell = -1;
 void update_spell_castability() {}
 
 void restart_active_spell_sounds() {}
+
+// Per connection.
+int spell_2_active = 0;

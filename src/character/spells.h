@@ -34,7 +34,6 @@ void get_active_spell(uint8_t slot, uint8_t spell, uint16_t seconds);
 void get_active_spell_list(const uint8_t *payload, int length);
 void remove_active_spell(uint8_t slot);
 void get_spell_cast(const uint8_t *payload, int length);
-void count_spell_cast(uint8_t spell);
 // After the sound is turned on again or every sound was stopped (the sound
 // tick, with the actor list lock held): the active spells' looping sounds
 // start again. No active spell keeps a sound yet, so there is none to
@@ -49,5 +48,8 @@ extern int spell_text_changed;
 
 // Start-up: the spell definitions.
 void load_spells_xml();
+
+// Per connection: set while the poison spell (id 2) is active on the player.
+extern int spell_2_active;
 
 #endif

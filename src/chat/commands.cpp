@@ -24,6 +24,7 @@
 #include "chat/filter.h"
 #include "chat/ignore.h"
 #include "chat/urls.h"
+#include "character/counters.h"
 #include "character/knowledge.h"
 #include "client/main.h"
 #include "client/multiplayer.h"
@@ -513,6 +514,8 @@ void register_builtin_commands()
 	register_console_command(afk_str, cmd_afk);
 	register_console_command(msg_str, cmd_msg);
 	register_console_command("accept_buddy", cmd_accept_buddy);
+	register_console_command(session_counters_str, print_counters);
+	register_console_command("chat_to_counters", rescan_chat_log_for_counters);
 }
 
 // One line of commands.lst: the name before any '#' and the line end.

@@ -14,6 +14,7 @@
 
 #include "base/asc.h"
 #include "books/notepad.h"
+#include "character/counters.h"
 #include "chat/chat_window.h"
 #include "chat/commands.h"
 #include "chat/filter.h"
@@ -723,6 +724,7 @@ int cmd_save_all(const char *, int)
 	save_item_lists();
 	save_recipe_names();
 	save_channel_colors();
+	flush_counters();
 	append_chat_text_colored(chat_color::green1, CHAT_SERVER, localsave_str, -1);
 	return 0;
 }

@@ -1,12 +1,14 @@
 #include "chat/server_text.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
+#include "actors/actors.h"
 #include "base/asc.h"
 #include "books/server_popup.h"
-#include "character/harvesting.h"
+#include "character/counters.h"
 #include "chat/afk.h"
 #include "chat/buddy.h"
 #include "chat/chat.h"
@@ -16,11 +18,13 @@
 #include "config/translate.h"
 #include "effects/eye_candy_wrapper.h"
 #include "gui/themes.h"
+#include "hud/gamewin.h"
 #include "items/items.h"
 #include "items/trade_log.h"
 #include "chat/urls.h"
 #include "platform/clipboard.h"
 #include "platform/clock.h"
+#include "render/textures.h"
 #include "sound/sound.h"
 
 // Options.
@@ -96,6 +100,36 @@ bool holds(const char *text, int len, const char *needle)
 	return false;
 }
 
+// "Tu commences la r\xe9colte de <item>.": the item and the harvesting
+// aura; 1 when the line was one.
+int take_harvest_start(const char *text, int len)
+{
+	static const char *const starts[] = {"Tu commences la r\xe9""colte de ", "Tu commences la r\xe9""colte d'"};
+	for (const char *start : starts) {
+		if (!starts_with(text, len, start))
+			continue;
+		int n = len - 2 - (int)strlen(start);
+		if (n < 0)
+			n = 0;
+		safe_strncpy2(harvest_item_name, text + 1 + strlen(start), sizeof(harvest_item_name), (size_t)n);
+		set_harvesting();
+		update_harvesting_effect();
+		return 1;
+	}
+	return 0;
+}
+
+bool is_harvest_stop(const char *text, int len)
+{
+	static const char *const stops[] = {
+		"Tu as arr\xea""t\xe9 de r\xe9""colter.", "Tu ne peux pas r\xe9""colter pendant un combat (tsssk) !",
+		"Tu ne peux pas faire \xe7""a pendant une n\xe9gociation !", "Tu ne peux pas r\xe9""colter ici !"};
+	for (const char *stop : stops)
+		if (starts_with(text, len, stop))
+			return true;
+	return starts_with(text, len, "Tu dois avoir un ") && strstr(text, "pour r\xe9""colter \xe7""a!");
+}
+
 // 0 when the line must be dropped.
 int server_hooks(const char *text, int len)
 {
@@ -103,13 +137,22 @@ int server_hooks(const char *text, int len)
 		storage_list_in_chat = 1;
 	if (holds(text, len, "aborted the trade.") || holds(text, len, "Trade session failed"))
 		trade_log_abort();
-	if (starts_with(text, len, "Send Item UIDs ") && len > 16) {
+	int counting = 1;
+	if (take_harvest_start(text, len)) {
+	} else if (is_harvest_stop(text, len)) {
+		clear_harvesting();
+	} else if (count_kill_or_death_text(text + 1)) {
+		counting = 0;
+	} else if (starts_with(text, len, "You found ") && strstr(text, " coins.")) {
+		uncount_harvest(len > 11 ? atoi(text + 11) : 0);
+	} else if (starts_with(text, len, "Send Item UIDs ") && len > 16) {
 		if (text[16] == '0' || text[16] == '1')
 			item_uid_enabled = text[16] - '0';
 		printf("item_uid_enabled=%d\n", item_uid_enabled);
 	} else if (take_location_line(text, len)) {
 		return 0;
 	} else if (starts_with(text, len, "Tu es trop loin ! Rapproche-toi !")) {
+		clear_harvesting();
 		uint32_t now = qv_get_ticks();
 		int32_t since = (int32_t)(now - too_far_time);
 		if (too_far_shown && since > -5000 && since < 5000)
@@ -117,6 +160,33 @@ int server_hooks(const char *text, int len)
 		too_far_shown = 1;
 		too_far_time = now;
 	}
+	if (counting)
+		count_break_or_event_text(text + 1);
+	return 1;
+}
+
+// A local line: the finds that were not harvested, the summons; 0 when the
+// line must be dropped.
+int local_hooks(const char *text, int len)
+{
+	int name = (int)strlen(username_str);
+	const char found[] = " trouv\xe9 un ";
+	const char bag[] = "sac d'or, contenant ";
+	if (is_harvesting() && name > 0 && starts_with(text, len, username_str)) {
+		const char *after = text + 1 + name;
+		if (strncmp(after, found, sizeof(found) - 1) == 0) {
+			const char *what = after + sizeof(found) - 1;
+			if (strncmp(what, bag, sizeof(bag) - 1) == 0)
+				uncount_harvest(atoi(what + sizeof(bag) - 1));
+			else if (!strstr(after, "Trop lourd, tu es surcharg\xe9 !"))
+				uncount_harvest(1);
+		}
+	} else if (starts_with(text, len, "(*) ")) {
+		count_summon_text(text + 5);
+		if (summoning_filter)
+			return 0;
+	}
+	count_break_or_event_text(text + 1);
 	return 1;
 }
 
@@ -231,9 +301,12 @@ int filter_server_text(char *text, int len, int size, uint8_t channel)
 		if (!server_hooks(text, len))
 			return 0;
 	} else if (channel == CHAT_LOCAL) {
-		if (starts_with(text, len, "(*) ") && summoning_filter)
+		if (!local_hooks(text, len))
 			return 0;
-	} else if (channel == CHAT_MODPM) {
+	} else {
+		count_break_or_event_text(text + 1);
+	}
+	if (channel == CHAT_MODPM) {
 		if (len > 12 && strncmp(text + 1, "[Mod PM from", 12) == 0)
 			show_server_text_popup(text);
 		if (warn_if_writing_to_ignored(text, len, mod_pm_from_str, '2'))
@@ -253,8 +326,15 @@ ec_internal_reference *harvesting_effect = nullptr;
 
 void update_harvesting_effect()
 {
-	if (!now_harvesting && harvesting_effect) {
+	if ((!is_harvesting() || !use_harvesting_eye_candy) && harvesting_effect) {
 		ec_recall_effect(harvesting_effect);
 		harvesting_effect = nullptr;
 	}
+	if (!is_harvesting() || !use_eye_candy || !use_harvesting_eye_candy || harvesting_effect)
+		return;
+	SDL_LockMutex(actors_list_mutex);
+	actor *me = find_actor_by_id(own_actor_id);
+	if (me)
+		harvesting_effect = ec_create_ongoing_type4_actor(me, 1.0f, 1.0f, poor_man ? 6 : 10, 1.0f);
+	SDL_UnlockMutex(actors_list_mutex);
 }

@@ -14,7 +14,7 @@
 #include "base/errors.h"
 #include "base/queue.h"
 #include "base/qvloggingwrapper.h"
-#include "character/harvesting.h"
+#include "character/counters.h"
 #include "character/session.h"
 #include "chat/buddy.h"
 #include "chat/chat_history.h"

@@ -239,3 +239,9 @@ void ec_remove_weapon(actor *a)
 void ec_idle() {}
 
 void ec_draw() {}
+
+// The harvesting aura is not bound to the engine yet: no effect.
+ec_reference ec_create_ongoing_type4_actor(actor *, float, float, int, float)
+{
+	return nullptr;
+}

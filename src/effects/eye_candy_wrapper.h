@@ -100,6 +100,8 @@ int ec_effect_count();
 float ec_get_z(actor *a);
 ec_reference ec_create_ongoing_shield2(actor *a, float hue, float saturation, int lod, float scale);
 ec_reference ec_create_ongoing_magic_protection2(actor *a, float hue, float saturation, int lod, float scale);
+// The harvesting aura on an actor.
+ec_reference ec_create_ongoing_type4_actor(actor *a, float hue, float saturation, int lod, float scale);
 ec_reference ec_create_impact_blood(float x, float y, float z, float dx, float dy, float dz, int lod, float strength);
 
 // The weapon effects bound to an actor (kind EC_WEAPON): the staff and the

@@ -501,11 +501,16 @@ void safe_login_name(const char *user, char *out, int size)
 	}
 }
 
-void quickbar_file_name(const char *user, char *out, int size)
+void user_file_name(const char *format, const char *user, char *out, int size)
 {
 	char name[128];
 	safe_login_name(user, name, sizeof(name));
-	safe_snprintf(out, static_cast<size_t>(size), "barre_inventaire_%s.dat", name);
+	safe_snprintf(out, static_cast<size_t>(size), format, name);
+}
+
+void quickbar_file_name(const char *user, char *out, int size)
+{
+	user_file_name("barre_inventaire_%s.dat", user, out, size);
 }
 
 void load_quickbar()

@@ -60,6 +60,9 @@ extern int quickbar_menu_id;
 // actions (flip, reset, empty, add all, compact).
 int quickbar_menu_handler(struct window_record *win, int widget_id, int mx, int my, int option);
 
+// A per-user file name: format with the user name lower-cased and every
+// byte outside [a-z0-9_-] made "_" (at most 127 bytes of it).
+void user_file_name(const char *format, const char *user, char *out, int size);
 // The file name for this user name ("barre_inventaire_%s.dat", made safe).
 void quickbar_file_name(const char *user, char *out, int size);
 // The login name as the per-character files carry it: lower-cased, every

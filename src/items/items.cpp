@@ -5,7 +5,7 @@
 #include "base/asc.h"
 #include "base/qvloggingwrapper.h"
 #include "character/counters.h"
-#include "character/harvesting.h"
+#include "character/counters.h"
 #include "character/spells.h"
 #include "client/main.h"
 #include "client/protocol.h"
