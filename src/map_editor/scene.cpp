@@ -158,7 +158,6 @@ void draw_minimap_frame()
 	draw_minimap();
 	display_windows(1);
 	Leave2DMode();
-	SDL_GL_SwapBuffers();
 }
 
 } // namespace
@@ -177,7 +176,7 @@ void camera_info_text(char *text, int size, uint32_t fps)
 		static_cast<int>(fps));
 }
 
-void draw_scene()
+void draw_scene_frame()
 {
 	glClearColor(0.1f, 0.1f, 0.1f, 0.0f);
 	glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | (shadows_on ? GL_STENCIL_BUFFER_BIT : 0));
@@ -206,5 +205,10 @@ void draw_scene()
 	draw_overlays();
 	draw_interface();
 	glEnable(GL_LIGHTING);
+}
+
+void draw_scene()
+{
+	draw_scene_frame();
 	SDL_GL_SwapBuffers();
 }

@@ -20,6 +20,8 @@ extern int move_tile_a_height;
 uint32_t frame_rate(uint32_t now, uint32_t last);
 // The camera and frame-rate text (two lines).
 void camera_info_text(char *text, int size, uint32_t fps);
+// The frame without the swap (what draw_scene shows).
+void draw_scene_frame();
 void draw_scene();
 
 #endif
