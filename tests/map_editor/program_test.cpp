@@ -17,6 +17,7 @@
 #include <string>
 #include <thread>
 
+#include <sys/resource.h>
 #include <sys/wait.h>
 
 #include "support/gl_window.h"
@@ -265,6 +266,59 @@ TEST_F(EditorProgram, OuiRunsTheSaveDialogCancelledItGoesOnNamedItSavesAndEnds)
 	map_file_view view;
 	EXPECT_EQ(MAP_PARSE_OK,
 		parse_map_file(reinterpret_cast<const uint8_t *>(bytes.data()), bytes.size(), "essai", &view));
+}
+
+TEST_F(EditorProgram, OuiWithAFailingSaveKeepsTheEditorAndTheOldFile)
+{
+	link_demo_data({"maps"});
+	qvtest::make_dirs(data_.file("maps"));
+	const std::string target = data_.file("maps/ancienne.qvm.gz");
+	qvtest::write_file(target, "the old map");
+	// The editor inherits a file size limit below its map's size, with
+	// SIGXFSZ ignored, so the write fails with an error.
+	struct rlimit saved;
+	ASSERT_EQ(0, getrlimit(RLIMIT_FSIZE, &saved));
+	void (*saved_handler)(int) = signal(SIGXFSZ, SIG_IGN);
+	struct rlimit small = saved;
+	small.rlim_cur = 2048;
+	ASSERT_EQ(0, setrlimit(RLIMIT_FSIZE, &small));
+	pid_t pid = start({});
+	setrlimit(RLIMIT_FSIZE, &saved);
+	signal(SIGXFSZ, saved_handler);
+	ASSERT_TRUE(started_up(pid, "Editor started")) << child_stderr();
+
+	kill(pid, SIGTERM);
+	int shown = -1;
+	for (int tries = 0; tries < 20 && shown != 0; tries++) {
+		click_at(pid, yes_x, buttons_y);
+		shown = qvtest::run("timeout 3 xdotool search --sync --all --pid " + std::to_string(pid) +
+			" --name '^Enregistrer$' >/dev/null");
+	}
+	ASSERT_EQ(0, shown) << child_stderr();
+	const std::string chooser = "timeout 30 xdotool search --sync --all --pid " + std::to_string(pid) +
+		" --name '^Enregistrer$' ";
+	// A new name: the write fails half-way.
+	int gone = 1;
+	for (int tries = 0; tries < 10 && gone != 0; tries++) {
+		qvtest::run(chooser + "key --window %1 ctrl+a type --window %1 echec");
+		qvtest::run(chooser + "key --window %1 Return");
+		for (int waited = 0; waited < 60 && gone != 0; waited++) {
+			gone = qvtest::run("xdotool search --all --onlyvisible --pid " + std::to_string(pid) +
+				" --name '^Enregistrer$' >/dev/null") == 0 ? 1 : 0;
+			if (gone != 0)
+				std::this_thread::sleep_for(std::chrono::milliseconds(50));
+		}
+	}
+	// Still running with its map; nothing of the failed file is left, and
+	// the other map is whole.
+	EXPECT_EQ(-1000, ended_within(pid, 2000)) << child_stderr();
+	EXPECT_NE(std::string::npos, main_log().find("echec")) << main_log();
+	EXPECT_EQ(0, quit_without_saving(pid)) << child_stderr();
+	EXPECT_EQ("the old map", qvtest::read_file(target));
+	int files = 0;
+	for (const auto &entry : fs::directory_iterator(data_.file("maps")))
+		files += entry.is_regular_file();
+	EXPECT_EQ(1, files);
 }
 
 } // namespace
