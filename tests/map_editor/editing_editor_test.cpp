@@ -1004,8 +1004,9 @@ TEST_F(EditorEditing, ProperPathsAreRelativeOrRefusedWithTheEditorGoingOn)
 		} else {
 			EXPECT_STREQ("untouched", out);
 		}
-		if (c.logged)
+		if (c.logged) {
 			EXPECT_NE(std::string::npos, log.find(c.logged)) << c.chosen << log;
+		}
 	}
 }
 
