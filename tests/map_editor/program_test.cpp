@@ -248,7 +248,14 @@ TEST_F(EditorProgram, OuiRunsTheSaveDialogCancelledItGoesOnNamedItSavesAndEnds)
 			" --name '^Enregistrer$' >/dev/null");
 	}
 	ASSERT_EQ(0, shown) << child_stderr();
-	EXPECT_EQ(0, qvtest::run(chooser + "key --window %1 Escape"));
+	// Escape until the chooser has gone (a loaded machine maps it late).
+	const std::string visible = "xdotool search --all --onlyvisible --pid " + std::to_string(pid) +
+		" --name '^Enregistrer$' >/dev/null 2>&1";
+	for (int tries = 0; tries < 20 && qvtest::run(visible) == 0; tries++) {
+		qvtest::run(chooser + "key --window %1 Escape");
+		std::this_thread::sleep_for(std::chrono::milliseconds(250));
+	}
+	EXPECT_NE(0, qvtest::run(visible));
 	EXPECT_EQ(-1000, ended_within(pid, 1500));
 
 	// "oui" again, a name typed: the map is written and the editor ends.

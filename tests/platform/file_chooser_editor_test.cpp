@@ -108,7 +108,15 @@ gboolean answer(gpointer data)
 			return TRUE;
 		}
 	} else {
-		gtk_file_chooser_set_current_name(chooser, plan->type_name.c_str());
+		// The typed name counts once the chooser has its folder loaded.
+		gchar *chosen = gtk_file_chooser_get_filename(chooser);
+		const std::string expected = plan->folder_seen + "/" + plan->type_name;
+		const bool ready = chosen && expected == chosen;
+		g_free(chosen);
+		if (!ready) {
+			gtk_file_chooser_set_current_name(chooser, plan->type_name.c_str());
+			return TRUE;
+		}
 	}
 	gtk_dialog_response(GTK_DIALOG(dialog), GTK_RESPONSE_ACCEPT);
 	plan->answered = true;
