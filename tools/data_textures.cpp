@@ -256,6 +256,7 @@ void usage()
 			"       qv_data_textures maps <font file> <data folder>\n"
 			"       qv_data_textures sigils <out.png>\n"
 			"       qv_data_textures items <textures folder>\n"
+			"       qv_data_textures editor_buttons <font file> <out.png>\n"
 			"       qv_data_textures editor_icon <out.bmp>\n");
 }
 
@@ -265,6 +266,7 @@ void usage()
 int make_hud_texture(const char *out_path);
 int make_icons_texture(const char *font_path, const char *out_path);
 int make_editor_icon(const char *out_path);
+int make_editor_buttons_texture(const char *font_path, const char *out_path);
 // screen_textures.cpp
 int make_screen_textures(const char *font_file, const char *folder);
 int make_map_textures(const char *font_file, const char *data_folder);
@@ -297,6 +299,8 @@ int main(int argc, char **argv)
 		return make_sigils_texture(argv[2]);
 	if (argc == 3 && strcmp(argv[1], "items") == 0)
 		return make_item_textures(argv[2]);
+	if (argc == 4 && strcmp(argv[1], "editor_buttons") == 0)
+		return make_editor_buttons_texture(argv[2], argv[3]);
 	if (argc == 3 && strcmp(argv[1], "editor_icon") == 0)
 		return make_editor_icon(argv[2]);
 	usage();

@@ -336,8 +336,8 @@ struct island {
 
 	void decals()
 	{
-		const char *ground_defs[] = {"./2dobjects/demo/flowers.2d", "./2dobjects/demo/stones.2d"};
-		const char *plant_defs[] = {"./2dobjects/demo/fern.2d", "./2dobjects/demo/grass.2d"};
+		const char *ground_defs[] = {"./2dobjects/demo/flowers.2d0", "./2dobjects/demo/stones.2d0"};
+		const char *plant_defs[] = {"./2dobjects/demo/fern.2d0", "./2dobjects/demo/grass.2d0"};
 		for (int n = 0; n < 320; n++) {
 			float x = g.range(3, MAP_TILES * 3 - 3), y = g.range(3, MAP_TILES * 3 - 3);
 			if (!on_tile(x, y, 1) && !on_tile(x, y, 4))
@@ -367,7 +367,7 @@ bool write_definitions(const std::string &data)
 	const entry entries[] = {{"flowers", flowers}, {"stones", stones}, {"fern", fern}, {"grass", grass}};
 	bool ok = true;
 	for (const entry &e : entries)
-		ok &= save_file(data + "/2dobjects/demo/" + e.name + ".2d", write_obj_2d_def(e.d));
+		ok &= save_file(data + "/2dobjects/demo/" + e.name + ".2d0", write_obj_2d_def(e.d));
 	return ok;
 }
 
@@ -469,7 +469,7 @@ map_description creation_map()
 		map.lights.push_back(light);
 		for (int i = 0; i < 12; i++) {
 			map_object_2d decal;
-			decal.file_name = i % 2 ? "./2dobjects/demo/grass.2d" : "./2dobjects/demo/flowers.2d";
+			decal.file_name = i % 2 ? "./2dobjects/demo/grass.2d0" : "./2dobjects/demo/flowers.2d0";
 			decal.x = x + g.range(-4, 4), decal.y = y + g.range(-4, 4);
 			decal.z = i % 2 ? 0.0f : 0.02f;
 			decal.z_rot = g.range(0, 360);

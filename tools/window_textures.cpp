@@ -25,6 +25,10 @@
 //     192, which they store negated, and the texture repeats, so rows 64 to
 //     95 are drawn. Cells 40 and 41 (rows 160 to 175 of them) hold the
 //     windows' title strip again, where the map editor's windows take it.
+//   qv_data_textures editor_buttons <font file> <out.png>
+//     the map editor's 256 x 256 toolbar texture "textures/buttons": the
+//     17 buttons in the cells of 32 pixels the toolbar names (modes, tools
+//     and actions), each a wooden button with a symbol of the font.
 //   qv_data_textures editor_icon <out.bmp>
 //     the map editor's 32 x 32 window icon "mapeditor.ico", a 24-bit BMP
 //     (SDL reads the icon with SDL_LoadBMP): a golden grid of map tiles
@@ -331,6 +335,63 @@ int make_hud_texture(const char *out_path)
 	draw_compass_needle(pic);
 	draw_clock_hand(pic);
 	draw_clock_face(pic);
+	return write_rgba_png(pic, out_path) ? 0 : 1;
+}
+
+namespace
+{
+
+struct editor_button {
+	int u, v; // the cell's left and top pixel
+	unsigned long symbol;
+};
+
+const editor_button editor_buttons[] = {
+	{64, 0, 0x25A6},   // tiles: a grid
+	{32, 0, 0x2618},   // 2D objects: a plant
+	{0, 0, 0x2302},    // 3D objects: a house
+	{192, 32, 0x2747}, // particles: a sparkle
+	{224, 32, 0x2600}, // eye candy: a sun
+	{96, 0, 0x263C},   // lights: a lamp
+	{160, 32, 0x25B2}, // heights: a triangle up
+	{128, 0, 0x25D0},  // indoor or outdoor: a half circle
+	{0, 32, 0x279C},   // select: an arrow
+	{32, 64, 0x2237},  // multi-object: four dots
+	{32, 32, 0x2295},  // clone: a plus in a ring
+	{224, 0, 0x271A},  // new object: a cross
+	{192, 0, 0x2716},  // delete: an x
+	{64, 32, 0x2193},  // save: an arrow down
+	{96, 32, 0x2191},  // open: an arrow up
+	{128, 32, 0x25A1}, // new map: a square
+	{0, 64, '?'},      // help
+};
+
+} // namespace
+
+int make_editor_buttons_texture(const char *font_path, const char *out_path)
+{
+	FT_Library library;
+	if (FT_Init_FreeType(&library) != 0) {
+		fprintf(stderr, "cannot start FreeType\n");
+		return 1;
+	}
+	FT_Face face;
+	if (FT_New_Face(library, font_path, 0, &face) != 0 || FT_Set_Pixel_Sizes(face, 0, symbol_pixels) != 0) {
+		fprintf(stderr, "cannot read %s\n", font_path);
+		FT_Done_FreeType(library);
+		return 1;
+	}
+	picture pic;
+	bool drawn = true;
+	for (const editor_button &button : editor_buttons)
+		drawn &= draw_icon(face, pic, button.v / icon_cell * icons_per_row + button.u / icon_cell, button.symbol,
+			false);
+	FT_Done_Face(face);
+	FT_Done_FreeType(library);
+	if (!drawn) {
+		fprintf(stderr, "%s lacks a symbol of the editor's buttons\n", font_path);
+		return 1;
+	}
 	return write_rgba_png(pic, out_path) ? 0 : 1;
 }
 

@@ -5,3 +5,7 @@ int o3dow_win = -1;
 void display_o3dow()
 {
 }
+
+void apply_random_placement(int)
+{
+}

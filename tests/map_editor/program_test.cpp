@@ -2,9 +2,12 @@
 // links to the demo data tree: without mapedit.ini it ends at once with
 // code 1; with it, it opens its window, draws its first frame (read back
 // and kept as build/screens/editor_first_frame.png), follows a resize made
-// from outside, and ends with code 0 when the window system closes it; its
-// auto-save replaces the map maker's "maps/Autosave.qvm" with the map it
-// holds, compressed, in one step.
+// from outside, and ends only from its save-before-quit window, which the
+// window system's close and Escape bring up: "non" ends it with code 0,
+// "oui" runs the save dialog (cancelled, the editor goes on; a name given,
+// the map is written and the editor ends); its auto-save replaces the map
+// maker's "maps/Autosave.qvm" with the map it holds, compressed, in one
+// step. Mouse and keys are X events (xdotool), as a map maker gives them.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -13,6 +16,10 @@
 #include <filesystem>
 #include <string>
 #include <thread>
+#include <vector>
+
+#include <sys/resource.h>
+#include <sys/wait.h>
 
 #include "support/gl_window.h"
 #include "world/map_format.h"
@@ -49,6 +56,69 @@ protected:
 			return "";
 		return ppm.substr(start_of_pixels);
 	}
+
+	// An xdotool command on this editor's window (the display is shared
+	// with other editors: a window of theirs closing while xdotool reads
+	// its name fails the search, so it is tried again).
+	static int on_window(pid_t pid, const std::string &command)
+	{
+		const std::string full = "timeout 30 xdotool search --sync --all --pid " + std::to_string(pid) +
+			" --name 'Editeur des Valdrune' " + command;
+		int result = -1;
+		for (int tries = 0; tries < 10 && result != 0; tries++)
+			result = qvtest::run(full);
+		return result;
+	}
+
+	// A left click at (x, y) of the editor's window.
+	static int click_at(pid_t pid, int x, int y)
+	{
+		return on_window(pid, "mousemove --window %1 " + std::to_string(x) + " " + std::to_string(y) +
+			" click 1");
+	}
+
+	// Waits until the program has ended, at most max_ms; its exit code or
+	// -1000 when it still runs.
+	static int ended_within(pid_t pid, int max_ms)
+	{
+		for (int waited = 0; waited < max_ms; waited += 50) {
+			int status = 0;
+			const pid_t ended = waitpid(pid, &status, WNOHANG);
+			if (ended == pid)
+				return WIFEXITED(status) ? WEXITSTATUS(status) : -WTERMSIG(status);
+			if (ended < 0)
+				return -1001;
+			std::this_thread::sleep_for(std::chrono::milliseconds(50));
+		}
+		return -1000;
+	}
+
+	// The editors that run GTK's file chooser leave caches inside libglib
+	// that LeakSanitizer reports at their exit: those runs go without leak
+	// detection (a suppression naming libglib would hide our own missing
+	// g_free as well).
+	static std::vector<std::string> chooser_environment()
+	{
+		return {"ASAN_OPTIONS=detect_leaks=0:abort_on_error=0:strict_string_checks=1:intercept_tls_get_addr=0"};
+	}
+
+	// The save-before-quit window's buttons, at (200, 200) of the window.
+	static const int yes_x = 200 + 150, no_x = 200 + 250, buttons_y = 200 + 75;
+
+	// The window system's close, then "non" until the editor ends (the
+	// quit window shows on the first pass after the close).
+	static int quit_without_saving(pid_t pid, bool close_first = true)
+	{
+		if (close_first)
+			kill(pid, SIGTERM);
+		for (int tries = 0; tries < 20; tries++) {
+			click_at(pid, no_x, buttons_y);
+			const int code = ended_within(pid, 2000);
+			if (code != -1000)
+				return code;
+		}
+		return wait_for(pid, 10);
+	}
 };
 
 TEST_F(EditorProgram, WithoutMapeditIniItEndsWithCodeOneBeforeAnyWindow)
@@ -75,9 +145,14 @@ TEST_F(EditorProgram, OpensItsWindowDrawsAndFollowsAResize)
 	EXPECT_EQ(570, height);
 	EXPECT_EQ(0, qvtest::save_rgb_png(reinterpret_cast<const unsigned char *>(first.data()), width, height,
 			     qvtest::screen_path("editor_first_frame.png")));
-	// Every tool window starts hidden and no map is drawn yet: the cleared
-	// frame.
-	EXPECT_EQ(std::string::npos, first.find_first_not_of('\0'));
+	// The start-up map's ground under the toolbar; every tool window
+	// starts hidden.
+	auto at = [&](int x, int y) { return reinterpret_cast<const unsigned char *>(first.data()) + (y * width + x) * 3; };
+	EXPECT_GT(at(400, 300)[1], 20); // grass
+	int toolbar_lit = 0;
+	for (int x = 0; x < 560; x += 2)
+		toolbar_lit += at(x, 16)[0] + at(x, 16)[1] + at(x, 16)[2] > 90;
+	EXPECT_GT(toolbar_lit, 150);
 
 	// The window made larger from outside, as a window manager does. The
 	// display is shared with other tests, other editors among them: the
@@ -99,9 +174,9 @@ TEST_F(EditorProgram, OpensItsWindowDrawsAndFollowsAResize)
 	EXPECT_EQ(1000, width);
 	EXPECT_EQ(700, height);
 
-	// The window system's close: the editor ends with code 0.
-	kill(pid, SIGTERM);
-	EXPECT_EQ(0, wait_for(pid, 60)) << child_stderr();
+	// The window system's close brings up the quit window; "non" ends the
+	// editor with code 0.
+	EXPECT_EQ(0, quit_without_saving(pid)) << child_stderr();
 	EXPECT_EQ(std::string::npos, main_log().find("Couldn't"));
 }
 
@@ -121,8 +196,7 @@ TEST_F(EditorProgram, AutoSaveReplacesTheOldFileWithTheMapInTheEditor)
 	const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(60);
 	while (qvtest::read_file(autosave) == old_bytes && std::chrono::steady_clock::now() < give_up)
 		std::this_thread::sleep_for(std::chrono::milliseconds(50));
-	kill(pid, SIGTERM);
-	EXPECT_EQ(0, wait_for(pid, 60)) << child_stderr();
+	EXPECT_EQ(0, quit_without_saving(pid)) << child_stderr();
 
 	// Whole, compressed whatever the name, and the editor's start-up map.
 	EXPECT_EQ(0, qvtest::run("gzip -t '" + autosave + "'"));
@@ -137,6 +211,131 @@ TEST_F(EditorProgram, AutoSaveReplacesTheOldFileWithTheMapInTheEditor)
 	for (const auto &entry : fs::directory_iterator(data_.file("maps")))
 		files += entry.is_regular_file();
 	EXPECT_EQ(1, files); // no temporary left beside it
+}
+
+TEST_F(EditorProgram, EscapeShowsTheQuitWindowAndNonEndsWithoutSaving)
+{
+	link_demo_data({"maps"});
+	qvtest::make_dirs(data_.file("maps"));
+	pid_t pid = start({});
+	ASSERT_TRUE(started_up(pid, "Editor started")) << child_stderr();
+	// Escape twice shows and hides the window: the editor keeps running.
+	// The keys are typed into the focused editor window, one at a time.
+	EXPECT_EQ(0, on_window(pid, "windowfocus %1"));
+	EXPECT_EQ(0, qvtest::run("xdotool key Escape"));
+	EXPECT_EQ(0, qvtest::run("xdotool key Escape"));
+	EXPECT_EQ(-1000, ended_within(pid, 1000));
+	// Shown again, "non" ends it with code 0, and nothing was saved.
+	EXPECT_EQ(0, qvtest::run("xdotool key Escape"));
+	EXPECT_EQ(0, quit_without_saving(pid, false)) << child_stderr();
+	EXPECT_TRUE(fs::is_empty(data_.file("maps")));
+}
+
+TEST_F(EditorProgram, OuiRunsTheSaveDialogCancelledItGoesOnNamedItSavesAndEnds)
+{
+	link_demo_data({"maps"});
+	qvtest::make_dirs(data_.file("maps"));
+	pid_t pid = start({}, chooser_environment());
+	ASSERT_TRUE(started_up(pid, "Editor started")) << child_stderr();
+	const std::string chooser = "timeout 30 xdotool search --sync --all --pid " + std::to_string(pid) +
+		" --name '^Enregistrer$' ";
+	// "oui", then the chooser cancelled with Escape: still running.
+	kill(pid, SIGTERM);
+	int shown = -1;
+	for (int tries = 0; tries < 20 && shown != 0; tries++) {
+		click_at(pid, yes_x, buttons_y);
+		shown = qvtest::run("timeout 3 xdotool search --sync --all --pid " + std::to_string(pid) +
+			" --name '^Enregistrer$' >/dev/null");
+	}
+	ASSERT_EQ(0, shown) << child_stderr();
+	// Escape until the chooser has gone (a loaded machine maps it late).
+	const std::string visible = "xdotool search --all --onlyvisible --pid " + std::to_string(pid) +
+		" --name '^Enregistrer$' >/dev/null 2>&1";
+	for (int tries = 0; tries < 20 && qvtest::run(visible) == 0; tries++) {
+		qvtest::run(chooser + "key --window %1 Escape");
+		std::this_thread::sleep_for(std::chrono::milliseconds(250));
+	}
+	EXPECT_NE(0, qvtest::run(visible));
+	EXPECT_EQ(-1000, ended_within(pid, 1500));
+
+	// "oui" again, a name typed: the map is written and the editor ends.
+	kill(pid, SIGTERM);
+	shown = -1;
+	for (int tries = 0; tries < 20 && shown != 0; tries++) {
+		click_at(pid, yes_x, buttons_y);
+		shown = qvtest::run("timeout 3 xdotool search --sync --all --pid " + std::to_string(pid) +
+			" --name '^Enregistrer$' >/dev/null");
+	}
+	ASSERT_EQ(0, shown) << child_stderr();
+	// The chooser takes an answer once it has loaded its folder: the name
+	// is typed and given until the editor ends, within a bound.
+	int code = -1000;
+	for (int tries = 0; tries < 10 && code == -1000; tries++) {
+		qvtest::run(chooser + "key --window %1 ctrl+a type --window %1 essai");
+		qvtest::run(chooser + "key --window %1 Return");
+		code = ended_within(pid, 3000);
+	}
+	EXPECT_EQ(0, code) << child_stderr();
+	const std::string saved = data_.file("maps/essai.qvm.gz");
+	ASSERT_TRUE(fs::exists(saved));
+	EXPECT_EQ(0, qvtest::run("gzip -t '" + saved + "'"));
+	const std::string bytes = qvtest::run_output("gzip -dc < '" + saved + "'");
+	map_file_view view;
+	EXPECT_EQ(MAP_PARSE_OK,
+		parse_map_file(reinterpret_cast<const uint8_t *>(bytes.data()), bytes.size(), "essai", &view));
+}
+
+TEST_F(EditorProgram, OuiWithAFailingSaveKeepsTheEditorAndTheOldFile)
+{
+	link_demo_data({"maps"});
+	qvtest::make_dirs(data_.file("maps"));
+	const std::string target = data_.file("maps/ancienne.qvm.gz");
+	qvtest::write_file(target, "the old map");
+	// The editor inherits a file size limit below its map's size, with
+	// SIGXFSZ ignored, so the write fails with an error.
+	struct rlimit saved;
+	ASSERT_EQ(0, getrlimit(RLIMIT_FSIZE, &saved));
+	void (*saved_handler)(int) = signal(SIGXFSZ, SIG_IGN);
+	struct rlimit small = saved;
+	small.rlim_cur = 2048;
+	ASSERT_EQ(0, setrlimit(RLIMIT_FSIZE, &small));
+	pid_t pid = start({}, chooser_environment());
+	setrlimit(RLIMIT_FSIZE, &saved);
+	signal(SIGXFSZ, saved_handler);
+	ASSERT_TRUE(started_up(pid, "Editor started")) << child_stderr();
+
+	kill(pid, SIGTERM);
+	int shown = -1;
+	for (int tries = 0; tries < 20 && shown != 0; tries++) {
+		click_at(pid, yes_x, buttons_y);
+		shown = qvtest::run("timeout 3 xdotool search --sync --all --pid " + std::to_string(pid) +
+			" --name '^Enregistrer$' >/dev/null");
+	}
+	ASSERT_EQ(0, shown) << child_stderr();
+	const std::string chooser = "timeout 30 xdotool search --sync --all --pid " + std::to_string(pid) +
+		" --name '^Enregistrer$' ";
+	// A new name: the write fails half-way.
+	int gone = 1;
+	for (int tries = 0; tries < 10 && gone != 0; tries++) {
+		qvtest::run(chooser + "key --window %1 ctrl+a type --window %1 echec");
+		qvtest::run(chooser + "key --window %1 Return");
+		for (int waited = 0; waited < 60 && gone != 0; waited++) {
+			gone = qvtest::run("xdotool search --all --onlyvisible --pid " + std::to_string(pid) +
+				" --name '^Enregistrer$' >/dev/null") == 0 ? 1 : 0;
+			if (gone != 0)
+				std::this_thread::sleep_for(std::chrono::milliseconds(50));
+		}
+	}
+	// Still running with its map; nothing of the failed file is left, and
+	// the other map is whole.
+	EXPECT_EQ(-1000, ended_within(pid, 2000)) << child_stderr();
+	EXPECT_NE(std::string::npos, main_log().find("echec")) << main_log();
+	EXPECT_EQ(0, quit_without_saving(pid)) << child_stderr();
+	EXPECT_EQ("the old map", qvtest::read_file(target));
+	int files = 0;
+	for (const auto &entry : fs::directory_iterator(data_.file("maps")))
+		files += entry.is_regular_file();
+	EXPECT_EQ(1, files);
 }
 
 } // namespace

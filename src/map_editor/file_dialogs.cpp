@@ -1,0 +1,239 @@
+#include "map_editor/file_dialogs.h"
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "base/checked_lock.h"
+#include "base/qvloggingwrapper.h"
+#include "io/qvpathwrapper.h"
+#include "map_editor/eye_candy_placement.h"
+#include "map_editor/interface.h"
+#include "map_editor/main.h"
+#include "map_editor/map_io.h"
+#include "map_editor/objects_2d.h"
+#include "map_editor/objects_3d.h"
+#include "map_editor/particles_window.h"
+#include "platform/file_chooser.h"
+#include "world/particle_defs.h"
+#include "world/particles.h"
+
+char *selected_file = nullptr;
+
+namespace
+{
+
+const file_chooser_filter q3d_filters[] = {
+	{"Custom q3d (*.q3d)", "*.q3d"},
+	{"Compressed q3d (*.q3d.gz)", "*.q3d.gz"},
+};
+const file_chooser_filter obj_2d_filters[] = {{"2D Object (*.2d0)", "*.2d0"}};
+const file_chooser_filter particle_filters[] = {{"Particle File (*.part)", "*.part"}};
+const file_chooser_filter map_filters[] = {
+	{"Carte Compress\xe9" "e (*.qvm.gz)", "*.qvm.gz"},
+	{"Carte Normale(*.qvm)", "*.qvm"},
+};
+const int PARTICLE_NAME_SIZE = sizeof(particle_def::file_name);
+
+template <int N>
+std::string choose(file_chooser_kind kind, const file_chooser_filter (&filters)[N], const char *folder,
+	const char *extension)
+{
+	const std::string start = std::string(exec_path) + "/" + folder + "/";
+	return choose_file(kind, filters, N, start.c_str(), extension);
+}
+
+void strip_gz(char *path)
+{
+	const size_t length = strlen(path);
+	if (length >= 3 && strcmp(path + length - 3, ".gz") == 0)
+		path[length - 3] = '\0';
+}
+
+void place_3d_object(const char *name)
+{
+	selected_3d_object = add_q3d(name, scene_mouse_x, scene_mouse_y, 0.0f, 0.0f, 0.0f, 0.0f, 0, 0, 0.0f, 0.0f, 0.0f);
+	cur_tool = TOOL_SELECT;
+}
+
+void place_2d_object(const char *name)
+{
+	selected_2d_object = add_2d_obj(name, scene_mouse_x, scene_mouse_y, 0.001f, 0.0f, 0.0f, 0.0f);
+	cur_tool = TOOL_SELECT;
+}
+
+// A system placed by hand lives until it is deleted.
+void place_particle_system(const char *name, int forever)
+{
+	const int slot = add_particle_sys(name, scene_mouse_x, scene_mouse_y, 0.0f);
+	selected_particles_object = slot >= 0 ? slot : -1;
+	cur_tool = TOOL_SELECT;
+	if (slot >= 0 && forever) {
+		CHECKED_LOCK(particles_list_mutex);
+		if (particles_list[slot])
+			particles_list[slot]->ttl = -1;
+		CHECKED_UNLOCK(particles_list_mutex);
+	}
+}
+
+int write_particle_def(const char *name)
+{
+	if (strlen(name) >= static_cast<size_t>(PARTICLE_NAME_SIZE)) {
+		LOG_ERROR("Particle file name too long: %s", name);
+		return 0;
+	}
+	snprintf(def.file_name, sizeof(def.file_name), "%s", name);
+	return save_particle_def(&def);
+}
+
+// The offered chooser's file with the data folder's prefix made ".".
+std::string relative_to_datadir(const char *file)
+{
+	const size_t length = strlen(datadir);
+	if (length == 0 || strncmp(file, datadir, length) != 0)
+		return file;
+	std::string relative = ".";
+	if (datadir[length - 1] == '/')
+		relative += '/';
+	return relative + (file + length);
+}
+
+} // namespace
+
+int get_proper_path(const char *chosen, const char *base, char *out, int size)
+{
+	const size_t base_length = strlen(base);
+	const char after = chosen[base_length];
+	// The base must be a whole folder of the path, not a prefix of a
+	// sibling's name.
+	if (strncmp(chosen, base, base_length) != 0 || (base_length > 0 && after != '/' && after != '\\' && after)) {
+		LOG_ERROR("Unable to strip off relative path!");
+		return 0;
+	}
+	std::string relative = ".";
+	if (after != '/' && after != '\\')
+		relative += '/';
+	for (const char *p = chosen + base_length; *p; p++)
+		relative += *p == '\\' ? '/' : *p;
+	if (relative.size() >= static_cast<size_t>(size)) {
+		LOG_ERROR("buffer for proper path too small!");
+		return 0;
+	}
+	memcpy(out, relative.c_str(), relative.size() + 1);
+	return 1;
+}
+
+void open_3d_obj()
+{
+	const std::string chosen = choose(CHOOSE_OPEN, q3d_filters, "3dobjects", "q3d");
+	char relative[RELATIVE_PATH_SIZE];
+	if (chosen.empty() || !get_proper_path(chosen.c_str(), exec_path, relative, sizeof(relative)))
+		return;
+	strip_gz(relative);
+	place_3d_object(relative);
+}
+
+void open_2d_obj()
+{
+	const std::string chosen = choose(CHOOSE_OPEN, obj_2d_filters, "2dobjects", "2d0");
+	char relative[RELATIVE_PATH_SIZE];
+	if (chosen.empty() || !get_proper_path(chosen.c_str(), exec_path, relative, sizeof(relative)))
+		return;
+	place_2d_object(relative);
+}
+
+void open_particles_obj()
+{
+	const std::string chosen = choose(CHOOSE_OPEN, particle_filters, "particles", "part");
+	char relative[RELATIVE_PATH_SIZE];
+	if (chosen.empty() || !get_proper_path(chosen.c_str(), exec_path, relative, sizeof(relative)))
+		return;
+	place_particle_system(relative, 1);
+}
+
+void open_map_file()
+{
+	const std::string chosen = choose(CHOOSE_OPEN, map_filters, "maps", "qvm");
+	char relative[MAP_OPEN_PATH_SIZE];
+	if (chosen.empty() || !get_proper_path(chosen.c_str(), exec_path, relative, sizeof(relative)))
+		return;
+	load_map(relative);
+}
+
+int save_map_file()
+{
+	const std::string chosen = choose(CHOOSE_SAVE, map_filters, "maps", "qvm.gz");
+	char relative[RELATIVE_PATH_SIZE];
+	if (chosen.empty() || !get_proper_path(chosen.c_str(), exec_path, relative, sizeof(relative)))
+		return 0;
+	return save_map(relative);
+}
+
+int save_particle_def_file()
+{
+	const std::string chosen = choose(CHOOSE_SAVE, particle_filters, "particles", "part");
+	char relative[RELATIVE_PATH_SIZE];
+	if (chosen.empty() || !get_proper_path(chosen.c_str(), exec_path, relative, sizeof(relative)))
+		return 0;
+	return write_particle_def(relative);
+}
+
+void open_eye_candy_obj()
+{
+	show_eye_candy_window();
+}
+
+void open_3d_obj_continued()
+{
+	if (!selected_file)
+		return;
+	std::string name = relative_to_datadir(selected_file);
+	if (name.size() >= 3 && name.compare(name.size() - 3, 3, ".gz") == 0)
+		name.resize(name.size() - 3);
+	place_3d_object(name.c_str());
+	cur_mode = MODE_3D;
+}
+
+void open_2d_obj_continued()
+{
+	if (!selected_file)
+		return;
+	place_2d_object(relative_to_datadir(selected_file).c_str());
+	cur_mode = MODE_2D;
+}
+
+void open_particles_obj_continued()
+{
+	if (!selected_file)
+		return;
+	place_particle_system(relative_to_datadir(selected_file).c_str(), 0);
+	cur_mode = MODE_PARTICLES;
+}
+
+void open_map_file_continued()
+{
+	if (selected_file)
+		load_map(selected_file);
+	cur_mode = MODE_3D;
+}
+
+void save_map_file_continued()
+{
+	if (selected_file)
+		save_map(selected_file);
+}
+
+void save_particle_def_file_continued()
+{
+	if (selected_file)
+		write_particle_def(selected_file);
+}
+
+const char *open_eye_candy_obj_continued()
+{
+	if (selected_file) {
+		cur_tool = TOOL_SELECT;
+		cur_mode = MODE_EYE_CANDY;
+	}
+	return selected_file;
+}

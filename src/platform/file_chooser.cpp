@@ -1,0 +1,66 @@
+#include "platform/file_chooser.h"
+
+#include <cstring>
+
+#include <gtk/gtk.h>
+
+std::string latin1_to_utf8(const char *text)
+{
+	std::string utf8;
+	for (const unsigned char *p = reinterpret_cast<const unsigned char *>(text); *p; p++) {
+		if (*p < 0x80) {
+			utf8 += static_cast<char>(*p);
+		} else {
+			utf8 += static_cast<char>(0xC0 | (*p >> 6));
+			utf8 += static_cast<char>(0x80 | (*p & 0x3F));
+		}
+	}
+	return utf8;
+}
+
+std::string with_default_extension(const std::string &path, const char *extension)
+{
+	if (!extension || !*extension)
+		return path;
+	const size_t slash = path.find_last_of('/');
+	const size_t name_start = slash == std::string::npos ? 0 : slash + 1;
+	if (path.find('.', name_start) != std::string::npos)
+		return path;
+	return path + "." + extension;
+}
+
+std::string choose_file(file_chooser_kind kind, const file_chooser_filter *filters, int filter_count,
+	const char *start_folder, const char *default_extension)
+{
+	const bool save = kind == CHOOSE_SAVE;
+	GtkWidget *dialog = gtk_file_chooser_dialog_new(save ? "Enregistrer" : "Ouvrir", nullptr,
+		save ? GTK_FILE_CHOOSER_ACTION_SAVE : GTK_FILE_CHOOSER_ACTION_OPEN, GTK_STOCK_CANCEL,
+		GTK_RESPONSE_CANCEL, save ? GTK_STOCK_SAVE : GTK_STOCK_OPEN, GTK_RESPONSE_ACCEPT, nullptr);
+	GtkFileChooser *chooser = GTK_FILE_CHOOSER(dialog);
+	gtk_window_set_modal(GTK_WINDOW(dialog), TRUE);
+	gtk_file_chooser_set_local_only(chooser, TRUE);
+	if (save)
+		gtk_file_chooser_set_do_overwrite_confirmation(chooser, TRUE);
+	for (int i = 0; i < filter_count; i++) {
+		GtkFileFilter *filter = gtk_file_filter_new();
+		gtk_file_filter_set_name(filter, latin1_to_utf8(filters[i].label).c_str());
+		gtk_file_filter_add_pattern(filter, filters[i].pattern);
+		gtk_file_chooser_add_filter(chooser, filter);
+	}
+	if (start_folder && *start_folder)
+		gtk_file_chooser_set_current_folder(chooser, start_folder);
+
+	std::string chosen;
+	if (gtk_dialog_run(GTK_DIALOG(dialog)) == GTK_RESPONSE_ACCEPT) {
+		gchar *name = gtk_file_chooser_get_filename(chooser);
+		if (name) {
+			chosen = save ? with_default_extension(name, default_extension) : name;
+			g_free(name);
+		}
+	}
+	gtk_widget_destroy(dialog);
+	// Let the chooser's window go before the caller draws again.
+	while (gtk_events_pending())
+		gtk_main_iteration();
+	return chosen;
+}

@@ -1,0 +1,31 @@
+// A modal file chooser of GTK 2 for the map editor (the client does not
+// link GTK): the user picks a file to open or a name to save under.
+//
+// The chooser starts in the given folder with the given filters (labels in
+// ISO-8859-1, shown converted to UTF-8); an open chooser takes only an
+// existing file; a save chooser asks before replacing a file and gives a
+// name typed without an extension the default one. The result is an
+// absolute path, or empty when the user cancelled. GTK must have been
+// started (gtk_init); main thread only, and the call returns only once
+// the chooser is closed.
+#ifndef QV_PLATFORM_FILE_CHOOSER_H
+#define QV_PLATFORM_FILE_CHOOSER_H
+
+#include <string>
+
+struct file_chooser_filter {
+	const char *label;   // ISO-8859-1
+	const char *pattern; // a shell pattern, "*.q3d"
+};
+
+enum file_chooser_kind { CHOOSE_OPEN = 0, CHOOSE_SAVE = 1 };
+
+std::string choose_file(file_chooser_kind kind, const file_chooser_filter *filters, int filter_count,
+	const char *start_folder, const char *default_extension);
+// The name with "." and the extension added when its last component has
+// no dot (an empty extension adds nothing).
+std::string with_default_extension(const std::string &path, const char *extension);
+// ISO-8859-1 text as UTF-8.
+std::string latin1_to_utf8(const char *text);
+
+#endif

@@ -1,0 +1,278 @@
+// The map editor's GTK 2 file chooser on the test's X display, answered
+// from a GTK timeout as a user would: the folder it starts in is loaded
+// and the file selected before the answer is given (an earlier answer is
+// held back by GTK), every wait bounded. Then the editor's own dialogs on
+// it: a map saved under a name inside the editor's folder, and choices
+// outside it or too long refused with the editor going on.
+//
+// This program runs without leak detection (tests/CMakeLists.txt): GTK's
+// chooser keeps caches in libglib that LeakSanitizer reports at exit.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <unistd.h>
+
+#include <gtk/gtk.h>
+
+#include "base/qvloggingwrapper.h"
+#include "map_editor/file_dialogs.h"
+#include "map_editor/main.h"
+#include "map_editor/map_io.h"
+#include "platform/file_chooser.h"
+#include "render/textures.h"
+#include "support/main_log.h"
+#include "support/test_support.h"
+
+namespace
+{
+
+// What the user does in the chooser.
+struct answer_plan {
+	std::string select;      // an existing file to select (open)
+	std::string type_name;   // a name typed (save)
+	bool cancel = false;
+	bool confirm_overwrite = false;
+	// Seen by the answer.
+	std::string folder_seen;
+	std::string filter_names;
+	int ticks = 0;
+	bool answered = false;
+	bool asked = false;
+};
+
+const int TICK_MS = 20;
+const int MAX_TICKS = 1500; // 30 s
+
+GtkWidget *find_toplevel(GType type)
+{
+	GtkWidget *found = nullptr;
+	GList *all = gtk_window_list_toplevels();
+	for (GList *l = all; l; l = l->next)
+		if (G_TYPE_CHECK_INSTANCE_TYPE(l->data, type) && gtk_widget_get_visible(GTK_WIDGET(l->data)))
+			found = GTK_WIDGET(l->data);
+	g_list_free(all);
+	return found;
+}
+
+gboolean answer(gpointer data)
+{
+	answer_plan *plan = static_cast<answer_plan *>(data);
+	if (++plan->ticks > MAX_TICKS) {
+		// Give up: cancel whatever is open so the dialog returns.
+		if (GtkWidget *d = find_toplevel(GTK_TYPE_DIALOG))
+			gtk_dialog_response(GTK_DIALOG(d), GTK_RESPONSE_CANCEL);
+		return TRUE;
+	}
+	if (plan->answered) {
+		// The overwrite question comes after the chooser's answer; refused,
+		// the chooser stays open, and the user then cancels it.
+		if (GtkWidget *question = find_toplevel(GTK_TYPE_MESSAGE_DIALOG)) {
+			plan->asked = true;
+			gtk_dialog_response(GTK_DIALOG(question), plan->confirm_overwrite ? GTK_RESPONSE_ACCEPT : GTK_RESPONSE_CANCEL);
+			return TRUE;
+		}
+		if (GtkWidget *chooser = find_toplevel(GTK_TYPE_FILE_CHOOSER_DIALOG)) {
+			if (plan->asked && !plan->confirm_overwrite)
+				gtk_dialog_response(GTK_DIALOG(chooser), GTK_RESPONSE_CANCEL);
+			return TRUE;
+		}
+		return FALSE;
+	}
+	GtkWidget *dialog = find_toplevel(GTK_TYPE_FILE_CHOOSER_DIALOG);
+	if (!dialog)
+		return TRUE;
+	GtkFileChooser *chooser = GTK_FILE_CHOOSER(dialog);
+	gchar *folder = gtk_file_chooser_get_current_folder(chooser);
+	if (!folder)
+		return TRUE;
+	plan->folder_seen = folder;
+	g_free(folder);
+	if (plan->filter_names.empty()) {
+		GSList *filters = gtk_file_chooser_list_filters(chooser);
+		for (GSList *f = filters; f; f = f->next)
+			plan->filter_names += std::string(gtk_file_filter_get_name(GTK_FILE_FILTER(f->data))) + "|";
+		g_slist_free(filters);
+	}
+	if (plan->cancel) {
+		gtk_dialog_response(GTK_DIALOG(dialog), GTK_RESPONSE_CANCEL);
+		plan->answered = true;
+		return TRUE;
+	}
+	if (!plan->select.empty()) {
+		gchar *chosen = gtk_file_chooser_get_filename(chooser);
+		const bool ready = chosen && plan->select == chosen;
+		g_free(chosen);
+		if (!ready) {
+			gtk_file_chooser_select_filename(chooser, plan->select.c_str());
+			return TRUE;
+		}
+	} else {
+		// The typed name counts once the chooser has its folder loaded.
+		gchar *chosen = gtk_file_chooser_get_filename(chooser);
+		const std::string expected = plan->folder_seen + "/" + plan->type_name;
+		const bool ready = chosen && expected == chosen;
+		g_free(chosen);
+		if (!ready) {
+			gtk_file_chooser_set_current_name(chooser, plan->type_name.c_str());
+			return TRUE;
+		}
+	}
+	gtk_dialog_response(GTK_DIALOG(dialog), GTK_RESPONSE_ACCEPT);
+	plan->answered = true;
+	return TRUE;
+}
+
+std::string run_chooser(answer_plan *plan, file_chooser_kind kind, const std::string &folder,
+	const char *extension)
+{
+	const file_chooser_filter filters[] = {{"Carte Compress\xe9" "e (*.qvm.gz)", "*.qvm.gz"}, {"Carte Normale(*.qvm)", "*.qvm"}};
+	const guint source = g_timeout_add(TICK_MS, answer, plan);
+	const std::string chosen = choose_file(kind, filters, 2, folder.c_str(), extension);
+	g_source_remove(source);
+	return chosen;
+}
+
+class FileChooser : public testing::Test
+{
+protected:
+	static void SetUpTestSuite()
+	{
+		qvtest::use_temporary_home();
+		init_logging("log");
+		int argc = 0;
+		char **argv = nullptr;
+		ASSERT_TRUE(gtk_init_check(&argc, &argv));
+	}
+
+	void SetUp() override
+	{
+		// The chooser shows canonical folders: so do the expectations.
+		char *real = realpath(dir.path().c_str(), nullptr);
+		folder = real;
+		free(real);
+		qvtest::make_dirs(folder + "/maps");
+		qvtest::write_file(folder + "/maps/old.qvm", "x");
+	}
+
+	qvtest::TempDir dir;
+	std::string folder;
+};
+
+TEST_F(FileChooser, OpenGivesTheSelectedFilesAbsolutePathAndConvertsTheLabels)
+{
+	answer_plan plan;
+	plan.select = folder + "/maps/old.qvm";
+	EXPECT_EQ(plan.select, run_chooser(&plan, CHOOSE_OPEN, folder + "/maps/", "qvm"));
+	EXPECT_EQ(folder + "/maps", plan.folder_seen);
+	EXPECT_EQ("Carte Compress\xc3\xa9" "e (*.qvm.gz)|Carte Normale(*.qvm)|", plan.filter_names);
+}
+
+TEST_F(FileChooser, CancelGivesNothing)
+{
+	answer_plan plan;
+	plan.cancel = true;
+	EXPECT_EQ("", run_chooser(&plan, CHOOSE_OPEN, folder + "/maps/", "qvm"));
+	EXPECT_TRUE(plan.answered);
+}
+
+TEST_F(FileChooser, SaveAddsTheDefaultExtensionToANameWithoutOne)
+{
+	struct {
+		const char *typed;
+		std::string expected;
+	} cases[] = {
+		{"carte", "/maps/carte.qvm.gz"},
+		{"carte.qvm", "/maps/carte.qvm"},
+	};
+	for (const auto &c : cases) {
+		answer_plan plan;
+		plan.type_name = c.typed;
+		EXPECT_EQ(folder + c.expected, run_chooser(&plan, CHOOSE_SAVE, folder + "/maps/", "qvm.gz")) << c.typed;
+	}
+	EXPECT_EQ("a/b.c/name.ext", with_default_extension("a/b.c/name", "ext"));
+	EXPECT_EQ("name", with_default_extension("name", ""));
+}
+
+TEST_F(FileChooser, SavingOverAFileAsksFirst)
+{
+	for (bool yes : {false, true}) {
+		answer_plan plan;
+		plan.type_name = "old.qvm";
+		plan.confirm_overwrite = yes;
+		const std::string chosen = run_chooser(&plan, CHOOSE_SAVE, folder + "/maps/", "qvm.gz");
+		EXPECT_EQ(yes ? folder + "/maps/old.qvm" : "", chosen) << yes;
+		EXPECT_TRUE(plan.asked) << yes;
+	}
+}
+
+// The editor's own dialogs, started in its folder's "maps".
+class EditorDialogs : public FileChooser
+{
+protected:
+	void SetUp() override
+	{
+		FileChooser::SetUp();
+		snprintf(exec_path, sizeof(exec_path), "%s", folder.c_str());
+		ASSERT_EQ(0, chdir(folder.c_str()));
+		init_texture_cache();
+		new_map(2, 2);
+	}
+	void TearDown() override { destroy_map(); }
+};
+
+TEST_F(EditorDialogs, SaveWritesTheMapChosenInsideTheEditorsFolder)
+{
+	answer_plan plan;
+	plan.type_name = "nouvelle";
+	const guint source = g_timeout_add(TICK_MS, answer, &plan);
+	EXPECT_EQ(1, save_map_file());
+	g_source_remove(source);
+	EXPECT_EQ(folder + "/maps", plan.folder_seen);
+	const std::string written = qvtest::read_file(folder + "/maps/nouvelle.qvm.gz");
+	ASSERT_GT(written.size(), 2u);
+	EXPECT_EQ('\x1f', written[0]); // gzip
+	EXPECT_EQ(0, qvtest::run("gzip -t '" + folder + "/maps/nouvelle.qvm.gz'"));
+}
+
+TEST_F(EditorDialogs, ChoicesOutsideTheFolderOrTooLongAreRefusedAndTheEditorGoesOn)
+{
+	qvtest::TempDir elsewhere;
+	char *other = realpath(elsewhere.path().c_str(), nullptr);
+	const std::string outside = std::string(other) + "/map.qvm";
+	free(other);
+	// Beyond the 260 characters of the open dialog's relative path.
+	const std::string deep = folder + "/maps/" + std::string(200, 'd') + "/" + std::string(100, 'n') + ".qvm";
+	qvtest::make_dirs(deep.substr(0, deep.find_last_of('/')));
+	struct {
+		std::string target;
+		const char *logged;
+	} cases[] = {
+		{outside, "Unable to strip off relative path!"},
+		{deep, "buffer for proper path too small!"},
+	};
+	for (const auto &c : cases) {
+		qvtest::write_file(c.target, "not a map");
+		answer_plan plan;
+		plan.select = c.target;
+		qvtest::take_main_log();
+		const guint source = g_timeout_add(TICK_MS, answer, &plan);
+		open_map_file();
+		g_source_remove(source);
+		const std::string log = qvtest::take_main_log();
+		EXPECT_NE(std::string::npos, log.find(c.logged)) << log;
+		// Still running, with the map it had.
+		EXPECT_EQ(2, tile_map_size_x);
+	}
+	// A save name of 127 characters and more does not fit the save's 128.
+	answer_plan plan;
+	plan.type_name = std::string(120, 's');
+	qvtest::take_main_log();
+	const guint source = g_timeout_add(TICK_MS, answer, &plan);
+	EXPECT_EQ(0, save_map_file());
+	g_source_remove(source);
+	EXPECT_NE(std::string::npos, qvtest::take_main_log().find("buffer for proper path too small!"));
+	EXPECT_FALSE(qvtest::path_exists(folder + "/maps/" + std::string(120, 's') + ".qvm.gz"));
+}
+
+} // namespace
