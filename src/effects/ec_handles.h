@@ -45,22 +45,27 @@ extern uint64_t ec_cur_time, ec_last_time;
 extern bool force_idle;
 
 // The sweep: frees the dead handles and calls visit for every live one in
-// order (visit may add handles at the end; they are visited too).
+// order.
 template <class Visit> void ec_sweep(Visit visit);
 void ec_free_reference(ec_internal_reference *ref);
 
+// One compacting pass: the live handles move down over the freed ones in
+// their order, as if each freed handle were taken out on the spot. Handles
+// a visit adds at the end are visited in the same pass; a visit never
+// takes a handle out of the list.
 template <class Visit> void ec_sweep(Visit visit)
 {
-	for (size_t i = 0; i < references.size();) {
+	size_t kept = 0;
+	for (size_t i = 0; i < references.size(); i++) {
 		ec_internal_reference *ref = references[i];
 		if (ref->dead) {
 			ec_free_reference(ref);
-			references.erase(references.begin() + static_cast<long>(i));
 			continue;
 		}
+		references[kept++] = ref;
 		visit(ref);
-		i++;
 	}
+	references.resize(kept);
 }
 
 // The kind (ec::EffectEnum) of a handle's effect: -1 for a null handle, a
