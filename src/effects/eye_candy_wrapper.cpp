@@ -26,17 +26,26 @@ int use_lamp_halo = 0;
 int light_columns_threshold = 5;
 int max_idle_cycles_per_second = 40;
 
-// Whole run.
-ec::EyeCandy eye_candy;
+// Whole run. The handles are defined before the engine, so that at exit
+// the engine goes first (its effects mark their handles dead) and the
+// handles and obstructions still there are freed after it.
 std::vector<ec_internal_reference *> references;
-uint64_t ec_cur_time = 0, ec_last_time = 0;
-bool force_idle = false;
-
 std::vector<ec::Obstruction *> general_obstructions_list;
 std::vector<ec::Obstruction *> fire_obstructions_list;
 std::vector<ec_object_obstruction *> object_obstructions;
 std::vector<ec_actor_obstruction *> actor_obstructions;
 ec_actor_obstruction self_actor = {nullptr, ec::Vec3(), nullptr};
+namespace
+{
+struct free_at_exit
+{
+	~free_at_exit();
+} binding_exit;
+} // namespace
+ec::EyeCandy eye_candy;
+uint64_t ec_cur_time = 0, ec_last_time = 0;
+bool force_idle = false;
+
 
 namespace
 {
@@ -56,6 +65,16 @@ template <class T> void remove_first(std::vector<T> &list, T item)
 }
 
 } // namespace
+
+free_at_exit::~free_at_exit()
+{
+	for (ec_internal_reference *ref : references)
+		ec_free_reference(ref);
+	references.clear();
+	ec_clear_obstruction_list();
+	delete self_actor.obstruction;
+	self_actor.obstruction = nullptr;
+}
 
 void ec_free_reference(ec_internal_reference *ref)
 {

@@ -117,6 +117,12 @@ TEST_F(BindingScreens, SparksOfCodeFourRiseAndFadeOverFourteenFrames)
 	me.pos_x = -0.25f;
 	me.pos_y = 2.25f;
 	cur_time = 5000;
+	// The state the engine's drawing may leave behind in this window.
+	glDisable(GL_FOG);
+	glDisable(GL_DEPTH_TEST);
+	glDisable(GL_CULL_FACE);
+	glDepthMask(GL_TRUE);
+	glBindTexture(GL_TEXTURE_2D, 0);
 	const uint8_t caster[] = {5, 0};
 	handle_special_effect(4, caster, sizeof(caster));
 	int drawn = 0;
