@@ -94,5 +94,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 	qvfuzz::put_data_file("maps/fuzz.qvm", data, size);
 	do_load_map("./maps/fuzz.qvm", nullptr);
 	unload_map();
+	ec_destroy_all_effects(); // the map's effects end and their handles go
 	return 0;
 }

@@ -25,6 +25,7 @@
 #include "map_editor/objects_3d.h"
 #else
 #include "effects/eye_candy_wrapper.h"
+#include "eye_candy/eye_candy.h"
 #include "render/bbox_tree.h"
 #include "render/cluster.h"
 #include "sound/sound.h"
@@ -851,7 +852,7 @@ int add_fire_at_tile(int kind, uint16_t x_tile, uint16_t y_tile)
 
 void remove_fire_at_tile(uint16_t x_tile, uint16_t y_tile)
 {
-	ec_delete_effect_loc_type(x_tile * 0.5f + 0.25f, y_tile * 0.5f + 0.25f, EC_PLACE_CAMPFIRE);
+	ec_delete_effect_loc_type(x_tile * 0.5f + 0.25f, y_tile * 0.5f + 0.25f, ec::EC_CAMPFIRE);
 	stop_sounds_at(x_tile, y_tile);
 }
 
@@ -894,7 +895,13 @@ void add_lamp_effects(const char *file_name, float x, float y, float z, float x_
 		float offset[3] = {row.offset[0], row.offset[1], row.offset[2]};
 		if (row.rotated)
 			rotate_vector(offset, x_rot, y_rot, z_rot);
-		ec_create_fireflies(x + offset[0], y + offset[1], z + offset[2], 1.0f, 1.0f, row.density, 1.0f, row.radius);
+		// A round outline of the lamp's radius.
+		ec_bounds bounds = ec_create_bounds_list();
+		const int points = 8;
+		for (int i = 0; i < points; i++)
+			ec_add_smooth_polygon_bound(bounds, i * 6.2831855f / points, row.radius);
+		ec_create_fireflies(x + offset[0], y + offset[1], z + offset[2], 1.0f, 1.0f, row.density, 1.0f, bounds);
+		ec_free_bounds_list(bounds);
 		return;
 	}
 }

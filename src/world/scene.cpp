@@ -10,6 +10,7 @@
 #include "chat/server_text.h"
 #include "client/new_character.h"
 #include "effects/eye_candy_wrapper.h"
+#include "effects/special_effects.h"
 #include "gui/cursors.h"
 #include "gui/qvwindows.h"
 #include "hud/gamewin.h"
@@ -115,6 +116,8 @@ void draw_atmosphere_over_scene()
 		weather_render_precipitation();
 	display_particles();
 	ec_draw();
+	if (special_effects)
+		display_special_effects(1);
 }
 
 // Away from the game screens the quick-item bar hides when it sits fixed

@@ -5,6 +5,7 @@
 #include "actors/cal3d_wrapper.h"
 #include "actors/skeletons.h"
 #include "effects/eye_candy_wrapper.h"
+#include "effects/effect_handles_support.h"
 #include "world/selection.h"
 
 using namespace actortest;
@@ -289,18 +290,20 @@ TEST_F(Actors, BuffEffectsFollowTheirBits)
 	actor *a = find_actor_by_id(20);
 	ASSERT_NE(nullptr, a->buff_effects[6]);
 	ASSERT_NE(nullptr, a->buff_effects[2]);
-	EXPECT_EQ(EC_SHIELD2, ec_effect_kind_of(a->buff_effects[6]));
-	EXPECT_EQ(EC_MAGIC_PROTECTION2, ec_effect_kind_of(a->buff_effects[2]));
-	int running = ec_effect_count();
+	EXPECT_EQ(ec::EC_ONGOING, ec_kind_of(a->buff_effects[6]));
+	EXPECT_EQ(ec::EC_ONGOING, ec_kind_of(a->buff_effects[2]));
+	EXPECT_EQ(1, ectest_handles::variant_of<ec::OngoingEffect>(a->buff_effects[6])) << "the shield";
+	EXPECT_EQ(0, ectest_handles::variant_of<ec::OngoingEffect>(a->buff_effects[2])) << "magic protection";
+	int running = ec_running_effects();
 	set_actor_buffs(20, 0x40);
 	EXPECT_EQ(nullptr, a->buff_effects[2]);
 	EXPECT_NE(nullptr, a->buff_effects[6]);
-	EXPECT_EQ(running - 1, ec_effect_count());
+	EXPECT_EQ(running - 1, ec_running_effects());
 	set_actor_buffs(20, 0x40); // again: no second effect
-	EXPECT_EQ(running - 1, ec_effect_count());
+	EXPECT_EQ(running - 1, ec_running_effects());
 	set_actor_buffs(999, 0x44); // no such actor
 	remove_actor(20);
-	EXPECT_EQ(running - 2, ec_effect_count());
+	EXPECT_EQ(running - 2, ec_running_effects());
 }
 
 TEST(BuffIcons, OrderAndCells)

@@ -1,6 +1,7 @@
 #include "actors_fixture.h"
 
 #include "effects/eye_candy_wrapper.h"
+#include "effects/effect_handles_support.h"
 
 using namespace actortest;
 
@@ -352,17 +353,17 @@ TEST_F(EnhancedActors, MoreThanSixteenChangesApplyAtOnce)
 
 TEST_F(EnhancedActors, WeaponEffectsComeAndGo)
 {
-	int before = ec_effect_count();
+	int before = ec_running_effects();
 	Enhanced e;
 	e.weapon = 15;
 	actor *a = add(e);
-	EXPECT_EQ(before + 1, ec_effect_count());
+	EXPECT_EQ(before + 1, ec_running_effects());
 	handle_actor_unwear_item(70, KIND_OF_WEAPON);
-	EXPECT_EQ(before, ec_effect_count());
+	EXPECT_EQ(before, ec_running_effects());
 	update_actors_state();
 	handle_actor_wear_item(70, KIND_OF_WEAPON, 15);
 	update_actors_state();
-	EXPECT_EQ(before + 1, ec_effect_count());
+	EXPECT_EQ(before + 1, ec_running_effects());
 	EXPECT_EQ(15, a->cur_weapon);
 }
 

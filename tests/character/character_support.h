@@ -22,6 +22,7 @@
 #include "client/protocol.h"
 #include "config/translate.h"
 #include "effects/eye_candy_wrapper.h"
+#include "effects/effect_handles_support.h"
 #include "hud/stats_bar.h"
 #include "support/main_log.h"
 #include "support/test_support.h"
@@ -94,7 +95,7 @@ inline std::string last_line(int back = 0)
 
 inline int glows_of_type(int type)
 {
-	return ec_effect_count_of_kind(EC_GLOW_TYPE0 + type);
+	return ectest_handles::glows_running(type);
 }
 
 // The program-wide state every character test starts from.

@@ -63,7 +63,7 @@ TEST_F(Stats, WholeRecordFillsEveryFieldByItsOffset)
 	EXPECT_EQ((7 + 0) / 2, cross_attribute_cur(8));
 	// A whole record floats nothing, makes no glow and counts nothing.
 	EXPECT_TRUE(live_messages().empty());
-	EXPECT_EQ(0, ec_effect_count());
+	EXPECT_EQ(0, ec_running_effects());
 }
 
 TEST_F(Stats, ShortWholeRecordIsLoggedAndChangesNothing)
@@ -147,7 +147,7 @@ TEST_F(Stats, LevelUpFloatsTheLevelAndMakesTheSkillsGlows)
 	EXPECT_EQ(1, glows_of_type(3));
 	EXPECT_EQ(1, glows_of_type(14));
 	EXPECT_EQ(1, glows_of_type(15));
-	EXPECT_EQ(3, ec_effect_count());
+	EXPECT_EQ(3, ec_running_effects());
 	// The same level again in one message: two texts, two sets of glows.
 	send_partial({{35, 7}, {35, 7}});
 	EXPECT_EQ(3u, live_messages().size());
@@ -169,13 +169,13 @@ TEST_F(Stats, GlowsOfEverySkillAndNoneWithoutTheEffects)
 		EXPECT_EQ(1, glows_of_type(3)) << s.stat;
 		for (int g : s.glows)
 			EXPECT_EQ(1, glows_of_type(g)) << "stat " << s.stat << " glow " << g;
-		EXPECT_EQ(static_cast<int>(s.glows.size()) + 1, ec_effect_count()) << s.stat;
+		EXPECT_EQ(static_cast<int>(s.glows.size()) + 1, ec_running_effects()) << s.stat;
 	}
 	ec_actor_delete(&me);
 	clear_floating_messages();
 	use_eye_candy = 0;
 	send_partial({{27, 4}});
-	EXPECT_EQ(0, ec_effect_count());
+	EXPECT_EQ(0, ec_running_effects());
 	EXPECT_EQ(1u, live_messages().size()) << "the text shows without the effects";
 }
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "effects/eye_candy_wrapper.h"
+#include "effects/effect_handles_support.h"
 #include "render/bbox_tree.h"
 #include "render/frustum.h"
 #include "world/lights.h"
@@ -32,7 +33,7 @@ protected:
 		particles_percentage = 100;
 		use_eye_candy = 0;
 		use_fancy_smoke = 0;
-		memset(ec_placed_effects, 0, sizeof(ec_placed_effects));
+		ectest_handles::clear_all_effects();
 		def = particle_def();
 		def.kind = PARTICLE_FIRE;
 		def.blend_src = 0x302, def.blend_dst = 1;
@@ -43,6 +44,7 @@ protected:
 	void TearDown() override
 	{
 		end_particles();
+		ectest_handles::clear_all_effects();
 		qv_set_random_source(nullptr);
 	}
 
@@ -54,20 +56,14 @@ protected:
 		return n;
 	}
 
-	static int effects_of(int type)
+	static int effects_of(int kind)
 	{
-		int n = 0;
-		for (const ec_placed_effect &e : ec_placed_effects)
-			n += e.type == type;
-		return n;
+		return static_cast<int>(ectest_handles::running(kind).size());
 	}
 
-	static const ec_placed_effect *first_effect()
+	static const ec_internal_reference *first_effect()
 	{
-		for (const ec_placed_effect &e : ec_placed_effects)
-			if (e.type)
-				return &e;
-		return nullptr;
+		return ectest_handles::first_running();
 	}
 
 	particle_def def;
@@ -220,44 +216,48 @@ TEST_F(ParticlesTest, EyeCandyReplacesTheWellKnownFiles)
 	struct row {
 		const char *name;
 		int fancy_smoke;
-		int type; // 0: read as a definition file
+		int type; // -1: read as a definition file
 		float scale;
 	} rows[] = {
-		{"./particles/fire_big.part", 0, EC_PLACE_CAMPFIRE, 1.5f},
-		{"./particles/fire_forge.part", 0, EC_PLACE_CAMPFIRE, 2.0f},
-		{"./particles/fire_mini.part", 0, EC_PLACE_CAMPFIRE, 0.4f},
-		{"./particles/fire_small.part", 0, EC_PLACE_CAMPFIRE, 0.6f},
-		{"./particles/fire_torch.part", 0, EC_PLACE_LAMP, 1.6f},
-		{"./particles/fire_camp.part", 0, 0, 0.0f},
-		{"./particles/fountain.part", 0, EC_PLACE_FOUNTAIN, 1.0f},
-		{"./particles/smoke1.part", 1, EC_PLACE_SMOKE, 0.3f},
-		{"./particles/smoke1.part", 0, 0, 0.0f},
-		{"./particles/teleport_in.part", 0, EC_PLACE_SELFMAGIC_TELEPORT, 1.0f},
-		{"./particles/teleport_out.part", 0, EC_PLACE_SELFMAGIC_TELEPORT, 1.0f},
-		{"./particles/teleporter.part", 0, EC_PLACE_TELEPORTER, 1.0f},
-		{"./particles/candle.part", 0, EC_PLACE_CANDLE, 0.7f},
+		{"./particles/fire_big.part", 0, ec::EC_CAMPFIRE, 1.5f},
+		{"./particles/fire_forge.part", 0, ec::EC_CAMPFIRE, 2.0f},
+		{"./particles/fire_mini.part", 0, ec::EC_CAMPFIRE, 0.4f},
+		{"./particles/fire_small.part", 0, ec::EC_CAMPFIRE, 0.6f},
+		{"./particles/fire_torch.part", 0, ec::EC_LAMP, 1.6f},
+		{"./particles/fire_camp.part", 0, -1, 0.0f},
+		{"./particles/fountain.part", 0, ec::EC_FOUNTAIN, 1.0f},
+		{"./particles/smoke1.part", 1, ec::EC_SMOKE, 0.3f},
+		{"./particles/smoke1.part", 0, -1, 0.0f},
+		{"./particles/teleport_in.part", 0, ec::EC_SELFMAGIC, 0.0f},
+		{"./particles/teleport_out.part", 0, ec::EC_SELFMAGIC, 0.0f},
+		{"./particles/teleporter.part", 0, ec::EC_TELEPORTER, 1.0f},
+		{"./particles/candle.part", 0, ec::EC_CANDLE, 0.7f},
 	};
 	use_eye_candy = 1;
 	atmospheretest::part_file file;
 	put_data("particles/fire_camp.part", file.text());
 	put_data("particles/smoke1.part", file.text());
 	for (const row &r : rows) {
-		memset(ec_placed_effects, 0, sizeof(ec_placed_effects));
+		ectest_handles::clear_all_effects();
 		destroy_all_particles();
 		use_fancy_smoke = r.fancy_smoke;
 		int result = add_particle_sys(r.name, 1.0f, 2.0f, 0.5f, 1);
-		if (r.type == 0) {
+		if (r.type < 0) {
 			EXPECT_GE(result, 0) << r.name << " is read as a file";
 			EXPECT_EQ(nullptr, first_effect()) << r.name;
 			continue;
 		}
 		EXPECT_EQ(-2, result) << r.name;
 		EXPECT_EQ(0, systems()) << r.name;
-		const ec_placed_effect *e = first_effect();
+		const ec_internal_reference *e = first_effect();
 		ASSERT_NE(nullptr, e) << r.name;
-		EXPECT_EQ(r.type, e->type) << r.name;
-		EXPECT_FLOAT_EQ(r.scale, e->scale) << r.name;
-		EXPECT_EQ(10, e->lod) << r.name;
+		EXPECT_EQ(r.type, ec_kind_of(e)) << r.name;
+		EXPECT_EQ(10, e->effect->desired_LOD) << r.name;
+		if (r.type == ec::EC_SELFMAGIC) {
+			EXPECT_EQ(8, ectest_handles::variant_of<ec::SelfMagicEffect>(e)) << "the portals room's";
+		} else {
+			EXPECT_TRUE(ectest_handles::made_with_scale(e, r.scale)) << r.name;
+		}
 	}
 }
 
@@ -265,24 +265,32 @@ TEST_F(ParticlesTest, FountainEffectSitsAboveItsBase)
 {
 	use_eye_candy = 1;
 	add_particle_sys("./particles/fountain.part", 1.0f, 2.0f, 1.0f, 1);
-	const ec_placed_effect *e = first_effect();
+	const ec_internal_reference *e = first_effect();
 	ASSERT_NE(nullptr, e);
-	EXPECT_FLOAT_EQ(1.15f, e->z);
-	EXPECT_NEAR(0.2f, e->extra, 1e-6f) << "base height z - 0.8";
+	EXPECT_FLOAT_EQ(1.15f, ectest_handles::map_position(e).z);
+	EXPECT_FALSE(static_cast<ec::FountainEffect *>(e->effect)->glowing);
+	ec::EyeCandy scratch;
+	ec_internal_reference made;
+	made.effect = new ec::FountainEffect(&scratch, &made.dead, &made.position, 0.0f, 1.0f, false, 0.2f, 1.0f, 10);
+	scratch.push_back_effect(made.effect);
+	EXPECT_FLOAT_EQ(static_cast<ec::FountainEffect *>(made.effect)->base_height,
+		static_cast<ec::FountainEffect *>(e->effect)->base_height)
+		<< "base height z - 0.8";
+	scratch.teardown();
 }
 
 TEST_F(ParticlesTest, FiresAreLitAndPutOutOnTheirCell)
 {
 	add_fire_at_tile(2, 10, 20);
 	add_fire_at_tile(1, 30, 40);
-	ASSERT_EQ(2, effects_of(EC_PLACE_CAMPFIRE));
-	const ec_placed_effect *big = first_effect();
-	EXPECT_FLOAT_EQ(5.25f, big->x);
-	EXPECT_FLOAT_EQ(10.25f, big->y);
-	EXPECT_FLOAT_EQ(3.1f, big->scale);
+	ASSERT_EQ(2, effects_of(ec::EC_CAMPFIRE));
+	const ec_internal_reference *big = first_effect();
+	EXPECT_FLOAT_EQ(5.25f, ectest_handles::map_position(big).x);
+	EXPECT_FLOAT_EQ(10.25f, ectest_handles::map_position(big).y);
+	EXPECT_TRUE(ectest_handles::made_with_scale(big, 3.1f));
 	remove_fire_at_tile(10, 20);
-	EXPECT_EQ(1, effects_of(EC_PLACE_CAMPFIRE));
-	EXPECT_FLOAT_EQ(2.4f, first_effect()->scale) << "the other fire stays";
+	EXPECT_EQ(1, effects_of(ec::EC_CAMPFIRE));
+	EXPECT_TRUE(ectest_handles::made_with_scale(first_effect(), 2.4f)) << "the other fire stays";
 }
 
 TEST_F(ParticlesTest, TeleporterListIsBoundedByItsLength)
@@ -349,17 +357,20 @@ TEST_F(ParticlesTest, BoundingBoxCoversTheReachOfARisingSystem)
 TEST_F(ParticlesTest, LampMeshesGetFirefliesAtTheirOffset)
 {
 	add_lamp_effects("./3dobjects/light4.q3d", 1.0f, 2.0f, 0.0f, 90.0f, 0.0f, 0.0f);
-	const ec_placed_effect *e = first_effect();
+	const ec_internal_reference *e = first_effect();
 	ASSERT_NE(nullptr, e);
-	EXPECT_FLOAT_EQ(1.75f, e->z) << "light4 is not rotated";
-	EXPECT_FLOAT_EQ(0.0075f, e->extra);
-	memset(ec_placed_effects, 0, sizeof(ec_placed_effects));
+	EXPECT_EQ(ec::EC_FIREFLY, ec_kind_of(e));
+	EXPECT_FLOAT_EQ(1.75f, ectest_handles::map_position(e).z) << "light4 is not rotated";
+	ASSERT_FALSE(e->bounds.vertices.empty());
+	for (const ec::SmoothPolygonElement &v : e->bounds.vertices)
+		EXPECT_FLOAT_EQ(0.4f, v.radius) << "light4's round outline";
+	ectest_handles::clear_all_effects();
 	add_lamp_effects("./3dobjects/light1.q3d", 1.0f, 2.0f, 0.0f, 90.0f, 0.0f, 0.0f);
 	e = first_effect();
 	ASSERT_NE(nullptr, e);
-	EXPECT_NEAR(2.0f - 2.85f, e->y, 1e-5f) << "turned 90 degrees about x";
-	EXPECT_NEAR(0.0f, e->z, 1e-5f);
-	memset(ec_placed_effects, 0, sizeof(ec_placed_effects));
+	EXPECT_NEAR(2.0f - 2.85f, ectest_handles::map_position(e).y, 1e-5f) << "turned 90 degrees about x";
+	EXPECT_NEAR(0.0f, ectest_handles::map_position(e).z, 1e-5f);
+	ectest_handles::clear_all_effects();
 	add_lamp_effects("./3dobjects/tree1.q3d", 1.0f, 2.0f, 0.0f, 0.0f, 0.0f, 0.0f);
 	EXPECT_EQ(nullptr, first_effect());
 }
