@@ -112,3 +112,5 @@ const char *clean_counter_name(const char *name)
 	clean[n] = '\0';
 	return clean;
 }
+
+void store_spell_name(int, const char *, int) {}

@@ -59,4 +59,7 @@ const char *clean_counter_name(const char *name);
 void free_quest_log();
 void free_astrology_text();
 
+// A spell's name told by the server (SPELL_CAST 6), for the counters.
+void store_spell_name(int spell_id, const char *name, int length);
+
 #endif

@@ -490,14 +490,7 @@ int use_slot(int t, uint32_t flags)
 void quickbar_file_name(const char *user, char *out, int size)
 {
 	char name[128];
-	safe_strncpy(name, user ? user : "", sizeof(name));
-	for (char *c = name; *c; c++) {
-		unsigned char b = static_cast<unsigned char>(*c);
-		if (b >= 'A' && b <= 'Z')
-			*c = static_cast<char>(b - 'A' + 'a');
-		else if (!((b >= 'a' && b <= 'z') || (b >= '0' && b <= '9') || b == '_' || b == '-'))
-			*c = '_';
-	}
+	safe_lower_file_name(user, name, sizeof(name));
 	safe_snprintf(out, static_cast<size_t>(size), "barre_inventaire_%s.dat", name);
 }
 
