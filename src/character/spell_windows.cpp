@@ -717,7 +717,9 @@ int on_clear(widget_record *, int, int, uint32_t)
 
 uint32_t add_button(int win, const char *text, int x, int bottom)
 {
-	uint32_t id = button_add_full(win, 0, cast_button, x, 0, 0, 0, 0, 1.0f, frame_r, frame_g, frame_b, text);
+	uint32_t id = button_add(win, cast_button, text, x, 0);
+	widget_set_size(win, id, 1.0f);
+	widget_set_color(win, id, frame_r, frame_g, frame_b);
 	widget_record *w = widget_find(win, id);
 	if (w)
 		widget_move(win, id, x, bottom - w->height - 4);
@@ -835,7 +837,10 @@ void swap_spell_window(int w)
 	if (old && old != next) {
 		next->solid_fill = old->solid_fill;
 		hide_window(current_spell_win);
+		// The right edges meet, but never with the left edge off the screen.
 		int x = old->x + old->width - next->width;
+		if (x < 0)
+			x = 0;
 		move_window(w, old->parent_id, old->anchor, x, old->y);
 	}
 	show_window(w);

@@ -707,6 +707,21 @@ void send_touch_to_target()
 
 // ---- active spells ----
 
+int spell_2_active = 0;
+
+namespace
+{
+
+void note_poison()
+{
+	spell_2_active = 0;
+	for (const active_spell &s : active_spells)
+		if (s.spell == 2)
+			spell_2_active = 1;
+}
+
+} // namespace
+
 namespace
 {
 
@@ -725,6 +740,7 @@ void clear_active_spells()
 		stop_slot_sound(s);
 		s = active_spell{255, 0, 0, 0};
 	}
+	note_poison();
 	UNLOCK_SOUND_LIST();
 }
 
@@ -745,6 +761,7 @@ void get_active_spell_list(const uint8_t *payload, int length)
 		}
 		s.sound = add_spell_sound(id);
 	}
+	note_poison();
 	UNLOCK_SOUND_LIST();
 }
 
@@ -759,6 +776,7 @@ void get_active_spell(uint8_t slot, uint8_t spell, uint16_t seconds)
 	s.sound = add_spell_sound(spell);
 	if (seconds > s.duration)
 		s.duration = seconds;
+	note_poison();
 	UNLOCK_SOUND_LIST();
 }
 
@@ -776,6 +794,7 @@ void remove_active_spell(uint8_t slot)
 	s.end_time = 0;
 	s.duration = 0;
 	stop_slot_sound(s);
+	note_poison();
 	UNLOCK_SOUND_LIST();
 }
 
@@ -790,13 +809,6 @@ void restart_active_spell_sounds()
 	UNLOCK_SOUND_LIST();
 }
 
-int spell_2_active()
-{
-	for (const active_spell &s : active_spells)
-		if (s.spell == 2)
-			return 1;
-	return 0;
-}
 
 float active_spell_seconds_left(const active_spell &s)
 {

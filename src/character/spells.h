@@ -165,8 +165,9 @@ void display_active_spells();
 // The seconds left shown for a slot (signed: a passed end is negative).
 float active_spell_seconds_left(const active_spell &s);
 void time_bar_colour(float f, float *r, float *g, float *b);
-// 1 when a slot holds spell 2 (poison).
-int spell_2_active();
+// Per connection: 1 while a slot holds spell 2 (poison), kept by the
+// active-spell handlers.
+extern int spell_2_active;
 void send_attack_to_target();
 void send_touch_to_target();
 // Necromancy: the creature chosen and the two options.

@@ -269,10 +269,10 @@ TEST_F(Spells, ActiveSpellsCountDownSignedAndKeepTheirRows)
 	EXPECT_EQ(5, active_spells[3].spell) << "spell 5 keeps its row";
 	EXPECT_EQ(0u, active_spells[3].duration);
 	send_frame(GET_ACTIVE_SPELL, {4, 2, 10, 0});
-	EXPECT_EQ(1, spell_2_active());
+	EXPECT_EQ(1, spell_2_active);
 	send_frame(REMOVE_ACTIVE_SPELL, {4});
 	EXPECT_EQ(255, active_spells[4].spell);
-	EXPECT_EQ(0, spell_2_active());
+	EXPECT_EQ(0, spell_2_active);
 	// Slots beyond the ten are ignored.
 	active_spell before[ACTIVE_SPELL_SLOTS];
 	memcpy(before, active_spells, sizeof(before));
