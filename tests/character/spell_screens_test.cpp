@@ -196,6 +196,7 @@ TEST_F(SpellScreens, TheQuickspellBarSendsItsSlotAndShowsThePicture)
 	login_name[0] = 0;
 	safe_strncpy(login_name, "ecran", sizeof(login_name));
 	load_quickspells();
+	free(current_spell);
 	current_spell = build_quickspell(3);
 	add_current_spell_to_quickspells();
 	init_quickspell_window();

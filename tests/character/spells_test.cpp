@@ -50,6 +50,13 @@ item carried(int uid, int image, int pos, int quantity)
 	return it;
 }
 
+// The current spell, as a cast of that spell would leave it.
+void make_current(int id)
+{
+	free(current_spell);
+	current_spell = build_quickspell(id);
+}
+
 std::string write(const std::string &name, const std::string &text)
 {
 	std::string path = std::string(get_path_config()) + "/" + name;
@@ -223,7 +230,7 @@ TEST_F(Spells, ShortCastAnswersAreDropped)
 TEST_F(Spells, AQuickspellOnAClickedCreatureAnswersTheTargetRequest)
 {
 	load_quickspells();
-	current_spell = build_quickspell(5);
+	make_current(5);
 	add_current_spell_to_quickspells();
 	select_quickspell(1);
 	clear_tcp_out();
@@ -327,7 +334,7 @@ std::string config_file(const std::string &name)
 
 void add_spell(int id)
 {
-	current_spell = build_quickspell(id);
+	make_current(id);
 	add_current_spell_to_quickspells();
 }
 
@@ -446,7 +453,7 @@ TEST_F(Spells, ShowAndCastSpellCommands)
 {
 	init_chat_history();
 	load_quickspells();
-	current_spell = build_quickspell(1);
+	make_current(1);
 	cast_spell_command("xx 27 02 01 03", 14);
 	EXPECT_EQ((std::vector<bytes>{{0x27, 2, 1, 3}}), sent());
 	show_spell_command("", 0);
