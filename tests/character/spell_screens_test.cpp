@@ -54,6 +54,21 @@ int coloured(const wintest::frame &f, int x0, int y0, int x1, int y1)
 	return n;
 }
 
+// The cast messages sent, whole frames (type, 16-bit length, payload); a
+// heartbeat sent meanwhile is left out.
+std::vector<uint8_t> casts_sent()
+{
+	std::vector<uint8_t> out;
+	for (const std::vector<uint8_t> &m : hudtest::sent_messages())
+		if (m[0] == 0x27) {
+			out.push_back(m[0]);
+			out.push_back(static_cast<uint8_t>(m.size() & 0xff));
+			out.push_back(static_cast<uint8_t>(m.size() >> 8));
+			out.insert(out.end(), m.begin() + 1, m.end());
+		}
+	return out;
+}
+
 class SpellScreens : public wintest::Gui
 {
 protected:
@@ -120,7 +135,7 @@ TEST_F(SpellScreens, SigilsPutTogetherAndCastByTheButton)
 	EXPECT_GE(cast->y + cast->height, h - 6) << "on the bottom row";
 	clear_tcp_out();
 	click_book(cast->x + cast->width / 2, cast->y + cast->height / 2);
-	EXPECT_EQ(std::vector<uint8_t>(tcp_out_data, tcp_out_data + tcp_out_length),
+	EXPECT_EQ(casts_sent(),
 		  (std::vector<uint8_t>{0x27, 4, 0, 2, 1, 3}));
 	// "Clear" empties the places.
 	const widget_record *clear = nullptr;
@@ -184,7 +199,7 @@ TEST_F(SpellScreens, ADoubleClickInTheListCastsWithin399Ms)
 		EXPECT_EQ(0, selected_spell);
 		cur_time += r.gap;
 		click_book(20 + 16, 10 + 16);
-		EXPECT_EQ(r.casts, tcp_out_length > 0) << r.gap;
+		EXPECT_EQ(r.casts, !casts_sent().empty()) << r.gap;
 	}
 	wintest::draw_all();
 	wintest::frame f = wintest::read_frame();
@@ -210,7 +225,7 @@ TEST_F(SpellScreens, TheQuickspellBarSendsItsSlotAndShowsThePicture)
 	EXPECT_GT(coloured(f, w->screen_x, slot_y, w->screen_x + w->width, slot_y + theme_quickspell_icon), 150);
 	clear_tcp_out();
 	left_click_at(w->screen_x + w->width / 2, slot_y + theme_quickspell_icon / 2);
-	EXPECT_EQ(std::vector<uint8_t>(tcp_out_data, tcp_out_data + tcp_out_length), (std::vector<uint8_t>{0x27, 4, 0, 2, 21, 5}));
+	EXPECT_EQ(casts_sent(), (std::vector<uint8_t>{0x27, 4, 0, 2, 21, 5}));
 }
 
 TEST_F(SpellScreens, TheActiveSpellsColumnCountsDownAndBlinks)
