@@ -387,12 +387,20 @@ int load_creatnecro_file(const char *path, int store)
 			memset(recipe, 0, sizeof(int) * NECRO_RECIPE_INTS);
 			recipe[0] = kept;
 		}
-		for (int part = 0; part < 3; part++)
+		// A count beyond the file's end stops at the end, not after
+		// billions of empty reads.
+		bool ended = false;
+		for (int part = 0; part < 3 && !ended; part++)
 			for (int i = 0; i < count; i++) {
-				int v = fgets(number, sizeof(number), f) ? atoi(number) : 0;
+				if (!fgets(number, sizeof(number), f)) {
+					ended = true;
+					break;
+				}
 				if (recipe && i < kept)
-					recipe[1 + part * kept + i] = v;
+					recipe[1 + part * kept + i] = atoi(number);
 			}
+		if (ended)
+			break;
 	}
 	fclose(f);
 	return k + 1;

@@ -159,6 +159,9 @@ TEST_F(Spells, CreatnecroKeepsAtMostSixIngredientsAndReadsOnAfterThem)
 	necro_creature_names = saved_names;
 	necro_creature_recipes = saved_recipes;
 	EXPECT_EQ(0, load_creatnecro_file(write("creatnecro1", "Creatures\n").c_str(), 0));
+	// A count far beyond the file's end: the record counts, the reading
+	// stops at the end.
+	EXPECT_EQ(1, load_creatnecro_file(write("creatnecro2", "Creatures\nGeant\n2000000000\n1\n").c_str(), 0));
 	EXPECT_EQ(-1, load_creatnecro_file("/nonexistent/creatnecro", 0));
 }
 
