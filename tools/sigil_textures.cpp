@@ -2,8 +2,10 @@
 // tools/make-data):
 //
 //   qv_data_textures sigils <out.png>
-//     the 256 x 256 texture "textures/sigils": 8 x 8 cells of 32 x 32
-//     pixels, cell n in row n / 8 and column n % 8 from the top left. Each
+//     the 512 x 512 texture "textures/sigils": 16 x 16 cells of 32 x 32
+//     pixels, cell n in row n / 16 and column n % 16 from the top left
+//     (sigils 0-63, spell icons, and 32 + spell id for the active spells
+//     and the buff icons). Each
 //     cell holds one sigil: a coloured disc with a darker rim and a light
 //     rune of strokes between the points of a 3 x 3 grid, chosen from the
 //     cell number, so that every cell looks different. Outside the disc
@@ -19,8 +21,8 @@
 namespace
 {
 
-const int size = 256;
-const int cells = 8;
+const int size = 512;
+const int cells = 16;
 const int cell = size / cells;
 
 struct rgba {

@@ -86,8 +86,9 @@ void draw_actor_buff_icons(int actor_id, float x, float y, float z)
 	glBegin(GL_QUADS);
 	for (int i = 0; i < n; i++) {
 		float xl = x + static_cast<int>(BUFF_ICON_SIZE * n * -0.5f + BUFF_ICON_SIZE * i);
-		float s0 = (cells[i] % 8) * 0.125f, t0 = (cells[i] / 8) * 0.125f;
-		float s1 = s0 + 0.125f, t1 = t0 + 0.125f;
+		// The sigils sheet is 16 x 16 cells.
+		float s0 = (cells[i] % 16) * 0.0625f, t0 = (cells[i] / 16) * 0.0625f;
+		float s1 = s0 + 0.0625f, t1 = t0 + 0.0625f;
 		glTexCoord2f(s0, t0);
 		glVertex3f(xl, yb + BUFF_ICON_SIZE, z);
 		glTexCoord2f(s0, t1);

@@ -433,3 +433,15 @@ char **get_lines_dialogue(const char *text, int width)
 {
 	return split_lines(text, width, true);
 }
+
+void safe_lower_file_name(const char *name, char *out, size_t size)
+{
+	safe_strncpy(out, name ? name : "", size);
+	for (char *c = out; *c; c++) {
+		unsigned char b = static_cast<unsigned char>(*c);
+		if (b >= 'A' && b <= 'Z')
+			*c = static_cast<char>(b - 'A' + 'a');
+		else if (!((b >= 'a' && b <= 'z') || (b >= '0' && b <= '9') || b == '_' || b == '-'))
+			*c = '_';
+	}
+}

@@ -61,6 +61,9 @@ float get_float_after_string(const char *key, const char *text, int text_len);
 #endif
 
 // Case and classification.
+// A user name for a file name: lower-cased, every byte outside [a-z0-9_-]
+// made "_".
+void safe_lower_file_name(const char *name, char *out, size_t size);
 char *my_tolower(char *text);
 int my_isupper(const char *text, int n);
 

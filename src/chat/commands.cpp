@@ -26,6 +26,7 @@
 #include "chat/urls.h"
 #include "character/counters.h"
 #include "character/knowledge.h"
+#include "character/spells.h"
 #include "client/main.h"
 #include "client/multiplayer.h"
 #include "client/protocol.h"
@@ -440,6 +441,16 @@ int cmd_current_song(char *, int)
 	return print_current_song();
 }
 
+int cmd_show_spell(char *text, int len)
+{
+	return show_spell_command(text, len);
+}
+
+int cmd_cast_spell(char *text, int len)
+{
+	return cast_spell_command(text, len);
+}
+
 // "keypress #K_NAME": the bound key, as if pressed in the game window.
 int cmd_keypress(char *text, int)
 {
@@ -506,6 +517,8 @@ void register_builtin_commands()
 	register_console_command("md5sum", cmd_md5sum);
 	register_console_command(reload_icons_str, request_icon_bar_rebuild);
 	register_console_command(keypress_str, cmd_keypress);
+	register_console_command(show_spell_str, cmd_show_spell);
+	register_console_command(cast_spell_str, cmd_cast_spell);
 	register_console_command("alias", cmd_alias);
 	register_console_command("unalias", cmd_unalias);
 	register_console_command("liste_alias", cmd_list_aliases);

@@ -35,6 +35,7 @@
 #include "hud/interface.h"
 #include "hud/mapwin.h"
 #include "hud/quickbar.h"
+#include "character/spells.h"
 #include "items/item_lists.h"
 #include "items/manufacture.h"
 #include "render/font.h"
@@ -716,6 +717,7 @@ int cmd_save_all(const char *, int)
 {
 	save_bin_cfg();
 	save_quickbar();
+	save_quickspells();
 	if (write_ini_on_exit)
 		write_qv_ini();
 	if (notepad_loaded)

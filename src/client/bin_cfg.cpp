@@ -220,7 +220,7 @@ const live_position live_positions[] = {
 	{&items_win, &bin_cfg::items},
 	{&manufacture_win, &bin_cfg::manufacture},
 	{&trade_win, &bin_cfg::trade},
-	{&sigil_win, &bin_cfg::magic},
+	{&current_spell_win, &bin_cfg::magic},
 	{&minimap_win, &bin_cfg::minimap},
 	{&qvconfig_win, &bin_cfg::options},
 	{&dialogue_win, &bin_cfg::dialogue},
@@ -250,6 +250,10 @@ bin_cfg current_bin_cfg()
 		cfg.quickbar = {quickbar_offset_right, quickbar_top};
 	if (const window_record *w = get_window_record(quickspell_win))
 		cfg.quickspell = {window_width - w->screen_x, w->screen_y};
+	else
+		cfg.quickspell = {quickspell_x, quickspell_y};
+	cfg.quickspell_flags = (quickspell_orientation == 2 ? 2u : 1u) | (quickspell_draggable ? 4u : 0u) |
+			       (quickspell_keep_shown ? 0u : 8u);
 	if (const window_record *w = get_window_record(items_win)) {
 		cfg.items_width = w->width;
 		cfg.items_height = w->height;
@@ -320,6 +324,11 @@ void apply_bin_cfg(const bin_cfg &cfg)
 	quickbar_offset_right = cfg.quickbar.x;
 	quickbar_top = cfg.quickbar.y;
 	quickbar_orientation = (cfg.quickbar_flags & 3) == 2 ? 2 : 1;
+	quickspell_x = cfg.quickspell.x;
+	quickspell_y = cfg.quickspell.y;
+	quickspell_orientation = (cfg.quickspell_flags & 3) == 2 ? 2 : 1;
+	quickspell_draggable = (cfg.quickspell_flags & 4) ? 1 : 0;
+	quickspell_keep_shown = (cfg.quickspell_flags & 8) ? 0 : 1;
 	tab_stats.x = cfg.tab_stats.x;
 	tab_stats.y = cfg.tab_stats.y;
 	tab_help.x = cfg.tab_help.x;

@@ -79,7 +79,7 @@ struct bin_cfg {
 	uint32_t manufacture_switches; // bits 0..3
 	int items_width, items_height;
 	bin_cfg_position quickspell;   // right-edge distance, y
-	uint32_t quickspell_flags;     // as quickbar_flags
+	uint32_t quickspell_flags;     // bits 0-1 layout, bit 2 draggable, bit 3 hidden away from the HUD
 };
 
 // Whole run: the values read at start-up (defaults when there was no

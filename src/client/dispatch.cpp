@@ -385,10 +385,11 @@ void handle_npc_info(const frame_view &f)
 void handle_spell_item_text(const frame_view &f)
 {
 	char *text = terminated(f.payload(), f.payload_length());
-	wrap_text_default_color(text, f.payload_length(), SPELL_TEXT_WIDTH, spell_text, sizeof(spell_text));
-	if (!get_show_window(sigil_win))
+	char wrapped[sizeof(spell_info_line)];
+	wrap_text_default_color(text, f.payload_length(), SPELL_TEXT_WIDTH, wrapped, sizeof(wrapped));
+	set_spell_info_from_server(wrapped, static_cast<int>(strlen(wrapped)));
+	if (!get_show_window(current_spell_win))
 		append_chat_text(CONSOLE_CHANNEL, text, f.payload_length());
-	spell_text_changed = 1;
 }
 
 void handle_partial_stats(const frame_view &f)
@@ -437,7 +438,10 @@ void handle_display_window(const frame_view &f)
 void handle_spell_cast(const frame_view &f)
 {
 	uint8_t kind = f.byte(3);
-	if ((kind == 1 || kind == 6) && !rule(f.size != 4, "SPELL_CAST", WARN_COUNT))
+	// Every sub-code but 2, 3 and 6 carries the spell id and its icon; 6
+	// the id and the name.
+	int needed = kind == 2 || kind == 3 ? 1 : kind == 6 ? 2 : 3;
+	if (!rule(f.payload_length() >= needed, "SPELL_CAST", WARN_COUNT))
 		return;
 	get_spell_cast(f.payload(), f.payload_length());
 	if (kind == 1)

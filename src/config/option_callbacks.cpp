@@ -252,7 +252,7 @@ void build_fbos()
 
 // The windows that windows_on_top lifts above the game window.
 int *const top_windows[] = {&manufacture_win, &storage_win, &book_paper_win, &book_two_page_win, &items_win,
-			    &buddy_win, &bag_win, &sigil_win, &qvconfig_win, &stats_win, &minimap_win, &trade_win};
+			    &buddy_win, &bag_win, &current_spell_win, &qvconfig_win, &stats_win, &minimap_win, &trade_win};
 
 void move_to_top_level(int id)
 {

@@ -241,7 +241,10 @@ int left_click_by_cursor(window_record *win, int mx, int my, bool sit_locked)
 		if (!selection_is_actor())
 			return consume_click();
 		mark_actor_cell(selected_id, HIGHLIGHT_TYPE_ATTACK_TARGET);
-		send_id_message(ATTACK_ACTOR, selected_id);
+		// With a quick-spell chosen for targets, the click casts it on
+		// the actor instead of attacking.
+		if (!cast_quickspell_on_actor(selected_id))
+			send_id_message(ATTACK_ACTOR, selected_id);
 		return 1;
 	case CURSOR_ENTER:
 		if (sit_locked) {
@@ -710,6 +713,7 @@ int game_display_handler(window_record *win)
 	draw_input_line_background(win);
 	add_selection(0, SELECTION_END);
 	draw_hud_bars_white();
+	display_active_spells();
 	Leave2DMode();
 	display_highlight_markers();
 	glEnable(GL_LIGHTING);

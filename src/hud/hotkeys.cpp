@@ -181,8 +181,10 @@ int table_hotkey(uint32_t key, uint32_t alt_key)
 		toggle_window_tab(&tab_info, 0);
 	else if (is(K_MINIMAP))
 		open_or_toggle_window(&minimap_win, 0);
+	else if (is(K_REPEATSPELL))
+		repeat_last_spell();
 	else if (is(K_SIGILS))
-		open_or_toggle_window(&sigil_win, -1);
+		open_or_toggle_window(&current_spell_win, -1);
 	else if (alt_key == K_MANUFACTURE)
 		open_or_toggle_window(&manufacture_win, -1);
 	else if (is(K_ITEMS))
@@ -396,7 +398,7 @@ int handle_root_hotkeys(uint32_t key, uint32_t unicode)
 		paste_into_input_line();
 		return 1;
 	}
-	if (quick_item_key_pressed(key))
+	if (quick_item_key_pressed(key) || quickspell_key_pressed(key))
 		return 1;
 	return table_hotkey(key, character_key(key, unicode));
 }
@@ -519,7 +521,7 @@ struct hideable_window {
 // The windows the hide-all key hides and restores, by bit.
 const hideable_window hideable_windows[] = {
 	{&items_win, HIDDEN_INVENTORY}, {&buddy_win, HIDDEN_BUDDY},     {&manufacture_win, HIDDEN_MANUFACTURE},
-	{&qvconfig_win, HIDDEN_OPTIONS}, {&sigil_win, HIDDEN_MAGIC},    {&tab_stats.window_id, HIDDEN_STATS},
+	{&qvconfig_win, HIDDEN_OPTIONS}, {&current_spell_win, HIDDEN_MAGIC},    {&tab_stats.window_id, HIDDEN_STATS},
 	{&tab_help.window_id, HIDDEN_HELP}, {&minimap_win, HIDDEN_MINIMAP}, {&tab_info.window_id, HIDDEN_NOTEPAD},
 	{&storage_win, HIDDEN_STORAGE},
 };

@@ -110,6 +110,7 @@ void setup_hud_for_mode(int mode)
 	setup_icon_bar(MAIN_ICONS);
 	init_stats_bar();
 	init_quickbar_window();
+	init_quickspell_window();
 	if (minimap_win < 0 && minimap_lancement)
 		open_minimap_window();
 	hud_mode = mode;
@@ -368,7 +369,7 @@ struct hud_window_name {
 // The windows the HUD opens by name; the others come with their owners.
 const hud_window_name hud_windows[] = {
 	{"invent", &items_win},
-	{"spell", &sigil_win},
+	{"spell", &current_spell_win},
 	{"manu", &manufacture_win},
 	{"quest", &questlog_win},
 	{"map", &map_root_win},
@@ -445,6 +446,8 @@ void open_by_owner(int *window_id)
 		display_trade_window();
 	else if (window_id == &manufacture_win)
 		display_manufacture_window();
+	else if (window_id == &current_spell_win)
+		open_spell_windows();
 }
 
 } // namespace
@@ -458,7 +461,7 @@ void open_or_toggle_window(int *window_id, int flag)
 		toggle_root_view(*window_id);
 		return;
 	}
-	if ((window_id == &sigil_win || window_id == &manufacture_win) && trade_win >= 0 && get_show_window(trade_win)) {
+	if ((window_id == &current_spell_win || window_id == &manufacture_win) && trade_win >= 0 && get_show_window(trade_win)) {
 		append_chat_text_colored(7, 3, misc_trade_str, -1);
 		return;
 	}

@@ -10,6 +10,7 @@
 #include "base/asc.h"
 #include "base/misc.h"
 #include "character/knowledge.h"
+#include "character/spells.h"
 #include "character/stats.h"
 #include "chat/console.h"
 #include "chat/server_text.h"
@@ -215,6 +216,8 @@ void lay_out_skill_list(int above)
 {
 	int rows = SKILL_TABLE_SIZE;
 	int bottom = get_quickbar_bottom();
+	if (get_quickspells_bottom() > bottom)
+		bottom = get_quickspells_bottom();
 	int screen_top = window_height - misc_window_height();
 	while (rows > 0 && screen_top + above - rows * ROW_HEIGHT < bottom)
 		rows--;

@@ -487,24 +487,10 @@ int use_slot(int t, uint32_t flags)
 
 } // namespace
 
-void safe_login_name(const char *user, char *out, int size)
-{
-	if (size <= 0)
-		return;
-	safe_strncpy(out, user ? user : "", static_cast<size_t>(size));
-	for (char *c = out; *c; c++) {
-		unsigned char b = static_cast<unsigned char>(*c);
-		if (b >= 'A' && b <= 'Z')
-			*c = static_cast<char>(b - 'A' + 'a');
-		else if (!((b >= 'a' && b <= 'z') || (b >= '0' && b <= '9') || b == '_' || b == '-'))
-			*c = '_';
-	}
-}
-
 void user_file_name(const char *format, const char *user, char *out, int size)
 {
 	char name[128];
-	safe_login_name(user, name, sizeof(name));
+	safe_lower_file_name(user, name, sizeof(name));
 	safe_snprintf(out, static_cast<size_t>(size), format, name);
 }
 

@@ -65,9 +65,6 @@ int quickbar_menu_handler(struct window_record *win, int widget_id, int mx, int 
 void user_file_name(const char *format, const char *user, char *out, int size);
 // The file name for this user name ("barre_inventaire_%s.dat", made safe).
 void quickbar_file_name(const char *user, char *out, int size);
-// The login name as the per-character files carry it: lower-cased, every
-// byte outside [a-z0-9_-] made "_" (at most size - 1 bytes).
-void safe_login_name(const char *user, char *out, int size);
 // Login: reads the slots; a missing or short file gives an empty bar and an
 // error line.
 void load_quickbar();

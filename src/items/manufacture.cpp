@@ -395,7 +395,7 @@ void load_recipe_names()
 			sent.quantity = 0;
 	}
 	char owner[64];
-	safe_login_name(username_str, owner, sizeof(owner));
+	safe_lower_file_name(username_str, owner, sizeof(owner));
 	if (recipes_loaded && strcmp(owner, recipes_owner) != 0) {
 		save_recipes_of(recipes_owner);
 		free_names();

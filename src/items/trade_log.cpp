@@ -121,7 +121,7 @@ void write_trade_log()
 void trade_log_file_name(const char *login, char *out, int size)
 {
 	char safe[64];
-	safe_login_name(login, safe, sizeof(safe));
+	safe_lower_file_name(login, safe, sizeof(safe));
 	safe_snprintf(out, static_cast<size_t>(size), "trade_%s.log", safe);
 }
 

@@ -1144,3 +1144,75 @@ TEST_F(DemoSession, ATradeIsLoggedAndAMixBecomesANamedRecipe)
 	EXPECT_EQ(names.rfind("Potion de soin\n", 0), 0u) << names;
 	EXPECT_EQ(qvtest::read_file(profile_file("recipes_testeur.dat")).size(), 5760u);
 }
+
+namespace
+{
+
+// The spell book as a player uses it: ctrl+s opens the sigils window,
+// clicks on two sigils and on "Cast" send the cast, the server's answer
+// names the spell (asked by its id), a click on its picture puts it on the
+// quick-spell bar and alt+1 casts it from there; the bar file is written.
+TEST_F(DemoSession, TheSpellBookCastsAndFillsTheQuickspellBar)
+{
+	qvtest::PrivateDisplay display;
+	ASSERT_FALSE(display.name().empty()) << "Xvfb did not start";
+	std::vector<std::string> steps = quick_login();
+	// Sigils 1 and 3 known.
+	steps.push_back(R"({"send": {"type": 42, "payload": "0a 00 00 00 00 00 00 00"}})");
+	steps.push_back(R"({"mark": "in_game"})");
+	steps.push_back(R"({"expect": "27 04 00 02 01 03", "timeout_ms": 120000, "skip_others": true})");
+	steps.push_back(R"({"send": {"type": 70, "payload": "01 01 40"}})");
+	steps.push_back(R"({"expect": "30 02 00 01", "timeout_ms": 120000, "skip_others": true})");
+	steps.push_back(R"({"send": {"type": 70, "payload": "06 01", "text": "Soin"}})");
+	steps.push_back(R"({"mark": "cast"})");
+	steps.push_back(R"({"expect": "27 04 00 02 01 03", "timeout_ms": 120000, "skip_others": true})");
+	steps.push_back(R"({"mark": "quick"})");
+	steps.push_back(R"({"expect_closed": true, "timeout_ms": 120000, "skip_others": true})");
+
+	qvtest::ScriptedServer server(steps, 60);
+	ASSERT_NE(0, server.port());
+	write_server_list(server.port(), "Scripted demo server");
+	pid_t client = start_on(display.name());
+	const std::string &x = display.name();
+
+	ASSERT_TRUE(server.wait_for_mark("opening", stage_timeout_s)) << server.finish(1) << client_report();
+	type_login(x);
+	ASSERT_TRUE(server.wait_for_mark("in_game", stage_timeout_s)) << server.finish(1) << client_report();
+	settle(4000);
+	const std::string game = screenshot(x, "spell_book_game");
+	xdotool(x, "mousemove 600 500 key ctrl+s");
+	settle();
+	const std::string opened = screenshot(x, "spell_book_opened");
+	// The sigils window's body from (10, 20): its grid of 12 x 3 cells.
+	const int left = 10, top = 20;
+	EXPECT_GT(changed_pixels(game, opened, left, top, left + 396, top + 99), 3000) << "no sigils window";
+	xdotool(x, "mousemove " + std::to_string(left + 50) + " " + std::to_string(top + 16) + " click 1");
+	settle(500);
+	xdotool(x, "mousemove " + std::to_string(left + 116) + " " + std::to_string(top + 16) + " click 1");
+	settle(500);
+	const std::string chosen = screenshot(x, "spell_book_sigils_chosen");
+	EXPECT_GT(changed_pixels(opened, chosen, left + 5, top + 161, left + 71, top + 193), 300)
+		<< "the two sigils in the row below";
+	// "Cast", the first button of the bottom row.
+	xdotool(x, "mousemove " + std::to_string(left + 258) + " " + std::to_string(top + 186) + " click 1");
+	ASSERT_TRUE(server.wait_for_mark("cast", stage_timeout_s)) << server.finish(1) << client_report();
+	settle();
+	const std::string cast = screenshot(x, "spell_book_cast");
+	// The spell's picture at (350, 112), then onto the bar.
+	EXPECT_GT(changed_pixels(chosen, cast, left + 350, top + 112, left + 382, top + 144), 200);
+	xdotool(x, "mousemove " + std::to_string(left + 366) + " " + std::to_string(top + 128) + " click 1");
+	settle(1500);
+	screenshot(x, "spell_book_quickspell");
+	xdotool(x, "mousemove 600 500 key alt+1");
+	ASSERT_TRUE(server.wait_for_mark("quick", stage_timeout_s)) << server.finish(1) << client_report();
+	std::string bar = qvtest::read_file(profile_file("spells_testeur.dat"));
+	ASSERT_EQ(93u, bar.size());
+	EXPECT_EQ(2, bar[0]);
+	EXPECT_EQ("Soin", std::string(bar.c_str() + 1));
+	xdotool(x, "type '#quit'");
+	xdotool(x, "key Return");
+	EXPECT_EQ("scenario passed", server.finish(stage_timeout_s));
+	EXPECT_EQ(0, wait_for(client, stage_timeout_s)) << child_stderr();
+}
+
+} // namespace

@@ -282,11 +282,17 @@ TEST_F(OptionCallbacks, QuickBarsThatExistAreResized)
 {
 	quickbar_win = create_window("Quickbar", -1, 0, 0, 0, 30, 180, 0);
 	quickspell_win = create_window("Quickspell", -1, 0, 0, 0, 30, 180, 0);
+	// Bar 1 holds five spells: three of them are shown.
+	quickspell records[5] = {};
+	for (int i = 0; i < 5; i++)
+		quickspell_bars[0][i] = &records[i];
 	change_quickitems_size(&quickitems_size, 40);
 	change_quickspells_size(&quickspells_size, 3);
 	// 36 slots of 31 pixels, a 3-pixel gap after every 4 but the last, a 1-pixel margin.
 	EXPECT_EQ(31 * 36 + 3 * 8 + 1, get_window_record(quickbar_win)->height);
-	EXPECT_EQ(3 * QUICKSPELL_SLOT_SIZE, get_window_record(quickspell_win)->height);
+	EXPECT_EQ(3 * (QUICKSPELL_SLOT_SIZE + 1) + 1, get_window_record(quickspell_win)->height);
+	for (int i = 0; i < 5; i++)
+		quickspell_bars[0][i] = nullptr;
 	destroy_window(quickbar_win);
 	destroy_window(quickspell_win);
 	quickbar_win = quickspell_win = -1;

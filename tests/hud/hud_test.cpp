@@ -36,7 +36,7 @@ protected:
 	void TearDown() override
 	{
 		tab_stats.window_id = -1;
-		quit_window_id = console_root_win = trade_win = sigil_win = game_window_id = -1;
+		quit_window_id = console_root_win = trade_win = current_spell_win = game_window_id = -1;
 		Gui::TearDown();
 	}
 };
@@ -98,16 +98,16 @@ TEST_F(Hud, TheConsoleReplacesTheGameWindowAndBack)
 TEST_F(Hud, TheMagicWindowIsRefusedDuringATrade)
 {
 	trade_win = create_window("Trade", -1, 0, 10, 10, 100, 100, 0);
-	sigil_win = create_window("Magie", -1, 0, 10, 10, 100, 100, 0);
+	current_spell_win = create_window("Magie", -1, 0, 10, 10, 100, 100, 0);
 	show_window(trade_win);
-	hide_window(sigil_win);
-	open_or_toggle_window(&sigil_win, -1);
-	EXPECT_EQ(0, get_show_window(sigil_win));
+	hide_window(current_spell_win);
+	open_or_toggle_window(&current_spell_win, -1);
+	EXPECT_EQ(0, get_show_window(current_spell_win));
 	ASSERT_GE(chat_history_last, 0);
 	EXPECT_STREQ("You can't open this window while on trade.", chat_history[chat_history_last].text + 1);
 	hide_window(trade_win);
-	open_or_toggle_window(&sigil_win, -1);
-	EXPECT_EQ(1, get_show_window(sigil_win));
+	open_or_toggle_window(&current_spell_win, -1);
+	EXPECT_EQ(1, get_show_window(current_spell_win));
 }
 
 // The gear icon and Ctrl-O in the game: the first opening builds the
