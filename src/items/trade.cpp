@@ -351,7 +351,7 @@ void get_your_trade_objects(const uint8_t *payload, int length)
 	get_your_items(payload, length);
 	trade_you_accepted = trade_other_accepted = 0;
 	hide_window(manufacture_win);
-	hide_window(sigil_win);
+	hide_window(current_spell_win);
 	display_inventory_window();
 	open_or_toggle_window(&trade_win, 0);
 }
