@@ -200,9 +200,10 @@ TEST_F(Spells, ASpellWithAnUnknownSigilIsSelectedButNeverSent)
 
 TEST_F(Spells, TheServersAnswersThroughTheDispatcher)
 {
-	// Sub-code 1 for a spell the bar does not name asks its name.
+	// Sub-code 1 for a spell the bar does not name asks its name; the
+	// counters, which keep names of their own, ask it too.
 	send_frame(SPELL_CAST, {1, 9, 12});
-	EXPECT_EQ((std::vector<bytes>{{0x30, 9}}), sent());
+	EXPECT_EQ((std::vector<bytes>{{0x30, 9}, {0x30, 9}}), sent());
 	EXPECT_EQ(1, spell_target_mode);
 	EXPECT_EQ(9, static_cast<uint8_t>(current_spell->spell_id));
 	send_frame(SPELL_CAST, {6, 9, 'F', 'e', 'u'});
