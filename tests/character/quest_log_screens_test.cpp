@@ -45,8 +45,14 @@ protected:
 	{
 		wintest::Gui::SetUp();
 		tab_stats.window_id = -1;
-		safe_strncpy(login_name, "Ecran", sizeof(login_name));
-		remove((std::string(datadir) + "ecran_quest.log").c_str());
+		// A name of the test's own: ctest runs this file's tests side by
+		// side, and each writes its quest log file in the shared folder.
+		const std::string name = std::string("Ecran") +
+			::testing::UnitTest::GetInstance()->current_test_info()->name();
+		safe_strncpy(login_name, name.c_str(), sizeof(login_name));
+		char file[256];
+		quest_log_file_name(login_name, file, sizeof(file));
+		remove((std::string(datadir) + file).c_str());
 		load_quest_log();
 		add_quest_entry("\x8b[Le loup gris/]Merci pour le loup, voici ta r\xe9" "compense.", 0);
 		for (int i = 0; i < 6; i++)
@@ -81,6 +87,7 @@ TEST_F(QuestLogScreen, TitlesTextsAndAClickOnAnotherTitle)
 	wintest::draw_all(0.0f);
 	wintest::frame f = wintest::read_frame();
 	EXPECT_NE("", wintest::save_screen(f, "quest_log_tab"));
+	ASSERT_GE(selected_quest, 0);
 	EXPECT_EQ("[La pomme d'or]", quest_records()[static_cast<size_t>(selected_quest)].title);
 	// The chosen title (row 0) orange, texts below the line at 85.
 	EXPECT_GT(count_colour(f, x, y + 2, x + win->width - 20, y + 17, 255, 128, 51), 20);
@@ -100,6 +107,7 @@ TEST_F(QuestLogScreen, TitlesTextsAndAClickOnAnotherTitle)
 			row = r;
 	ASSERT_GE(row, 0);
 	left_click_at(x + win->width / 2, y + 2 + 16 * row + 8);
+	ASSERT_GE(selected_quest, 0);
 	EXPECT_EQ("[Le loup gris]", quest_records()[static_cast<size_t>(selected_quest)].title);
 }
 
