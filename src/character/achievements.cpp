@@ -587,7 +587,7 @@ void AchievementsWindow::draw_controls(int width, int height)
 	} controls[] = {{system.prev, x_p, over_prev, first_shown > 0},
 			{system.next, x_n, over_next, more_pages},
 			{system.close, x_c, over_close, true}};
-	glDisable(GL_TEXTURE_2D);
+	glEnable(GL_TEXTURE_2D); // the fonts are textures
 	for (const control &c : controls) {
 		if (c.over)
 			glColor3f(1.0f, 0.5f, 0.0f);
@@ -715,7 +715,7 @@ int display_achievement_tooltip_of(AchievementsWindow *record, int width, int he
 		width = tip ? tip->width : tip_width;
 	}
 	std::string title = achievement ? achievement->get_title() : "Undefined " + std::to_string(k);
-	glDisable(GL_TEXTURE_2D);
+	glEnable(GL_TEXTURE_2D); // the fonts are textures
 	glColor3f(0.77f, 0.57f, 0.39f);
 	draw_string_small((width - small_char_width * static_cast<int>(title.size())) / 2 + gx_adjust,
 			  system.border + gy_adjust, reinterpret_cast<const unsigned char *>(title.c_str()), 1);
