@@ -6,10 +6,14 @@
 #include <gtest/gtest.h>
 
 #include <GL/gl.h>
+#include <cstdlib>
 #include <memory>
+#include <unistd.h>
 
 #include "character/achievements.h"
+#include "client/events.h"
 #include "config/keys.h"
+#include "config/translate.h"
 #include "gui/qvwindows.h"
 #include "gui/window_fixture.h"
 #include "io/qvpathwrapper.h"
@@ -213,6 +217,50 @@ TEST_F(AchievementsScreen, CtrlClickOnCloseHidesEveryWindow)
 	frame_after();
 	EXPECT_FALSE(window->is_shown());
 	EXPECT_FALSE(other->is_shown());
+}
+
+// The entry points with the one instance, as a caller would use them in
+// the client (data folder as the working folder, French): the demo's
+// definitions and its texture of sigil cells.
+TEST(AchievementsDemo, TheDemoFileThroughTheEntryPoints)
+{
+	wintest::start_program();
+	wintest::clear_windows();
+	ASSERT_EQ(0, chdir(QV_DATA_DIR));
+	safe_strncpy(lang, "fr", sizeof(lang));
+	achievements_requested(200, 120, 0);
+	const uint32_t bits[1] = {0xf};
+	achievements_data(bits, 1);
+	achievements_receive("Aude la brave", 13);
+	AchievementsSystem &system = AchievementsSystem::get_instance();
+	EXPECT_EQ("[fermer]", system.close);
+	ASSERT_EQ(1u, system.get_windows().size());
+	AchievementsWindow *window = system.get_windows().front();
+	EXPECT_EQ((std::vector<int>{0, 1, 2, 3}), window->get_ids());
+	ASSERT_NE(nullptr, system.get_achievement(3));
+	EXPECT_EQ("R\xe9" "colter cent pommes.", system.get_achievement(3)->get_text());
+	window_record *win = get_window_record(window->get_main_window());
+	ASSERT_NE(nullptr, win);
+	EXPECT_EQ(200, win->x);
+	mouse_x = win->screen_x + 2 + 32 + 16;
+	mouse_y = win->screen_y + 18;
+	mouseover_window(window->get_main_window(), mouse_x, mouse_y);
+	wintest::draw_all(0.0f);
+	wintest::draw_all(0.0f);
+	wintest::frame f = wintest::read_frame();
+	EXPECT_NE("", wintest::save_screen(f, "achievements_demo"));
+	EXPECT_EQ(1, window->get_hovered());
+	// Four sigil cells: coloured pixels in each.
+	for (int c = 0; c < 4; c++) {
+		int coloured = 0;
+		for (int yy = win->screen_y + 2; yy < win->screen_y + 34; yy++)
+			for (int xx = win->screen_x + 2 + 32 * c; xx < win->screen_x + 34 + 32 * c; xx++) {
+				const unsigned char *p = f.at(xx, yy);
+				coloured += std::abs(p[0] - p[1]) + std::abs(p[1] - p[2]) > 60;
+			}
+		EXPECT_GT(coloured, 100) << "cell " << c;
+	}
+	wintest::clear_windows();
 }
 
 } // namespace
