@@ -183,7 +183,7 @@ AchievementsSystem::AchievementsSystem(const std::string &path, const std::strin
 	  xml_fail("Failed to load achievement data"), texture_fail("Failed to load achievement texture"),
 	  close_help("Close or +ctrl close all"), no_next_help("No more pages"), no_prev_help("No previous page"),
 	  next_help("Next page"), prev_help("Previous page"), longest_title(0), most_tooltip_lines(2),
-	  window_limit(15), request_x(100), request_y(50), creator_thread(SDL_ThreadID()), creator_known(true)
+	  window_limit(15), request_x(100), request_y(50), creator_thread(SDL_ThreadID())
 {
 	read_file(path, fallback_path);
 }

@@ -149,7 +149,6 @@ private:
 	std::vector<uint32_t> bits;
 	std::vector<int> textures;
 	uint32_t creator_thread;
-	bool creator_known;
 
 	friend AchievementsSystem &checked_instance(const char *caller);
 	void read_file(const std::string &path, const std::string &fallback_path);
