@@ -202,6 +202,23 @@ TEST_F(AchievementsScreen, PagesFollowTheControls)
 	EXPECT_GT(count_colour(last, x + 2, y + 64, x + 26, y + 83, 255, 255, 255, 30), 4);
 }
 
+TEST_F(AchievementsScreen, APartCoveredByAHigherWindowRecordsNoPointer)
+{
+	// A window over the first two columns of the page.
+	int cover = create_window("cover", -1, 0, x, y, 64, 40, QVW_FILL_BACKGROUND);
+	ASSERT_GE(cover, 0);
+	show_window(cover);
+	raise_window(cover, 0, 0);
+	hover(18, 18);
+	frame_after();
+	EXPECT_EQ(-1, window->get_hovered());
+	EXPECT_EQ(-1, window->get_tooltip_window());
+	hover(114, 18); // column 3, not covered: id 3
+	frame_after();
+	EXPECT_EQ(3, window->get_hovered());
+	destroy_window(cover);
+}
+
 TEST_F(AchievementsScreen, CtrlClickOnCloseHidesEveryWindow)
 {
 	uint32_t bits = 3;
