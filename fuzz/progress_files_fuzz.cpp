@@ -1,12 +1,14 @@
 // The player's progress files read back: the counters file (loaded,
 // written again and read once more), the chat log the break and event
 // counters are rebuilt from, and the quest log (read at a login, then the
-// same bytes as a quest text from the server). The first byte chooses which
-// file the rest becomes.
+// same bytes as a quest text from the server), and the achievements
+// definitions (read, then every text wrapped and a request opened). The
+// first byte chooses which file the rest becomes.
 #include <cstdint>
 #include <cstdio>
 #include <string>
 
+#include "character/achievements.h"
 #include "character/counters.h"
 #include "character/quest_log.h"
 #include "chat/chat_history.h"
@@ -35,11 +37,23 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 	(void)made;
 	if (size < 1)
 		return 0;
-	const uint8_t choice = data[0] % 3;
+	const uint8_t choice = data[0] % 5;
 	data++;
 	size--;
 	safe_strncpy(login_name, "Fuzz", sizeof(login_name));
 	cleanup_counters();
+	if (choice == 4) {
+		put_config_file("achievements.xml", data, size);
+		std::string path = std::string(get_path_config()) + "achievements.xml";
+		AchievementsSystem system(path, path);
+		for (size_t id = 0; id < system.achievement_slots(); id++)
+			if (Achievement *achievement = system.find_achievement(static_cast<int>(id)))
+				achievement->prepare(system.tooltip_width(), system.border);
+		const uint32_t bits[2] = {0x5u, 0x80000001u};
+		system.set_bits(bits, 2);
+		system.new_data("Fuzz", 4);
+		return 0;
+	}
 	if (choice == 0) {
 		put_config_file("counters_fuzz.dat", data, size);
 		load_counters();

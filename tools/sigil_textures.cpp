@@ -11,6 +11,11 @@
 //     cell number, so that every cell looks different. Outside the disc
 //     the texture is transparent (the icons are drawn alpha-tested).
 //
+//   qv_data_textures achievements <out.png>
+//     the 256 x 256 texture "textures/achievements": the top left quarter
+//     of the sigils texture, 8 x 8 cells of 32 x 32 pixels (the
+//     achievements' image ids 0-63).
+//
 // Plain arithmetic, no randomness: the same bytes on every run.
 #include <cmath>
 #include <cstdint>
@@ -110,4 +115,17 @@ int make_sigils_texture(const char *out_path)
 	for (int n = 0; n < cells * cells; n++)
 		draw_sigil(pixels, n);
 	return qvtools::write_rgba_png(out_path, size, size, pixels.data()) ? 0 : 1;
+}
+
+int make_achievements_texture(const char *out_path)
+{
+	std::vector<rgba> pixels(size * size, rgba{0, 0, 0, 0});
+	for (int n = 0; n < cells * cells; n++)
+		draw_sigil(pixels, n);
+	const int half = size / 2;
+	std::vector<rgba> quarter(half * half);
+	for (int y = 0; y < half; y++)
+		for (int x = 0; x < half; x++)
+			quarter[y * half + x] = pixels[y * size + x];
+	return qvtools::write_rgba_png(out_path, half, half, quarter.data()) ? 0 : 1;
 }
