@@ -15,6 +15,7 @@
 #include "gui/qvwindows.h"
 #include "gui/widgets.h"
 #include "gui/window_fixture.h"
+#include "items/items.h"
 #include "support/main_log.h"
 
 namespace
@@ -265,6 +266,22 @@ TEST_F(Astrology, TheTitleMenuBindsAlwaysPrintToItsLastLine)
 	wintest::draw_all();
 	left_click_at(lx, ly);
 	EXPECT_EQ(1, astro_always_print);
+}
+
+TEST_F(Astrology, TheTitleMenusFirstLineHidesAndRestoresTheGameWindows)
+{
+	ASSERT_EQ(1, parse_astrology_text(predictor_text));
+	window_record *win = get_window_record(astro_win);
+	ASSERT_NE(nullptr, win);
+	items_win = create_window("Inventaire", -1, 0, 400, 300, 100, 100, QVW_VISIBLE_AT_START);
+	ASSERT_GE(items_win, 0);
+	ASSERT_EQ(1, get_show_window(items_win));
+	EXPECT_EQ(1, astrology_menu_handler(win, -1, 0, 0, 0));
+	EXPECT_EQ(0, get_show_window(items_win));
+	EXPECT_EQ(1, astrology_menu_handler(win, -1, 0, 0, 0));
+	EXPECT_EQ(1, get_show_window(items_win));
+	destroy_window(items_win);
+	items_win = -1;
 }
 
 // Pixels of the bar colours in a row's box (x0..x1 inclusive, body coordinates).
