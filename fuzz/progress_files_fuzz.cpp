@@ -1,14 +1,16 @@
 // The player's progress files read back: the counters file (loaded,
 // written again and read once more), the chat log the break and event
 // counters are rebuilt from, and the quest log (read at a login, then the
-// same bytes as a quest text from the server), and the achievements
-// definitions (read, then every text wrapped and a request opened). The
-// first byte chooses which file the rest becomes.
+// same bytes as a quest text from the server), a server text handed to
+// the astrology window, and the achievements definitions (read, then every
+// text wrapped and a request opened). The first byte chooses which file the
+// rest becomes.
 #include <cstdint>
 #include <cstdio>
 #include <string>
 
 #include "character/achievements.h"
+#include "character/astrology.h"
 #include "character/counters.h"
 #include "character/quest_log.h"
 #include "chat/chat_history.h"
@@ -75,6 +77,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 		std::string text(reinterpret_cast<const char *>(data), size);
 		add_quest_entry(text.c_str(), static_cast<int>(size));
 		free_quest_log();
+	} else if (choice == 3) {
+		std::string text(reinterpret_cast<const char *>(data), size);
+		if (parse_astrology_text(text.c_str()))
+			astrology_menu_handler(nullptr, -1, 0, 0, 4);
 	} else {
 		load_counters();
 		put_config_file(counters_chat_log_name, data, size);
