@@ -23,14 +23,7 @@ namespace
 {
 
 // Pixels of about that colour in the screen rectangle.
-int count_colour(const wintest::frame &f, int x0, int y0, int x1, int y1, int r, int g, int b, int tolerance = 40)
-{
-	int n = 0;
-	for (int y = y0; y < y1 && y < wintest::screen_height; y++)
-		for (int x = x0; x < x1 && x < wintest::screen_width; x++)
-			n += f.is(x, y, r, g, b, tolerance);
-	return n;
-}
+using wintest::count_colour;
 
 void fill_stats()
 {

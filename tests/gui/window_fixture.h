@@ -121,6 +121,17 @@ struct frame {
 	}
 };
 
+// The pixels of the rectangle [x0, x1) x [y0, y1), cut at the screen's
+// edge, within tolerance of the colour.
+inline int count_colour(const frame &f, int x0, int y0, int x1, int y1, int r, int g, int b, int tolerance = 40)
+{
+	int n = 0;
+	for (int y = y0; y < y1 && y < screen_height; y++)
+		for (int x = x0; x < x1 && x < screen_width; x++)
+			n += f.is(x, y, r, g, b, tolerance);
+	return n;
+}
+
 inline frame read_frame()
 {
 	glFinish();
