@@ -48,6 +48,10 @@ void draw_eye_candy_obj_info()
 {
 }
 
+void draw_bounds_on_minimap()
+{
+}
+
 void show_eye_candy_window()
 {
 }

@@ -28,6 +28,9 @@ void eye_candy_adjust_z(float step);
 void change_eye_candy_effect();
 void draw_eye_candy_selectors();
 void draw_eye_candy_obj_info();
+// Draws the placed effects' outlines on the minimap (the minimap calls it
+// last, over its own drawing).
+void draw_bounds_on_minimap();
 // Shows the effect dialog.
 void show_eye_candy_window();
 
