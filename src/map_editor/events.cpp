@@ -824,6 +824,18 @@ void zoomout()
 	window_resize();
 }
 
+void forget_queued_events()
+{
+	SDL_Event event;
+	while (SDL_PollEvent(&event)) {
+	}
+	const Uint8 buttons = SDL_GetMouseState(nullptr, nullptr);
+	left_held = buttons & SDL_BUTTON(SDL_BUTTON_LEFT);
+	right_held = buttons & SDL_BUTTON(SDL_BUTTON_RIGHT);
+	middle_held = buttons & SDL_BUTTON(SDL_BUTTON_MIDDLE);
+	left_click = 2;
+}
+
 void forget_undo()
 {
 	free(undo_object);

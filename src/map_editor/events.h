@@ -46,6 +46,11 @@ extern uint8_t undo_tile_value;
 
 // Always 0.
 int HandleEvent(SDL_Event *event);
+// After a dialog: drops the events queued while it ran, takes the buttons
+// as they are held now (the releases went with the queue) and sets
+// left_click to 2, so that the click that opened the dialog is not taken
+// as a new press.
+void forget_queued_events();
 // Brings the last deletion back (a new slot); a second call does nothing.
 void undo();
 // Drops the held copy (a new map, the end).

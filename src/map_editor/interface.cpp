@@ -103,16 +103,6 @@ float radians(float degrees)
 	return degrees * PI_APPROX / 180.0f;
 }
 
-// The events queued while a dialog ran are dropped, and the click that
-// opened it is not taken as a new press.
-void forget_queued_events()
-{
-	SDL_Event event;
-	while (SDL_PollEvent(&event)) {
-	}
-	left_click = 2;
-}
-
 void new_object_by_mode()
 {
 	switch (cur_mode) {

@@ -689,6 +689,28 @@ TEST_F(EditorEditing, CarriedThingsFollowTheMouseAndDropOnTheNextClick)
 	EXPECT_EQ(-1, selected_2d_object);
 }
 
+// A press opens a dialog; its release is queued while the dialog runs and
+// dropped with the queue after it. The next click is a press again: it
+// drops a carried object, or deletes with the delete tool.
+TEST_F(EditorEditing, AfterADialogTheNextClickIsAPressAgain)
+{
+	ASSERT_EQ(0, add_q3d("./3dobjects/box.q3d", look_x, look_y, 0.0f, 0, 0, 0, 0, 0, 1, 1, 1));
+	cur_mode = MODE_3D, cur_tool = TOOL_KILL;
+	move_to(40, 440);
+	SDL_Event down = button_event(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT);
+	HandleEvent(&down);
+	SDL_Event up = button_event(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT);
+	ASSERT_EQ(0, SDL_PushEvent(&up));
+	forget_queued_events();
+	SDL_Event left;
+	EXPECT_EQ(0, SDL_PollEvent(&left));
+	EXPECT_EQ(2, left_click);
+	move_to(centre_x, centre_y);
+	EXPECT_EQ(0, left_click);
+	press();
+	EXPECT_EQ(OBJ_3D_DELETED, objects_list[0]->blended);
+}
+
 TEST_F(EditorEditing, TilesPaintWhileHeldAndNotOutsideTheMapOrOnAWindow)
 {
 	cur_mode = MODE_TILE, cur_tool = TOOL_SELECT;
