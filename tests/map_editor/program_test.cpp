@@ -10,9 +10,12 @@
 // step. Mouse and keys are X events (xdotool), as a map maker gives them.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <csignal>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <thread>
@@ -97,9 +100,20 @@ protected:
 	// that LeakSanitizer reports at their exit: those runs go without leak
 	// detection (a suppression naming libglib would hide our own missing
 	// g_free as well).
-	static std::vector<std::string> chooser_environment()
+	//
+	// GTK keeps the chooser's settings (the location field shown or not)
+	// and the recent files under the user's folders: these editors get
+	// folders of the test's own, so that no run changes what the next one
+	// sees, and the location field is shown from the start.
+	std::vector<std::string> chooser_environment()
 	{
-		return {"ASAN_OPTIONS=detect_leaks=0:abort_on_error=0:strict_string_checks=1:intercept_tls_get_addr=0"};
+		const std::string gtk_home = home_.file("gtk");
+		qvtest::make_dirs(gtk_home + "/config/gtk-2.0");
+		qvtest::make_dirs(gtk_home + "/data");
+		qvtest::write_file(gtk_home + "/config/gtk-2.0/gtkfilechooser.ini",
+			"[Filechooser Settings]\nLocationMode=filename-entry\nShowHidden=false\n");
+		return {"ASAN_OPTIONS=detect_leaks=0:abort_on_error=0:strict_string_checks=1:intercept_tls_get_addr=0",
+			"HOME=" + gtk_home, "XDG_CONFIG_HOME=" + gtk_home + "/config", "XDG_DATA_HOME=" + gtk_home + "/data"};
 	}
 
 	// The save-before-quit window's buttons, at (200, 200) of the window.
@@ -118,6 +132,233 @@ protected:
 				return code;
 		}
 		return wait_for(pid, 10);
+	}
+
+	// The first of this editor's shown windows with that title, "" when
+	// none is shown within max_ms.
+	static std::string shown_window(pid_t pid, const std::string &title, int max_ms)
+	{
+		const std::string search = "xdotool search --all --onlyvisible --pid " + std::to_string(pid) +
+			" --name '^" + title + "$' 2>/dev/null";
+		for (int waited = 0;; waited += 100) {
+			const std::string found = qvtest::run_output(search);
+			if (!found.empty())
+				return found.substr(0, found.find('\n'));
+			if (waited >= max_ms)
+				return "";
+			std::this_thread::sleep_for(std::chrono::milliseconds(100));
+		}
+	}
+
+	// Gives the window the keyboard: there is no window manager on the
+	// test's display, so the keys (XTEST) go to the window that has the
+	// input focus. True once the server reports it focused.
+	static bool focus(const std::string &window)
+	{
+		for (int tries = 0; tries < 50; tries++) {
+			qvtest::run("timeout 5 xdotool windowfocus --sync " + window + " 2>/dev/null");
+			const std::string focused = qvtest::run_output("xdotool getwindowfocus 2>/dev/null");
+			if (focused.substr(0, focused.find('\n')) == window)
+				return true;
+			std::this_thread::sleep_for(std::chrono::milliseconds(100));
+		}
+		return false;
+	}
+
+	// Answers this editor's file chooser of that title as a map maker
+	// does: the name typed into its location field (shown from the start,
+	// chooser_environment), Return, and the chooser gone. The keys are
+	// typed only once the chooser has the focus; Control+A first, so that
+	// a second try replaces what a first one left. When the chooser stays,
+	// the display is kept as build/screens/<screen> and the name typed
+	// again, within a bound.
+	static bool answer_chooser(pid_t pid, const std::string &title, const std::string &name,
+		const std::string &screen)
+	{
+		for (int tries = 0; tries < 5; tries++) {
+			const std::string chooser = shown_window(pid, title, tries == 0 ? 30000 : 0);
+			if (chooser.empty())
+				return tries > 0;
+			if (!focus(chooser))
+				continue;
+			qvtest::run("xdotool key ctrl+a type '" + name + "'");
+			qvtest::run("xdotool key Return");
+			for (int waited = 0; waited < 100 && !shown_window(pid, title, 0).empty(); waited++)
+				std::this_thread::sleep_for(std::chrono::milliseconds(100));
+			if (shown_window(pid, title, 0).empty())
+				return true;
+			qvtest::run("import -window root '" + qvtest::screen_path(screen) + "'");
+		}
+		return false;
+	}
+
+	// The editor's window has the keyboard and the pointer at (x, y).
+	static bool point_at(pid_t pid, int x, int y)
+	{
+		const std::string editor = shown_window(pid, "Editeur des Valdrune", 30000);
+		return !editor.empty() && focus(editor) &&
+			qvtest::run("xdotool mousemove --sync --window " + editor + " " + std::to_string(x) + " " +
+				std::to_string(y)) == 0;
+	}
+
+	// The editor has drawn `frames` frames since the call: every X event
+	// sent before was handled (the main loop reads them all before a frame).
+	bool frames_drawn(pid_t pid, int frames = 2)
+	{
+		int width = 0, height = 0;
+		for (int i = 0; i < frames; i++)
+			if (next_frame(pid, data_.file("frame.ppm"), width, height).empty())
+				return false;
+		return true;
+	}
+	std::string frame(pid_t pid)
+	{
+		int width = 0, height = 0;
+		const std::string rows = next_frame(pid, data_.file("frame.ppm"), width, height);
+		return width == window_w && height == window_h ? rows : "";
+	}
+	void keep_screen(const std::string &rows, const std::string &name)
+	{
+		if (!rows.empty())
+			qvtest::save_rgb_png(reinterpret_cast<const unsigned char *>(rows.data()), window_w, window_h,
+				qvtest::screen_path(name));
+	}
+	// The pixels of a box of 2r + 1 around (x, y) that differ in a colour
+	// by more than a light change or a filter would make.
+	static int changed_pixels(const std::string &a, const std::string &b, int x, int y, int r = 20)
+	{
+		int changed = 0;
+		for (int py = y - r; py <= y + r; py++)
+			for (int px = x - r; px <= x + r; px++) {
+				const size_t at = (static_cast<size_t>(py) * window_w + px) * 3;
+				int most = 0;
+				for (int c = 0; c < 3; c++)
+					most = std::max(most, std::abs(static_cast<int>(static_cast<unsigned char>(a[at + c])) -
+								static_cast<unsigned char>(b[at + c])));
+				changed += most > 48;
+			}
+		return changed;
+	}
+
+	static const int window_w = 800, window_h = 570;
+};
+
+// The editor's view of the map: a camera target and a zoom, the view
+// tilted by 60 degrees and turned by 45. The map point under a window
+// pixel is the editor's own sum (its 3.1415926 in single precision); the
+// pixel of a map point its inverse.
+struct editor_view {
+	float target_x = 0.0f, target_y = 0.0f, zoom = 3.0f;
+
+	static float radians(float degrees) { return degrees * 3.1415926f / 180.0f; }
+	void map_point(int px, int py, float *x, float *y) const
+	{
+		const int w = 800, h = 570;
+		const float aspect = static_cast<float>(w) / static_cast<float>(h);
+		const float tx = px * aspect * 2.0f * zoom / w - zoom * aspect;
+		const float ty = ((h - py) * 2.0f * zoom / h - zoom) / std::cos(radians(-60.0f));
+		const float a = radians(45.0f);
+		*x = tx * std::cos(a) + ty * std::sin(a) + target_x;
+		*y = ty * std::cos(a) - tx * std::sin(a) + target_y;
+	}
+	void pixel(float x, float y, int *px, int *py) const
+	{
+		const int w = 800, h = 570;
+		const float aspect = static_cast<float>(w) / static_cast<float>(h);
+		const float a = radians(45.0f);
+		const float dx = x - target_x, dy = y - target_y;
+		const float tx = dx * std::cos(a) - dy * std::sin(a);
+		const float ty = dx * std::sin(a) + dy * std::cos(a);
+		*px = static_cast<int>(std::lround((tx + zoom * aspect) * w / (2.0f * zoom * aspect)));
+		*py = static_cast<int>(std::lround(h - (ty * std::cos(radians(-60.0f)) + zoom) * h / (2.0f * zoom)));
+	}
+};
+
+// The demo map as the client reads it, and the places of the end-to-end
+// edit chosen on it: a camera target, a bare grass spot for the object and
+// another for the paint, and a spot of another ground to take the paint
+// from.
+struct demo_places {
+	std::string bytes;
+	map_file_view view{};
+	editor_view jump, at;  // the far view where the target is clicked, the view there
+	int jump_x = 0, jump_y = 0;
+	int drop_x = 0, drop_y = 0, paint_x = 0, paint_y = 0, source_x = 0, source_y = 0;
+
+	int tile(float x, float y) const
+	{
+		if (x <= 0 || y <= 0 || x >= view.width * 3.0f || y >= view.height * 3.0f)
+			return -1;
+		return view.tiles[static_cast<int>(y) / 3 * view.width + static_cast<int>(x) / 3];
+	}
+	// The same ground within `margin` all round.
+	int even_tile(float x, float y, float margin) const
+	{
+		const int t = tile(x, y);
+		for (float dx = -margin; dx <= margin; dx += margin)
+			for (float dy = -margin; dy <= margin; dy += margin)
+				if (tile(x + dx, y + dy) != t)
+					return -1;
+		return t;
+	}
+	bool bare(float x, float y) const
+	{
+		auto near = [&](float ox, float oy, float r) { return std::hypot(ox - x, oy - y) < r; };
+		for (int i = 0; i < view.obj_3d_count; i++) {
+			const map_obj_3d_record o = map_obj_3d_at(view, i);
+			if (near(o.x, o.y, 4.0f))
+				return false;
+		}
+		for (int i = 0; i < view.obj_2d_count; i++) {
+			const map_obj_2d_record o = map_obj_2d_at(view, i);
+			if (near(o.x, o.y, 3.0f))
+				return false;
+		}
+		for (int i = 0; i < view.light_count; i++) {
+			const map_light_record l = map_light_at(view, i);
+			if (near(l.x, l.y, 5.0f))
+				return false;
+		}
+		for (int i = 0; i < view.particle_count; i++) {
+			const map_particle_record p = map_particle_at(view, i);
+			if (near(p.x, p.y, 6.0f))
+				return false;
+		}
+		return true;
+	}
+
+	// Along the map's diagonal from the corner the camera starts at.
+	bool choose()
+	{
+		const int grass = 1;
+		for (float t = 20.0f; t < 180.0f; t += 1.5f) {
+			// The zoom at which the target shows clear of the toolbar.
+			jump = editor_view();
+			do {
+				jump.zoom += 0.25f;
+				jump.pixel(t, t, &jump_x, &jump_y);
+			} while (jump_y < 80);
+			at = editor_view();
+			jump.map_point(jump_x, jump_y, &at.target_x, &at.target_y);
+			bool drop = false, paint = false, source = false;
+			for (int py = 140; py <= 440; py += 10)
+				for (int px = 100; px <= 640; px += 10) {
+					float x = 0, y = 0;
+					at.map_point(px, py, &x, &y);
+					const int ground = even_tile(x, y, 1.2f);
+					if (!drop && ground == grass && bare(x, y)) {
+						drop = true, drop_x = px, drop_y = py;
+					} else if (drop && !paint && ground == grass && bare(x, y) &&
+						std::hypot(px - drop_x, py - drop_y) > 120 && tile(x, y) != -1) {
+						paint = true, paint_x = px, paint_y = py;
+					} else if (!source && ground > 0 && ground != grass && ground < 20) {
+						source = true, source_x = px, source_y = py;
+					}
+				}
+			if (drop && paint && source)
+				return true;
+		}
+		return false;
 	}
 };
 
@@ -339,3 +580,144 @@ TEST_F(EditorProgram, OuiWithAFailingSaveKeepsTheEditorAndTheOldFile)
 }
 
 } // namespace
+
+// The whole edit as a map maker makes it: the demo map opened from the
+// toolbar through the chooser, the camera taken to a spot of the island,
+// an object chosen and dropped, deleted and brought back with Control+Z,
+// a tile painted with the ground of another, the map saved under a new
+// name through the save chooser; the client's reader finds the map with
+// those edits and nothing else changed.
+TEST_F(EditorProgram, OpensTheDemoMapEditsItAndSavesItUnderANewName)
+{
+	link_demo_data({"maps"});
+	qvtest::make_dirs(data_.file("maps"));
+	demo_places places;
+	places.bytes = qvtest::read_file(QV_DATA_DIR "/maps/demo.qvm");
+	qvtest::write_file(data_.file("maps/demo.qvm"), places.bytes);
+	ASSERT_EQ(MAP_PARSE_OK, parse_map_file(reinterpret_cast<const uint8_t *>(places.bytes.data()),
+				       places.bytes.size(), "demo", &places.view));
+	ASSERT_TRUE(places.choose());
+
+	std::vector<std::string> environment = chooser_environment();
+	environment.push_back("QV_FRAME_DUMP=" + data_.file("frame.ppm"));
+	pid_t pid = start({}, environment);
+	ASSERT_TRUE(started_up(pid, "Editor started")) << child_stderr();
+
+	// "Charger carte", and demo.qvm typed into the chooser.
+	ASSERT_EQ(0, click_at(pid, 480, 16));
+	ASSERT_FALSE(shown_window(pid, "Ouvrir", 30000).empty()) << child_stderr();
+	qvtest::run("import -window root '" + qvtest::screen_path("editor_open_chooser.png") + "'");
+	ASSERT_TRUE(answer_chooser(pid, "Ouvrir", "demo.qvm", "editor_open_chooser_stuck.png")) << child_stderr();
+
+	// The camera taken to the spot: the view widened with the wheel, the
+	// spot clicked with shift and control held, the view narrowed again.
+	// Wheel clicks are counted exactly (keys held down would repeat); the
+	// modifiers are let go only after frames, once the click was handled.
+	const int wheel_clicks = static_cast<int>(std::lround((places.jump.zoom - 3.0f) / 0.25f));
+	ASSERT_TRUE(point_at(pid, 400, 300));
+	qvtest::run("xdotool click --repeat " + std::to_string(wheel_clicks) + " --delay 5 5");
+	ASSERT_TRUE(point_at(pid, places.jump_x, places.jump_y));
+	qvtest::run("xdotool keydown shift keydown ctrl");
+	ASSERT_TRUE(frames_drawn(pid));
+	qvtest::run("xdotool click 1");
+	ASSERT_TRUE(frames_drawn(pid));
+	qvtest::run("xdotool keyup ctrl keyup shift");
+	ASSERT_TRUE(point_at(pid, 400, 300));
+	qvtest::run("xdotool click --repeat " + std::to_string(wheel_clicks) + " --delay 5 4");
+	ASSERT_TRUE(point_at(pid, window_w - 20, 120));
+	ASSERT_TRUE(frames_drawn(pid));
+	const std::string bare = frame(pid);
+	ASSERT_FALSE(bare.empty());
+	keep_screen(bare, "editor_edit_start.png");
+
+	// The 3D mode, "Nouvel object", bag1.q3d chosen, dropped at its spot.
+	ASSERT_EQ(0, click_at(pid, 80, 16));
+	ASSERT_EQ(0, click_at(pid, 376, 16));
+	ASSERT_TRUE(answer_chooser(pid, "Ouvrir", "bag1.q3d", "editor_object_chooser_stuck.png")) << child_stderr();
+	ASSERT_TRUE(point_at(pid, places.drop_x, places.drop_y));
+	qvtest::run("xdotool click 1");
+	ASSERT_TRUE(point_at(pid, window_w - 20, 120));
+	ASSERT_TRUE(frames_drawn(pid));
+	const std::string dropped = frame(pid);
+	keep_screen(dropped, "editor_edit_dropped.png");
+	EXPECT_GT(changed_pixels(bare, dropped, places.drop_x, places.drop_y), 40);
+
+	// "Suppression" on it: the ground shows again.
+	ASSERT_EQ(0, click_at(pid, 408, 16));
+	ASSERT_TRUE(point_at(pid, places.drop_x, places.drop_y));
+	qvtest::run("xdotool click 1");
+	ASSERT_TRUE(point_at(pid, window_w - 20, 120));
+	ASSERT_TRUE(frames_drawn(pid));
+	const std::string deleted = frame(pid);
+	EXPECT_LT(changed_pixels(bare, deleted, places.drop_x, places.drop_y), 10);
+
+	// Control+Z: the object is back.
+	qvtest::run("xdotool keydown ctrl");
+	ASSERT_TRUE(frames_drawn(pid));
+	qvtest::run("xdotool key z");
+	ASSERT_TRUE(frames_drawn(pid));
+	qvtest::run("xdotool keyup ctrl");
+	ASSERT_TRUE(frames_drawn(pid));
+	const std::string undone = frame(pid);
+	EXPECT_LT(changed_pixels(dropped, undone, places.drop_x, places.drop_y), 10);
+
+	// The tile mode, "Copie d'objet" on the other ground, then a click on
+	// the grass paints it.
+	ASSERT_EQ(0, click_at(pid, 16, 16));
+	ASSERT_EQ(0, click_at(pid, 344, 16));
+	ASSERT_TRUE(point_at(pid, places.source_x, places.source_y));
+	qvtest::run("xdotool click 1");
+	ASSERT_TRUE(point_at(pid, places.paint_x, places.paint_y));
+	qvtest::run("xdotool click 1");
+	ASSERT_TRUE(point_at(pid, window_w - 20, 120));
+	ASSERT_TRUE(frames_drawn(pid));
+	const std::string painted = frame(pid);
+	keep_screen(painted, "editor_edit_painted.png");
+	EXPECT_GT(changed_pixels(undone, painted, places.paint_x, places.paint_y, 8), 40);
+
+	// A right click lets the ground go (while it is held, a click paints
+	// whatever lies under the mouse, under the toolbar too); "Sauvegarder"
+	// under a new name, then "non" at the quit.
+	qvtest::run("xdotool click 3");
+	ASSERT_EQ(0, click_at(pid, 448, 16));
+	ASSERT_TRUE(answer_chooser(pid, "Enregistrer", "ile_modifiee", "editor_save_chooser_stuck.png"))
+		<< child_stderr();
+	const std::string saved = data_.file("maps/ile_modifiee.qvm.gz");
+	for (int waited = 0; waited < 300 && !fs::exists(saved); waited++)
+		std::this_thread::sleep_for(std::chrono::milliseconds(100));
+	EXPECT_EQ(0, quit_without_saving(pid)) << child_stderr();
+
+	// What the client reads: the demo map with the object, its one tile
+	// painted, the rest as it was.
+	ASSERT_TRUE(fs::exists(saved));
+	EXPECT_EQ(0, qvtest::run("gzip -t '" + saved + "'"));
+	const std::string bytes = qvtest::run_output("gzip -dc < '" + saved + "'");
+	map_file_view edited;
+	ASSERT_EQ(MAP_PARSE_OK,
+		parse_map_file(reinterpret_cast<const uint8_t *>(bytes.data()), bytes.size(), "ile_modifiee", &edited));
+	const map_file_view &demo = places.view;
+	ASSERT_EQ(demo.width, edited.width);
+	ASSERT_EQ(demo.height, edited.height);
+	float paint_x = 0, paint_y = 0, source_x = 0, source_y = 0, drop_x = 0, drop_y = 0;
+	places.at.map_point(places.paint_x, places.paint_y, &paint_x, &paint_y);
+	places.at.map_point(places.source_x, places.source_y, &source_x, &source_y);
+	places.at.map_point(places.drop_x, places.drop_y, &drop_x, &drop_y);
+	const int painted_tile = static_cast<int>(paint_y) / 3 * demo.width + static_cast<int>(paint_x) / 3;
+	std::vector<int> changed_tiles;
+	for (int i = 0; i < demo.width * demo.height; i++)
+		if (demo.tiles[i] != edited.tiles[i])
+			changed_tiles.push_back(i);
+	EXPECT_EQ(std::vector<int>{painted_tile}, changed_tiles);
+	EXPECT_EQ(places.tile(source_x, source_y), edited.tiles[painted_tile]);
+	EXPECT_EQ(demo.obj_3d_count + 1, edited.obj_3d_count);
+	int bags = 0;
+	for (int i = 0; i < edited.obj_3d_count; i++) {
+		const map_obj_3d_record o = map_obj_3d_at(edited, i);
+		if (strcmp(o.file_name, "./3dobjects/bag1.q3d") == 0 && std::hypot(o.x - drop_x, o.y - drop_y) < 0.05f)
+			bags++;
+	}
+	EXPECT_EQ(1, bags);
+	EXPECT_EQ(demo.obj_2d_count, edited.obj_2d_count);
+	EXPECT_EQ(demo.light_count, edited.light_count);
+	EXPECT_EQ(demo.particle_count, edited.particle_count);
+}
