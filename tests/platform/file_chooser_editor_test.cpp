@@ -9,6 +9,7 @@
 // chooser keeps caches in libglib that LeakSanitizer reports at exit.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <unistd.h>
@@ -138,7 +139,12 @@ class FileChooser : public testing::Test
 protected:
 	static void SetUpTestSuite()
 	{
-		qvtest::use_temporary_home();
+		const std::string home = qvtest::use_temporary_home();
+		// GTK keeps the chooser's settings and the recent files under the
+		// user's folders: the test's own instead, so that no run changes
+		// what the next one sees, nor the user's.
+		setenv("XDG_CONFIG_HOME", (home + "/config").c_str(), 1);
+		setenv("XDG_DATA_HOME", (home + "/data").c_str(), 1);
 		init_logging("log");
 		int argc = 0;
 		char **argv = nullptr;
