@@ -192,12 +192,14 @@ protected:
 		return false;
 	}
 
-	// The editor's window has the keyboard and the pointer at (x, y).
+	// The editor's window has the keyboard and the pointer at (x, y) (the
+	// server takes XTEST's motion and clicks in the order sent; a motion
+	// waited for with --sync would never end on the pointer's own place).
 	static bool point_at(pid_t pid, int x, int y)
 	{
 		const std::string editor = shown_window(pid, "Editeur des Valdrune", 30000);
 		return !editor.empty() && focus(editor) &&
-			qvtest::run("xdotool mousemove --sync --window " + editor + " " + std::to_string(x) + " " +
+			qvtest::run("timeout 10 xdotool mousemove --window " + editor + " " + std::to_string(x) + " " +
 				std::to_string(y)) == 0;
 	}
 
@@ -216,6 +218,17 @@ protected:
 		int width = 0, height = 0;
 		const std::string rows = next_frame(pid, data_.file("frame.ppm"), width, height);
 		return width == window_w && height == window_h ? rows : "";
+	}
+	// A left click on the map at (x, y).
+	static bool click_map(pid_t pid, int x, int y)
+	{
+		return point_at(pid, x, y) && qvtest::run("xdotool click 1") == 0;
+	}
+	// The next frame once the pointer is out of the way and every event
+	// sent before was handled ("" when none came).
+	std::string settled_frame(pid_t pid)
+	{
+		return point_at(pid, window_w - 20, 120) && frames_drawn(pid) ? frame(pid) : "";
 	}
 	void keep_screen(const std::string &rows, const std::string &name)
 	{
@@ -301,30 +314,23 @@ struct demo_places {
 					return -1;
 		return t;
 	}
+	template <typename Record>
+	bool any_near(int count, Record (*record_at)(const map_file_view &, int), float r, float x, float y) const
+	{
+		for (int i = 0; i < count; i++) {
+			const Record record = record_at(view, i);
+			if (std::hypot(record.x - x, record.y - y) < r)
+				return true;
+		}
+		return false;
+	}
+	// No object, decal, light or particle system near.
 	bool bare(float x, float y) const
 	{
-		auto near = [&](float ox, float oy, float r) { return std::hypot(ox - x, oy - y) < r; };
-		for (int i = 0; i < view.obj_3d_count; i++) {
-			const map_obj_3d_record o = map_obj_3d_at(view, i);
-			if (near(o.x, o.y, 4.0f))
-				return false;
-		}
-		for (int i = 0; i < view.obj_2d_count; i++) {
-			const map_obj_2d_record o = map_obj_2d_at(view, i);
-			if (near(o.x, o.y, 3.0f))
-				return false;
-		}
-		for (int i = 0; i < view.light_count; i++) {
-			const map_light_record l = map_light_at(view, i);
-			if (near(l.x, l.y, 5.0f))
-				return false;
-		}
-		for (int i = 0; i < view.particle_count; i++) {
-			const map_particle_record p = map_particle_at(view, i);
-			if (near(p.x, p.y, 6.0f))
-				return false;
-		}
-		return true;
+		return !any_near(view.obj_3d_count, map_obj_3d_at, 4.0f, x, y) &&
+			!any_near(view.obj_2d_count, map_obj_2d_at, 3.0f, x, y) &&
+			!any_near(view.light_count, map_light_at, 5.0f, x, y) &&
+			!any_near(view.particle_count, map_particle_at, 6.0f, x, y);
 	}
 
 	// Along the map's diagonal from the corner the camera starts at.
@@ -624,9 +630,7 @@ TEST_F(EditorProgram, OpensTheDemoMapEditsItAndSavesItUnderANewName)
 	qvtest::run("xdotool keyup ctrl keyup shift");
 	ASSERT_TRUE(point_at(pid, 400, 300));
 	qvtest::run("xdotool click --repeat " + std::to_string(wheel_clicks) + " --delay 5 4");
-	ASSERT_TRUE(point_at(pid, window_w - 20, 120));
-	ASSERT_TRUE(frames_drawn(pid));
-	const std::string bare = frame(pid);
+	const std::string bare = settled_frame(pid);
 	ASSERT_FALSE(bare.empty());
 	keep_screen(bare, "editor_edit_start.png");
 
@@ -634,21 +638,17 @@ TEST_F(EditorProgram, OpensTheDemoMapEditsItAndSavesItUnderANewName)
 	ASSERT_EQ(0, click_at(pid, 80, 16));
 	ASSERT_EQ(0, click_at(pid, 376, 16));
 	ASSERT_TRUE(answer_chooser(pid, "Ouvrir", "bag1.q3d", "editor_object_chooser_stuck.png")) << child_stderr();
-	ASSERT_TRUE(point_at(pid, places.drop_x, places.drop_y));
-	qvtest::run("xdotool click 1");
-	ASSERT_TRUE(point_at(pid, window_w - 20, 120));
-	ASSERT_TRUE(frames_drawn(pid));
-	const std::string dropped = frame(pid);
+	ASSERT_TRUE(click_map(pid, places.drop_x, places.drop_y));
+	const std::string dropped = settled_frame(pid);
+	ASSERT_FALSE(dropped.empty());
 	keep_screen(dropped, "editor_edit_dropped.png");
 	EXPECT_GT(changed_pixels(bare, dropped, places.drop_x, places.drop_y), 40);
 
 	// "Suppression" on it: the ground shows again.
 	ASSERT_EQ(0, click_at(pid, 408, 16));
-	ASSERT_TRUE(point_at(pid, places.drop_x, places.drop_y));
-	qvtest::run("xdotool click 1");
-	ASSERT_TRUE(point_at(pid, window_w - 20, 120));
-	ASSERT_TRUE(frames_drawn(pid));
-	const std::string deleted = frame(pid);
+	ASSERT_TRUE(click_map(pid, places.drop_x, places.drop_y));
+	const std::string deleted = settled_frame(pid);
+	ASSERT_FALSE(deleted.empty());
 	EXPECT_LT(changed_pixels(bare, deleted, places.drop_x, places.drop_y), 10);
 
 	// Control+Z: the object is back.
@@ -657,21 +657,18 @@ TEST_F(EditorProgram, OpensTheDemoMapEditsItAndSavesItUnderANewName)
 	qvtest::run("xdotool key z");
 	ASSERT_TRUE(frames_drawn(pid));
 	qvtest::run("xdotool keyup ctrl");
-	ASSERT_TRUE(frames_drawn(pid));
-	const std::string undone = frame(pid);
+	const std::string undone = settled_frame(pid);
+	ASSERT_FALSE(undone.empty());
 	EXPECT_LT(changed_pixels(dropped, undone, places.drop_x, places.drop_y), 10);
 
 	// The tile mode, "Copie d'objet" on the other ground, then a click on
 	// the grass paints it.
 	ASSERT_EQ(0, click_at(pid, 16, 16));
 	ASSERT_EQ(0, click_at(pid, 344, 16));
-	ASSERT_TRUE(point_at(pid, places.source_x, places.source_y));
-	qvtest::run("xdotool click 1");
-	ASSERT_TRUE(point_at(pid, places.paint_x, places.paint_y));
-	qvtest::run("xdotool click 1");
-	ASSERT_TRUE(point_at(pid, window_w - 20, 120));
-	ASSERT_TRUE(frames_drawn(pid));
-	const std::string painted = frame(pid);
+	ASSERT_TRUE(click_map(pid, places.source_x, places.source_y));
+	ASSERT_TRUE(click_map(pid, places.paint_x, places.paint_y));
+	const std::string painted = settled_frame(pid);
+	ASSERT_FALSE(painted.empty());
 	keep_screen(painted, "editor_edit_painted.png");
 	EXPECT_GT(changed_pixels(undone, painted, places.paint_x, places.paint_y, 8), 40);
 
