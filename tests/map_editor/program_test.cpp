@@ -7,7 +7,9 @@
 // "oui" runs the save dialog (cancelled, the editor goes on; a name given,
 // the map is written and the editor ends); its auto-save replaces the map
 // maker's "maps/Autosave.qvm" with the map it holds, compressed, in one
-// step. Mouse and keys are X events (xdotool), as a map maker gives them.
+// step. The whole edit of the demo map goes through the toolbar and the
+// choosers, and the client reads the saved map with its edits. Mouse and
+// keys are X events (xdotool), as a map maker gives them.
 #include <gtest/gtest.h>
 
 #include <algorithm>
