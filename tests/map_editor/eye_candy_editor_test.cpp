@@ -555,6 +555,25 @@ TEST_F(EditorEffects, SelectorsArePickedBackToMoveOrDelete)
 	EXPECT_TRUE(recalled(placed));
 }
 
+TEST_F(EditorEffects, OneOfManySelectorsIsPicked)
+{
+	move_to(centre_x, centre_y);
+	const float x = scene_mouse_x, y = scene_mouse_y;
+	// Forty placed effects around the view (without running effects), the
+	// 31st under the mouse: every selector has room for its hit.
+	for (int i = 0; i < 40; i++) {
+		EffectDefinition d;
+		d.type = 14;
+		d.position = i == 30 ? ec::Vec3(x, y, 0) : ec::Vec3(x - 3 + (i % 8) * 0.8f, y + 2 + (i / 8) * 0.4f, 0);
+		effects.push_back(d);
+	}
+	click_at(centre_x, centre_y);
+	ASSERT_EQ(39, get_eye_candy_count());
+	EXPECT_EQ(1, eye_candy_ready_to_add);
+	EXPECT_FLOAT_EQ(x, current_effect.position.x);
+	EXPECT_EQ(14, current_effect.type);
+}
+
 TEST_F(EditorEffects, PickedNamesOutsideTheListChangeNothing)
 {
 	select_eye_candy_effect(EYE_CANDY_SELECTOR_BASE);
