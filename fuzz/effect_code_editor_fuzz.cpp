@@ -7,6 +7,7 @@
 // back as they were).
 #include "fuzz_support.h"
 
+#include "effects/ec_handles.h"
 #include "map_editor/effect_code.h"
 #include "map_editor/eye_candy_placement.h"
 #include "world/map_format.h"
@@ -28,6 +29,10 @@ void read_record(const uint8_t *data, size_t size)
 	if (memcmp(again.file_name, record.file_name, 5 + EFFECT_CODE_CHARS) != 0)
 		abort(); // a load and save must keep the record
 	destroy_all_eye_candy();
+	// The engine frees what it ran at once (no frames pass here): each
+	// effect marks its handle dead and the sweep frees the handles.
+	eye_candy.teardown();
+	ec_sweep([](ec_internal_reference *) {});
 }
 
 void read_code(const uint8_t *data, size_t size)
