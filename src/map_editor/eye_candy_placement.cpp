@@ -112,17 +112,24 @@ float tiles_a_pixel(int map_size)
 	return whole > 0 ? static_cast<float>(whole) : 256.0f / map_size;
 }
 
+// The pixel of a map point on the minimap.
+void minimap_pixel(const minimap_frame &f, float x, float y, float *px, float *py)
+{
+	*px = f.x0 + f.s * x / 3.0f * tiles_a_pixel(tile_map_size_x);
+	*py = f.y0 + 256.0f * f.s - f.s * y / 3.0f * tiles_a_pixel(tile_map_size_y);
+}
+
 void minimap_vertex(const minimap_frame &f, float x, float y)
 {
-	const float px = f.x0 + f.s * x / 3.0f * tiles_a_pixel(tile_map_size_x);
-	const float py = f.y0 + 256.0f * f.s - f.s * y / 3.0f * tiles_a_pixel(tile_map_size_y);
+	float px, py;
+	minimap_pixel(f, x, y, &px, &py);
 	glVertex2f(px, py);
 }
 
 void minimap_square(const minimap_frame &f, float x, float y)
 {
-	const float px = f.x0 + f.s * x / 3.0f * tiles_a_pixel(tile_map_size_x);
-	const float py = f.y0 + 256.0f * f.s - f.s * y / 3.0f * tiles_a_pixel(tile_map_size_y);
+	float px, py;
+	minimap_pixel(f, x, y, &px, &py);
 	const float half = 2.0f * f.s;
 	glBegin(GL_QUADS);
 	glVertex2f(px - half, py - half);
@@ -482,20 +489,7 @@ void draw_eye_candy_obj_info()
 	if (cur_mode != MODE_EYE_CANDY || !eye_candy_confirmed)
 		return;
 	const EffectDefinition &d = current_effect;
-	const int top = window_height - 72;
-	glDisable(GL_TEXTURE_2D);
-	glEnable(GL_BLEND);
-	glBlendFunc(GL_ONE, GL_SRC_ALPHA);
-	glColor4f(0.0f, 0.0f, 0.0f, 0.5f);
-	glBegin(GL_QUADS);
-	glVertex2i(0, top);
-	glVertex2i(0, top + 70);
-	glVertex2i(600, top + 70);
-	glVertex2i(600, top);
-	glEnd();
-	glDisable(GL_BLEND);
-	glEnable(GL_TEXTURE_2D);
-	glColor3f(1.0f, 1.0f, 1.0f);
+	panel_background(window_height - 72, 600, 70);
 	info_line(2, 0, "X Pos: %03.2f", d.position.x);
 	info_line(2, 1, "Y Pos: %03.2f", d.position.y);
 	info_line(2, 2, "Z Pos: %03.2f", d.position.z);

@@ -40,6 +40,7 @@
 #include "platform/clock.h"
 #include "render/font.h"
 #include "render/textures.h"
+#include "editor_input.h"
 #include "support/gl_window.h"
 #include "support/sdl_video.h"
 #include "support/test_support.h"
@@ -77,34 +78,8 @@ uint64_t read_fake_now()
 	return fake_now;
 }
 
-SDL_Event motion_event(int x, int y)
-{
-	SDL_Event e;
-	memset(&e, 0, sizeof(e));
-	e.type = SDL_MOUSEMOTION;
-	e.motion.x = static_cast<Uint16>(x);
-	e.motion.y = static_cast<Uint16>(y);
-	e.motion.xrel = static_cast<Sint16>(x - mouse_x);
-	e.motion.yrel = static_cast<Sint16>(y - mouse_y);
-	return e;
-}
-
-SDL_Event button_event(Uint8 type, Uint8 button)
-{
-	SDL_Event e;
-	memset(&e, 0, sizeof(e));
-	e.type = type;
-	e.button.button = button;
-	e.button.x = static_cast<Uint16>(mouse_x);
-	e.button.y = static_cast<Uint16>(mouse_y);
-	return e;
-}
-
-void move_to(int x, int y)
-{
-	SDL_Event e = motion_event(x, y);
-	HandleEvent(&e);
-}
+using editortest::button_event;
+using editortest::move_to;
 
 void button(Uint8 type, Uint8 which = SDL_BUTTON_LEFT)
 {
