@@ -5,7 +5,6 @@
 #include <cmath>
 
 #include "actors/actors.h"
-#include "base/qvloggingwrapper.h"
 #include "client/main.h"
 #include "effects/ec_handles.h"
 #include "effects/eye_candy_wrapper.h"
