@@ -79,9 +79,14 @@ function(qv_client_folder)
   endif()
 endfunction()
 
-# A folder whose modules belong to the editor alone (src/map_editor).
+# A folder whose modules belong to the editor alone (src/map_editor), but
+# for those named in EXCLUDE (built as libraries of their own).
 function(qv_editor_folder)
+  cmake_parse_arguments(ARG "" "" "EXCLUDE" ${ARGN})
   file(GLOB all CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.c)
+  foreach(f IN LISTS ARG_EXCLUDE)
+    list(REMOVE_ITEM all ${CMAKE_CURRENT_SOURCE_DIR}/${f})
+  endforeach()
   if(all)
     qv_editor_sources(${all})
   endif()

@@ -2,7 +2,9 @@
 // editor's writer, for the client's test of editor maps: a 4 x 3 map with a
 // hole and a height pattern, 3D objects (a house, a deleted one, a record
 // kept as a placeholder, another house), a plant, two lights and a glowing
-// particle system whose own light is not saved. Its data files (the mesh,
+// particle system whose own light is not saved, and placed effects of
+// kinds the client shows (fire, cloud, fountain, candle) and does not
+// (bees, an unknown kind). Its data files (the mesh,
 // the plant's definition, the particle file) go into the data folder given.
 //   qv_editor_map_sample <data folder> <map file>
 #include <cstdio>
@@ -10,6 +12,7 @@
 
 #include "io/qvpathwrapper.h"
 #include "io/zip_archives.h"
+#include "map_editor/eye_candy_placement.h"
 #include "map_editor/lights.h"
 #include "map_editor/map_io.h"
 #include "map_editor/objects_2d.h"
@@ -61,6 +64,32 @@ bool build_map()
 	       add_particle_sys("./particles/glow.part", 6, 3, 0.5f) == 0;
 }
 
+EffectDefinition effect(int type, float x, float y, float z)
+{
+	EffectDefinition d;
+	d.type = type;
+	d.hue = 0.5f;
+	d.saturation = 1.0f;
+	d.scale = 1.5f;
+	d.density = 2.0f;
+	d.base_height = 16.0f;
+	d.position = ec::Vec3(x, y, z);
+	return d;
+}
+
+// Placed as the effect mode leaves them: definitions without a preview.
+void place_effects()
+{
+	effects.push_back(effect(0, 2, 2, 0));
+	EffectDefinition cloud = effect(1, 6, 4, 0.5f);
+	cloud.bounds.vertices = {{0.0f, 3.0f}, {2.0f, 3.0f}, {4.0f, 3.0f}};
+	effects.push_back(cloud);
+	effects.push_back(effect(3, 9, 6, 0));
+	effects.push_back(effect(14, 3, 7, 0));
+	effects.push_back(effect(16, 10, 2, 0.25f));
+	effects.push_back(effect(20, 11, 8, 0));
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -80,6 +109,7 @@ int main(int argc, char **argv)
 		fprintf(stderr, "could not build the map\n");
 		return 1;
 	}
+	place_effects();
 	const int saved = save_map(argv[2]);
 	destroy_map();
 	end_particles();

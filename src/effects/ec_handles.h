@@ -136,6 +136,20 @@ const int EC_CODE_BYTES = 54;
 const int EC_CODE_OUTLINE_POINTS = 19;
 void ec_decode_map_code(const char *code, uint8_t bytes[EC_CODE_BYTES]);
 
+// The per-frame driving both programs share (effects/eye_candy_step):
+// ec_idle_begin guards a step (false: no step now; else end it with
+// ec_idle_step, which advances the engine to now, in microseconds);
+// ec_orbit_eye is the engine point of an eye looking at (-x, -y, z) of the
+// map from distance, tilted and turned in degrees; ec_draw_engine draws
+// the effects in map space. The frame rates the engine thins out by.
+extern bool idle_semaphore;
+extern int idle_cycles_this_second;
+extern float average_framerate;
+bool ec_idle_begin();
+void ec_idle_step(uint64_t now, float framerate, float max_fps);
+ec::Vec3 ec_orbit_eye(float x, float y, float z, float tilt, float turn, float distance);
+void ec_draw_engine();
+
 // Map point to engine point.
 inline ec::Vec3 ec_engine_point(float x, float y, float z)
 {

@@ -1,11 +1,10 @@
-// The engine's per-frame driving: the camera, the detail thresholds, the
-// time step, the anchors of actor-bound effects, the per-cluster
-// visibility, the once-a-second heartbeat and the step limit; the drawing;
-// and the end of every effect at shutdown. The client alone draws scenes.
+// The client's per-frame driving of the engine: the camera, the detail
+// thresholds, the anchors of actor-bound effects, the per-cluster
+// visibility and the fireflies' nights, around the step and the drawing
+// both programs share (effects/eye_candy_step).
 #include <cmath>
 
 #include "actors/actors.h"
-#include "base/qvloggingwrapper.h"
 #include "client/main.h"
 #include "effects/ec_handles.h"
 #include "effects/eye_candy_wrapper.h"
@@ -21,18 +20,8 @@
 #include "world/scene.h"
 #include "world/weather.h"
 
-// Whole run.
-bool idle_semaphore = false;
-int idle_cycles_this_second = 0;
-float average_framerate = 20000.0f;
-
 namespace
 {
-
-const int DESTROY_PASSES = 50;
-const uint64_t FIRST_STEP = 100000;
-const uint64_t LONGEST_STEP = 400000;
-const uint64_t SECOND = 1000000;
 
 // The cluster of the height-map cell under an effect (0 without position).
 int effect_cluster(const ec::Effect *effect)
@@ -100,10 +89,7 @@ void drive_handle(ec_internal_reference *ref, uint16_t own)
 
 void set_camera()
 {
-	const float a = rx * 3.1415927f / 180.0f, b = rz * 3.1415927f / 180.0f;
-	const float d = -zoom_level * camera_distance;
-	eye_candy.set_camera(ec::Vec3(-(camera_x + d * sinf(a) * sinf(b)), -(camera_z + d * cosf(a)),
-		camera_y + d * sinf(a) * cosf(b)));
+	eye_candy.set_camera(ec_orbit_eye(camera_x, camera_y, camera_z, rx, rz, zoom_level * camera_distance));
 	eye_candy.set_center(ec_look_at_point());
 }
 
@@ -116,35 +102,12 @@ void set_light_columns()
 		eye_candy.draw_shapes = false;
 }
 
-uint64_t step_length(uint64_t now)
-{
-	if (ec_cur_time == 0)
-		return FIRST_STEP;
-	if (now < ec_cur_time || now - ec_cur_time > LONGEST_STEP)
-		return LONGEST_STEP;
-	return now - ec_cur_time;
-}
-
-void ec_heartbeat()
-{
-	idle_cycles_this_second = 0;
-	ec_rebuild_obstruction_lists();
-}
-
 } // namespace
 
 void ec_idle()
 {
-	if (idle_semaphore || (!use_eye_candy && !force_idle))
+	if (!ec_idle_begin())
 		return;
-	idle_semaphore = true;
-	force_idle = false;
-	for (const std::string &line : ec::logger.fetch())
-		LOG_ERROR("%s", line.c_str());
-	if (ec::ec_error_status) {
-		idle_semaphore = false;
-		return;
-	}
 	eye_candy.set_thresholds(poor_man ? 150 : 15000, min_ec_framerate, max_ec_framerate);
 	set_camera();
 	set_light_columns();
@@ -157,20 +120,7 @@ void ec_idle()
 			drive_handle(ref, own);
 	});
 	eye_candy.use_lights = !is_day;
-	eye_candy.time_diff = step_length(now);
-	average_framerate = average_fps;
-	eye_candy.framerate = average_fps;
-	ec_last_time = ec_cur_time;
-	ec_cur_time = now;
-	eye_candy.max_fps = limit_fps ? static_cast<float>(limit_fps) : 255.0f;
-	if (use_eye_candy && ec_last_time % SECOND >= ec_cur_time % SECOND)
-		ec_heartbeat();
-	const uint64_t into_second = ec::get_time() % SECOND;
-	if (static_cast<uint64_t>(idle_cycles_this_second) * SECOND / max_idle_cycles_per_second <= into_second) {
-		eye_candy.idle();
-		idle_cycles_this_second++;
-	}
-	idle_semaphore = false;
+	ec_idle_step(now, average_fps, limit_fps ? static_cast<float>(limit_fps) : 255.0f);
 }
 
 void ec_draw()
@@ -186,27 +136,5 @@ void ec_draw()
 		if (cluster == 0 || cluster == own)
 			ref->effect->active = fireflies_out;
 	});
-	glPushMatrix();
-	glRotatef(90.0f, 1.0f, 0.0f, 0.0f);
-	eye_candy.draw();
-	glPopMatrix();
-}
-
-void ec_destroy_all_effects()
-{
-	for (int pass = 0; pass < DESTROY_PASSES && !references.empty(); pass++) {
-		force_idle = true;
-		ec_delete_all_effects();
-		ec_idle();
-	}
-	// What the passes could not end under the step limit the engine
-	// destroys now; each destructor marks its handle dead.
-	eye_candy.teardown();
-	ec_sweep([](ec_internal_reference *) {});
-	for (ec_internal_reference *ref : references)
-		ec_free_reference(ref);
-	references.clear();
-	delete self_actor.obstruction;
-	self_actor.obstruction = nullptr;
-	general_obstructions_list.clear();
+	ec_draw_engine();
 }

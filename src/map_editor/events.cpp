@@ -777,7 +777,8 @@ bool mouse_event(const SDL_Event &event)
 		return true;
 	if (scene_shortcuts())
 		return true;
-	if (!minimap_on && (mouse_x > 479 || mouse_y > 31) && left_click == 1 && cur_mode == MODE_EYE_CANDY)
+	// Every event with the button held places one: a drag leaves a trail.
+	if (!minimap_on && (mouse_x > 479 || mouse_y > 31) && left_click && cur_mode == MODE_EYE_CANDY)
 		eye_candy_add_effect();
 	const int toolbar = check_interface_buttons();
 	if (right_click == 1)

@@ -7,7 +7,7 @@
 #include "base/checked_lock.h"
 #include "base/qvloggingwrapper.h"
 #include "io/qvpathwrapper.h"
-#include "map_editor/eye_candy_placement.h"
+#include "map_editor/effect_dialog.h"
 #include "map_editor/interface.h"
 #include "map_editor/main.h"
 #include "map_editor/map_io.h"

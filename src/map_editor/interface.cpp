@@ -206,23 +206,6 @@ void button_tint(const toolbar_button &button)
 	glColor3f(tint[0], tint[1], tint[2]);
 }
 
-// The darkened panel in the bottom-left corner; returns its text origin.
-void panel_background(int top, int width, int height)
-{
-	glDisable(GL_TEXTURE_2D);
-	glEnable(GL_BLEND);
-	glBlendFunc(GL_ONE, GL_SRC_ALPHA);
-	glColor4f(0.0f, 0.0f, 0.0f, 0.5f);
-	glBegin(GL_QUADS);
-	glVertex2i(0, top);
-	glVertex2i(0, top + height);
-	glVertex2i(width, top + height);
-	glVertex2i(width, top);
-	glEnd();
-	glDisable(GL_BLEND);
-	glEnable(GL_TEXTURE_2D);
-	glColor3f(1.0f, 1.0f, 1.0f);
-}
 
 void panel_line(int top, int column_x, int line, const char *format, ...) __attribute__((format(printf, 4, 5)));
 
@@ -250,6 +233,23 @@ void position_lines(int top, float x, float y, float z)
 }
 
 } // namespace
+
+void panel_background(int top, int width, int height)
+{
+	glDisable(GL_TEXTURE_2D);
+	glEnable(GL_BLEND);
+	glBlendFunc(GL_ONE, GL_SRC_ALPHA);
+	glColor4f(0.0f, 0.0f, 0.0f, 0.5f);
+	glBegin(GL_QUADS);
+	glVertex2i(0, top);
+	glVertex2i(0, top + height);
+	glVertex2i(width, top + height);
+	glVertex2i(width, top);
+	glEnd();
+	glDisable(GL_BLEND);
+	glEnable(GL_TEXTURE_2D);
+	glColor3f(1.0f, 1.0f, 1.0f);
+}
 
 void Enter2DMode()
 {

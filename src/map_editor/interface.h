@@ -75,6 +75,9 @@ int check_interface_buttons();
 int toolbar_button_at(int x);
 void draw_toolbar();
 void show_info_bulles();
+// The darkened panel of the info panels (black at half alpha) from the
+// left edge, top down; texturing on and white after it.
+void panel_background(int top, int width, int height);
 void draw_3d_obj_info();
 void draw_2d_obj_info();
 void draw_light_info();

@@ -13,6 +13,7 @@
 #include "base/misc.h"
 #include "base/qvloggingwrapper.h"
 #include "map_editor/camera.h"
+#include "map_editor/eye_candy_placement.h"
 #include "map_editor/lights.h"
 #include "map_editor/objects_2d.h"
 #include "map_editor/objects_3d.h"
@@ -29,7 +30,6 @@ unsigned char dungeon = 0;
 float ambient_r = 0.0f;
 float ambient_g = 0.0f;
 float ambient_b = 0.0f;
-std::vector<map_particle_record> map_effect_records;
 
 namespace
 {
@@ -126,7 +126,7 @@ void load_particle_records(const map_file_view &view)
 		const map_particle_record p = map_particle_at(view, i);
 		if (is_effect_name(p.file_name)) {
 			printf("Deserializing eye candy.\n");
-			map_effect_records.push_back(p);
+			deserialize_eye_candy_effect(p);
 			continue;
 		}
 		const int slot = add_particle_sys(p.file_name, p.x, p.y, p.z);
@@ -151,7 +151,7 @@ map_header_values header_values(int particle_systems)
 		v.obj_2d_count += o != nullptr;
 	for (const light *l : lights_list)
 		v.light_count += l && !l->locked;
-	v.particle_count = particle_systems + static_cast<int32_t>(map_effect_records.size());
+	v.particle_count = particle_systems + get_eye_candy_count();
 	v.dungeon = dungeon;
 	v.ambient[0] = ambient_r, v.ambient[1] = ambient_g, v.ambient[2] = ambient_b;
 	return v;
@@ -217,8 +217,11 @@ void append_lights_and_particles(std::vector<uint8_t> *bytes)
 		r.x = system->x, r.y = system->y, r.z = system->z;
 		append_record<map_particle_record, MAP_PARTICLE_SIZE>(bytes, r, encode_map_particle);
 	}
-	for (const map_particle_record &r : map_effect_records)
+	for (int i = 0; i < get_eye_candy_count(); i++) {
+		map_particle_record r;
+		serialize_eye_candy_effect(i, &r);
 		append_record<map_particle_record, MAP_PARTICLE_SIZE>(bytes, r, encode_map_particle);
+	}
 }
 
 void append_clusters(std::vector<uint8_t> *bytes, const uint8_t *grid)
@@ -240,6 +243,8 @@ void append_clusters(std::vector<uint8_t> *bytes, const uint8_t *grid)
 // The whole file in memory.
 int build_map_bytes(std::vector<uint8_t> *bytes)
 {
+	// An outlined effect being edited is saved; a preview is not.
+	eye_candy_done_adding_effect();
 	lock_particle_list();
 	int systems = 0;
 	for (const particle_sys *system : particles_list)
@@ -308,7 +313,7 @@ void destroy_map()
 	unlock_particle_list();
 	destroy_all_3d_objects();
 	destroy_all_2d_objects();
-	map_effect_records.clear();
+	destroy_all_eye_candy();
 }
 
 void new_map(int x, int y)

@@ -11,8 +11,9 @@
 // first, as the client prefers), checks it, and only then replaces the
 // current map; a bad file is logged and the current map stays. 3D records
 // keep their numbers: a record that cannot be placed is kept as a
-// placeholder and written back as read; "ec://" effect records are kept as
-// read and written back after the particle systems.
+// placeholder and written back as read; "ec://" effect records become
+// placed effects (map_editor/eye_candy_placement), written back after the
+// particle systems.
 //
 // Main thread only; the particle systems' table is also stepped by the
 // timer, so destroy_map frees them and the lights under its lock.
@@ -41,9 +42,6 @@ extern unsigned char dungeon;
 extern float ambient_r;
 extern float ambient_g;
 extern float ambient_b;
-// Per map: the effect records ("ec://" and the effect's code) as read,
-// written back after the particle systems.
-extern std::vector<map_particle_record> map_effect_records;
 
 // Replaces the current map with an empty one of x by y tiles: every tile
 // NEW_MAP_TILE, every height NEW_MAP_HEIGHT, its textures registered, the

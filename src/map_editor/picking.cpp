@@ -130,6 +130,9 @@ void get_3d_object_under_mouse()
 	for (int i = 0; i < MAX_OBJ_3D; i++)
 		if (live_3d(i) && near_camera(objects_list[i]->x, objects_list[i]->y))
 			count++;
+	// Room for a hit on every effect selector too.
+	if (cur_mode == MODE_EYE_CANDY)
+		count += get_eye_candy_count() + 1;
 	std::vector<GLuint> buffer(static_cast<size_t>(count + 1) * HIT_WORDS);
 	begin_pick(&buffer, true);
 	glEnableClientState(GL_VERTEX_ARRAY);

@@ -5,6 +5,7 @@
 #include <GL/gl.h>
 #include <SDL/SDL.h>
 
+#include "effects/eye_candy_wrapper.h"
 #include "map_editor/camera.h"
 #include "map_editor/eye_candy_placement.h"
 #include "map_editor/interface.h"
@@ -197,9 +198,9 @@ void draw_scene_frame()
 	draw_3d_layer();
 	draw_ground_over_shadows();
 	draw_particles_layer();
-	// The placed ambient effects are advanced and drawn here once the
-	// editor places them (the effect placement); until then the engine
-	// holds none, and its per-frame driving is the client's.
+	// The placed ambient effects and the preview (map_editor/effect_frames).
+	ec_idle();
+	ec_draw();
 	if (cur_mode == MODE_EYE_CANDY)
 		draw_eye_candy_selectors();
 	draw_overlays();

@@ -79,7 +79,7 @@ protected:
 
 	static std::string map_code(const std::string &arguments)
 	{
-		std::string out = qvtest::run_output("python3 " QV_SOURCE_DIR "/tools/ec-code " + arguments);
+		std::string out = qvtest::run_output(QV_EC_CODE " " + arguments);
 		return out.substr(5, 72);
 	}
 

@@ -1,7 +1,7 @@
 // The effect binding: handles and the sweep, the recall family, the range
 // test, obstructions, the per-frame driving with the engine clock injected,
 // the creators' culls, variants and anchors, the map effect codes (written
-// by tools/ec-code) and the shutdown.
+// by the ec-code tool) and the shutdown.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -463,10 +463,10 @@ TEST_F(EffectBinding, ALaunchMakesOneBeamPerTargetAndReleasesAFarHandle)
 
 // ---------------------------------------------------------- map codes
 
-// The code tools/ec-code writes for those arguments (without "ec://").
+// The code the ec-code tool writes for those arguments (without "ec://").
 std::string code(const std::string &arguments)
 {
-	std::string out = qvtest::run_output("python3 " QV_SOURCE_DIR "/tools/ec-code " + arguments);
+	std::string out = qvtest::run_output(QV_EC_CODE " " + arguments);
 	while (!out.empty() && out.back() == '\n')
 		out.pop_back();
 	EXPECT_EQ(77u, out.size()) << arguments;

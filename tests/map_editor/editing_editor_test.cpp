@@ -37,6 +37,7 @@
 #include "map_editor/window_manager.h"
 #include "render/font.h"
 #include "render/textures.h"
+#include "editor_input.h"
 #include "support/gl_window.h"
 #include "support/main_log.h"
 #include "support/sdl_video.h"
@@ -83,34 +84,8 @@ void put_decal(const qvtest::TempDir &data, const std::string &name)
 	ASSERT_TRUE(qvdata::save_file(data.file(name), qvdata::write_obj_2d_def(def)));
 }
 
-SDL_Event motion_event(int x, int y)
-{
-	SDL_Event e;
-	memset(&e, 0, sizeof(e));
-	e.type = SDL_MOUSEMOTION;
-	e.motion.x = static_cast<Uint16>(x);
-	e.motion.y = static_cast<Uint16>(y);
-	e.motion.xrel = static_cast<Sint16>(x - mouse_x);
-	e.motion.yrel = static_cast<Sint16>(y - mouse_y);
-	return e;
-}
-
-SDL_Event button_event(Uint8 type, Uint8 button)
-{
-	SDL_Event e;
-	memset(&e, 0, sizeof(e));
-	e.type = type;
-	e.button.button = button;
-	e.button.x = static_cast<Uint16>(mouse_x);
-	e.button.y = static_cast<Uint16>(mouse_y);
-	return e;
-}
-
-void move_to(int x, int y)
-{
-	SDL_Event e = motion_event(x, y);
-	HandleEvent(&e);
-}
+using editortest::button_event;
+using editortest::move_to;
 
 void press(Uint8 button = SDL_BUTTON_LEFT, SDLMod mods = KMOD_NONE)
 {

@@ -23,6 +23,7 @@
 #include "engine/logging.h"
 #include "io/qvpathwrapper.h"
 #include "io/zip_archives.h"
+#include "map_editor/eye_candy_placement.h"
 #include "map_editor/lights.h"
 #include "map_editor/map_io.h"
 #include "map_editor/objects_2d.h"
@@ -123,7 +124,7 @@ protected:
 		memset(&effect, 0, sizeof(effect));
 		strcpy(effect.file_name, "ec://00112233445566778899aabbccddeeff");
 		effect.x = 2, effect.y = 1, effect.z = 0;
-		map_effect_records.push_back(effect);
+		deserialize_eye_candy_effect(effect); // kept as read, also a code this short
 	}
 
 	// A small map with one house, kept in memory while bad files are read.
@@ -211,7 +212,7 @@ TEST_F(EditorMapIo, EveryRecordKindComesBackAndSavesAgainByteForByte)
 	EXPECT_FLOAT_EQ(1.5f, lights_list[2]->z - 0.5f);
 	ASSERT_NE(nullptr, particles_list[0]);
 	EXPECT_EQ(-1, particles_list[0]->ttl); // never runs out
-	ASSERT_EQ(1u, map_effect_records.size());
+	ASSERT_EQ(1, get_eye_candy_count());
 
 	ASSERT_EQ(1, save_map(second.c_str()));
 	EXPECT_EQ(bytes, inflate(second));

@@ -3,8 +3,13 @@
 // writer (gzip under a plain ".qvm" name); the client reads the same tiles
 // and heights, every 3D object under its record's number (a deleted one and
 // a placeholder keep theirs), the plant, the saved lights, the particle
-// system with its light made again, and the editor's cluster grid.
+// system with its light made again, the editor's cluster grid, and the
+// effects of the editor's effect records made by the client's own reader.
 #include <string>
+#include <vector>
+
+#include "effects/ec_handles.h"
+#include "effects/eye_candy_wrapper.h"
 
 #include "render/cluster.h"
 #include "world/lights.h"
@@ -86,6 +91,22 @@ TEST_F(EditorMaps, TheClientLoadsWhatTheEditorSaved)
 	const uint16_t first = get_cluster(0, 0);
 	EXPECT_NE(0, first);
 	EXPECT_EQ(first, get_cluster(4 * 6 - 1, 3 * 6 - 1));
+
+	// Six effect records: the fire, cloud, fountain and candle run; the
+	// bees and the unknown kind make nothing.
+	std::vector<int> kinds;
+	for (ec_internal_reference *ref : references)
+		if (ref->effect)
+			kinds.push_back(ref->effect->get_type());
+	EXPECT_EQ((std::vector<int>{ec::EC_CAMPFIRE, ec::EC_CLOUD, ec::EC_FOUNTAIN, ec::EC_CANDLE}), kinds);
+	if (kinds.size() == 4u) {
+		EXPECT_EQ(ec_engine_point(2, 2, 0), references[0]->position);
+		ASSERT_EQ(3u, references[1]->bounds.vertices.size());
+		EXPECT_FLOAT_EQ(3.0f, references[1]->bounds.vertices[2].radius);
+		EXPECT_NEAR(4.0f, references[1]->bounds.vertices[2].angle, 6.2831855f / 256);
+		EXPECT_EQ(ec_engine_point(10, 2, 0.25f), references[3]->position);
+	}
+	ec_destroy_all_effects();
 }
 
 } // namespace
