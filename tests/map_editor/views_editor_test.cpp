@@ -623,19 +623,19 @@ TEST_F(EditorDemoViews, ShoreShowsWaterAndReflections)
 	EXPECT_GT(blue, 200);
 	EXPECT_GT(other, 200);
 
-	// Without the water's reflections (the plain water branch) the frame
-	// differs where mirrored objects showed through.
-	std::vector<unsigned char> plain;
-	{
-		const int saved = view_3d;
-		destroy_all_3d_objects();
-		plain = frame();
-		view_3d = saved;
-	}
-	int changed = 0;
-	for (size_t i = 0; i < rows.size(); i += 3)
-		changed += std::abs(rows[i + 2] - plain[i + 2]) > 12;
-	EXPECT_GT(changed, 100);
+	// A tree put on the water is mirrored in it: water pixels change when
+	// the tree stands there (and not only where the tree itself is).
+	destroy_all_3d_objects();
+	const std::vector<unsigned char> bare = frame();
+	ASSERT_GE(place("./3dobjects/demo/tree.q3d", shore_x * 3.0f + 1.5f, shore_y * 3.0f + 1.5f, 0.0f), 0);
+	const std::vector<unsigned char> mirrored = frame();
+	EXPECT_EQ(0, qvtest::save_rgb_png(mirrored.data(), screen_w, screen_h,
+			     qvtest::screen_path("editor_shore_reflection.png")));
+	auto watery = [](const unsigned char *p) { return p[2] > p[1] + 10 && p[2] > p[0] + 30; };
+	int reflected = 0;
+	for (size_t i = 0; i < bare.size(); i += 3)
+		reflected += watery(&bare[i]) && watery(&mirrored[i]) && std::abs(bare[i + 2] - mirrored[i + 2]) > 12;
+	EXPECT_GT(reflected, 100);
 }
 
 TEST_F(EditorDemoViews, ShadowedSceneByDayAndNight)
