@@ -124,7 +124,11 @@ void ParseTab(const xmlAttr *attr)
 {
 	for (; attr; attr = attr->next) {
 		if (attr_named(attr, "name")) {
-			safe_strncpy(tab_name, value_of(attr), sizeof(tab_name));
+			// The document is UTF-8; the font draws ISO-8859-1.
+			const char *value = value_of(attr);
+			char *latin = fromUTF8(reinterpret_cast<const xmlChar *>(value), static_cast<int>(strlen(value)));
+			safe_strncpy(tab_name, latin ? latin : "", sizeof(tab_name));
+			free(latin);
 		} else if (attr_named(attr, "pages")) {
 			if (tab_read == selected_tab) {
 				const int pages = help_number(value_of(attr));
