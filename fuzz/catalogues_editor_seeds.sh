@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Seeds for editor_catalogues_fuzz: object browser lists after the selector
+# Seeds for catalogues_editor_fuzz: object browser lists after the selector
 # byte 0 (the demo's own as make-data writes it, and short and malformed
 # ones), and the demo's help document after the selector byte 1 and a tab
 # and page byte.
