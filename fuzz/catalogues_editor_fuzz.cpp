@@ -53,7 +53,7 @@ void read_help(const uint8_t *data, size_t size)
 	const int page = static_cast<int8_t>(data[1]);
 	xmlDoc *document =
 		xmlReadMemory(reinterpret_cast<const char *>(data + 2), static_cast<int>(size - 2), "help.xml", nullptr,
-			XML_PARSE_NONET);
+			XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING);
 	if (!document)
 		return;
 	selected_tab = tab;

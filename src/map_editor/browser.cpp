@@ -70,7 +70,7 @@ void add_category(const char *line, int number)
 		return;
 	}
 	cc++;
-	memset(&Cat[cc], 0, sizeof(Cat[cc]));
+	Cat[cc].count = 0;
 	const char *name = strlen(line) > 9 ? line + 9 : "";
 	safe_strncpy(Cat[cc].name, name, sizeof(Cat[cc].name));
 }
@@ -343,8 +343,12 @@ void click_in_page(int w, int mx, int my)
 
 void read_browser_list(FILE *file)
 {
-	memset(Cat, 0, sizeof(Cat));
-	memset(Dir, 0, sizeof(Dir));
+	// Only the counts: every name and object slot is written before it
+	// is counted.
+	for (browser_category &category : Cat)
+		category.count = 0;
+	for (browser_sub &sub : Dir)
+		sub.count = 0;
 	cc = -1;
 	dc = 0;
 	mc = 1;
