@@ -534,4 +534,28 @@ TEST_F(ParticlesWindow, SaveIconWritesAPartFileTheReaderGivesBack)
 	set_datadir(saved_datadir.c_str());
 }
 
+TEST_F(ParticlesWindow, SavedMapLeavesThePreviewOut)
+{
+	qvtest::TempDir dir;
+	draw_window();
+	ASSERT_GE(part_sys, 0);
+	const int fire = add_particle_sys("./particles/fire_camp.part", 6.0f, 6.0f, 0.0f);
+	ASSERT_GE(fire, 0);
+	const std::string file = dir.file("carte.qvm");
+	ASSERT_EQ(1, save_map(file.c_str()));
+	ASSERT_EQ(1, load_map(file.c_str()));
+	int systems = 0;
+	for (const particle_sys *system : particles_list)
+		if (system) {
+			systems++;
+			EXPECT_NE(&def, system->def);
+			EXPECT_FLOAT_EQ(6.0f, system->x);
+		}
+	EXPECT_EQ(1, systems);
+	// The window makes its preview again.
+	draw_window();
+	ASSERT_GE(part_sys, 0);
+	EXPECT_EQ(&def, particles_list[part_sys]->def);
+}
+
 } // namespace

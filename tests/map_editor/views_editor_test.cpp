@@ -159,6 +159,9 @@ protected:
 	void TearDown() override
 	{
 		destroy_map();
+		// The meshes of the test's folder leave the cache with it.
+		flag_for_destruction();
+		destroy_the_flagged();
 		clear_lights_list();
 		set_datadir(saved_datadir.c_str());
 		clear_zip_archives();
@@ -534,7 +537,6 @@ protected:
 		EditorViews::SetUp();
 		set_datadir(saved_datadir.c_str());
 		clear_tile_list();
-		init_q3d_cache();
 		ASSERT_EQ(1, load_map("./maps/demo.qvm"));
 		rx = -60.0f;
 		rz = 45.0f;
