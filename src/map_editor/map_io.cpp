@@ -17,6 +17,7 @@
 #include "map_editor/lights.h"
 #include "map_editor/objects_2d.h"
 #include "map_editor/objects_3d.h"
+#include "map_editor/particles_window.h"
 #include "map_editor/tile_map.h"
 #include "platform/replace_file.h"
 #include "render/cluster.h"
@@ -157,9 +158,10 @@ map_header_values header_values(int particle_systems)
 	return v;
 }
 
+// The particle window's preview is no system of the map.
 int saved_particle_system(const particle_sys *system)
 {
-	return system && system->def;
+	return system && system->def && system->def != &def;
 }
 
 template <typename Record, size_t Size, typename Encode>

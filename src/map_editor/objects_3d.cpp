@@ -33,8 +33,6 @@ const float DRAW_DISTANCE_PER_ZOOM = 1600.0f / 15.75f;
 const float ALPHA_WITH_NORMALS = 0.06f;
 const float ALPHA_WITHOUT_NORMALS = 0.23f;
 const float PI = 3.14159265358979f;
-// Farther than any walk cell of the largest map.
-const int MAX_MAP_CELLS = 4096 * 6;
 
 // The name as the object holds it: cleaned and taken from its object
 // folder on; 0 (logged) when it has none or is longer than a record holds.
@@ -131,10 +129,7 @@ void draw_material(const q3d_object *mesh, const q3d_material &material)
 		glEnable(GL_CULL_FACE);
 	}
 	bind_texture(material.texture);
-	const GLsizei width = mesh->index_type == GL_UNSIGNED_SHORT ? 2 : 4;
-	const char *base = mesh->index_vbo ? nullptr : static_cast<const char *>(mesh->index_data);
-	QVglDrawRangeElementsEXT(GL_TRIANGLES, material.min_vertex, material.max_vertex,
-		static_cast<GLsizei>(material.index_count), mesh->index_type, base + material.index_start * width);
+	draw_material_indices(mesh, material);
 }
 
 void set_cloud_planes(const object3d *object)
@@ -223,6 +218,25 @@ void destroy_all_3d_objects()
 {
 	for (int i = 0; i < MAX_OBJ_3D; i++)
 		put_in_slot(i, nullptr);
+}
+
+void draw_material_indices(const q3d_object *mesh, const q3d_material &material)
+{
+	const GLsizei width = mesh->index_type == GL_UNSIGNED_SHORT ? 2 : 4;
+	const char *base = mesh->index_vbo ? nullptr : static_cast<const char *>(mesh->index_data);
+	QVglDrawRangeElementsEXT(GL_TRIANGLES, material.min_vertex, material.max_vertex,
+		static_cast<GLsizei>(material.index_count), mesh->index_type, base + material.index_start * width);
+}
+
+int within_camera_cells(float x, float y, int cells)
+{
+	const float limit = static_cast<float>(MAX_MAP_CELLS);
+	if (!(std::fabs(x) < limit && std::fabs(y) < limit && std::fabs(camera_x) < limit &&
+		    std::fabs(camera_y) < limit))
+		return 0;
+	const int64_t dx = static_cast<int>(-camera_x) - static_cast<int>(x);
+	const int64_t dy = static_cast<int>(-camera_y) - static_cast<int>(y);
+	return dx * dx + dy * dy <= static_cast<int64_t>(cells) * cells;
 }
 
 int near_camera(float x, float y)

@@ -20,6 +20,8 @@ const int MAX_OBJ_3D = 15000;
 // The name as a map record holds it: at most 79 characters.
 const int OBJ_3D_NAME_SIZE = 80;
 const uint8_t OBJ_3D_DELETED = 20;
+// Farther than any walk cell of the largest map.
+const int MAX_MAP_CELLS = 4096 * 6;
 // The mesh drawn for an object whose own mesh cannot be read.
 extern const char bad_object_mesh[];
 
@@ -74,6 +76,11 @@ void destroy_all_3d_objects();
 // the squared distance in whole cells, from the camera's truncated
 // position, at most zoom_level / 15.75 x 1600.
 int near_camera(float x, float y);
+// Whether (x, y) lies within `cells` whole cells of the camera (squared
+// distance of the truncated positions, as near_camera measures it).
+int within_camera_cells(float x, float y, int cells);
+// Draws the material's triangles with the arrays already set.
+void draw_material_indices(const q3d_object *mesh, const q3d_material &material);
 // Draws one object: additive when blended, the self-lit colour unlit at
 // night or in a dungeon, alpha-tested materials without culling.
 void draw_3d_object(object3d *object);

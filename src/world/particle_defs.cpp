@@ -228,6 +228,11 @@ int save_particle_def(const particle_def *def)
 	return 1;
 }
 
+int fit_start_box(particle_def *def)
+{
+	return fix_start_box(def) ? 1 : 0;
+}
+
 int part_strcmp(const char *a, const char *b)
 {
 	size_t length = strlen(a);

@@ -65,6 +65,10 @@ int read_particle_def(FILE *file, const char *name, particle_def *def);
 // otherwise.
 int save_particle_def(const particle_def *def);
 
+// Pulls a start box that misses the start disc back into it, as the
+// reader does (no message); 1 when a bound changed.
+int fit_start_box(particle_def *def);
+
 // Frees every entry and clears the table.
 void destroy_all_particle_defs();
 

@@ -587,6 +587,114 @@ TEST_F(EditorProgram, OuiWithAFailingSaveKeepsTheEditorAndTheOldFile)
 	EXPECT_EQ(1, files);
 }
 
+// The help and the object browser played as a map maker does: ctrl+p puts
+// away the particle window the editor starts with, ctrl+o brings the help
+// ("Aide") with its three tabs, a click on "Souris" shows that tab's red
+// warning; ctrl+b brings the "Objets 3d" browser, a click on "Nature" (a
+// single sub-category) shows the live previews of its objects at once, and
+// BACK returns to the categories. Frames kept as
+// build/screens/editor_program_help.png and editor_program_browser.png.
+TEST_F(EditorProgram, HelpAndBrowserPlayedWithKeysAndClicks)
+{
+	link_demo_data({});
+	const std::string dump = data_.file("frame.ppm");
+	pid_t pid = start({}, {"QV_FRAME_DUMP=" + dump});
+	ASSERT_TRUE(started_up(pid, "Editor started")) << child_stderr();
+	int width = 0, height = 0;
+	auto frame = [&] { return next_frame(pid, dump, width, height); };
+	auto count = [&](const std::string &rows, int x0, int y0, int x1, int y1, auto test) {
+		int n = 0;
+		for (int y = y0; y < y1 && y < height; y++)
+			for (int x = x0; x < x1 && x < width; x++) {
+				const unsigned char *p = reinterpret_cast<const unsigned char *>(rows.data()) + (y * width + x) * 3;
+				n += test(p[0], p[1], p[2]);
+			}
+		return n;
+	};
+	// A key with ctrl held as a map maker holds it: the editor reads the
+	// modifiers as they are when it handles the key, so ctrl stays down
+	// over a drawn frame before and after the key.
+	auto ctrl_key = [&](const char *key) {
+		EXPECT_EQ(0, qvtest::run("xdotool keydown ctrl"));
+		frame();
+		EXPECT_EQ(0, qvtest::run(std::string("xdotool key ") + key));
+		frame();
+		EXPECT_EQ(0, qvtest::run("xdotool keyup ctrl"));
+	};
+	auto red = [](int r, int g, int b) { return r > 200 && g < 60 && b < 60; };
+	auto yellow = [](int r, int g, int b) { return r > 200 && g > 200 && b < 80; };
+
+	ASSERT_EQ(0, on_window(pid, "windowfocus %1"));
+	ctrl_key("p");
+	ctrl_key("o");
+	// The help's first tab: the yellow title under the tabs.
+	std::string rows;
+	int title = 0;
+	for (int tries = 0; tries < 20 && title < 30; tries++) {
+		rows = frame();
+		ASSERT_FALSE(rows.empty()) << child_stderr();
+		title = count(rows, 20, 40, 420, 70, yellow);
+	}
+	EXPECT_GT(title, 30);
+	EXPECT_EQ(0, count(rows, 20, 40, 520, 300, red));
+	EXPECT_EQ(0, click_at(pid, 20 + 130, 20 + 12));
+	int warning = 0;
+	for (int tries = 0; tries < 20 && warning < 30; tries++) {
+		rows = frame();
+		warning = count(rows, 20, 40, 520, 300, red);
+	}
+	EXPECT_GT(warning, 30);
+	EXPECT_EQ(0, qvtest::save_rgb_png(reinterpret_cast<const unsigned char *>(rows.data()), width, height,
+			     qvtest::screen_path("editor_program_help.png")));
+	ctrl_key("o");
+
+	// The browser: two categories; "Nature" opens its previews at once.
+	ctrl_key("b");
+	const int left = 150, top = 70;
+	int names = 0;
+	for (int tries = 0; tries < 20 && names < 20; tries++) {
+		rows = frame();
+		names = count(rows, left, top + 2, left + 100, top + 36, [](int r, int g, int b) { return r + g + b > 600; });
+	}
+	EXPECT_GT(names, 20);
+	const std::string categories = rows;
+	EXPECT_EQ(0, click_at(pid, left + 20, top + 18 + 8));
+	// Each cell's middle changes where its object is drawn (the tree in
+	// the first cell over the grass the window lets through changes least).
+	auto changed = [&](int x0, int y0, int x1, int y1) {
+		int n = 0;
+		for (int y = y0; y < y1; y++)
+			for (int x = x0; x < x1; x++) {
+				const size_t i = (static_cast<size_t>(y) * width + x) * 3;
+				n += std::abs(rows[i] - categories[i]) + std::abs(rows[i + 1] - categories[i + 1]) +
+						std::abs(rows[i + 2] - categories[i + 2]) >
+					60;
+			}
+		return n;
+	};
+	int previews = 0;
+	for (int tries = 0; tries < 20 && previews < 4; tries++) {
+		rows = frame();
+		previews = 0;
+		for (int k = 0; k < 4; k++) {
+			const int x = left + 200 * (k % 2), y = top + 200 * (k / 2);
+			previews += changed(x + 40, y + 20, x + 160, y + 140) > 80;
+		}
+	}
+	EXPECT_EQ(4, previews);
+	EXPECT_EQ(0, qvtest::save_rgb_png(reinterpret_cast<const unsigned char *>(rows.data()), width, height,
+			     qvtest::screen_path("editor_program_browser.png")));
+	// BACK: the category names again, no previews.
+	EXPECT_EQ(0, click_at(pid, left + 420 - 8, top + 200));
+	int back = 0;
+	for (int tries = 0; tries < 20 && back == 0; tries++) {
+		rows = frame();
+		back = changed(left + 40, top + 20, left + 160, top + 140) < 20;
+	}
+	EXPECT_EQ(1, back);
+	EXPECT_EQ(0, quit_without_saving(pid)) << child_stderr();
+}
+
 } // namespace
 
 // The whole edit as a map maker makes it: the demo map opened from the
