@@ -13,7 +13,7 @@
 #include "base/asc.h"
 #include "base/qvloggingwrapper.h"
 #include "books/help.h"
-#include "character/stats.h"
+#include "character/skills_window.h"
 #include "chat/chat.h"
 #include "chat/chat_history.h"
 #include "chat/urls.h"
