@@ -1257,8 +1257,8 @@ TEST_F(DemoSession, TheQuestIconShowsTheGuardsQuestsAndTheCountersTabWhatWasCoun
 	const std::string wolf_quest = "[Le loup gris/]Merci d'avoir chass\\u00e9 le loup gris, voyageur !";
 	std::vector<std::string> steps = quick_login();
 	steps.push_back(R"({"mark": "in_game"})");
-	// "Bonjour" typed in the game.
-	steps.push_back(R"({"expect": {"type": 0, "payload_prefix": "42 6f 6e 6a 6f 75 72"}, "timeout_ms": 120000, "skip_others": true})");
+	// "Bonjour Aubin" typed in the game.
+	steps.push_back(R"({"expect": {"type": 0, "payload_prefix": "42 6f 6e 6a 6f 75 72 20 41 75 62 69 6e"}, "timeout_ms": 120000, "skip_others": true})");
 	steps.push_back(R"({"send": {"type": 30, "payload": "8b 8b", "text": ")" + apple_quest + R"("}})");
 	steps.push_back(R"({"send": {"type": 0, "payload": "03", "text": "\u0083Tu as tu\u00e9 un Loup gris"}})");
 	steps.push_back(R"({"send": {"type": 30, "payload": "8b 8b", "text": ")" + wolf_quest + R"("}})");
