@@ -13,7 +13,7 @@
 #include "base/asc.h"
 #include "base/qvloggingwrapper.h"
 #include "books/help.h"
-#include "character/stats.h"
+#include "character/skills_window.h"
 #include "chat/chat.h"
 #include "chat/chat_history.h"
 #include "chat/urls.h"
@@ -897,6 +897,50 @@ int draw_page_view(page_view *view, window_record *win)
 	draw_images(page, s, h, mx, my);
 	glColor3f(1.0f, 1.0f, 1.0f);
 	return 1;
+}
+
+namespace
+{
+
+void go_home(home_page_tab *tab)
+{
+	page_view *view = tab->view;
+	view->home_page = view->current_page = find_enc_page(tab->home_name);
+	view->history[0].page = view->home_page;
+	view->history[0].scroll = 0;
+	view->history_pos = view->history_last = 0;
+}
+
+} // namespace
+
+void fill_home_page_tab(home_page_tab *tab, int window_id, window_plain_handler display, window_click_handler click)
+{
+	window_record *win = get_window_record(window_id);
+	if (!win)
+		return;
+	tab->view->window_id = window_id;
+	tab->find_home = false;
+	go_home(tab);
+	set_window_handler(window_id, QVW_ON_DISPLAY, display);
+	set_window_handler(window_id, QVW_ON_CLICK, click);
+	add_page_scroll_bar(tab->view, win);
+}
+
+void forget_home_page(home_page_tab *tab, int window_id)
+{
+	reset_page_view_history(tab->view);
+	tab->view->home_page = tab->view->current_page = -1;
+	tab->find_home = window_id >= 0;
+}
+
+int draw_home_page_tab(home_page_tab *tab, window_record *win)
+{
+	if (tab->find_home) {
+		tab->find_home = false;
+		go_home(tab);
+		show_page(tab->view, tab->view->current_page);
+	}
+	return draw_page_view(tab->view, win);
 }
 
 int click_page_view(page_view *view, window_record *win, int mx, int my, uint32_t flags)

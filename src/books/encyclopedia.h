@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "books/input_popup.h"
+#include "gui/qvwindows.h"
 
 #define ENC_MAX_PAGES 2000
 #define ENC_MAX_CATEGORIES 100
@@ -132,6 +133,22 @@ void history_home(page_view *view);
 int draw_page_view(page_view *view, window_record *win);
 // Every click is taken.
 int click_page_view(page_view *view, window_record *win, int mx, int my, uint32_t flags);
+
+// A tab that opens on the page of a given name (its home, the history's
+// first entry; none: an empty page) and looks it up again at its next
+// drawing once the pages were read anew. The help and skills tabs.
+struct home_page_tab {
+	page_view *view;
+	const char *home_name;
+	bool find_home;
+};
+// The tab's window exists: its view, home, handlers and scroll bar.
+void fill_home_page_tab(home_page_tab *tab, int window_id, window_plain_handler display,
+			window_click_handler click);
+// The pages are read again: history and home forgotten; a tab window that
+// exists finds its home when next drawn.
+void forget_home_page(home_page_tab *tab, int window_id);
+int draw_home_page_tab(home_page_tab *tab, window_record *win);
 
 // Whole run: the encyclopedia tab window, -1 while not created, and its view.
 extern int encyclopedia_win;

@@ -126,9 +126,23 @@ counter_table &table_of(int category)
 	return counter_tables[category - 1];
 }
 
-bool same_name(const std::string &a, const char *b)
+
+// What tolower gives in the C locale, without a library call: the sorting
+// compares names at every count.
+inline int ascii_lower(unsigned char c)
 {
-	return strlen(b) == a.size() && my_strcompare(a.c_str(), b);
+	return c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c;
+}
+
+// Equal without regard to the case of A-Z; b is b_length bytes long.
+bool same_name(const std::string &a, const char *b, size_t b_length)
+{
+	if (a.size() != b_length)
+		return false;
+	for (size_t i = 0; i < b_length; i++)
+		if (ascii_lower(static_cast<unsigned char>(a[i])) != ascii_lower(static_cast<unsigned char>(b[i])))
+			return false;
+	return true;
 }
 
 // Compares A-Z without regard to case, then the bytes.
@@ -136,8 +150,8 @@ int compare_names(const std::string &a, const std::string &b)
 {
 	size_t n = std::min(a.size(), b.size());
 	for (size_t i = 0; i < n; i++) {
-		int ca = tolower(static_cast<unsigned char>(a[i]));
-		int cb = tolower(static_cast<unsigned char>(b[i]));
+		int ca = ascii_lower(static_cast<unsigned char>(a[i]));
+		int cb = ascii_lower(static_cast<unsigned char>(b[i]));
 		if (ca != cb)
 			return ca < cb ? -1 : 1;
 	}
@@ -500,25 +514,91 @@ counter_entry *find_counter(int category, const char *name, int extra_id)
 {
 	if (!valid_category(category) || !name)
 		return nullptr;
+	const size_t length = strlen(name);
 	for (counter_entry &e : table_of(category).entries)
-		if (e.extra_id == extra_id && same_name(e.name, name))
+		if (e.extra_id == extra_id && same_name(e.name, name, length))
 			return &e;
 	return nullptr;
 }
+
+namespace
+{
+
+// The category's order as a "goes before" test; null for an unsorted one.
+struct entry_order {
+	int key;
+	bool descending;
+	bool operator()(const counter_entry &a, const counter_entry &b) const
+	{
+		int c = compare_entries(a, b, key);
+		return descending ? c > 0 : c < 0;
+	}
+};
+
+bool sorted_except(const std::vector<counter_entry> &entries, size_t skipped, const entry_order &before)
+{
+	const counter_entry *last = nullptr;
+	for (size_t i = 0; i < entries.size(); i++) {
+		if (i == skipped)
+			continue;
+		if (last && before(entries[i], *last))
+			return false;
+		last = &entries[i];
+	}
+	return true;
+}
+
+// How many entries of the sorted range [from, to) pass the test (a prefix
+// of the range passes it).
+template <typename Test>
+size_t passing(std::vector<counter_entry>::const_iterator from, std::vector<counter_entry>::const_iterator to, Test test)
+{
+	return static_cast<size_t>(std::partition_point(from, to, test) - from);
+}
+
+// After one entry's counts changed: when the others are still in order,
+// that entry alone moves to where a stable sort would put it (after the
+// equal entries that were before it, before those that were after it),
+// which costs one pass instead of a sort at every count.
+void resort_after_change(int category, size_t changed)
+{
+	counter_table &t = table_of(category);
+	const entry_order before{std::abs(t.sort_order), t.sort_order < 0};
+	std::vector<counter_entry> &e = t.entries;
+	if (before.key == 0 || changed >= e.size())
+		return;
+	if (!sorted_except(e, changed, before)) {
+		sort_counter_category(category);
+		return;
+	}
+	// Positions among the other entries: the first not before it, the
+	// first after it; its place among its equals stays.
+	const counter_entry &x = e[changed];
+	const auto at = e.cbegin() + static_cast<std::ptrdiff_t>(changed);
+	const auto goes_before = [&](const counter_entry &other) { return before(other, x); };
+	const auto not_after = [&](const counter_entry &other) { return !before(x, other); };
+	const size_t lower = passing(e.cbegin(), at, goes_before) + passing(at + 1, e.cend(), goes_before);
+	const size_t upper = passing(e.cbegin(), at, not_after) + passing(at + 1, e.cend(), not_after);
+	const size_t place = std::max(lower, std::min(upper, changed));
+	if (place < changed)
+		std::rotate(e.begin() + static_cast<std::ptrdiff_t>(place), e.begin() + static_cast<std::ptrdiff_t>(changed),
+			    e.begin() + static_cast<std::ptrdiff_t>(changed) + 1);
+	else if (place > changed)
+		std::rotate(e.begin() + static_cast<std::ptrdiff_t>(changed), e.begin() + static_cast<std::ptrdiff_t>(changed) + 1,
+			    e.begin() + static_cast<std::ptrdiff_t>(place) + 1);
+}
+
+} // namespace
 
 void sort_counter_category(int category)
 {
 	if (!valid_category(category))
 		return;
 	counter_table &t = table_of(category);
-	int key = std::abs(t.sort_order);
-	if (key == 0)
+	const entry_order before{std::abs(t.sort_order), t.sort_order < 0};
+	if (before.key == 0)
 		return;
-	bool descending = t.sort_order < 0;
-	std::stable_sort(t.entries.begin(), t.entries.end(), [key, descending](const counter_entry &a, const counter_entry &b) {
-		int c = compare_entries(a, b, key);
-		return descending ? c > 0 : c < 0;
-	});
+	std::stable_sort(t.entries.begin(), t.entries.end(), before);
 }
 
 void increment_counter(int category, const char *name, int amount, int extra_id)
@@ -535,7 +615,7 @@ void increment_counter(int category, const char *name, int amount, int extra_id)
 		e = &table_of(category).entries.back();
 	}
 	float_increment(category, *e);
-	sort_counter_category(category);
+	resort_after_change(category, static_cast<size_t>(e - table_of(category).entries.data()));
 }
 
 void count_max(int category, const char *name, int value)

@@ -436,12 +436,63 @@ int mouseover_quest_log(window_record *win, int mx, int my)
 
 } // namespace
 
-void fill_quest_log_window()
+namespace
 {
-	if (questlog_win < 0)
-		return;
+
+// The stand-alone window, rather than the statistics window's tab, holds
+// questlog_win.
+bool standalone_window = false;
+
+const uint32_t standalone_flags = QVW_HAS_TITLE | QVW_SHOW_NAME | QVW_HAS_CLOSE | QVW_VISIBLE_AT_START | QVW_MOVABLE |
+				  QVW_FILL_BACKGROUND | QVW_DRAW_BORDER | QVW_ALPHA_BORDER | QVW_OPAQUE_OPTION;
+
+void set_quest_log_handlers()
+{
 	set_window_handler(questlog_win, QVW_ON_DISPLAY, display_quest_log);
 	set_window_handler(questlog_win, QVW_ON_CLICK, click_quest_log);
 	set_window_handler(questlog_win, QVW_ON_DRAG, drag_quest_log);
 	set_window_handler(questlog_win, QVW_ON_MOUSEOVER, mouseover_quest_log);
+}
+
+} // namespace
+
+void fill_quest_log_window()
+{
+	if (questlog_win < 0)
+		return;
+	standalone_window = false;
+	set_quest_log_handlers();
+}
+
+void open_quest_log_window()
+{
+	if (questlog_win >= 0 && get_window_record(questlog_win)) {
+		show_window(questlog_win);
+		select_window(questlog_win);
+		return;
+	}
+	const int parent = windows_on_top ? -1 : game_window_id;
+	questlog_win = create_window("Quest", parent, 0, quest_win_x, quest_win_y, quest_win_len_x, quest_win_len_y,
+				     standalone_flags);
+	if (questlog_win < 0)
+		return;
+	standalone_window = true;
+	set_quest_log_handlers();
+}
+
+bool quest_log_window_standalone()
+{
+	return standalone_window && questlog_win >= 0 && get_window_record(questlog_win);
+}
+
+void quest_log_position(int *x, int *y)
+{
+	if (quest_log_window_standalone()) {
+		const window_record *win = get_window_record(questlog_win);
+		*x = win->screen_x;
+		*y = win->screen_y;
+	} else {
+		*x = quest_win_x;
+		*y = quest_win_y;
+	}
 }

@@ -37,6 +37,14 @@ extern int questlog_win;
 // marked done), the chosen quest's texts below, a scroll column for each
 // with arrows and a dragged thumb, the mouse wheel over either.
 void fill_quest_log_window();
+// The same view in a window of its own, "Quest", at the configured place
+// and size; when questlog_win exists it is shown and raised instead.
+void open_quest_log_window();
+// Whether questlog_win is that window of its own (not the tab).
+bool quest_log_window_standalone();
+// Where the settings file keeps the window: the window of its own while it
+// exists, else quest_win_x, quest_win_y.
+void quest_log_position(int *x, int *y);
 
 // An NPC_TEXT quest text from its second colour byte on (len <= 0: up to
 // its terminator): listed under its title and written to the file; 0 when

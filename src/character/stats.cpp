@@ -25,9 +25,6 @@ int stats_win = -1;
 player_stats own_stats;
 int have_stats = 0;
 
-// Whole run.
-int skills_win = -1;
-
 namespace
 {
 
@@ -372,11 +369,6 @@ int cross_attribute_base(int which)
 	return cross_mean(which, &attrib_pair::base);
 }
 
-// The skills tab keeps no page history until it shows pages.
-void reset_skills_history()
-{
-}
-
 void init_skill_exp_pointers()
 {
 	player_stats &p = own_stats;
@@ -600,9 +592,4 @@ void fill_stats_window()
 {
 	set_window_handler(stats_win, QVW_ON_DISPLAY, display_stats_handler);
 	set_window_handler(stats_win, QVW_ON_CLICK, click_stats_handler);
-}
-
-// The tab stays empty until the window's own content exists.
-void fill_skills_window()
-{
 }

@@ -103,15 +103,9 @@ int skill_level_percent(uint32_t exp, uint32_t next, int level);
 int display_stats_handler(struct window_record *win);
 int click_stats_handler(struct window_record *win, int mx, int my, uint32_t flags);
 
-// Whole run: the skills tab window of the help window, -1 while not
-// created.
-extern int skills_win;
-// Fill the statistics tab (stats_win) and the skills tab (skills_win) of
-// the tabbed windows, once they exist.
+// Fill the statistics tab (stats_win) of the statistics window, once it
+// exists.
 void fill_stats_window();
-void fill_skills_window();
-// Clears the skills tab's page history (the encyclopedia was loaded again).
-void reset_skills_history();
 
 // Start-up: the skills' experience pointers (the HUD's skill table,
 // hud/stats_bar.h skill_table, points into own_stats).

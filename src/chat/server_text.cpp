@@ -19,6 +19,7 @@
 #include "effects/eye_candy_wrapper.h"
 #include "gui/themes.h"
 #include "hud/gamewin.h"
+#include "hud/highlight.h"
 #include "items/items.h"
 #include "items/trade_log.h"
 #include "chat/urls.h"
@@ -153,6 +154,11 @@ int server_hooks(const char *text, int len)
 		return 0;
 	} else if (starts_with(text, len, "Tu es trop loin ! Rapproche-toi !")) {
 		clear_harvesting();
+		// The marker shows where the player stands even when the line is
+		// dropped as a repeat.
+		if (own_actor)
+			add_highlight_marker(static_cast<short>(own_actor->tile_x), static_cast<short>(own_actor->tile_y),
+					     HIGHLIGHT_TYPE_TOO_FAR);
 		uint32_t now = qv_get_ticks();
 		int32_t since = (int32_t)(now - too_far_time);
 		if (too_far_shown && since > -5000 && since < 5000)

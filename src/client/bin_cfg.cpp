@@ -9,6 +9,8 @@
 #include "base/qvloggingwrapper.h"
 #include "books/dialogues.h"
 #include "books/user_menus.h"
+#include "character/counters.h"
+#include "character/quest_log.h"
 #include "character/spells.h"
 #include "chat/buddy.h"
 #include "client/rules.h"
@@ -293,6 +295,8 @@ bin_cfg current_bin_cfg()
 	cfg.manufacture_switches = (invert_recipe_wheel ? 1u : 0u) | (unlimited_mix_quantities ? 2u : 0u) |
 				   (load_recipe_on_wheel ? 4u : 0u) | (recipe_list_menu_enabled ? 8u : 0u);
 	get_user_menus_options(&cfg.user_menus.x, &cfg.user_menus.y, &cfg.user_menus_flags);
+	quest_log_position(&cfg.questlog.x, &cfg.questlog.y);
+	cfg.counters_switch = static_cast<int>(floating_counter_mask);
 	return cfg;
 }
 
@@ -336,6 +340,9 @@ void apply_bin_cfg(const bin_cfg &cfg)
 	tab_info.x = cfg.tab_info.x;
 	tab_info.y = cfg.tab_info.y;
 	tab_selected = cfg.selected_tabs;
+	quest_win_x = cfg.questlog.x;
+	quest_win_y = cfg.questlog.y;
+	floating_counter_mask = static_cast<uint32_t>(cfg.counters_switch);
 	for (int i = 0; i < BIN_CFG_QUANTITY_PRESETS && i < QUANTITY_SCRATCH; i++)
 		if (cfg.quantities[i] > 0) {
 			quantity_preset &p = item_quantities.preset[i];

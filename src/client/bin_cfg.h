@@ -71,7 +71,7 @@ struct bin_cfg {
 	bin_cfg_position user_menus;
 	int magic_layout;
 	int exp_bars[BIN_CFG_EXP_BARS]; // skill 0..11 of each HUD bar
-	int counters_switch;
+	int counters_switch;           // the counter categories whose increments float
 	int playlist_zones; // the map view shows the music areas
 	uint32_t quickbar_switches;    // bits 0..5
 	uint32_t inventory_switches;   // bits 0..1

@@ -9,6 +9,7 @@
 #include "character/knowledge.h"
 #include "character/quest_log.h"
 #include "character/session.h"
+#include "character/skills_window.h"
 #include "character/stats.h"
 #include "chat/urls.h"
 #include "client/dispatch.h"

@@ -24,6 +24,8 @@ extern tabbed_window tab_help;
 extern tabbed_window tab_info;
 // Whole run: the packed selected tabs, as loaded and as last packed.
 extern uint32_t tab_selected;
+// The quest log's place among the statistics window's tabs.
+const int STATS_TAB_QUEST_LOG = 2;
 
 // Open (create or show and raise) each window.
 void display_tab_stats();

@@ -155,7 +155,7 @@ int table_hotkey(uint32_t key, uint32_t alt_key)
 	else if (is_or_char(K_STATS))
 		toggle_window_tab(&tab_stats, 0);
 	else if (is(K_QUESTLOG))
-		toggle_window_tab(&tab_stats, 2);
+		toggle_window_tab(&tab_stats, STATS_TAB_QUEST_LOG);
 	else if (is_or_char(K_SESSION))
 		toggle_window_tab(&tab_stats, 3);
 	else if (is(K_OPTIONS))

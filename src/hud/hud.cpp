@@ -487,6 +487,12 @@ void open_or_toggle_window(int *window_id, int flag)
 		show_buddy_window();
 		return;
 	}
+	// The quest log is a tab of the statistics window, unless it was
+	// opened in a window of its own.
+	if (window_id == &questlog_win && !quest_log_window_standalone()) {
+		toggle_window_tab(&tab_stats, STATS_TAB_QUEST_LOG);
+		return;
+	}
 	if (*window_id < 0) {
 		open_by_owner(window_id);
 		return;

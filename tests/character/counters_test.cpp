@@ -7,6 +7,7 @@
 #include "character_support.h"
 
 #include <cstring>
+#include <strings.h>
 
 #include "character/counters.h"
 #include "character/spells.h"
@@ -410,6 +411,58 @@ TEST_F(Counters, SortingFallsThroughTotalSessionCurrentAndName)
 	t.sort_order = -4;
 	increment_counter(COUNTER_KILLS, "e", 20, 0);
 	EXPECT_EQ("e", names(COUNTER_KILLS)[0]) << "a change sorts again";
+}
+
+// Each count moves only its own entry: the order after every increment (new
+// names, names in another case, negative amounts, twins told apart by their
+// extra id only) is the one a stable sort of the category gives.
+TEST_F(Counters, IncrementsKeepTheOrderAStableSortGives)
+{
+	counter_table &t = counter_tables[COUNTER_MAGIC - 1];
+	const struct {
+		const char *name;
+		int amount, extra_id;
+	} steps[] = {{"Soin", 1, 1},    {"Soin", 1, 2},     {"Poison", 3, 3}, {"soin", 2, 1},   {"Bouclier", 1, 4},
+		     {"Soin", 1, 2},    {"Poison", -3, 3},  {"Zeste", 1, 5},  {"bouclier", 2, 4}, {"Soin", -1, 1},
+		     {"Poison", 4, 3},  {"Aube", 1, 6},     {"Soin", 40, 2},  {"aube", -2, 6},  {"Zeste", 2, 5}};
+	for (int order : {-4, 4, -2, 2, -3, 3, -1, 1, 0}) {
+		t.entries.clear();
+		t.sort_order = order;
+		for (const auto &step : steps) {
+			std::vector<counter_entry> before = t.entries;
+			increment_counter(COUNTER_MAGIC, step.name, step.amount, step.extra_id);
+			// What a stable sort of the previous order, with this count
+			// applied, gives.
+			bool found = false;
+			for (counter_entry &e : before)
+				if (e.extra_id == step.extra_id && strcasecmp(e.name.c_str(), step.name) == 0) {
+					e.session_count += step.amount;
+					e.current_count += step.amount;
+					e.total_count += step.amount;
+					found = true;
+				}
+			if (!found)
+				before.push_back({step.name, step.amount, step.amount, step.amount, step.extra_id});
+			std::vector<counter_entry> expected = before;
+			counter_table reference{expected, order};
+			std::swap(t, reference);
+			sort_counter_category(COUNTER_MAGIC);
+			std::swap(t, reference);
+			ASSERT_EQ(reference.entries.size(), t.entries.size());
+			for (size_t i = 0; i < t.entries.size(); i++) {
+				EXPECT_EQ(reference.entries[i].name, t.entries[i].name) << "order " << order << " at " << i;
+				EXPECT_EQ(reference.entries[i].extra_id, t.entries[i].extra_id) << "order " << order << " at " << i;
+				EXPECT_EQ(reference.entries[i].total_count, t.entries[i].total_count);
+			}
+		}
+	}
+	// Entries put out of order from outside still come back sorted.
+	t.sort_order = -4;
+	t.entries = {{"a", 1, 1, 1, 0}, {"b", 9, 9, 9, 0}, {"c", 5, 5, 5, 0}};
+	increment_counter(COUNTER_MAGIC, "a", 1, 0);
+	EXPECT_EQ((std::vector<std::string>{"b", "c", "a"}), names(COUNTER_MAGIC));
+	t.entries.clear();
+	t.sort_order = 0;
 }
 
 TEST_F(Counters, FloatingIncrementsFollowTheCategoryMask)

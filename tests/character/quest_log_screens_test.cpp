@@ -1,7 +1,8 @@
 // The statistics window's quest log tab drawn for real (Mesa under Xvfb,
 // read back): the titles with the chosen one in orange and a completed one
 // in green, the chosen quest's texts, a click choosing another title, the
-// scroll column's arrows and thumb, and the gradient quad's two schemes.
+// scroll column's arrows and thumb, and the gradient quad's two schemes;
+// the icon bar's quest icon opening the tab, and the window of its own.
 // The screens are kept under build/screens/.
 #include <gtest/gtest.h>
 
@@ -11,6 +12,7 @@
 #include "gui/qvwindows.h"
 #include "gui/tabs.h"
 #include "gui/window_fixture.h"
+#include "hud/hud.h"
 #include "hud/interface.h"
 #include "io/qvpathwrapper.h"
 
@@ -127,6 +129,82 @@ TEST_F(QuestLogScreen, GradientQuadsDrawTheirSchemesAndAnUnknownOneAsTheFirst)
 	EXPECT_TRUE(blue[2] > 140 && blue[2] > blue[1] && blue[1] > blue[0]) << f.describe(150, 105);
 	for (int row : {12, 60, 105})
 		EXPECT_TRUE(f.is(250, row, f.at(50, row)[0], f.at(50, row)[1], f.at(50, row)[2], 2)) << f.describe(250, row);
+}
+
+// The icon bar's "quest" icon: the statistics window on its quest log tab;
+// again on that tab: closed; on another tab: the quest log tab.
+TEST_F(QuestLogScreen, TheQuestIconOpensTheStatisticsWindowOnTheQuestLog)
+{
+	int *quest_icon = find_hud_window_by_name("quest");
+	ASSERT_EQ(&questlog_win, quest_icon);
+	const uint32_t group = static_cast<uint32_t>(tab_stats.group_id);
+	hide_window(tab_stats.window_id);
+	tab_group_select(tab_stats.window_id, group, 0);
+	struct {
+		int tab_before; // -1: the window hidden
+		bool shown_after;
+	} steps[] = {{-1, true}, {STATS_TAB_QUEST_LOG, false}, {-1, true}, {0, true}, {3, true}};
+	for (const auto &step : steps) {
+		if (step.tab_before < 0) {
+			hide_window(tab_stats.window_id);
+		} else {
+			show_window(tab_stats.window_id);
+			tab_group_select(tab_stats.window_id, group, step.tab_before);
+		}
+		open_or_toggle_window(quest_icon, 0);
+		EXPECT_EQ(step.shown_after, get_show_window(tab_stats.window_id) != 0) << step.tab_before;
+		if (step.shown_after) {
+			EXPECT_EQ(STATS_TAB_QUEST_LOG, tab_group_get_selected(tab_stats.window_id, group)) << step.tab_before;
+		}
+	}
+	wintest::draw_all(0.0f);
+	wintest::frame f = wintest::read_frame();
+	EXPECT_GT(count_colour(f, x, y + 2, x + win->width - 20, y + 17, 255, 128, 51), 20) << "the quest log shows";
+}
+
+// The window of its own: "Quest" at the configured place and size, the
+// same view; opened again it is raised, not made twice; the icon then
+// toggles it.
+TEST_F(QuestLogScreen, TheWindowOfItsOwnShowsTheSameLog)
+{
+	wintest::clear_windows();
+	tab_stats.window_id = questlog_win = -1;
+	quest_win_x = 120;
+	quest_win_y = 90;
+	windows_on_top = 1;
+	open_quest_log_window();
+	ASSERT_GE(questlog_win, 0);
+	EXPECT_TRUE(quest_log_window_standalone());
+	const window_record *own = get_window_record(questlog_win);
+	ASSERT_NE(nullptr, own);
+	EXPECT_STREQ("Quest", own->name);
+	EXPECT_EQ(120, own->screen_x);
+	EXPECT_EQ(90, own->screen_y);
+	EXPECT_EQ(quest_win_len_x, own->width);
+	EXPECT_EQ(quest_win_len_y, own->height);
+	EXPECT_EQ(QVW_HAS_TITLE | QVW_SHOW_NAME | QVW_HAS_CLOSE | QVW_VISIBLE_AT_START | QVW_MOVABLE |
+			  QVW_FILL_BACKGROUND | QVW_DRAW_BORDER | QVW_ALPHA_BORDER | QVW_OPAQUE_OPTION,
+		  own->window_flags);
+	EXPECT_EQ(0x6637u, own->window_flags);
+	wintest::draw_all(0.0f);
+	wintest::frame f = wintest::read_frame();
+	EXPECT_NE("", wintest::save_screen(f, "quest_log_window"));
+	const int ox = own->screen_x, oy = own->screen_y;
+	EXPECT_GT(count_colour(f, ox, oy + 2, ox + own->width - 20, oy + 17, 255, 128, 51), 20) << "chosen title";
+	EXPECT_GT(count_colour(f, ox, oy + 84, ox + own->width - 20, oy + 87, 196, 145, 99, 20), 200);
+	// A click in the title list goes to the same handlers.
+	left_click_at(ox + own->width - 10, oy + 76);
+	const int id = questlog_win;
+	hide_window(id);
+	open_quest_log_window();
+	EXPECT_EQ(id, questlog_win);
+	EXPECT_TRUE(get_show_window(id));
+	open_or_toggle_window(find_hud_window_by_name("quest"), 0);
+	EXPECT_FALSE(get_show_window(id)) << "the icon toggles the window of its own";
+	EXPECT_EQ(-1, tab_stats.window_id);
+	windows_on_top = 0;
+	quest_win_x = 150;
+	quest_win_y = 70;
 }
 
 } // namespace

@@ -10,6 +10,7 @@
 
 #include "chat_fixture.h"
 
+#include "actors/actors.h"
 #include "base/qvloggingwrapper.h"
 #include "chat/chat.h"
 #include "chat/console.h"
@@ -18,6 +19,7 @@
 #include "chat/server_text.h"
 #include "config/translate.h"
 #include "gui/themes.h"
+#include "hud/highlight.h"
 #include "hud/interface.h"
 #include "io/qvpathwrapper.h"
 #include "platform/clock.h"
@@ -124,6 +126,53 @@ TEST_F(ServerText, TooFarIsShownOnceInFiveSeconds)
 	EXPECT_EQ("", filtered(line, CHAT_SERVER));
 	fake_now += 3000;
 	EXPECT_EQ(line, filtered(line, CHAT_SERVER));
+}
+
+// Every "too far" line puts the orange marker at the player's cell, also
+// the repeat that is not printed; without an own actor there is none.
+TEST_F(ServerText, TooFarPutsTheMarkerAtThePlayersCellEachTime)
+{
+	const std::string line = "\x82Tu es trop loin ! Rapproche-toi !";
+	memset(highlight_markers, 0, sizeof(highlight_markers));
+	own_actor = nullptr;
+	fake_now = 500000;
+	EXPECT_EQ(line, filtered(line, CHAT_SERVER));
+	for (const highlight_marker &m : highlight_markers)
+		EXPECT_EQ(0, m.active) << "no own actor, no marker";
+
+	actor me{};
+	me.tile_x = 41;
+	me.tile_y = 17;
+	own_actor = &me;
+	struct {
+		uint32_t after_ms;
+		int tile_x, tile_y;
+		bool printed;
+	} steps[] = {{6000, 41, 17, true}, {2000, 44, 18, false}, {6000, 44, 18, true}};
+	for (const auto &step : steps) {
+		fake_now += step.after_ms;
+		me.tile_x = step.tile_x;
+		me.tile_y = step.tile_y;
+		memset(highlight_markers, 0, sizeof(highlight_markers));
+		EXPECT_EQ(step.printed ? line : "", filtered(line, CHAT_SERVER));
+		int markers = 0;
+		for (const highlight_marker &m : highlight_markers) {
+			if (!m.active)
+				continue;
+			markers++;
+			EXPECT_EQ(step.tile_x, m.x);
+			EXPECT_EQ(step.tile_y, m.y);
+			EXPECT_EQ(HIGHLIGHT_TYPE_TOO_FAR, m.type);
+			EXPECT_EQ(HIGHLIGHT_MARKER_LIFE, m.time_left);
+		}
+		EXPECT_EQ(1, markers) << step.tile_x;
+	}
+	// Another server line leaves the markers alone.
+	memset(highlight_markers, 0, sizeof(highlight_markers));
+	filtered("\x82Tu es dans Ville [12,34]", CHAT_SERVER);
+	for (const highlight_marker &m : highlight_markers)
+		EXPECT_EQ(0, m.active);
+	own_actor = nullptr;
 }
 
 TEST_F(ServerText, LocationAnswerIsUsedUp)

@@ -7,6 +7,8 @@
 #include <sys/stat.h>
 
 #include "base/asc.h"
+#include "character/counters.h"
+#include "character/quest_log.h"
 #include "client/bin_cfg.h"
 #include "client/rules.h"
 #include "client/servers.h"
@@ -428,5 +430,52 @@ TEST_F(BinCfgFile, TheQuantityPresetsAndTheSelectedOneComeBack)
 	reset_all_quantities();
 }
 
-} // namespace
+// The counter categories whose increments float are word 260, bit n-1 for
+// category n; the quest log's place is words 160 and 164, from its own
+// window while that exists.
+TEST_F(BinCfgFile, TheFloatingCounterCategoriesAndTheQuestLogPlaceComeBack)
+{
+	struct row {
+		uint32_t mask;
+	} rows[] = {{0}, {1u << 0}, {(1u << 2) | (1u << 11)}, {0x7fffu}, {0x80000001u}};
+	for (const row &r : rows) {
+		floating_counter_mask = r.mask;
+		ASSERT_EQ(1, save_bin_cfg());
+		const std::string bytes = qvtest::read_file(cfg_path());
+		ASSERT_EQ(BIN_CFG_SIZE, bytes.size());
+		EXPECT_EQ(r.mask, word_at(reinterpret_cast<const uint8_t *>(bytes.data()), 260));
+		floating_counter_mask = 0x1234;
+		read_bin_cfg();
+		EXPECT_EQ(r.mask, floating_counter_mask);
+	}
 
+	quest_win_x = 210;
+	quest_win_y = 95;
+	ASSERT_EQ(1, save_bin_cfg());
+	quest_win_x = quest_win_y = 0;
+	read_bin_cfg();
+	EXPECT_EQ(210, quest_win_x);
+	EXPECT_EQ(95, quest_win_y);
+
+	// The quest log in its own window, moved by the player.
+	windows_on_top = 1;
+	open_quest_log_window();
+	ASSERT_GE(questlog_win, 0);
+	ASSERT_TRUE(quest_log_window_standalone());
+	move_window(questlog_win, -1, 0, 333, 144);
+	ASSERT_EQ(1, save_bin_cfg());
+	const std::string bytes = qvtest::read_file(cfg_path());
+	EXPECT_EQ(333u, word_at(reinterpret_cast<const uint8_t *>(bytes.data()), 160));
+	EXPECT_EQ(144u, word_at(reinterpret_cast<const uint8_t *>(bytes.data()), 164));
+	destroy_window(questlog_win);
+	questlog_win = -1;
+	read_bin_cfg();
+	EXPECT_EQ(333, quest_win_x);
+	EXPECT_EQ(144, quest_win_y);
+	floating_counter_mask = 0;
+	quest_win_x = 150;
+	quest_win_y = 70;
+	windows_on_top = 0;
+}
+
+} // namespace

@@ -1216,3 +1216,125 @@ TEST_F(DemoSession, TheSpellBookCastsAndFillsTheQuickspellBar)
 }
 
 } // namespace
+
+namespace
+{
+
+// Pixels of the rectangle whose colour passes an ImageMagick fx test (r, g
+// and b from 0 to 1).
+int pixels_where(const std::string &png, int x0, int y0, int x1, int y1, const std::string &test)
+{
+	const std::string crop = std::to_string(x1 - x0) + "x" + std::to_string(y1 - y0) + "+" + std::to_string(x0) + "+" +
+				 std::to_string(y0);
+	std::string out = qvtest::run_output("convert " + png + " -crop " + crop + " +repage -fx '(" + test +
+					     ") ? 1 : 0' -format '%[fx:int(mean*w*h+0.5)]' info:");
+	return out.empty() ? 0 : atoi(out.c_str());
+}
+
+// The quest log's colours: a completed title green, the chosen one orange;
+// the counters' kill texts red.
+const char *const completed_green = "r<0.35 && g>0.85 && b<0.35";
+const char *const chosen_orange = "r>0.9 && g>0.4 && g<0.6 && b<0.3";
+const char *const kill_red = "r>0.75 && g<0.3 && b<0.3";
+
+// The statistics window at the top left corner: tab labels at y 35, the
+// tab bodies from (5, 49). The quest log's title rows are 16 pixels from
+// y 2 of the body; the counters' category buttons are 25 pixels apart at
+// x 8 to 112, the table right of them.
+const int body_left = 5, body_top = 49;
+
+// The guard greets back with a quest, the wolf's kill, the guard's thanks
+// (a completed quest), an apple harvest of three with a feather found:
+// the player opens the quest log by its icon on the icon bar, chooses the
+// open quest, then the counters tab, its kills (the kill text red) and
+// its harvests; at the exit the quest log file holds both texts as they
+// came and the counters file the kill, the harvest and the find.
+TEST_F(DemoSession, TheQuestIconShowsTheGuardsQuestsAndTheCountersTabWhatWasCounted)
+{
+	qvtest::PrivateDisplay display;
+	ASSERT_FALSE(display.name().empty()) << "Xvfb did not start";
+	const std::string apple_quest = "[La pomme d'or]Bonjour ! Apporte-moi une pomme d'or du verger.";
+	const std::string wolf_quest = "[Le loup gris/]Merci d'avoir chass\\u00e9 le loup gris, voyageur !";
+	std::vector<std::string> steps = quick_login();
+	steps.push_back(R"({"mark": "in_game"})");
+	// "Bonjour Aubin" typed in the game.
+	steps.push_back(R"({"expect": {"type": 0, "payload_prefix": "42 6f 6e 6a 6f 75 72 20 41 75 62 69 6e"}, "timeout_ms": 120000, "skip_others": true})");
+	steps.push_back(R"({"send": {"type": 30, "payload": "8b 8b", "text": ")" + apple_quest + R"("}})");
+	steps.push_back(R"({"send": {"type": 0, "payload": "03", "text": "\u0083Tu as tu\u00e9 un Loup gris"}})");
+	steps.push_back(R"({"send": {"type": 30, "payload": "8b 8b", "text": ")" + wolf_quest + R"("}})");
+	steps.push_back(R"({"send": {"type": 0, "payload": "03", "text": "\u0083Tu commences la r\u00e9colte de Pomme."}})");
+	steps.push_back(R"({"send": {"type": 21, "payload": "0a 00 03 00 00 00 02 0e ff ff"}})");
+	steps.push_back(R"({"send": {"type": 0, "payload": "03", "text": "\u0083{login_name} a trouv\u00e9 une Plume."}})");
+	steps.push_back(R"({"send": {"type": 0, "payload": "03", "text": "\u0083Tu as arr\u00eat\u00e9 de r\u00e9colter."}})");
+	steps.push_back(R"({"mark": "texts"})");
+	steps.push_back(R"({"expect_closed": true, "timeout_ms": 120000, "skip_others": true})");
+
+	qvtest::ScriptedServer server(steps, 60);
+	ASSERT_NE(0, server.port());
+	write_server_list(server.port(), "Scripted demo server");
+	pid_t client = start_on(display.name());
+	const std::string &x = display.name();
+
+	ASSERT_TRUE(server.wait_for_mark("opening", stage_timeout_s)) << server.finish(1) << client_report();
+	type_login(x);
+	ASSERT_TRUE(server.wait_for_mark("in_game", stage_timeout_s)) << server.finish(1) << client_report();
+	settle(4000);
+	xdotool(x, "mousemove 600 500");
+	xdotool(x, "type 'Bonjour Aubin'");
+	xdotool(x, "key Return");
+	ASSERT_TRUE(server.wait_for_mark("texts", stage_timeout_s)) << server.finish(1) << client_report();
+	settle();
+	const std::string game = screenshot(x, "progress_game");
+
+	// The quest icon, the nineteenth place of the icon bar.
+	xdotool(x, "mousemove " + std::to_string(18 * 32 + 16) + " 752 click 1");
+	settle();
+	const std::string titles = screenshot(x, "progress_quest_log");
+	const int titles_bottom = body_top + 84;
+	EXPECT_GT(pixels_where(titles, body_left, body_top, body_left + 560, titles_bottom, completed_green), 40)
+		<< "the wolf's quest, completed, green";
+	EXPECT_EQ(0, pixels_where(titles, body_left, body_top, body_left + 560, titles_bottom, chosen_orange))
+		<< "no quest chosen yet";
+	// The second title, the open quest, chosen by a click: orange, its text
+	// below the line.
+	xdotool(x, "mousemove " + std::to_string(body_left + 290) + " " + std::to_string(body_top + 2 + 16 + 8) + " click 1");
+	settle(800);
+	const std::string chosen = screenshot(x, "progress_quest_log_chosen");
+	EXPECT_GT(pixels_where(chosen, body_left, body_top + 18, body_left + 560, body_top + 34, chosen_orange), 40)
+		<< "the apple quest chosen";
+	EXPECT_GT(changed_pixels(titles, chosen, body_left, body_top + 86, body_left + 560, body_top + 120), 100)
+		<< "its text shown";
+
+	// The counters tab ("Compteurs", the fourth label) on its kills.
+	xdotool(x, "mousemove 262 35 click 1");
+	settle(800);
+	const std::string kills = screenshot(x, "progress_counters_kills");
+	const int table_left = body_left + 120, table_right = body_left + 560;
+	EXPECT_GT(pixels_where(kills, table_left, body_top + 30, table_right, body_top + 318, kill_red), 30)
+		<< "the wolf's kill text, red";
+	// The fifth button, the harvests.
+	xdotool(x, "mousemove " + std::to_string(body_left + 60) + " " + std::to_string(body_top + 2 + 25 * 4 + 10) + " click 1");
+	settle(800);
+	const std::string harvests = screenshot(x, "progress_counters_harvests");
+	EXPECT_EQ(0, pixels_where(harvests, table_left, body_top + 30, table_right, body_top + 318, kill_red));
+	EXPECT_GT(changed_pixels(kills, harvests, table_left, body_top + 30, table_right, body_top + 318), 100)
+		<< "the harvests listed";
+	xdotool(x, "mousemove 600 500");
+	xdotool(x, "type '#quit'");
+	xdotool(x, "key Return");
+	EXPECT_EQ("scenario passed", server.finish(stage_timeout_s));
+	EXPECT_EQ(0, wait_for(client, stage_timeout_s)) << child_stderr();
+
+	// The files the exit wrote.
+	const std::string quest_file = qvtest::run_output("find " + home_.path() + " " + data_.path() +
+							  " -name testeur_quest.log | head -1");
+	ASSERT_NE("", quest_file) << "no quest log";
+	EXPECT_EQ("\x8b[La pomme d'or]Bonjour ! Apporte-moi une pomme d'or du verger.\n"
+		  "\x8b[Le loup gris/]Merci d'avoir chass\xe9 le loup gris, voyageur !\n",
+		  qvtest::read_file(quest_file.substr(0, quest_file.find('\n'))));
+	const std::string counters = qvtest::read_file(profile_file("counters_testeur.dat"));
+	for (const char *entry : {"un Loup gris", "Pomme", "Plume."})
+		EXPECT_NE(std::string::npos, counters.find(entry)) << entry;
+}
+
+} // namespace

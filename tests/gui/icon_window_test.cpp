@@ -219,7 +219,7 @@ TEST_F(Icons, TheDemoDataTreeGivesBothSetsFromItsFiles)
 	setup_icon_bar(MAIN_ICONS);
 	std::vector<std::string> expected;
 	for (const char *id : {"walk", "sit", "look", "use", "use_witem", "trade", "attack", "", "invent", "manu", "map",
-			       "info", "buddy", "stats", "console", "help", "opts", "spell"})
+			       "info", "buddy", "stats", "console", "help", "opts", "spell", "quest"})
 		expected.push_back(*id ? tooltip_of(id) : "");
 	EXPECT_EQ(expected, help_texts());
 	setup_icon_bar(NEW_CHARACTER_ICONS);
