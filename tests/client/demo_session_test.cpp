@@ -14,7 +14,10 @@
 // bag under the player opened by its key and its stack picked up). And the
 // storage as a player uses it ("#depot" typed, a category chosen, an item
 // taken out, the item-lists window opened from the inventory, a list made
-// from what the player carries and taken out again with ">").
+// from what the player carries and taken out again with ">"). And the
+// server's windows: the guard's dialogue and book, the Image window, a
+// question popup answered, announcements, a rock harvested and the guard's
+// name marked on the map.
 #include <gtest/gtest.h>
 
 #include <cerrno>
