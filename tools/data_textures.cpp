@@ -21,7 +21,9 @@
 //     the sigils texture of the spells and the buff icons
 //     (sigil_textures.cpp);
 //   qv_data_textures items <textures folder>
-//     the item pictures "items1.png" and "items2.png" (item_textures.cpp).
+//     the item pictures "items1.png" and "items2.png" (item_textures.cpp);
+//   qv_data_textures portraits <textures folder>
+//     the NPC portraits "portraits1.png" (portrait_textures.cpp).
 //
 // Same inputs, same bytes: no hinting, no time stamps in the files.
 #include <cmath>
@@ -257,6 +259,7 @@ void usage()
 			"       qv_data_textures sigils <out.png>\n"
 			"       qv_data_textures achievements <out.png>\n"
 			"       qv_data_textures items <textures folder>\n"
+			"       qv_data_textures portraits <textures folder>\n"
 			"       qv_data_textures editor_buttons <font file> <out.png>\n"
 			"       qv_data_textures editor_icon <out.bmp>\n");
 }
@@ -276,6 +279,8 @@ int make_sigils_texture(const char *out_path);
 int make_achievements_texture(const char *out_path);
 // item_textures.cpp
 int make_item_textures(const char *folder);
+// portrait_textures.cpp
+int make_portrait_textures(const char *folder);
 
 int main(int argc, char **argv)
 {
@@ -303,6 +308,8 @@ int main(int argc, char **argv)
 		return make_achievements_texture(argv[2]);
 	if (argc == 3 && strcmp(argv[1], "items") == 0)
 		return make_item_textures(argv[2]);
+	if (argc == 3 && strcmp(argv[1], "portraits") == 0)
+		return make_portrait_textures(argv[2]);
 	if (argc == 4 && strcmp(argv[1], "editor_buttons") == 0)
 		return make_editor_buttons_texture(argv[2], argv[3]);
 	if (argc == 3 && strcmp(argv[1], "editor_icon") == 0)

@@ -67,7 +67,11 @@ scenario: a JSON file holding {"steps": [...]}, each step one of
                                         again from the first; a "send"
                                         object with "inventory": true has the
                                         kept inventory as its payload (as
-                                        HERE_YOUR_INVENTORY lays it out)
+                                        HERE_YOUR_INVENTORY lays it out); one
+                                        with "echo_field": 4 ends with the
+                                        client frame's field at that payload
+                                        offset (a length byte, then that
+                                        many bytes: what the player typed)
 
 Steps of a hostile server (hostile_step below):
 
@@ -478,11 +482,22 @@ class Inventory:
         return answer + frame(GET_NEW_INVENTORY_ITEM, item_record(staying))
 
 
-def reply_frame(data, inventory):
-    """The frame of a reply's "send" object."""
+def echoed_field(payload, at):
+    """The length-prefixed field at that payload offset, cut to the bytes
+    the payload holds (empty when the offset is past its end)."""
+    if at < 0 or at >= len(payload):
+        return b""
+    return payload[at + 1:at + 1 + payload[at]]
+
+
+def reply_frame(data, inventory, got):
+    """The frame of a reply's "send" object, for the client frame got."""
     if data.get("inventory") and inventory:
         return frame(data["type"], inventory.payload())
-    return frame_of(data)
+    one = frame_of(data)
+    if "echo_field" not in data:
+        return one
+    return frame(data["type"], one[3:] + echoed_field(got[3:], data["echo_field"]))
 
 
 def reply_sends(reply, turns):
@@ -503,7 +518,7 @@ def answer(spec, inventory, got, turns):
         return inventory.move(got[3], got[4])
     for reply in spec.get("replies", []):
         if check_frame({"type": reply["type"], "payload_prefix": reply.get("payload_prefix", "")}, got) is None:
-            return b"".join(reply_frame(data, inventory) for data in reply_sends(reply, turns))
+            return b"".join(reply_frame(data, inventory, got) for data in reply_sends(reply, turns))
     return b""
 
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -22,6 +23,12 @@
 #include "io/qvfilewrapper.h"
 #include "render/font.h"
 #include "render/gl_init.h"
+
+struct book_text_block {
+	book_text_block *next;
+	size_t size, used;
+	char bytes[1]; // size bytes
+};
 
 // Whole run.
 int book_paper_win = -1;
@@ -94,10 +101,8 @@ book *create_book(int type, int id, int from_server)
 	return b;
 }
 
-void free_page(book_page *page, int lines_per_page)
+void free_page(book_page *page)
 {
-	for (int i = 0; i <= lines_per_page; i++)
-		free(page->lines[i]);
 	free(page->lines);
 	free(page->colours);
 	free(page);
@@ -106,8 +111,13 @@ void free_page(book_page *page, int lines_per_page)
 void free_book(book *b)
 {
 	for (int i = 0; i < b->page_count; i++)
-		free_page(b->pages[i], b->lines_per_page);
+		free_page(b->pages[i]);
 	free(b->pages);
+	while (b->text) {
+		book_text_block *next = b->text->next;
+		free(b->text);
+		b->text = next;
+	}
 	free(b);
 }
 
@@ -143,24 +153,40 @@ book_page *last_page(book *b)
 	return b->page_count ? b->pages[b->page_count - 1] : new_page(b);
 }
 
-int used_lines(const book *b, const book_page *page)
+// Room for a line of `length` bytes and its terminator in the book's text
+// blocks (a book's lines are many and short: one allocation per block, not
+// per line); null when out of memory.
+char *line_room(book *b, size_t length)
 {
-	int used = 0;
-	while (used < b->lines_per_page && page->lines[used])
-		used++;
-	return used;
+	const size_t need = length + 1;
+	book_text_block *block = b->text;
+	if (!block || block->size - block->used < need) {
+		const size_t size = std::max<size_t>(need, 16384);
+		block = static_cast<book_text_block *>(malloc(offsetof(book_text_block, bytes) + size));
+		if (!block) {
+			LOG_ERROR("Out of memory for the text of book %u.", b->id);
+			return nullptr;
+		}
+		block->next = b->text;
+		block->size = size;
+		block->used = 0;
+		b->text = block;
+	}
+	char *room = block->bytes + block->used;
+	block->used += need;
+	room[length] = '\0';
+	return room;
 }
 
-// Puts a copy of the line on the next free line; 0 when the page is full
-// or the copy could not be made.
-bool put_line(book *b, book_page *page, const char *text, const float colour[3])
+// Puts the line (room from line_room) on the next free line; 0 when the
+// page is full or there is no line.
+bool put_line(book *b, book_page *page, char *line, const float colour[3])
 {
-	int at = used_lines(b, page);
-	if (at >= b->lines_per_page)
+	int at = page->used;
+	if (at >= b->lines_per_page || !line)
 		return false;
-	page->lines[at] = strdup(text);
-	if (!page->lines[at])
-		return false;
+	page->lines[at] = line;
+	page->used = at + 1;
 	memcpy(page->colours[at], colour, sizeof(float[3]));
 	return true;
 }
@@ -170,17 +196,17 @@ void add_blank_lines(book *b, int count)
 	book_page *page = last_page(b);
 	if (!page)
 		return;
-	if (used_lines(b, page) == b->lines_per_page) {
+	if (page->used == b->lines_per_page) {
 		new_page(b);
 		return;
 	}
 	const float black[3] = {0, 0, 0};
 	for (int left = count; left > 0; left--) {
-		if (used_lines(b, page) == b->lines_per_page) {
+		if (page->used == b->lines_per_page) {
 			new_page(b);
 			return;
 		}
-		if (!put_line(b, page, "", black))
+		if (!put_line(b, page, line_room(b, 0), black))
 			return;
 	}
 }
@@ -218,51 +244,62 @@ struct wrapped_line {
 	bool ended_at_line_feed;
 };
 
-std::string aligned(const std::string &text, const wrapped_line &line, wrap_mode mode, int line_width, int sp,
-		    bool last)
+// The line's bytes as they are shown: centred and right lines get leading
+// spaces, a justified line (not the last one, nor one ended by a line
+// feed) spreads the room left over its spaces; written into the book's
+// text blocks, null when out of memory.
+char *aligned_line(book *b, const char *text, const wrapped_line &line, wrap_mode mode, int line_width, int sp,
+		   bool last)
 {
 	const int room = std::max(0, line_width - line.width);
 	const int length = line.end - line.start;
-	std::string out;
+	const char *from = text + line.start;
 	if (mode == WRAP_CENTRED || mode == WRAP_RIGHT) {
 		const int pad = mode == WRAP_CENTRED ? room / (2 * sp) : room / sp;
-		out.reserve(pad + length);
-		out.append(pad, ' ');
-		out.append(text, line.start, length);
+		char *out = line_room(b, pad + length);
+		if (out) {
+			memset(out, ' ', pad);
+			memcpy(out + pad, from, length);
+		}
 		return out;
 	}
-	if (mode != WRAP_JUSTIFIED || line.spaces < 1 || line.ended_at_line_feed || last)
-		return text.substr(line.start, length);
+	if (mode != WRAP_JUSTIFIED || line.spaces < 1 || line.ended_at_line_feed || last) {
+		char *out = line_room(b, length);
+		if (out)
+			memcpy(out, from, length);
+		return out;
+	}
 	const int extra = room / sp;
-	out.reserve(length + extra);
-	int seen = 0;
-	for (int i = line.start; i < line.end;) {
-		const char *space = static_cast<const char *>(memchr(text.data() + i, ' ', line.end - i));
-		const int run_end = space ? static_cast<int>(space - text.data()) + 1 : line.end;
-		out.append(text, i, run_end - i);
-		if (space) {
-			out.append(extra / line.spaces + (seen < extra % line.spaces ? 1 : 0), ' ');
-			seen++;
-		}
-		i = run_end;
+	char *out = line_room(b, length + extra);
+	if (!out)
+		return nullptr;
+	char *to = out;
+	const char *end = text + line.end;
+	for (int seen = 0; from < end; seen++) {
+		const char *space = static_cast<const char *>(memchr(from, ' ', end - from));
+		const char *run_end = space ? space + 1 : end;
+		memcpy(to, from, run_end - from);
+		to += run_end - from;
+		if (space)
+			for (int fill = extra / line.spaces + (seen < extra % line.spaces ? 1 : 0); fill > 0; fill--)
+				*to++ = ' ';
+		from = run_end;
 	}
 	return out;
 }
 
-// The text cut into lines of at most line_width pixels, aligned by the
-// mode. Carriage returns count as spaces.
-std::vector<std::string> wrap_book_text(const char *source, int line_width, const glyph_widths &widths,
-					wrap_mode mode)
+// Cuts the text into lines of at most line_width pixels (replacing what
+// `lines` held).
+void wrap_book_text(const char *text, int length, int line_width, const glyph_widths &widths,
+		    std::vector<wrapped_line> &lines)
 {
-	std::string text = source;
-	std::replace(text.begin(), text.end(), '\r', ' ');
-	const int length = static_cast<int>(text.size());
-	std::vector<wrapped_line> lines;
+	lines.clear();
 	int start = 0;
 	while (start < length) {
 		wrapped_line line{start, length, 0, 0, false};
 		int space_at = -1, width_before_space = 0, spaces_before_space = 0;
 		int next = length;
+		int width = 0, spaces = 0;
 		for (int i = start; i < length; i++) {
 			const unsigned char c = static_cast<unsigned char>(text[i]);
 			if (c == '\n') {
@@ -272,11 +309,11 @@ std::vector<std::string> wrap_book_text(const char *source, int line_width, cons
 				break;
 			}
 			const int w = widths.of[c];
-			if (line.width + w > line_width && i > start) {
+			if (width + w > line_width && i > start) {
 				if (space_at > start && width_before_space * 100 / line_width > 50) {
 					line.end = space_at;
-					line.width = width_before_space;
-					line.spaces = spaces_before_space;
+					width = width_before_space;
+					spaces = spaces_before_space;
 					next = space_at + 1;
 				} else {
 					line.end = i;
@@ -284,22 +321,19 @@ std::vector<std::string> wrap_book_text(const char *source, int line_width, cons
 				}
 				break;
 			}
-			if (c == ' ') {
-				space_at = i;
-				width_before_space = line.width;
-				spaces_before_space = line.spaces;
-				line.spaces++;
-			}
-			line.width += w;
+			// Without a branch: spaces come at no predictable place.
+			const bool space = c == ' ';
+			space_at = space ? i : space_at;
+			width_before_space = space ? width : width_before_space;
+			spaces_before_space = space ? spaces : spaces_before_space;
+			spaces += space;
+			width += w;
 		}
+		line.width = width;
+		line.spaces = spaces;
 		lines.push_back(line);
 		start = next;
 	}
-	std::vector<std::string> out;
-	out.reserve(lines.size());
-	for (size_t i = 0; i < lines.size(); i++)
-		out.push_back(aligned(text, lines[i], mode, line_width, widths.space, i + 1 == lines.size()));
-	return out;
 }
 
 wrap_mode mode_for(alignment align, text_kind kind)
@@ -311,25 +345,41 @@ wrap_mode mode_for(alignment align, text_kind kind)
 	return kind == KIND_RUNNING ? WRAP_JUSTIFIED : WRAP_LEFT;
 }
 
-void add_text(book *b, const glyph_widths &widths, const char *text, alignment align, const float colour[3],
-	      text_kind kind)
+// What a book's layout reuses from one text to the next.
+struct layout_buffers {
+	std::vector<wrapped_line> lines;
+	std::string text;
+};
+
+// Wraps the text (carriage returns count as spaces) and puts its lines on
+// the book's pages.
+void add_text(book *b, const glyph_widths &widths, layout_buffers &buffers, std::string &text, alignment align,
+	      const float colour[3], text_kind kind)
 {
-	if (!text || !text[0])
+	if (text.empty())
 		return;
-	std::vector<std::string> lines = wrap_book_text(text, b->line_width, widths, mode_for(align, kind));
+	char *bytes = &text[0];
+	const int length = static_cast<int>(text.size());
+	for (char *cr = static_cast<char *>(memchr(bytes, '\r', length)); cr;
+	     cr = static_cast<char *>(memchr(cr + 1, '\r', bytes + length - cr - 1)))
+		*cr = ' ';
+	std::vector<wrapped_line> &lines = buffers.lines;
+	wrap_book_text(bytes, length, b->line_width, widths, lines);
+	const wrap_mode mode = mode_for(align, kind);
 	book_page *page = last_page(b);
-	if (page && used_lines(b, page) == b->lines_per_page)
+	if (page && page->used == b->lines_per_page)
 		page = new_page(b);
 	if (!page)
 		return;
 	const int count = static_cast<int>(lines.size());
-	if (kind == KIND_STANZA && used_lines(b, page) + count >= b->lines_per_page &&
+	if (kind == KIND_STANZA && page->used + count >= b->lines_per_page &&
 	    count <= b->lines_per_page)
 		page = new_page(b);
-	for (const std::string &line : lines) {
-		if (!page || !put_line(b, page, line.c_str(), colour))
+	for (int i = 0; i < count; i++) {
+		char *line = aligned_line(b, bytes, lines[i], mode, b->line_width, widths.space, i + 1 == count);
+		if (!page || !put_line(b, page, line, colour))
 			return;
-		if (used_lines(b, page) == b->lines_per_page)
+		if (page->used == b->lines_per_page)
 			page = new_page(b);
 	}
 }
@@ -341,7 +391,13 @@ struct reading {
 	glyph_widths widths;
 	int spacing;              // blank lines after paragraphs and stanzas
 	float last_colour[3];     // of the latest element with a colour
+	layout_buffers buffers;
 };
+
+void add_text(reading &r, std::string &text, alignment align, const float colour[3], text_kind kind)
+{
+	add_text(r.b, r.widths, r.buffers, text, align, colour, kind);
+}
 
 const char *attribute(const xmlNode *node, const char *name, std::string &value)
 {
@@ -389,19 +445,40 @@ void read_colour(reading &r, const xmlNode *node, float colour[3])
 	}
 }
 
-// The element's text in ISO-8859-1 with the indent in front; empty when its
-// first child is no text or does not convert.
-std::string element_text(const xmlNode *node, int indent)
+// UTF-8 as ISO-8859-1 appended to out; false (out as it was) when a
+// character has no ISO-8859-1 byte or a sequence is bad or cut.
+bool append_latin1(const unsigned char *utf8, std::string &out)
 {
+	const size_t kept = out.size();
+	for (const unsigned char *p = utf8; *p;) {
+		const unsigned char *ascii = p;
+		while (*p && *p < 0x80)
+			p++;
+		out.append(reinterpret_cast<const char *>(ascii), p - ascii);
+		if (!*p)
+			break;
+		// Only two-byte sequences of U+0080 to U+00FF have a byte.
+		if ((p[0] & 0xfe) != 0xc2 || (p[1] & 0xc0) != 0x80) {
+			out.resize(kept);
+			return false;
+		}
+		out.push_back(static_cast<char>(((p[0] & 0x03) << 6) | (p[1] & 0x3f)));
+		p += 2;
+	}
+	return true;
+}
+
+// The element's text in ISO-8859-1 with the indent in front, into out;
+// empty when its first child is no text or does not convert.
+std::string &element_text(const xmlNode *node, int indent, std::string &out)
+{
+	out.clear();
 	const xmlNode *child = node->children;
 	if (!child || child->type != XML_TEXT_NODE || !child->content)
-		return std::string();
-	const xmlChar *utf8 = child->content;
-	char *text = fromUTF8(utf8, xmlStrlen(utf8));
-	if (!text)
-		return std::string();
-	std::string out = std::string(indent > 0 ? std::min(indent, 1000) : 0, ' ') + text;
-	free(text);
+		return out;
+	out.append(indent > 0 ? std::min(indent, 1000) : 0, ' ');
+	if (!append_latin1(child->content, out))
+		out.clear();
 	return out;
 }
 
@@ -415,24 +492,25 @@ void read_chapter(reading &r, const xmlNode *node, const float colour[3])
 	book *b = r.b;
 	const int num = read_int(node, "num", 0);
 	b->chapter = num ? num : b->chapter + 1;
-	char heading[32];
-	safe_snprintf(heading, sizeof(heading), "Chapitre %d\n", b->chapter);
+	char number[32];
+	safe_snprintf(number, sizeof(number), "Chapitre %d\n", b->chapter);
+	std::string heading = number;
 	book_page *page = last_page(b);
-	if (page && used_lines(b, page) > 0)
+	if (page && page->used > 0)
 		new_page(b);
 	if (b->page_count % 2)
 		new_page(b);
 	const int lpp = b->lines_per_page;
 	add_blank_lines(b, lpp / 3);
-	add_text(b, r.widths, heading, ALIGN_CENTRE, colour, KIND_RUNNING);
+	add_text(r, heading, ALIGN_CENTRE, colour, KIND_RUNNING);
 	add_blank_lines(b, lpp / 4);
-	add_text(b, r.widths, element_text(node, 0).c_str(), read_alignment(node, ALIGN_CENTRE), colour, KIND_RUNNING);
+	add_text(r, element_text(node, 0, r.buffers.text), read_alignment(node, ALIGN_CENTRE), colour, KIND_RUNNING);
 	new_page(b);
 }
 
 void read_dialogue(reading &r, const xmlNode *node)
 {
-	const std::string text = element_text(node, 0);
+	const std::string &text = element_text(node, 0, r.buffers.text);
 	if (!text.empty()) {
 		std::string framed = "\xab\xa0";
 		for (char c : text) {
@@ -441,7 +519,7 @@ void read_dialogue(reading &r, const xmlNode *node)
 				framed += "\xac\xa0";
 		}
 		framed += "\xa0\xbb";
-		add_text(r.b, r.widths, framed.c_str(), ALIGN_LEFT, r.last_colour, KIND_DIALOGUE);
+		add_text(r, framed, ALIGN_LEFT, r.last_colour, KIND_DIALOGUE);
 	}
 	add_blank_lines(r.b, 1);
 }
@@ -453,22 +531,22 @@ void read_element(reading &r, const xmlNode *node)
 	float colour[3];
 	if (named(node, "texte")) {
 		read_colour(r, node, colour);
-		add_text(b, r.widths, element_text(node, read_int(node, "retrait", 0)).c_str(), read_alignment(node, ALIGN_LEFT),
+		add_text(r, element_text(node, read_int(node, "retrait", 0), r.buffers.text), read_alignment(node, ALIGN_LEFT),
 			 colour, KIND_RUNNING);
 	} else if (named(node, "titre")) {
 		read_colour(r, node, colour);
-		const std::string text = element_text(node, 0);
+		std::string &text = element_text(node, 0, r.buffers.text);
 		safe_strncpy(b->title, text.c_str(), sizeof(b->title));
 		if (b->type == 2) {
 			new_page(b);
 			new_page(b);
 		}
 		add_blank_lines(b, lpp / 3);
-		add_text(b, r.widths, text.c_str(), read_alignment(node, ALIGN_CENTRE), colour, KIND_RUNNING);
+		add_text(r, text, read_alignment(node, ALIGN_CENTRE), colour, KIND_RUNNING);
 	} else if (named(node, "auteur")) {
 		read_colour(r, node, colour);
 		add_blank_lines(b, lpp / 4);
-		add_text(b, r.widths, element_text(node, 0).c_str(), read_alignment(node, ALIGN_CENTRE), colour, KIND_RUNNING);
+		add_text(r, element_text(node, 0, r.buffers.text), read_alignment(node, ALIGN_CENTRE), colour, KIND_RUNNING);
 		new_page(b);
 	} else if (named(node, "saut_de_ligne")) {
 		r.spacing = read_int(node, "nombre", 1);
@@ -481,7 +559,7 @@ void read_element(reading &r, const xmlNode *node)
 	} else if (named(node, "paragraphe") || named(node, "strophe")) {
 		read_colour(r, node, colour);
 		const text_kind kind = named(node, "strophe") ? KIND_STANZA : KIND_RUNNING;
-		add_text(b, r.widths, element_text(node, read_int(node, "retrait", 0)).c_str(), read_alignment(node, ALIGN_LEFT),
+		add_text(r, element_text(node, read_int(node, "retrait", 0), r.buffers.text), read_alignment(node, ALIGN_LEFT),
 			 colour, kind);
 		add_blank_lines(b, r.spacing);
 	} else if (named(node, "dialogue")) {
@@ -497,7 +575,7 @@ book *parse_book_xml(const xmlNode *root, int type, int id, int from_server)
 	book *b = create_book(type, id, from_server);
 	if (!b)
 		return nullptr;
-	reading r{b, measure_book_font(book_text_size), 1, {0, 0, 0}};
+	reading r{b, measure_book_font(book_text_size), 1, {0, 0, 0}, {}};
 	for (const xmlNode *node = root->children; node; node = node->next)
 		if (node->type == XML_ELEMENT_NODE)
 			read_element(r, node);

@@ -14,12 +14,17 @@
 
 // One page: lines_per_page + 1 line pointers, a null entry after the lines
 // in use (a blank line is an empty string), each line's colour, and the
-// page's 1-based number.
+// page's 1-based number. The lines' bytes belong to their book's text
+// blocks.
 struct book_page {
 	char **lines;
 	float (*colours)[3];
+	int used; // lines in use
 	int number;
 };
+
+// Blocks holding the text of a book's lines, freed with the book.
+struct book_text_block;
 
 // One stored book. Server and file books have 16-bit ids, race books
 // 200000 and up. type 1 shows one page per view, 2 two facing pages.
@@ -34,6 +39,7 @@ struct book {
 	int current_page; // 0-based first page of the view, kept while stored
 	int from_server;  // 1: pages are turned by the server
 	book_page **pages; // page_count entries and a null one
+	book_text_block *text;
 	book *next;
 };
 

@@ -15,6 +15,8 @@
 #include "gui/qvwindows.h"
 #include "gui/window_fixture.h"
 #include "hud/hud_support.h"
+#include "render/textures.h"
+#include "support/test_support.h"
 #include "world/mapmarks.h"
 
 namespace
@@ -245,6 +247,39 @@ TEST_F(Dialogue, TheWindowDrawn)
 			orange = orange || f.is(x, y, 255, 128, 0, 40);
 	EXPECT_TRUE(cyan);
 	EXPECT_TRUE(orange);
+}
+
+// The data's portrait sheet, as ImageMagick reads it: a 256 x 256 PNG of
+// 4 x 4 different faces; in the dialogue the guard's portrait (number 8:
+// column 0, row 2) fills the frame, a steel helmet above the face.
+TEST_F(Dialogue, TheGuardsPortraitFromTheDataSheet)
+{
+	const std::string sheet = QV_DATA_DIR "/textures/portraits1.png";
+	EXPECT_EQ("PNG 256x256", qvtest::run_output("identify -format '%m %wx%h' " + sheet));
+	// Every cell differs from the next one (mean colours of the cells).
+	std::string previous;
+	for (int n = 0; n < 16; n++) {
+		const std::string crop = "64x64+" + std::to_string(n % 4 * 64) + "+" + std::to_string(n / 4 * 64);
+		const std::string mean = qvtest::run_output("convert " + sheet + " -crop " + crop +
+							    " +repage -scale 1x1! -format '%[pixel:p{0,0}]' info:");
+		EXPECT_NE(previous, mean) << "portrait " << n;
+		previous = mean;
+	}
+	portraits_tex[1] = load_texture_cached("textures/portraits1.png", TEXTURE_INTERFACE);
+	ASSERT_NE(0, portraits_tex[1]);
+	npc_portrait = 8;
+	open_with({{"Qui es-tu ?", 1, 2}});
+	wintest::draw_all();
+	wintest::frame f = wintest::read_frame();
+	portraits_tex[1] = 0;
+	EXPECT_NE("", wintest::save_screen(f, "dialogue_portrait"));
+	window_record *w = get_window_record(dialogue_win);
+	const int x = w->screen_x, y = w->screen_y;
+	// Helmet steel at the top, skin in the middle, the background's hue at
+	// the corners (not the window's own fill).
+	EXPECT_TRUE(f.is(x + 33, y + 20, 150, 156, 166, 24)) << f.describe(x + 33, y + 20);
+	EXPECT_TRUE(f.is(x + 22, y + 36, 224, 178, 140, 24)) << f.describe(x + 22, y + 36);
+	EXPECT_GT(wintest::count_colour(f, x + 1, y + 1, x + 65, y + 65, 224, 178, 140, 24), 400);
 }
 
 } // namespace

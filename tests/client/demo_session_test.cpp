@@ -14,7 +14,10 @@
 // bag under the player opened by its key and its stack picked up). And the
 // storage as a player uses it ("#depot" typed, a category chosen, an item
 // taken out, the item-lists window opened from the inventory, a list made
-// from what the player carries and taken out again with ">").
+// from what the player carries and taken out again with ">"). And the
+// server's windows: the guard's dialogue and book, the Image window, a
+// question popup answered, announcements, a rock harvested and the guard's
+// name marked on the map.
 #include <gtest/gtest.h>
 
 #include <cerrno>
@@ -1335,6 +1338,359 @@ TEST_F(DemoSession, TheQuestIconShowsTheGuardsQuestsAndTheCountersTabWhatWasCoun
 	const std::string counters = qvtest::read_file(profile_file("counters_testeur.dat"));
 	for (const char *entry : {"un Loup gris", "Pomme", "Plume."})
 		EXPECT_NE(std::string::npos, counters.find(entry)) << entry;
+}
+
+} // namespace
+
+namespace
+{
+
+// A rectangle of the screen.
+struct box {
+	int x = 0, y = 0, w = 0, h = 0;
+	int cx() const { return x + w / 2; }
+	int cy() const { return y + h / 2; }
+	std::string text() const
+	{
+		return std::to_string(w) + "x" + std::to_string(h) + "+" + std::to_string(x) + "+" + std::to_string(y);
+	}
+};
+
+std::string crop_of(int x0, int y0, int x1, int y1)
+{
+	return std::to_string(x1 - x0) + "x" + std::to_string(y1 - y0) + "+" + std::to_string(x0) + "+" + std::to_string(y0);
+}
+
+// ImageMagick's arguments turning the rectangle of the picture white where
+// each channel is within `tolerance` of the colour (0 to 1), black
+// elsewhere (the largest channel difference, thresholded).
+std::string ink_mask(const std::string &png, int x0, int y0, int x1, int y1, double r, double g, double b,
+		     double tolerance)
+{
+	char colour[64];
+	snprintf(colour, sizeof(colour), "'rgb(%d,%d,%d)'", static_cast<int>(r * 255 + 0.5), static_cast<int>(g * 255 + 0.5),
+		 static_cast<int>(b * 255 + 0.5));
+	return png + " -crop " + crop_of(x0, y0, x1, y1) + " +repage \\( +clone -fill " + colour +
+	       " -colorize 100 \\) -compose difference -composite -separate -evaluate-sequence max -threshold " +
+	       std::to_string(tolerance * 100) + "% -negate";
+}
+
+// Pixels of the rectangle near the colour: a text or a picture drawn in
+// it.
+int ink_pixels(const std::string &png, int x0, int y0, int x1, int y1, double r, double g, double b,
+	       double tolerance = 0.1)
+{
+	const std::string out = qvtest::run_output("convert " + ink_mask(png, x0, y0, x1, y1, r, g, b, tolerance) +
+						   " -format '%[fx:int(mean*w*h+0.5)]' info:");
+	return out.empty() ? 0 : atoi(out.c_str());
+}
+
+// The smallest rectangle holding those pixels, in screen coordinates;
+// width 0 when there are none.
+box ink_box(const std::string &png, int x0, int y0, int x1, int y1, double r, double g, double b,
+	    double tolerance = 0.1)
+{
+	const std::string out = qvtest::run_output("convert " + ink_mask(png, x0, y0, x1, y1, r, g, b, tolerance) +
+						   " -bordercolor black -border 1 -format '%@' info:");
+	box found;
+	if (sscanf(out.c_str(), "%dx%d+%d+%d", &found.w, &found.h, &found.x, &found.y) != 4 || found.w <= 1 || found.h <= 1)
+		return box();
+	found.x += x0 - 1;
+	found.y += y0 - 1;
+	return found;
+}
+
+std::vector<uint8_t> popup_question()
+{
+	std::vector<uint8_t> p = {7, 0, 0};
+	auto text = [&p](const std::string &t) {
+		p.push_back(static_cast<uint8_t>(t.size()));
+		p.insert(p.end(), t.begin(), t.end());
+	};
+	text("Une question");
+	p.insert(p.end(), {0, 0});
+	text("Qui es-tu, voyageur ?");
+	p.insert(p.end(), {0, 1});
+	text("Ton nom :");
+	int value = 1;
+	for (const char *choice : {"Guerrier", "Mage", "Marchand"}) {
+		p.insert(p.end(), {9, 2});
+		text(choice);
+		p.push_back(static_cast<uint8_t>(value++));
+	}
+	return p;
+}
+
+// The server shows a picture in the Image window, closed by its box; asks
+// a question in a popup (a name typed into its field, "Send" refused until
+// a choice is made, then the answer as the server gets it); and sends two
+// announcements, shown in one panel in the middle of the screen that "OK"
+// closes.
+TEST_F(DemoSession, ThePictureTheQuestionAndTheAnnouncements)
+{
+	qvtest::PrivateDisplay display;
+	ASSERT_FALSE(display.name().empty()) << "Xvfb did not start";
+	std::vector<std::string> steps = quick_login();
+	steps.push_back(R"({"mark": "in_game"})");
+	steps.push_back(R"({"expect": ")" + text_frame_hex(0, "une image") + R"(", "timeout_ms": 120000, "skip_others": true})");
+	steps.push_back(R"({"send": {"type": 120, "text": "compass.dds"}})");
+	steps.push_back(R"({"mark": "image"})");
+	steps.push_back(R"({"expect": ")" + text_frame_hex(0, "une question") + R"(", "timeout_ms": 120000, "skip_others": true})");
+	steps.push_back(send_step(83, popup_question()));
+	steps.push_back(R"({"mark": "popup"})");
+	std::vector<uint8_t> reply = {7, 0, 1, 0, 8};
+	for (char c : std::string("Mathilde"))
+		reply.push_back(static_cast<uint8_t>(c));
+	reply.insert(reply.end(), {2, 2});
+	steps.push_back(R"({"expect": ")" + qvtest::hex(qvtest::frame(50, reply)) +
+			R"(", "timeout_ms": 120000, "skip_others": true})");
+	steps.push_back(R"({"mark": "answered"})");
+	steps.push_back(R"({"send": {"type": 0, "payload": "ff", "text": "Annonce : le march\u00e9 du village ouvre demain \u00e0 l'aube."}})");
+	steps.push_back(R"({"send": {"type": 0, "payload": "ff", "text": "Annonce : la route du nord est ferm\u00e9e."}})");
+	steps.push_back(R"({"mark": "announced"})");
+	steps.push_back(R"({"expect_closed": true, "timeout_ms": 120000, "skip_others": true})");
+
+	qvtest::ScriptedServer server(steps, 60);
+	ASSERT_NE(0, server.port());
+	write_server_list(server.port(), "Scripted demo server");
+	pid_t client = start_on(display.name());
+	const std::string &x = display.name();
+	ASSERT_TRUE(server.wait_for_mark("opening", stage_timeout_s)) << server.finish(1) << client_report();
+	type_login(x);
+
+	ASSERT_TRUE(server.wait_for_mark("in_game", stage_timeout_s)) << server.finish(1) << client_report();
+	settle(4000);
+	xdotool(x, "mousemove 600 500");
+	xdotool(x, "type 'une image'");
+	xdotool(x, "key Return");
+
+	// The Image window at (50, 50), 276 x 256: the compass's gold ring
+	// fills the picture's 256 x 256 at its top left.
+	ASSERT_TRUE(server.wait_for_mark("image", stage_timeout_s)) << server.finish(1) << client_report();
+	settle(3000);
+	const std::string image = screenshot(x, "server_image_window");
+	const box ring = ink_box(image, 0, 26, 500, 500, 0.84, 0.68, 0.35);
+	EXPECT_NEAR(50 + 128, ring.cx(), 6) << ring.text();
+	EXPECT_NEAR(50 + 128, ring.cy(), 6) << ring.text();
+	EXPECT_NEAR(250, ring.w, 12) << ring.text();
+	// Its close box, in the top right corner.
+	xdotool(x, "mousemove 316 60 click 1");
+	settle(1500);
+	const std::string image_closed = screenshot(x, "server_image_window_closed");
+	EXPECT_LT(ink_pixels(image_closed, 50, 50, 326, 306, 0.84, 0.68, 0.35), 20) << "the Image window stayed";
+	xdotool(x, "mousemove 600 500");
+	xdotool(x, "type 'une question'");
+	xdotool(x, "key Return");
+
+	// The popup at (250, 120), 400 wide: the question and the field's
+	// prompt in blue from x 260, the three choices in violet under the
+	// field (their circles from x 255), none past the right edge.
+	ASSERT_TRUE(server.wait_for_mark("popup", stage_timeout_s)) << server.finish(1) << client_report();
+	settle(3000);
+	const std::string popup = screenshot(x, "server_popup_asked");
+	const box question = ink_box(popup, 150, 26, 960, 700, 0.3, 0.6, 1.0);
+	EXPECT_NEAR(260, question.x, 3) << question.text();
+	EXPECT_NEAR(130, question.y, 6) << question.text();
+	EXPECT_LT(question.y + question.h, 158) << question.text();
+	const box choices = ink_box(popup, 150, 26, 960, 700, 0.6, 0.3, 1.0);
+	EXPECT_NEAR(255, choices.x, 3) << choices.text();
+	EXPECT_GT(choices.y, 176) << choices.text();
+	EXPECT_NEAR(3 * 17, choices.h, 8) << choices.text();
+	EXPECT_LT(choices.x + choices.w, 650) << choices.text();
+	// The name typed into the field (the text turns up in its row).
+	xdotool(x, "mousemove 300 167 click 1");
+	settle(500);
+	xdotool(x, "type Mathilde");
+	settle(1000);
+	const std::string typed = screenshot(x, "server_popup_typed");
+	EXPECT_GT(changed_pixels(popup, typed, 260, 158, 640, 176), 40) << "the name is not drawn in its field";
+	// "Send" without a choice does nothing; "Mage" then "Send" answers.
+	xdotool(x, "mousemove 450 250 click 1");
+	settle(1000);
+	const std::string refused = screenshot(x, "server_popup_send_refused");
+	EXPECT_GT(ink_pixels(refused, 250, 176, 650, 230, 0.6, 0.3, 1.0), 60) << "the popup closed without a choice";
+	xdotool(x, "mousemove 280 203 click 1");
+	settle(1000);
+	screenshot(x, "server_popup_chosen");
+	xdotool(x, "mousemove 450 250 click 1");
+
+	ASSERT_TRUE(server.wait_for_mark("answered", stage_timeout_s)) << server.finish(1) << client_report();
+	ASSERT_TRUE(server.wait_for_mark("announced", stage_timeout_s)) << server.finish(1) << client_report();
+	settle(3000);
+	xdotool(x, "mousemove 600 650");
+	settle(500);
+	const std::string announced = screenshot(x, "server_text_popup");
+	EXPECT_EQ(0, ink_pixels(announced, 250, 176, 650, 230, 0.6, 0.3, 1.0)) << "the popup stayed after its answer";
+	// One panel in the middle of the screen: its texts (from 5 pixels in)
+	// and "OK" (5 pixels above the bottom) in its ink, the two texts on two
+	// lines with an empty one between them. (The ink exactly: the actors'
+	// skin comes near it.)
+	const double ink_tolerance = 0.02;
+	const box panel = ink_box(announced, 100, 60, 900, 700, 0.77, 0.57, 0.39, ink_tolerance);
+	EXPECT_NEAR((1024 - 75) / 2 - 7, panel.cx(), 12) << panel.text();
+	EXPECT_NEAR((768 - 75) / 2, panel.cy(), 8) << panel.text();
+	const int first_line = ink_pixels(announced, panel.x, panel.y, panel.x + panel.w, panel.y + 16, 0.77, 0.57, 0.39, ink_tolerance);
+	const int empty_line =
+		ink_pixels(announced, panel.x, panel.y + 19, panel.x + panel.w, panel.y + 33, 0.77, 0.57, 0.39, ink_tolerance);
+	const int second_line =
+		ink_pixels(announced, panel.x, panel.y + 36, panel.x + panel.w, panel.y + 52, 0.77, 0.57, 0.39, ink_tolerance);
+	EXPECT_GT(first_line, 100) << panel.text();
+	EXPECT_LT(empty_line, 5) << panel.text();
+	EXPECT_GT(second_line, 60) << panel.text();
+	EXPECT_GT(first_line, second_line) << "the first announcement is the longer";
+	// "OK" closes it.
+	xdotool(x, "mousemove " + std::to_string(panel.cx() + 7) + " " + std::to_string(panel.y + panel.h - 12) + " click 1");
+	settle(1500);
+	const std::string closed = screenshot(x, "server_text_popup_closed");
+	EXPECT_LT(ink_pixels(closed, panel.x, panel.y, panel.x + panel.w, panel.y + panel.h, 0.77, 0.57, 0.39, ink_tolerance), 20)
+		<< "the panel stayed";
+	xdotool(x, "mousemove 600 500");
+	xdotool(x, "type '#quit'");
+	xdotool(x, "key Return");
+	EXPECT_EQ("scenario passed", server.finish(stage_timeout_s));
+	EXPECT_EQ(0, wait_for(client, stage_timeout_s)) << child_stderr();
+}
+
+// The largest patch where two pictures of the same size differ clearly
+// within the rectangle (ImageMagick's connected components), in screen
+// coordinates: what appeared, not the small stirs of the scene.
+box largest_change(const std::string &a, const std::string &b, int x0, int y0, int x1, int y1)
+{
+	const std::string out = qvtest::run_output(
+		"convert " + a + " " + b + " -compose difference -composite -crop " + crop_of(x0, y0, x1, y1) +
+		" +repage -colorspace Gray -threshold 8% -morphology Close Disk:2 "
+		"-define connected-components:verbose=true -define connected-components:area-threshold=30 "
+		"-connected-components 8 null: 2>&1");
+	// Lines "  id: WxH+X+Y cx,cy area colour"; the white (changed) ones.
+	box best;
+	int best_area = 0;
+	size_t at = 0;
+	while ((at = out.find('\n', at)) != std::string::npos) {
+		at++;
+		box b;
+		double cx, cy;
+		int id, area;
+		char colour[64];
+		if (sscanf(out.c_str() + at, " %d: %dx%d+%d+%d %lf,%lf %d %63s", &id, &b.w, &b.h, &b.x, &b.y, &cx, &cy, &area,
+			   colour) == 9 &&
+		    strstr(colour, "255") && area > best_area) {
+			best_area = area;
+			best = b;
+		}
+	}
+	best.x += x0;
+	best.y += y0;
+	return best_area ? best : box();
+}
+
+// A rock the server places near the player is harvested by a click on it
+// (HARVEST with the rock's id) and goes when the server removes it; then
+// "Set Map Mark" of the guard's name menu, chosen twice, marks the player's
+// cell once with "Garde Aubin (pnj)", which the map window shows.
+TEST_F(DemoSession, ARockHarvestedAndTheGuardsNameMarkedOnTheMap)
+{
+	qvtest::PrivateDisplay display;
+	ASSERT_FALSE(display.name().empty()) << "Xvfb did not start";
+	std::vector<std::string> steps = quick_login();
+	steps.push_back(R"({"mark": "in_game"})");
+	steps.push_back(R"({"expect": ")" + text_frame_hex(0, "une roche") + R"(", "timeout_ms": 120000, "skip_others": true})");
+	steps.push_back(send_step(94, {198, 0, 170, 0, 5}));
+	steps.push_back(R"({"mark": "rock"})");
+	steps.push_back(R"({"expect": "15 02 00 05", "timeout_ms": 120000, "skip_others": true})");
+	steps.push_back(send_step(96, {5}));
+	steps.push_back(R"({"mark": "harvested"})");
+	steps.push_back(R"({"expect": ")" + text_frame_hex(0, "le garde") + R"(", "timeout_ms": 120000, "skip_others": true})");
+	std::vector<uint8_t> info = bytes_of("Garde Aubin");
+	info.resize(20, 0);
+	info.push_back(8);
+	steps.push_back(send_step(33, info));
+	steps.push_back(send_step(30, bytes_of("\x83" "Bonjour, voyageur !")));
+	std::vector<uint8_t> options = {10, 0};
+	for (char c : std::string("Au revoir"))
+		options.push_back(static_cast<uint8_t>(c));
+	options.insert(options.end(), {0, 2, 0, 0, 0, 2, 0});
+	steps.push_back(send_step(31, options));
+	steps.push_back(R"({"mark": "dialogue"})");
+	steps.push_back(R"({"expect_closed": true, "timeout_ms": 120000, "skip_others": true})");
+
+	qvtest::ScriptedServer server(steps, 60);
+	ASSERT_NE(0, server.port());
+	write_server_list(server.port(), "Scripted demo server");
+	pid_t client = start_on(display.name());
+	const std::string &x = display.name();
+	ASSERT_TRUE(server.wait_for_mark("opening", stage_timeout_s)) << server.finish(1) << client_report();
+	type_login(x);
+
+	ASSERT_TRUE(server.wait_for_mark("in_game", stage_timeout_s)) << server.finish(1) << client_report();
+	settle(4000);
+	xdotool(x, "mousemove 900 690");
+	settle(1500);
+	const std::string before = screenshot(x, "rock_before");
+	xdotool(x, "type 'une roche'");
+	xdotool(x, "key Return");
+	ASSERT_TRUE(server.wait_for_mark("rock", stage_timeout_s)) << server.finish(1) << client_report();
+	settle(3000);
+	const std::string placed = screenshot(x, "rock_placed");
+	// The rock: the largest change of the scene, a few cells from the player.
+	const box rock = largest_change(before, placed, 0, 50, 960, 690);
+	ASSERT_GT(rock.w, 8) << "no rock drawn";
+	EXPECT_LT(rock.w, 200) << rock.text();
+	xdotool(x, "mousemove " + std::to_string(rock.cx()) + " " + std::to_string(rock.cy()));
+	settle(1500);
+	xdotool(x, "click 1");
+
+	ASSERT_TRUE(server.wait_for_mark("harvested", stage_timeout_s)) << server.finish(1) << client_report();
+	xdotool(x, "mousemove 900 690");
+	settle(3000);
+	const std::string removed = screenshot(x, "rock_removed");
+	EXPECT_LT(changed_pixels(before, removed, rock.x, rock.y, rock.x + rock.w, rock.y + rock.h), rock.w * rock.h / 4)
+		<< "the rock stayed " << rock.text();
+
+	// The map before the mark.
+	xdotool(x, "key Tab");
+	settle(2000);
+	const std::string map_before = screenshot(x, "map_before_npc_mark");
+	xdotool(x, "key Tab");
+	settle(1000);
+	xdotool(x, "type 'le garde'");
+	xdotool(x, "key Return");
+	ASSERT_TRUE(server.wait_for_mark("dialogue", stage_timeout_s)) << server.finish(1) << client_report();
+	settle(3000);
+	// The name menu over the name at the bottom of the dialogue; its
+	// second line, twice. (A menu takes the line its last frame lit: the
+	// pointer rests on it before the click, as a player's does.)
+	for (int time = 0; time < 2; time++) {
+		xdotool(x, "mousemove 308 228 click 3");
+		settle(1500);
+		xdotool(x, "mousemove 338 262");
+		settle(1000);
+		if (time == 0)
+			screenshot(x, "dialogue_name_menu");
+		xdotool(x, "click 1");
+		settle(1500);
+	}
+	const std::string marks = qvtest::read_file(profile_file(demo_marks_file));
+	EXPECT_EQ("200 170|255,255,255| Garde Aubin (pnj)\n", marks);
+	// On the map: the white label from the player's blue cross (the
+	// player stands on the marked cell), not there before.
+	xdotool(x, "mousemove 900 690");
+	xdotool(x, "key Tab");
+	settle(2000);
+	const std::string map_after = screenshot(x, "map_npc_mark");
+	const box cross = ink_box(map_after, 160, 0, 800, 718, 0, 0, 1, 0.3);
+	ASSERT_GT(cross.w, 1) << "no player on the map";
+	// (The map's labels are small: some forty pixels of white letters.)
+	const int label_x = cross.cx(), label_y = cross.cy();
+	EXPECT_GT(letter_pixels(map_after, label_x, label_y - 6, label_x + 80, label_y + 10),
+		  letter_pixels(map_before, label_x, label_y - 6, label_x + 80, label_y + 10) + 15)
+		<< "no mark label at " << label_x << "," << label_y;
+	xdotool(x, "key Tab");
+	settle(1000);
+	xdotool(x, "mousemove 600 500");
+	xdotool(x, "type '#quit'");
+	xdotool(x, "key Return");
+	EXPECT_EQ("scenario passed", server.finish(stage_timeout_s));
+	EXPECT_EQ(0, wait_for(client, stage_timeout_s)) << child_stderr();
 }
 
 } // namespace

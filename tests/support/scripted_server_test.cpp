@@ -217,6 +217,43 @@ TEST(ScriptedServerScenario, RepliesInTurnAndTheKeptInventory)
 	EXPECT_EQ("scenario passed", server.finish());
 }
 
+// A reply "send" with "echo_field" ends with the client frame's
+// length-prefixed field at that payload offset: the name a player typed
+// into a popup comes back in the chat line; a length running past the
+// frame gives what the frame holds, an offset past it nothing.
+TEST(ScriptedServerScenario, ARepliedTextEchoesTheClientsField)
+{
+	qvtest::TempDir dir;
+	qvtest::write_file(dir.file("main.json"), qvtest::scenario_json({
+		R"({"accept": true})",
+		R"({"serve": {"ms": 20000, "actor": 1, "from": [1, 1],
+			"replies": [{"type": 50, "payload_prefix": "07 00",
+			             "send": [{"type": 0, "payload": "00", "text": "Salut ", "echo_field": 4}]}]}})",
+	}));
+	qvtest::ScriptedServer server(qvtest::scenario_file, dir.file("main.json"), 30);
+	ASSERT_NE(0, server.port()) << server.finish(1);
+	{
+		Peer peer(server.port());
+		ASSERT_TRUE(peer.connected());
+		const struct {
+			bytes reply;
+			std::string chat;
+		} cases[] = {
+			{{7, 0, 1, 0, 6, 'P', 'i', 'e', 'r', 'r', 'e', 2, 1}, "Salut Pierre"},
+			{{7, 0, 1, 0, 9, 'A', 'n', 'n'}, "Salut Ann"},
+			{{7, 0, 1, 0, 0}, "Salut "},
+			{{7, 0}, "Salut "},
+		};
+		for (const auto &c : cases) {
+			ASSERT_TRUE(peer.send(qvtest::frame(50, c.reply)));
+			bytes expected = {0};
+			expected.insert(expected.end(), c.chat.begin(), c.chat.end());
+			EXPECT_EQ(qvtest::frame(0, expected), peer.receive(3 + expected.size())) << c.chat;
+		}
+	}
+	EXPECT_EQ("scenario passed", server.finish());
+}
+
 bytes text_bytes(const std::string &text)
 {
 	return bytes(text.begin(), text.end());
