@@ -1,5 +1,5 @@
 // The spell book: the sigils window, "Grimoire - Sorts", "Grimoire -
-// Recettes" and "Nécromancie", which replace one another in one place, with
+// Recettes" and the necromancy window, which replace one another in one place, with
 // the tab dots at their right edge.
 #include "character/spells.h"
 
@@ -524,7 +524,7 @@ int click_spell_detail_window(window_record *win, int mx, int my, uint32_t flags
 	return click_spell_tabs(win, mx, my, flags);
 }
 
-// ---- "Nécromancie" ----
+// ---- the necromancy window ----
 
 const int necro_icon_x[5] = {10, 45, 86, 121, 162};
 const int heal_x = 195, heal_y = 10;

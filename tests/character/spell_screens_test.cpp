@@ -2,7 +2,7 @@
 // for real (Mesa under Xvfb, read back) with the demo's spells.xml and
 // sigils sheet: sigils put together and cast by the "Cast" button, the
 // tabs going to "Grimoire - Sorts", "Grimoire - Recettes" and
-// "Nécromancie" with the book's right edge kept, a double click in the list
+// the necromancy window with the book's right edge kept, a double click in the list
 // casting, the bar's slot sending its spell, the column's count-down; the
 // detailed window's double click and picture, the necromancy window's
 // icons, options, creature choice, wheel, heal and summon buttons; the

@@ -1230,8 +1230,10 @@ int pixels_where(const std::string &png, int x0, int y0, int x1, int y1, const s
 
 // The book's other windows as a player reaches them: the tab dots from the
 // sigils window to "Grimoire - Sorts" (a double click casts Soin), to
-// "Grimoire - Recettes" (Bouclier chosen, cast from its picture), to
-// "Nécromancie" (a rabbit summoned with ">", then told to follow).
+// "Grimoire - Recettes" (Bouclier chosen, cast from its picture, put on
+// the quick-spell bar), to the necromancy window (a rabbit summoned with
+// ">", then told to follow); then the bar's spell chosen for a target
+// from its menu and cast on the wolf in attack mode.
 TEST_F(DemoSession, TheSpellListsCastAndTheNecromancyWindowCommandsASummon)
 {
 	qvtest::PrivateDisplay display;
@@ -1255,6 +1257,12 @@ TEST_F(DemoSession, TheSpellListsCastAndTheNecromancyWindowCommandsASummon)
 	steps.push_back(R"({"expect": ")" + text_frame_hex(0, "#suivre") + R"(", "timeout_ms": 120000, "skip_others": true})");
 	steps.push_back(R"({"send": {"type": 0, "payload": "03", "text": "Tes invocations te suivent."}})");
 	steps.push_back(R"({"mark": "commanded"})");
+	// Bouclier from the bar on the wolf (actor 3): the server asks for the
+	// target and the client names it.
+	steps.push_back(R"({"expect": "27 04 00 02 15 05", "timeout_ms": 120000, "skip_others": true})");
+	steps.push_back(R"({"send": {"type": 70, "payload": "05 03 41"}})");
+	steps.push_back(R"({"expect": "28 05 00 03 00 00 00", "timeout_ms": 120000, "skip_others": true})");
+	steps.push_back(R"({"mark": "targeted"})");
 	steps.push_back(R"({"expect_closed": true, "timeout_ms": 120000, "skip_others": true})");
 
 	qvtest::ScriptedServer server(steps, 60);
@@ -1310,7 +1318,10 @@ TEST_F(DemoSession, TheSpellListsCastAndTheNecromancyWindowCommandsASummon)
 	EXPECT_GT(changed_pixels(game, recipes, 86, base - 37, 152, base - 5), 300) << "its two sigils";
 	click(36, base - 21);
 	ASSERT_TRUE(server.wait_for_mark("recipe_cast", stage_timeout_s)) << server.finish(1) << client_report();
-	// The fourth dot: "Nécromancie", 264 wide, right edge on the
+	// The right button puts it on the quick-spell bar.
+	click(36, base - 21, "click 3");
+	settle(800);
+	// The fourth dot: the necromancy window, 264 wide, right edge on the
 	// recipes' (545).
 	click(545 - 10, top + 90);
 	settle();
@@ -1339,6 +1350,32 @@ TEST_F(DemoSession, TheSpellListsCastAndTheNecromancyWindowCommandsASummon)
 	const std::string commanded = screenshot(x, "spell_lists_commanded");
 	// Over the second icon its tooltip line at (10, 63): "Suivre".
 	EXPECT_GT(letter_pixels(commanded, necro_left + 10, top + 63, necro_left + 70, top + 78), 20) << "the icon's text";
+	// The bar's first slot, under the icon column's top (the bar's window
+	// at x = 1024 - 64, y = 64; the picture 4 pixels in): its menu, line 5
+	// "Sort sur la cible" chooses it for the next target.
+	const int slot_x = 1024 - 64 + 3 + 12, slot_y = 64 + 4 + 12;
+	click(slot_x, slot_y, "click 3");
+	settle();
+	screenshot(x, "spell_lists_bar_menu");
+	// The menu marks the line under the mouse as it draws: a frame with the
+	// mouse there first.
+	click(slot_x - 60, slot_y + 8 + 5 * 17 + 9, "");
+	settle(800);
+	xdotool(x, "click 1");
+	settle();
+	const std::string starred = screenshot(x, "spell_lists_bar_target");
+	// The star beside the slot, 13 pixels left of the bar.
+	EXPECT_GT(letter_pixels(starred, 1024 - 64 - 20, slot_y - 12, 1024 - 64, slot_y + 12), 3) << "no star";
+	// The attack mode from the action icons (the seventh), then the wolf.
+	click(6 * 32 + 16, 768 - 16);
+	settle(500);
+	// The wolf picked under the mouse first, then clicked.
+	click(610, 650, "");
+	settle(800);
+	xdotool(x, "click 1");
+	ASSERT_TRUE(server.wait_for_mark("targeted", stage_timeout_s)) << server.finish(1) << client_report();
+	settle();
+	screenshot(x, "spell_lists_targeted");
 	xdotool(x, "mousemove 600 500");
 	xdotool(x, "type '#quit'");
 	xdotool(x, "key Return");
