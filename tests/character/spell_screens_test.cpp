@@ -268,6 +268,24 @@ std::vector<std::vector<uint8_t>> sent_of(uint8_t type)
 	return out;
 }
 
+// A spells.xml of one spell per entry of `groups` (the entry is its group;
+// spell i: id 10 + i, picture 64 + i, mana 500, sigils i + 1 and i + 20),
+// in two groups, read from the folder; 1 when read.
+int load_spells_in(const qvtest::TempDir &folder, const std::vector<int> &groups)
+{
+	std::string spells = "<Magic><Spell_list>";
+	for (size_t i = 0; i < groups.size(); i++)
+		spells += "<spell><name>S" + std::to_string(i) + "</name><desc>d</desc><id>" + std::to_string(10 + i) +
+			  "</id><icon>" + std::to_string(64 + i) + "</icon><mana>500</mana><group>" +
+			  std::to_string(groups[i]) + "</group><sigil>" + std::to_string(i + 1) + "</sigil><sigil>" +
+			  std::to_string(i + 20) + "</sigil></spell>";
+	spells += "</Spell_list><Sigil_list><sigil id=\"1\">a</sigil></Sigil_list>"
+		  "<Groups><group id=\"0\">Un</group><group id=\"1\">Deux</group></Groups></Magic>";
+	qvtest::write_file(folder.file("spells.xml"), spells);
+	return load_spells_xml_file(folder.file("spells.xml").c_str());
+}
+
+
 TEST_F(SpellScreens, TheRecipesWindowCastsOnASecondClickUnder400Ms)
 {
 	last_spell_win_kind = 2;
@@ -499,16 +517,7 @@ TEST_F(NecromancyWindow, TheSummonButtonsSendTheIngredientsOrSayWhatLacks)
 TEST_F(NecromancyWindow, TheHealButtonCastsTheFifthSpellOfTheSecondGroup)
 {
 	qvtest::TempDir folder;
-	std::string spells = "<Magic><Spell_list>";
-	for (int i = 0; i < 6; i++)
-		spells += "<spell><name>S" + std::to_string(i) + "</name><desc>d</desc><id>" + std::to_string(10 + i) +
-			  "</id><icon>" + std::to_string(64 + i) + "</icon><mana>500</mana><group>" +
-			  (i == 0 ? "0" : "1") + "</group><sigil>" + std::to_string(i + 1) + "</sigil><sigil>" +
-			  std::to_string(i + 20) + "</sigil></spell>";
-	spells += "</Spell_list><Sigil_list><sigil id=\"1\">a</sigil></Sigil_list>"
-		  "<Groups><group id=\"0\">Un</group><group id=\"1\">Deux</group></Groups></Magic>";
-	qvtest::write_file(folder.file("spells.xml"), spells);
-	ASSERT_EQ(1, load_spells_xml_file(folder.file("spells.xml").c_str()));
+	ASSERT_EQ(1, load_spells_in(folder, {0, 1, 1, 1, 1, 1}));
 	ASSERT_EQ(5, spell_groups[1].count);
 	open_in_data_folder();
 	const struct {
@@ -786,6 +795,49 @@ TEST_F(QuickspellWindow, TheWindowMenuTogglesFlipsResetsAndKeepsTheBarShown)
 		EXPECT_EQ(r.keep_shown, quickspell_keep_shown) << "row " << n;
 		n++;
 	}
+}
+
+// A group of eight spells goes on over a second row of the list, and the
+// next group starts on the row after it.
+TEST_F(SpellScreens, ALongGroupContinuesOnTheNextRowOfTheList)
+{
+	qvtest::TempDir folder;
+	ASSERT_EQ(1, load_spells_in(folder, {0, 0, 0, 0, 0, 0, 0, 0, 1}));
+	last_spell_win_kind = 1;
+	open_spell_windows();
+	ASSERT_EQ(spell_list_win, current_spell_win);
+	EXPECT_EQ(3 * 33 + 97, book()->height);
+	const struct {
+		int column, row;
+		int spell;
+	} cells[] = {{6, 0, 6}, {0, 1, 7}, {1, 1, -1}, {0, 2, 8}};
+	for (const auto &c : cells) {
+		selected_spell = -1;
+		cur_time += 1000;
+		click_book(20 + 33 * c.column + 16, 10 + 33 * c.row + 16);
+		EXPECT_EQ(c.spell, selected_spell) << c.column << ", " << c.row;
+	}
+	selected_spell = -1;
+	wintest::draw_all();
+	wintest::frame f = wintest::read_frame();
+	EXPECT_NE("", wintest::save_screen(f, "spell_list_long_group"));
+	const window_record *w = book();
+	const struct {
+		int column, row;
+		bool drawn;
+	} pictures[] = {{6, 0, true}, {0, 1, true}, {1, 1, false}, {0, 2, true}, {1, 2, false}};
+	for (const auto &p : pictures) {
+		int x = w->screen_x + 20 + 33 * p.column, y = w->screen_y + 10 + 33 * p.row;
+		// Dimmed (the mana lacks), so any tint counts.
+		int tinted = 0;
+		for (int py = y + 2; py < y + 31; py++)
+			for (int px = x + 2; px < x + 31; px++) {
+				const unsigned char *c = f.at(px, py);
+				tinted += std::max({c[0], c[1], c[2]}) - std::min({c[0], c[1], c[2]}) > 12;
+			}
+		EXPECT_EQ(p.drawn, tinted > 100) << p.column << ", " << p.row << ": " << tinted;
+	}
+	ASSERT_EQ(1, load_spells_xml_file(QV_DATA_DIR "/spells.xml"));
 }
 
 } // namespace

@@ -5,6 +5,8 @@
 
 #include <cstring>
 #include <fstream>
+#include <utility>
+#include <vector>
 
 #include "character/spells.h"
 #include "client/multiplayer.h"
@@ -466,6 +468,38 @@ TEST_F(Spells, ShowAndCastSpellCommands)
 	cast_spell_command("27 0", 4);
 	EXPECT_TRUE(sent().empty());
 	EXPECT_NE(std::string::npos, last_line().find("Invalid spell string"));
+}
+
+// The book's layout from the group sizes: pairs side by side, a last group
+// alone in the middle, a group of more than seven on further rows.
+TEST_F(Spells, TheBookLayoutPlacesTheGroupsInPairs)
+{
+	const struct {
+		std::vector<int> counts;
+		std::vector<std::pair<int, int>> places; // each group's grid
+		int base, detail_height, list_rows, list_height;
+	} cases[] = {
+		{{}, {}, 112, 147, 0, 97},
+		{{2, 1, 1}, {{20, 25}, {284, 25}, {152, 78}}, 218, 253, 3, 196},
+		{{8, 1}, {{20, 25}, {284, 25}}, 198, 233, 3, 196},
+		{{1, 8, 3, 2}, {{20, 25}, {284, 25}, {20, 111}, {284, 111}}, 251, 286, 5, 262},
+	};
+	for (const auto &c : cases) {
+		num_groups = static_cast<int>(c.counts.size());
+		for (int g = 0; g < num_groups; g++)
+			spell_groups[g].count = c.counts[static_cast<size_t>(g)];
+		compute_spell_window_layout();
+		for (int g = 0; g < num_groups; g++) {
+			EXPECT_EQ(c.places[static_cast<size_t>(g)].first, spell_groups[g].x) << "group " << g;
+			EXPECT_EQ(c.places[static_cast<size_t>(g)].second, spell_groups[g].y) << "group " << g;
+		}
+		EXPECT_EQ(545, spell_layout.detail_width);
+		EXPECT_EQ(c.base, spell_layout.detail_base) << num_groups << " groups";
+		EXPECT_EQ(c.detail_height, spell_layout.detail_height) << num_groups << " groups";
+		EXPECT_EQ(281, spell_layout.list_width);
+		EXPECT_EQ(c.list_rows, spell_layout.list_rows) << num_groups << " groups";
+		EXPECT_EQ(c.list_height, spell_layout.list_height) << num_groups << " groups";
+	}
 }
 
 } // namespace
