@@ -1365,7 +1365,9 @@ TEST_F(DemoSession, TheSpellListsCastAndTheNecromancyWindowCommandsASummon)
 	settle();
 	const std::string starred = screenshot(x, "spell_lists_bar_target");
 	// The star beside the slot, 13 pixels left of the bar.
-	EXPECT_GT(letter_pixels(starred, 1024 - 64 - 20, slot_y - 12, 1024 - 64, slot_y + 12), 3) << "no star";
+	EXPECT_GT(letter_pixels(starred, 1024 - 64 - 20, slot_y - 12, 1024 - 64, slot_y + 12, "0.6"),
+		  letter_pixels(game, 1024 - 64 - 20, slot_y - 12, 1024 - 64, slot_y + 12, "0.6") + 2)
+		<< "no star";
 	// The attack mode from the action icons (the seventh), then the wolf.
 	click(6 * 32 + 16, 768 - 16);
 	settle(500);
