@@ -258,6 +258,7 @@ void usage()
 			"       qv_data_textures maps <font file> <data folder>\n"
 			"       qv_data_textures sigils <out.png>\n"
 			"       qv_data_textures achievements <out.png>\n"
+			"       qv_data_textures necromancy <out.dds>\n"
 			"       qv_data_textures items <textures folder>\n"
 			"       qv_data_textures portraits <textures folder>\n"
 			"       qv_data_textures editor_buttons <font file> <out.png>\n"
@@ -277,6 +278,7 @@ int make_map_textures(const char *font_file, const char *data_folder);
 // sigil_textures.cpp
 int make_sigils_texture(const char *out_path);
 int make_achievements_texture(const char *out_path);
+int make_necromancy_icons(const char *out_path);
 // item_textures.cpp
 int make_item_textures(const char *folder);
 // portrait_textures.cpp
@@ -306,6 +308,8 @@ int main(int argc, char **argv)
 		return make_sigils_texture(argv[2]);
 	if (argc == 3 && strcmp(argv[1], "achievements") == 0)
 		return make_achievements_texture(argv[2]);
+	if (argc == 3 && strcmp(argv[1], "necromancy") == 0)
+		return make_necromancy_icons(argv[2]);
 	if (argc == 3 && strcmp(argv[1], "items") == 0)
 		return make_item_textures(argv[2]);
 	if (argc == 3 && strcmp(argv[1], "portraits") == 0)

@@ -11,6 +11,14 @@
 //     cell number, so that every cell looks different. Outside the disc
 //     the texture is transparent (the icons are drawn alpha-tested).
 //
+//   qv_data_textures necromancy <out.dds>
+//     the 256 x 256 texture "textures/divers": 8 x 8 cells of 32 x 32
+//     pixels (cell n in row n / 8, column n % 8), an uncompressed 32-bit
+//     DDS. Cells 0-4 are the necromancy window's five command icons (a
+//     list, two chevrons, an hourglass, a sword, a cross on a rounded
+//     square), the others a dot on the same square; transparent between
+//     the squares.
+//
 //   qv_data_textures achievements <out.png>
 //     the 256 x 256 texture "textures/achievements": the top left quarter
 //     of the sigils texture, 8 x 8 cells of 32 x 32 pixels (the
@@ -19,6 +27,8 @@
 // Plain arithmetic, no randomness: the same bytes on every run.
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
+#include <string>
 #include <vector>
 
 #include "png_writer.h"
@@ -128,4 +138,138 @@ int make_achievements_texture(const char *out_path)
 		for (int x = 0; x < half; x++)
 			quarter[y * half + x] = pixels[y * size + x];
 	return qvtools::write_rgba_png(out_path, half, half, quarter.data()) ? 0 : 1;
+}
+
+// ---- the necromancy icons ----
+
+namespace
+{
+
+const int icon_sheet = 256;
+const int icon_cells = 8;
+const int icon_cell = icon_sheet / icon_cells;
+
+// 1 inside the symbol of picture n at cell point (px, py) (0 to 32), a
+// softened edge, 0 outside. Pictures 0-4 are the five commands (list the
+// summons, follow, wait, attack, kill the summons); the others a plain dot.
+double icon_symbol(int n, double px, double py)
+{
+	auto stroke = [px, py](double ax, double ay, double bx, double by, double width) {
+		double d = segment_distance(px, py, ax, ay, bx, by);
+		return d < width ? std::fmin(1.0, (width - d) * 1.5) : 0.0;
+	};
+	double v = 0;
+	switch (n) {
+	case 0: // three lines of a list, each with its bullet
+		for (int row = 0; row < 3; row++) {
+			double y = 10 + 6 * row;
+			v = std::fmax(v, stroke(9, y, 10, y, 2.0));
+			v = std::fmax(v, stroke(14, y, 24, y, 1.4));
+		}
+		return v;
+	case 1: // two chevrons pointing on
+		for (double x : {9.0, 16.0}) {
+			v = std::fmax(v, stroke(x, 9, x + 7, 16, 1.6));
+			v = std::fmax(v, stroke(x + 7, 16, x, 23, 1.6));
+		}
+		return v;
+	case 2: // an hourglass
+		v = std::fmax(stroke(10, 8, 22, 8, 1.4), stroke(10, 24, 22, 24, 1.4));
+		v = std::fmax(v, stroke(11, 9, 21, 23, 1.3));
+		return std::fmax(v, stroke(21, 9, 11, 23, 1.3));
+	case 3: // a sword, point up right, with its guard
+		v = std::fmax(stroke(10, 22, 23, 9, 1.6), stroke(8, 18, 14, 24, 1.6));
+		return std::fmax(v, stroke(7, 25, 10, 22, 2.0));
+	case 4: // a cross
+		return std::fmax(stroke(9, 9, 23, 23, 2.0), stroke(23, 9, 9, 23, 2.0));
+	default: {
+		double d = std::hypot(px - 16, py - 16);
+		return d < 3.0 ? std::fmin(1.0, (3.0 - d) * 1.5) : 0.0;
+	}
+	}
+}
+
+void draw_icon(std::vector<rgba> &pixels, int n)
+{
+	double hue[3];
+	cell_hue(n * 5 + 3, hue);
+	int left = (n % icon_cells) * icon_cell, top = (n / icon_cells) * icon_cell;
+	for (int y = 1; y < icon_cell - 1; y++)
+		for (int x = 1; x < icon_cell - 1; x++) {
+			double px = x + 0.5, py = y + 0.5;
+			// A rounded square: darker body, light rim in the cell's hue.
+			double dx = std::fmax(std::fabs(px - 16) - 11, 0.0), dy = std::fmax(std::fabs(py - 16) - 11, 0.0);
+			double corner = std::hypot(dx, dy);
+			if (corner > 3.5)
+				continue;
+			bool rim = corner > 2.0 || std::fabs(px - 16) > 13.5 || std::fabs(py - 16) > 13.5;
+			double light = icon_symbol(n, px, py);
+			rgba &p = pixels[static_cast<size_t>(top + y) * icon_sheet + left + x];
+			for (int k = 0; k < 3; k++) {
+				double base = rim ? 255.0 * hue[k] : 60.0 * hue[k] + 20.0;
+				(&p.r)[k] = channel(base + (240.0 - base) * light);
+			}
+			p.a = 255;
+		}
+}
+
+void put_word(FILE *out, uint32_t value)
+{
+	const unsigned char b[4] = {static_cast<unsigned char>(value), static_cast<unsigned char>(value >> 8),
+				    static_cast<unsigned char>(value >> 16), static_cast<unsigned char>(value >> 24)};
+	fwrite(b, 1, 4, out);
+}
+
+// An uncompressed 32-bit DDS (BGRA texels, one level), through a temporary
+// file renamed into place.
+bool write_bgra_dds(const char *path, int width, int height, const std::vector<rgba> &pixels)
+{
+	const std::string temporary = std::string(path) + ".tmp";
+	FILE *out = fopen(temporary.c_str(), "wb");
+	if (!out) {
+		fprintf(stderr, "cannot create %s\n", path);
+		return false;
+	}
+	put_word(out, 0x20534444);             // "DDS "
+	put_word(out, 124);                    // header size
+	put_word(out, 0x1 | 0x2 | 0x4 | 0x8 | 0x1000); // caps, height, width, pitch, pixel format
+	put_word(out, static_cast<uint32_t>(height));
+	put_word(out, static_cast<uint32_t>(width));
+	put_word(out, static_cast<uint32_t>(width * 4)); // pitch
+	put_word(out, 0);                                // depth
+	put_word(out, 1);                                // levels
+	for (int i = 0; i < 11; i++)
+		put_word(out, 0);
+	put_word(out, 32);         // pixel format size
+	put_word(out, 0x40 | 0x1); // RGB with alpha
+	put_word(out, 0);          // no FourCC
+	put_word(out, 32);
+	put_word(out, 0x00ff0000);
+	put_word(out, 0x0000ff00);
+	put_word(out, 0x000000ff);
+	put_word(out, 0xff000000);
+	put_word(out, 0x1000); // a texture
+	for (int i = 0; i < 4; i++)
+		put_word(out, 0);
+	for (const rgba &p : pixels) {
+		const unsigned char bgra[4] = {p.b, p.g, p.r, p.a};
+		fwrite(bgra, 1, 4, out);
+	}
+	bool written = !ferror(out);
+	if (fclose(out) != 0 || !written) {
+		remove(temporary.c_str());
+		fprintf(stderr, "cannot write %s\n", path);
+		return false;
+	}
+	return rename(temporary.c_str(), path) == 0;
+}
+
+} // namespace
+
+int make_necromancy_icons(const char *out_path)
+{
+	std::vector<rgba> pixels(icon_sheet * icon_sheet, rgba{0, 0, 0, 0});
+	for (int n = 0; n < icon_cells * icon_cells; n++)
+		draw_icon(pixels, n);
+	return write_bgra_dds(out_path, icon_sheet, icon_sheet, pixels) ? 0 : 1;
 }

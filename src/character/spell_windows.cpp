@@ -1,5 +1,5 @@
 // The spell book: the sigils window, "Grimoire - Sorts", "Grimoire -
-// Recettes" and "Nécromancie", which replace one another in one place, with
+// Recettes" and the necromancy window, which replace one another in one place, with
 // the tab dots at their right edge.
 #include "character/spells.h"
 
@@ -524,11 +524,13 @@ int click_spell_detail_window(window_record *win, int mx, int my, uint32_t flags
 	return click_spell_tabs(win, mx, my, flags);
 }
 
-// ---- "Nécromancie" ----
+// ---- the necromancy window ----
 
 const int necro_icon_x[5] = {10, 45, 86, 121, 162};
 const int heal_x = 195, heal_y = 10;
 int necro_texture = -1;
+// The inventory message line wrapped to the window.
+wrapped_inventory_text necro_message;
 
 // The heal spell is the fifth of group 1; with fewer there is none.
 int heal_spell()
@@ -569,7 +571,8 @@ int display_necro_window(window_record *win)
 	if (necro_hovered >= 0 && necro_hovered < MAX_NECRO)
 		text_at(10, 63, necro_list[necro_hovered].desc);
 	if (num_necro_creatures > 0) {
-		text_at(6, 213, inventory_text, 4);
+		rewrap_inventory_text(&necro_message, win->width - 12);
+		text_at(6, 213, necro_message.text, 4);
 		frame_colour();
 		draw_grid_lines(6, 1, 12, 82, 32, 32);
 		glDisable(GL_TEXTURE_2D);

@@ -407,8 +407,8 @@ char update_complete_str[40];
 char restart_countdown_str[40];
 char restarting_str[20];
 char restart_str[20];
-char cm_quickspell_menu_str[100];
-char cm_quickspellwin_menu_str[100];
+char cm_quickspell_menu_str[200];
+char cm_quickspellwin_menu_str[200];
 char cm_textedit_menu_str[50];
 char cm_quickbar_menu_str[400];
 char cm_hud_menu_str[300];
@@ -1102,9 +1102,11 @@ const text_row help_misc_rows[] = {
 	TEXT_ROW("restart_countdown", restart_countdown_str, "Client will restart in %d seconds"),
 	TEXT_ROW("restarting", restarting_str, "Restarting..."),
 	TEXT_ROW("restart", restart_str, "Restart now"),
-	TEXT_ROW("cm_quickspell_menu", cm_quickspell_menu_str, "Move Up\nMove Down\nRemove\n"),
+	// One line per action of the bar's handlers, in their order.
+	TEXT_ROW("cm_quickspell_menu", cm_quickspell_menu_str,
+		 "Move Up\nMove Down\nMove to First\nMove to Last\nRemove\nTarget Spell\n--\n"),
 	TEXT_ROW("cm_quickspellwin_menu", cm_quickspellwin_menu_str,
-		 "Quickbar Draggable\nFlip Quickbar\nReset Quickbar Position\n"),
+		 "Quickbar Draggable\nFlip Quickbar\nReset Quickbar Position\nShow Quickbar Away From HUD\n"),
 	TEXT_ROW("cm_textedit_menu", cm_textedit_menu_str, "Cut\nCopy\nPaste\n--\nDate\nTime\nCoords"),
 	TEXT_ROW("cm_quickbar_menu", cm_quickbar_menu_str,
 		 "Enable Quickbar Menu\nMenu Needs Alt Key\n--\nQuickbar Draggable\nFlip Quickbar\nReset "

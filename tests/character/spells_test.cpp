@@ -1,10 +1,14 @@
 // Magic: the definition file and "creatnecro" (written here), casting as
 // the bytes sent, the server's answers through the dispatcher, what each
-// spell lacks, the active spells, the quick-spell bars and their files.
+// spell lacks, the active spells, the quick-spell bars and their files,
+// the book's layout, the demo's necromancy icon sheet.
 #include "character_support.h"
 
+#include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <utility>
+#include <vector>
 
 #include "character/spells.h"
 #include "client/multiplayer.h"
@@ -466,6 +470,72 @@ TEST_F(Spells, ShowAndCastSpellCommands)
 	cast_spell_command("27 0", 4);
 	EXPECT_TRUE(sent().empty());
 	EXPECT_NE(std::string::npos, last_line().find("Invalid spell string"));
+}
+
+// The book's layout from the group sizes: pairs side by side, a last group
+// alone in the middle, a group of more than seven on further rows.
+TEST_F(Spells, TheBookLayoutPlacesTheGroupsInPairs)
+{
+	const struct {
+		std::vector<int> counts;
+		std::vector<std::pair<int, int>> places; // each group's grid
+		int base, detail_height, list_rows, list_height;
+	} cases[] = {
+		{{}, {}, 112, 147, 0, 97},
+		{{2, 1, 1}, {{20, 25}, {284, 25}, {152, 78}}, 218, 253, 3, 196},
+		{{8, 1}, {{20, 25}, {284, 25}}, 198, 233, 3, 196},
+		{{1, 8, 3, 2}, {{20, 25}, {284, 25}, {20, 111}, {284, 111}}, 251, 286, 5, 262},
+	};
+	for (const auto &c : cases) {
+		num_groups = static_cast<int>(c.counts.size());
+		for (int g = 0; g < num_groups; g++)
+			spell_groups[g].count = c.counts[static_cast<size_t>(g)];
+		compute_spell_window_layout();
+		for (int g = 0; g < num_groups; g++) {
+			EXPECT_EQ(c.places[static_cast<size_t>(g)].first, spell_groups[g].x) << "group " << g;
+			EXPECT_EQ(c.places[static_cast<size_t>(g)].second, spell_groups[g].y) << "group " << g;
+		}
+		EXPECT_EQ(545, spell_layout.detail_width);
+		EXPECT_EQ(c.base, spell_layout.detail_base) << num_groups << " groups";
+		EXPECT_EQ(c.detail_height, spell_layout.detail_height) << num_groups << " groups";
+		EXPECT_EQ(281, spell_layout.list_width);
+		EXPECT_EQ(c.list_rows, spell_layout.list_rows) << num_groups << " groups";
+		EXPECT_EQ(c.list_height, spell_layout.list_height) << num_groups << " groups";
+	}
+}
+
+// The necromancy window's icon sheet of the demo data as ImageMagick reads
+// it: 256 x 256, transparent between the cells' squares, a dark body with a
+// light symbol inside them.
+TEST(NecromancyIcons, TheSheetReadsInImageMagickWithItsSymbols)
+{
+	const std::string path = QV_DATA_DIR "/textures/divers.dds";
+	EXPECT_EQ("256x256", qvtest::run_output("identify -format '%wx%h' '" + path + "'"));
+	const struct {
+		int x, y;
+		int alpha;
+		int brightest_min, brightest_max; // of r, g, b
+	} points[] = {
+		{0, 0, 0, 0, 255},             // between the squares
+		{31, 16, 0, 0, 255},           // the cell's last column
+		{4 * 32 + 16, 16, 255, 200, 255}, // the cross's middle: light
+		{0 * 32 + 16, 10, 255, 200, 255}, // the list's first line
+		{5 * 32 + 16, 16, 255, 200, 255}, // a plain cell's dot
+		{5 * 32 + 8, 8, 255, 0, 120},     // its dark body
+	};
+	for (const auto &p : points) {
+		const std::string at = "p{" + std::to_string(p.x) + "," + std::to_string(p.y) + "}";
+		std::string got = qvtest::run_output("convert '" + path + "' -format '%[fx:int(255*" + at +
+						     ".a+0.5)] %[fx:int(255*max(" + at + ".r,max(" + at + ".g," + at +
+						     ".b))+0.5)]' info:");
+		int alpha = -1, brightest = -1;
+		ASSERT_EQ(2, sscanf(got.c_str(), "%d %d", &alpha, &brightest)) << got;
+		EXPECT_EQ(p.alpha, alpha) << p.x << ", " << p.y;
+		if (alpha > 0) {
+			EXPECT_GE(brightest, p.brightest_min) << p.x << ", " << p.y;
+			EXPECT_LE(brightest, p.brightest_max) << p.x << ", " << p.y;
+		}
+	}
 }
 
 } // namespace

@@ -17,7 +17,8 @@
 // from what the player carries and taken out again with ">"). And the
 // server's windows: the guard's dialogue and book, the Image window, a
 // question popup answered, announcements, a rock harvested and the guard's
-// name marked on the map.
+// name marked on the map. And the spell book's lists: a spell cast from
+// each, a creature summoned from the necromancy window and told to follow.
 #include <gtest/gtest.h>
 
 #include <cerrno>
@@ -1216,6 +1217,177 @@ TEST_F(DemoSession, TheSpellBookCastsAndFillsTheQuickspellBar)
 	xdotool(x, "key Return");
 	EXPECT_EQ("scenario passed", server.finish(stage_timeout_s));
 	EXPECT_EQ(0, wait_for(client, stage_timeout_s)) << child_stderr();
+}
+
+// Pixels of the rectangle for which the ImageMagick condition (on r, g, b
+// from 0 to 1) holds.
+int pixels_where(const std::string &png, int x0, int y0, int x1, int y1, const std::string &condition)
+{
+	const std::string crop = std::to_string(x1 - x0) + "x" + std::to_string(y1 - y0) + "+" + std::to_string(x0) +
+				 "+" + std::to_string(y0);
+	std::string out = qvtest::run_output("convert " + png + " -crop " + crop + " +repage -fx '(" + condition +
+					     ") ? 1 : 0' -format '%[fx:int(mean*w*h+0.5)]' info:");
+	return out.empty() ? 0 : atoi(out.c_str());
+}
+
+// The book's other windows as a player reaches them: the tab dots from the
+// sigils window to "Grimoire - Sorts" (a double click casts Soin), to
+// "Grimoire - Recettes" (Bouclier chosen, cast from its picture, put on
+// the quick-spell bar), to the necromancy window (a rabbit summoned with
+// ">", then told to follow); then the bar's spell chosen for a target
+// from its menu and cast on the wolf in attack mode.
+TEST_F(DemoSession, TheSpellListsCastAndTheNecromancyWindowCommandsASummon)
+{
+	qvtest::PrivateDisplay display;
+	ASSERT_FALSE(display.name().empty()) << "Xvfb did not start";
+	std::vector<std::string> steps = quick_login();
+	// The demo's sigils, and two stacks of the rabbit's ingredient (uid 10).
+	steps.push_back(R"({"send": {"type": 42, "payload": "be 01 a0 00 00 00 00 00"}})");
+	steps.push_back(R"({"send": {"type": 19, "payload": "01 0a 00 0c 00 00 00 02 0e 0a 00"}})");
+	steps.push_back(R"({"mark": "in_game"})");
+	steps.push_back(R"({"expect": "27 04 00 02 01 03", "timeout_ms": 120000, "skip_others": true})");
+	steps.push_back(R"({"send": {"type": 70, "payload": "01 01 40"}})");
+	steps.push_back(R"({"mark": "list_cast"})");
+	steps.push_back(R"({"expect": "27 04 00 02 15 05", "timeout_ms": 120000, "skip_others": true})");
+	steps.push_back(R"({"send": {"type": 70, "payload": "01 03 41"}})");
+	steps.push_back(R"({"mark": "recipe_cast"})");
+	// ">": one creature, the two ingredients from slot 2.
+	steps.push_back(R"({"expect": "1e 06 00 01 02 02 00 01", "timeout_ms": 120000, "skip_others": true})");
+	steps.push_back(R"({"send": {"type": 0, "payload": "03", "text": "Tu invoques un Lapin."}})");
+	steps.push_back(R"({"send": {"type": 1, "payload": "05 00 c9 00 ab 00 00 00 5a 00 02 00 3c 00 2d 00 00 4c 61 70 69 6e 00 00 40"}})");
+	steps.push_back(R"({"mark": "summoned"})");
+	steps.push_back(R"({"expect": ")" + text_frame_hex(0, "#suivre") + R"(", "timeout_ms": 120000, "skip_others": true})");
+	steps.push_back(R"({"send": {"type": 0, "payload": "03", "text": "Tes invocations te suivent."}})");
+	steps.push_back(R"({"mark": "commanded"})");
+	// Bouclier from the bar on the wolf (actor 3): the server asks for the
+	// target and the client names it.
+	steps.push_back(R"({"expect": "27 04 00 02 15 05", "timeout_ms": 120000, "skip_others": true})");
+	steps.push_back(R"({"send": {"type": 70, "payload": "05 03 41"}})");
+	steps.push_back(R"({"expect": "28 05 00 03 00 00 00", "timeout_ms": 120000, "skip_others": true})");
+	steps.push_back(R"({"mark": "targeted"})");
+	steps.push_back(R"({"expect_closed": true, "timeout_ms": 120000, "skip_others": true})");
+
+	qvtest::ScriptedServer server(steps, 60);
+	ASSERT_NE(0, server.port());
+	write_server_list(server.port(), "Scripted demo server");
+	pid_t client = start_on(display.name());
+	const std::string &x = display.name();
+	auto click = [this, &x](int cx, int cy, const std::string &how = "click 1") {
+		xdotool(x, "mousemove " + std::to_string(cx) + " " + std::to_string(cy) + " " + how);
+	};
+
+	ASSERT_TRUE(server.wait_for_mark("opening", stage_timeout_s)) << server.finish(1) << client_report();
+	type_login(x);
+	ASSERT_TRUE(server.wait_for_mark("in_game", stage_timeout_s)) << server.finish(1) << client_report();
+	settle(4000);
+	const std::string game = screenshot(x, "spell_lists_game");
+	xdotool(x, "mousemove 600 500 key ctrl+s");
+	settle();
+	// The book opens on the sigils window, body at (10, 20), 416 wide; its
+	// second tab dot (10 pixels in from the right edge, 50 down) is the list.
+	const int top = 20, book_right = 10 + 416;
+	click(book_right - 10, top + 50);
+	settle();
+	const std::string list = screenshot(x, "spell_lists_sorts");
+	// "Grimoire - Sorts", 281 wide, keeps the book's right edge; Soin is
+	// the first cell of its grid at (20, 10).
+	const int list_left = book_right - 281;
+	EXPECT_GT(changed_pixels(game, list, list_left + 20, top + 10, list_left + 52, top + 42), 300) << "Soin's picture";
+	click(list_left + 36, top + 26, "click --repeat 2 --delay 120 1");
+	ASSERT_TRUE(server.wait_for_mark("list_cast", stage_timeout_s)) << server.finish(1) << client_report();
+	// The mouse off the grid: the line names the chosen spell, not the hovered one.
+	xdotool(x, "mousemove " + std::to_string(list_left + 150) + " " + std::to_string(top + 120));
+	settle();
+	const std::string list_cast = screenshot(x, "spell_lists_sorts_cast");
+	// The chosen spell's name in green over its row, 72 pixels above the
+	// window's bottom (97 + 3 rows of 33 high).
+	const int list_bottom = top + 3 * 33 + 97;
+	EXPECT_GT(pixels_where(list_cast, list_left + 20, list_bottom - 74, list_left + 251, list_bottom - 58,
+			       "g>0.6 && r<0.4 && b<0.3"),
+		  10)
+		<< "Soin named in green";
+	// The third dot: "Grimoire - Recettes", 545 wide, kept on the screen at
+	// x = 0; Bouclier is the second spell of the first group at (20, 25).
+	click(book_right - 10, top + 70);
+	settle();
+	click(20 + 33 + 16, top + 25 + 16);
+	settle(800);
+	const std::string recipes = screenshot(x, "spell_lists_recettes");
+	// Its base line lies 112 pixels under the two rows of groups (2 x 53):
+	// the chosen spell's picture at (20, base - 37).
+	const int base = top + 2 * 53 + 112;
+	EXPECT_GT(changed_pixels(game, recipes, 20, base - 37, 52, base - 5), 200) << "Bouclier chosen";
+	EXPECT_GT(changed_pixels(game, recipes, 86, base - 37, 152, base - 5), 300) << "its two sigils";
+	click(36, base - 21);
+	ASSERT_TRUE(server.wait_for_mark("recipe_cast", stage_timeout_s)) << server.finish(1) << client_report();
+	// The right button puts it on the quick-spell bar.
+	click(36, base - 21, "click 3");
+	settle(800);
+	// The fourth dot: the necromancy window, 264 wide, right edge on the
+	// recipes' (545).
+	click(545 - 10, top + 90);
+	settle();
+	const std::string necro = screenshot(x, "spell_lists_necromancie");
+	const int necro_left = 545 - 264;
+	// The five command icons from the icon sheet: drawn, and not plain
+	// white squares.
+	for (int icon_x : {10, 45, 86, 121, 162}) {
+		const int x0 = necro_left + icon_x, y0 = top + 10;
+		EXPECT_GT(changed_pixels(game, necro, x0, y0, x0 + 33, y0 + 33), 500) << "icon at " << icon_x;
+		EXPECT_LT(pixels_where(necro, x0, y0, x0 + 33, y0 + 33, "r>0.95 && g>0.95 && b>0.95"), 300)
+			<< "icon at " << icon_x;
+	}
+	// The rabbit chosen, its name in green under "Invocation:".
+	EXPECT_GT(pixels_where(necro, necro_left + 13, top + 133, necro_left + 80, top + 148, "g>0.8 && r<0.5 && b<0.5"), 15)
+		<< "Lapin";
+	// ">" at (25, 175), 43 wide.
+	click(necro_left + 25 + 21, top + 175 + 12);
+	ASSERT_TRUE(server.wait_for_mark("summoned", stage_timeout_s)) << server.finish(1) << client_report();
+	settle(2000);
+	screenshot(x, "spell_lists_summoned");
+	// "Suivre", the second icon.
+	click(necro_left + 45 + 16, top + 26);
+	ASSERT_TRUE(server.wait_for_mark("commanded", stage_timeout_s)) << server.finish(1) << client_report();
+	settle(2000);
+	const std::string commanded = screenshot(x, "spell_lists_commanded");
+	// Over the second icon its tooltip line at (10, 63): "Suivre".
+	EXPECT_GT(letter_pixels(commanded, necro_left + 10, top + 63, necro_left + 70, top + 78), 20) << "the icon's text";
+	// The bar's first slot, under the icon column's top (the bar's window
+	// at x = 1024 - 64, y = 64; the picture 4 pixels in): its menu, line 5
+	// "Sort sur la cible" chooses it for the next target.
+	const int slot_x = 1024 - 64 + 3 + 12, slot_y = 64 + 4 + 12;
+	click(slot_x, slot_y, "click 3");
+	settle();
+	screenshot(x, "spell_lists_bar_menu");
+	// The menu marks the line under the mouse as it draws: a frame with the
+	// mouse there first.
+	click(slot_x - 60, slot_y + 8 + 5 * 17 + 9, "");
+	settle(800);
+	xdotool(x, "click 1");
+	settle();
+	const std::string starred = screenshot(x, "spell_lists_bar_target");
+	// The star beside the slot, 13 pixels left of the bar.
+	EXPECT_GT(letter_pixels(starred, 1024 - 64 - 20, slot_y - 12, 1024 - 64, slot_y + 12, "0.6"),
+		  letter_pixels(game, 1024 - 64 - 20, slot_y - 12, 1024 - 64, slot_y + 12, "0.6") + 2)
+		<< "no star";
+	// The attack mode from the action icons (the seventh), then the wolf.
+	click(6 * 32 + 16, 768 - 16);
+	settle(500);
+	// The wolf picked under the mouse first, then clicked.
+	click(610, 650, "");
+	settle(800);
+	xdotool(x, "click 1");
+	ASSERT_TRUE(server.wait_for_mark("targeted", stage_timeout_s)) << server.finish(1) << client_report();
+	settle();
+	screenshot(x, "spell_lists_targeted");
+	xdotool(x, "mousemove 600 500");
+	xdotool(x, "type '#quit'");
+	xdotool(x, "key Return");
+	EXPECT_EQ("scenario passed", server.finish(stage_timeout_s));
+	EXPECT_EQ(0, wait_for(client, stage_timeout_s)) << child_stderr();
+	const std::string chat = qvtest::run_output("find " + home_.path() + " -name 'chat_log_Testeur_*' -exec cat {} +");
+	EXPECT_NE(std::string::npos, chat.find("Tu invoques un Lapin.")) << chat;
+	EXPECT_NE(std::string::npos, chat.find("Tes invocations te suivent.")) << chat;
 }
 
 } // namespace

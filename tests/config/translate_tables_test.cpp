@@ -161,6 +161,8 @@ TEST_F(Tables, MenuTextsHaveALinePerBoundAction)
 		{ cm_dropall_menu_str, 4 },
 		{ cm_listrecipe_menu_str, 10 },
 		{ cm_banner_menu_str, 7 },
+		{ cm_quickspell_menu_str, 7 },
+		{ cm_quickspellwin_menu_str, 4 },
 	};
 	for (const Case &c : cases) {
 		std::string text = c.text;
