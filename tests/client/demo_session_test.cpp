@@ -1395,17 +1395,6 @@ TEST_F(DemoSession, TheSpellListsCastAndTheNecromancyWindowCommandsASummon)
 namespace
 {
 
-// Pixels of the rectangle whose colour passes an ImageMagick fx test (r, g
-// and b from 0 to 1).
-int pixels_where(const std::string &png, int x0, int y0, int x1, int y1, const std::string &test)
-{
-	const std::string crop = std::to_string(x1 - x0) + "x" + std::to_string(y1 - y0) + "+" + std::to_string(x0) + "+" +
-				 std::to_string(y0);
-	std::string out = qvtest::run_output("convert " + png + " -crop " + crop + " +repage -fx '(" + test +
-					     ") ? 1 : 0' -format '%[fx:int(mean*w*h+0.5)]' info:");
-	return out.empty() ? 0 : atoi(out.c_str());
-}
-
 // The quest log's colours: a completed title green, the chosen one orange;
 // the counters' kill texts red.
 const char *const completed_green = "r<0.35 && g>0.85 && b<0.35";
