@@ -19,7 +19,7 @@
 extern int calhm;
 
 struct hm_point {
-	float x, y, z;
+	float x = 0, y = 0, z = 0;
 };
 typedef hm_point hm_triangle[3];
 

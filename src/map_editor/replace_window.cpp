@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 #include <GL/gl.h>
 
@@ -59,13 +60,22 @@ const unsigned char *text(const char *s)
 	return reinterpret_cast<const unsigned char *>(s);
 }
 
+// Records outside their table (a full table, the particle window's own
+// definition) in the order first seen: numbered after the table's slots.
+std::vector<const void *> outsiders;
+
 template <typename T, typename Slot>
 int slot_number(const T *table, int size, const void *kind, Slot slot)
 {
 	for (int i = 0; i < size; i++)
 		if (slot(table[i]) == kind)
 			return i;
-	return size;
+	size_t k = 0;
+	while (k < outsiders.size() && outsiders[k] != kind)
+		k++;
+	if (k == outsiders.size())
+		outsiders.push_back(kind);
+	return size + static_cast<int>(k);
 }
 
 int mesh_number(const q3d_object *mesh)

@@ -6,8 +6,8 @@
 // the mode and forgets both kinds.
 //
 // A kind shows as a number: the tile value, or the definition's or
-// mesh's slot in its table (the table's size for one outside it). No
-// undo step is kept.
+// mesh's slot in its table (one outside it: numbered after the table's
+// slots, in the order first seen). No undo step is kept.
 //
 // Main thread; the particle systems under their lock.
 #ifndef QV_MAP_EDITOR_REPLACE_WINDOW_H
