@@ -37,6 +37,14 @@ uint8_t *cell_at(int x, int y)
 	return height_map + static_cast<size_t>(y) * cells_x() + x;
 }
 
+// The whole cell (toward zero) of a range end, held to 0 .. cells.
+int cell_of(float v, int cells)
+{
+	if (v < 0.0f)
+		return 0;
+	return v > cells ? cells : static_cast<int>(v);
+}
+
 // The mesh's vertex bytes: its own copy, or read back from its buffer.
 const uint8_t *vertex_bytes(const q3d_object *mesh, std::vector<uint8_t> *buffer)
 {
@@ -106,10 +114,14 @@ bool shape_of(const object3d *object, object_shape *shape)
 		min_x = fminf(min_x, p.x), max_x = fmaxf(max_x, p.x);
 		min_y = fminf(min_y, p.y), max_y = fmaxf(max_y, p.y);
 	}
-	shape->x0 = static_cast<int>((object->x + min_x) / CELL);
-	shape->x1 = static_cast<int>((object->x + max_x) / CELL + 1);
-	shape->y0 = static_cast<int>((object->y + min_y) / CELL);
-	shape->y1 = static_cast<int>((object->y + max_y) / CELL + 1);
+	const float x0 = (object->x + min_x) / CELL, x1 = (object->x + max_x) / CELL + 1;
+	const float y0 = (object->y + min_y) / CELL, y1 = (object->y + max_y) / CELL + 1;
+	// Only the cells inside the map: the rest of the range has no cell
+	// (and a far or broken place no range at all).
+	if (!(x0 <= x1 && y0 <= y1))
+		return false;
+	shape->x0 = cell_of(x0, cells_x()), shape->x1 = cell_of(x1, cells_x());
+	shape->y0 = cell_of(y0, cells_y()), shape->y1 = cell_of(y1, cells_y());
 	return true;
 }
 
@@ -183,8 +195,10 @@ int triangle_level(const hm_triangle t, float oz)
 {
 	const float steps = ((t[0].z + t[1].z + t[2].z) / 3 + oz + LEVEL_OFFSET) / LEVEL_STEP;
 	// Below the lowest level: no level at all (not "not walkable").
-	if (steps < 0.0f)
+	if (!(steps >= 0.0f))
 		return -1;
+	if (steps > HIGHEST_LEVEL)
+		return HIGHEST_LEVEL;
 	const int level = static_cast<int>(steps);
 	return level > HIGHEST_LEVEL ? HIGHEST_LEVEL : level;
 }
@@ -233,11 +247,8 @@ void add_q3d_heightmap(const object3d *object, int method)
 	void (*write)(const hm_triangle, float, float, float, int, int) =
 		method == 1 ? method1 : method == 2 ? method2 : method3;
 	const std::vector<hm_point> triangles = triangles_of(object, shape);
-	// Only the cells inside the map: the rest of the range has no cell.
-	const int x0 = shape.x0 < 0 ? 0 : shape.x0, x1 = shape.x1 > cells_x() ? cells_x() : shape.x1;
-	const int y0 = shape.y0 < 0 ? 0 : shape.y0, y1 = shape.y1 > cells_y() ? cells_y() : shape.y1;
-	for (int x = x0; x < x1; x++)
-		for (int y = y0; y < y1; y++)
+	for (int x = shape.x0; x < shape.x1; x++)
+		for (int y = shape.y0; y < shape.y1; y++)
 			for (size_t t = 0; t < triangles.size(); t += 3)
 				write(&triangles[t], object->x, object->y, object->z, x, y);
 }
@@ -249,8 +260,7 @@ void clear_q3d_heightmap(const object3d *object)
 		return;
 	for (int x = shape.x0; x < shape.x1; x++)
 		for (int y = shape.y0; y < shape.y1; y++)
-			if (uint8_t *cell = cell_at(x, y))
-				*cell = CLEARED_LEVEL;
+			*cell_at(x, y) = CLEARED_LEVEL;
 }
 
 int TriangleTest(hm_point p, hm_point a, hm_point b, hm_point c)

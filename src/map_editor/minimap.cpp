@@ -1,5 +1,6 @@
 #include "map_editor/minimap.h"
 
+#include <cmath>
 #include <cstring>
 #include <vector>
 
@@ -99,9 +100,11 @@ void paint_object_dots(uint8_t *rgba, float s)
 	for (const object3d *o : objects_list) {
 		if (!o || o->blended == OBJ_3D_DELETED)
 			continue;
-		const int row = static_cast<int>(o->x / (3 / s)) & 0xff;
-		const int column = static_cast<int>(o->y / (3 / s)) & 0xff;
-		put_pixel(rgba, row, column, DOT);
+		const float row = o->x / (3 / s), column = o->y / (3 / s);
+		// A place no int holds (a broken map record) has no dot.
+		if (!(std::fabs(row) < 1e9f && std::fabs(column) < 1e9f))
+			continue;
+		put_pixel(rgba, static_cast<int>(row) & 0xff, static_cast<int>(column) & 0xff, DOT);
 	}
 }
 
