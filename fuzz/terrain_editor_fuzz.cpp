@@ -47,6 +47,14 @@ const std::string &start()
 	return data;
 }
 
+// The small map the meshes and pictures go on, made once (a map file's
+// run replaces it).
+void small_map()
+{
+	if (!tile_map || tile_map_size_x != 4 || tile_map_size_y != 4)
+		new_map(4, 4);
+}
+
 float float_at(const uint8_t *data, size_t size, size_t at)
 {
 	float v = 0;
@@ -66,7 +74,7 @@ void heights_under_mesh(const uint8_t *data, size_t size)
 		destroy_q3d(mesh);
 		return;
 	}
-	new_map(4, 4);
+	small_map();
 	object3d object;
 	memset(&object, 0, sizeof(object));
 	object.mesh = mesh;
@@ -77,7 +85,6 @@ void heights_under_mesh(const uint8_t *data, size_t size)
 	add_q3d_heightmap(&object, 1);
 	add_q3d_heightmap(&object, 2);
 	clear_q3d_heightmap(&object);
-	destroy_map();
 	destroy_q3d(mesh);
 }
 
@@ -100,10 +107,9 @@ void sampled_tile_picture(const uint8_t *data, size_t size)
 	free_image(&map_tiles[1]);
 	memset(&map_tiles[1], 0, sizeof(map_tiles[1]));
 	load_image_data("./3dobjects/tile1.png", 0, 1, 1, 0, &map_tiles[1]);
-	new_map(16, 16);
+	small_map();
 	std::vector<uint8_t> picture(static_cast<size_t>(MINIMAP_SIZE) * MINIMAP_SIZE * 4);
 	build_minimap_image(picture.data());
-	destroy_map();
 	free_image(&map_tiles[1]);
 }
 
