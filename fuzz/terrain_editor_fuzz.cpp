@@ -3,8 +3,8 @@
 // and cleared under an object (its place and turns from the next bytes)
 // on a small map; 1 a map file, read as the editor loads it, then its
 // minimap picture built (whatever its shape) and the heights written
-// under every object it placed; 2 a tile picture, decoded as the minimap
-// reads the tiles and sampled into the picture. The data tree holds one
+// under every object it placed; 2 a DDS tile picture, decoded as the
+// minimap reads the tiles and sampled into the picture. The data tree holds one
 // mesh the map seeds name.
 #include "fuzz_support.h"
 
@@ -17,6 +17,7 @@
 #include "map_editor/objects_2d.h"
 #include "map_editor/objects_3d.h"
 #include "map_editor/tile_map.h"
+#include "render/dds.h"
 #include "render/image_loading.h"
 #include "render/textures.h"
 #include "world/particles.h"
@@ -103,10 +104,13 @@ void minimap_of_map(const uint8_t *data, size_t size)
 
 void sampled_tile_picture(const uint8_t *data, size_t size)
 {
-	const std::string path = qvfuzz::put_data_file("3dobjects/tile1.png", data, size);
+	// Our own reader's pictures only (PNG, JPEG and BMP are SDL_image's).
+	if (size < 4 || !check_dds(data))
+		return;
+	const std::string path = qvfuzz::put_data_file("3dobjects/tile1.dds", data, size);
 	free_image(&map_tiles[1]);
 	memset(&map_tiles[1], 0, sizeof(map_tiles[1]));
-	load_image_data("./3dobjects/tile1.png", 0, 1, 1, 0, &map_tiles[1]);
+	load_image_data("./3dobjects/tile1.dds", 0, 1, 1, 0, &map_tiles[1]);
 	small_map();
 	std::vector<uint8_t> picture(static_cast<size_t>(MINIMAP_SIZE) * MINIMAP_SIZE * 4);
 	build_minimap_image(picture.data());

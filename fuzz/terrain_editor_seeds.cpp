@@ -1,7 +1,7 @@
 // Seeds for terrain_editor_fuzz: a mesh after the selector byte 0 (a place
 // and turns first), maps after 1 (square, taller than wide, wider than
 // tall, with objects at the edges), and a tile picture after 2 (a small
-// 24-bit BMP of 4 x 3 pixels, not a power of two high).
+// 32-bit DDS of 4 x 3 pixels, not a power of two high).
 #include <cstring>
 #include <string>
 
@@ -26,30 +26,33 @@ void put_u32(std::string *s, uint32_t v)
 		s->push_back(static_cast<char>((v >> (8 * i)) & 0xff));
 }
 
-void put_u16(std::string *s, uint16_t v)
+// An uncompressed 32-bit DDS picture of one level.
+std::string small_dds(int width, int height)
 {
-	s->push_back(static_cast<char>(v & 0xff));
-	s->push_back(static_cast<char>(v >> 8));
-}
-
-std::string small_bmp(int width, int height)
-{
-	const int row = (width * 3 + 3) / 4 * 4;
-	std::string bmp = "BM";
-	put_u32(&bmp, static_cast<uint32_t>(54 + row * height));
-	put_u32(&bmp, 0);
-	put_u32(&bmp, 54);
-	put_u32(&bmp, 40);
-	put_u32(&bmp, static_cast<uint32_t>(width));
-	put_u32(&bmp, static_cast<uint32_t>(height));
-	put_u16(&bmp, 1);
-	put_u16(&bmp, 24);
-	for (int i = 0; i < 6; i++)
-		put_u32(&bmp, 0);
-	for (int y = 0; y < height; y++)
-		for (int x = 0; x < row; x++)
-			bmp.push_back(static_cast<char>(x * 40 + y * 70));
-	return bmp;
+	std::string dds = "DDS ";
+	put_u32(&dds, 124);
+	put_u32(&dds, 0x100f); // caps, height, width, pitch, pixel format
+	put_u32(&dds, static_cast<uint32_t>(height));
+	put_u32(&dds, static_cast<uint32_t>(width));
+	put_u32(&dds, static_cast<uint32_t>(width * 4));
+	put_u32(&dds, 0);
+	put_u32(&dds, 1);
+	for (int i = 0; i < 11; i++)
+		put_u32(&dds, 0);
+	put_u32(&dds, 32);
+	put_u32(&dds, 0x41); // RGB with alpha
+	put_u32(&dds, 0);
+	put_u32(&dds, 32);
+	put_u32(&dds, 0x00ff0000);
+	put_u32(&dds, 0x0000ff00);
+	put_u32(&dds, 0x000000ff);
+	put_u32(&dds, 0xff000000);
+	put_u32(&dds, 0x1000);
+	for (int i = 0; i < 4; i++)
+		put_u32(&dds, 0);
+	for (int i = 0; i < width * height; i++)
+		put_u32(&dds, 0xff000000u | static_cast<uint32_t>(i * 0x010305));
+	return dds;
 }
 
 } // namespace
@@ -84,6 +87,6 @@ int main(int argc, char **argv)
 		map.objects_3d.push_back(house);
 		save_file(folder + "/" + shape.name + ".qvm", std::string(1, '\1') + write_map(map));
 	}
-	save_file(folder + "/tile.bin", std::string(1, '\2') + small_bmp(4, 3));
+	save_file(folder + "/tile.bin", std::string(1, '\2') + small_dds(4, 3));
 	return 0;
 }
