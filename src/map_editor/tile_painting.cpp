@@ -2,10 +2,12 @@
 
 #include <cstdio>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include <GL/gl.h>
 
+#include "base/qvloggingwrapper.h"
 #include "map_editor/camera.h"
 #include "map_editor/events.h"
 #include "map_editor/interface.h"
@@ -203,13 +205,32 @@ void queue_runs(const uint8_t *row, int y, int from, int to, uint8_t old_level, 
 
 void load_all_tiles()
 {
-	for (int i = 0; i < PICTURED_TILES; i++) {
-		free_image(&map_tiles[i]);
-		memset(&map_tiles[i], 0, sizeof(map_tiles[i]));
-		char name[64];
-		snprintf(name, sizeof(name), tile_file_format, i);
-		load_image_data(name, 0, 1, 1, 0, &map_tiles[i]);
+	// The tiles without a picture, as ranges for one log line (a data tree
+	// has pictures for a few tiles only).
+	std::string missing;
+	int first_missing = -1;
+	for (int i = 0; i <= PICTURED_TILES; i++) {
+		bool found = false;
+		if (i < PICTURED_TILES) {
+			free_image(&map_tiles[i]);
+			memset(&map_tiles[i], 0, sizeof(map_tiles[i]));
+			char name[64], path[256];
+			snprintf(name, sizeof(name), tile_file_format, i);
+			found = check_image_name(name, sizeof(path), path);
+			if (found)
+				load_image_data(name, 0, 1, 1, 0, &map_tiles[i]);
+		}
+		if (!found && i < PICTURED_TILES && first_missing < 0)
+			first_missing = i;
+		if ((found || i == PICTURED_TILES) && first_missing >= 0) {
+			missing += (missing.empty() ? "" : ", ") + std::to_string(first_missing);
+			if (i - 1 > first_missing)
+				missing += "-" + std::to_string(i - 1);
+			first_missing = -1;
+		}
 	}
+	if (!missing.empty())
+		LOG_ERROR("No tile picture (black on the minimap) for tiles %s", missing.c_str());
 	tiles_no = OFFERED_TILES;
 }
 

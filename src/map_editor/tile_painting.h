@@ -30,8 +30,9 @@ extern float gcr;
 extern float gcg;
 extern float gcb;
 
-// Reads the tile pictures "./3dobjects/tile<n>" for 0 to 254 (a missing
-// one is logged and stays empty: black on the minimap).
+// Reads the tile pictures "./3dobjects/tile<n>" for 0 to 254; the missing
+// ones stay empty (black on the minimap) and are logged together, once,
+// as ranges of tile values.
 void load_all_tiles();
 void display_tiles_list();
 void display_heights_list();

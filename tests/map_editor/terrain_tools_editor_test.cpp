@@ -684,8 +684,12 @@ TEST_F(EditorTerrain, MinimapPictureScalesTilesAndDotsObjects)
 	objects_list[gone]->blended = OBJ_3D_DELETED;
 	build_minimap_image(image.data());
 	const uint8_t red[4] = {241, 0, 0, 255};
-	EXPECT_EQ(0, memcmp(red, image_pixel(image, static_cast<int>(12.1f / (3 / 16.0f)), static_cast<int>(30.1f / (3 / 16.0f))), 4));
-	EXPECT_NE(0, memcmp(red, image_pixel(image, static_cast<int>(40.1f / (3 / 16.0f)), static_cast<int>(4.1f / (3 / 16.0f))), 4));
+	// A tile is 3 units and 16 pixels: the dot at trunc(place / (3 / 16)).
+	auto dot_at = [&](float x, float y) {
+		return image_pixel(image, static_cast<int>(x / (3 / 16.0f)), static_cast<int>(y / (3 / 16.0f)));
+	};
+	EXPECT_EQ(0, memcmp(red, dot_at(12.1f, 30.1f), 4));
+	EXPECT_NE(0, memcmp(red, dot_at(40.1f, 4.1f), 4));
 }
 
 TEST_F(EditorTerrain, AMapTallerThanWideStaysInsideThePicture)
@@ -879,11 +883,10 @@ TEST_F(EditorTerrain, KeysChangeEveryMemberOfTheGroup)
 			EXPECT_NEAR(before[i] + k.change, k.field(*objects_list[ids[i]]), 1e-4) << k.key << " member " << i;
 	}
 	// s deletes every member and empties the group.
-	transform_all_obj([] {
-		static SDL_KeyboardEvent e;
-		e.keysym.sym = SDLK_s;
-		return &e;
-	}());
+	SDL_KeyboardEvent s_key;
+	memset(&s_key, 0, sizeof(s_key));
+	s_key.keysym.sym = SDLK_s;
+	transform_all_obj(&s_key);
 	int live = 0;
 	for (object3d *o : objects_list)
 		live += o && o->blended != OBJ_3D_DELETED;
@@ -1051,8 +1054,9 @@ TEST_F(EditorTerrain, ReplaceSwapsEachKindMapWide)
 	EXPECT_EQ(2, mode);
 	EXPECT_EQ(-1, oid);
 	EXPECT_EQ(-1, nid);
-	const int d1 = add_2d_obj("./2dobjects/a.2d0", 3, 3, 0, 0, 0, 0), d2 = add_2d_obj("./2dobjects/a.2d0", 4, 4, 0, 0, 0, 0),
-		  d3 = add_2d_obj("./2dobjects/b.2d0", 5, 5, 0, 0, 0, 0);
+	const int d1 = add_2d_obj("./2dobjects/a.2d0", 3, 3, 0, 0, 0, 0);
+	const int d2 = add_2d_obj("./2dobjects/a.2d0", 4, 4, 0, 0, 0, 0);
+	const int d3 = add_2d_obj("./2dobjects/b.2d0", 5, 5, 0, 0, 0, 0);
 	obj_2d_def *def_b = obj_2d_list[d3]->obj_def;
 	selected_2d_object = d1;
 	press(click_old);
@@ -1228,17 +1232,21 @@ TEST_F(EditorTerrainScreens, DemoMapMinimapShowsItsTilesAndObjectDots)
 	qvtest::take_main_log();
 	load_all_tiles();
 	EXPECT_EQ(254, tiles_no);
-	// The demo has a few tile pictures; each missing one logs one line.
+	// The demo has a few tile pictures (0 to 4 and 240); the others are
+	// logged once, together, as ranges.
 	int found = 0;
 	for (int i = 0; i < 255; i++)
 		found += map_tiles[i].data != nullptr;
-	EXPECT_GE(found, 3);
+	EXPECT_EQ(6, found);
+	for (int i : {0, 1, 4, 240})
+		EXPECT_NE(nullptr, map_tiles[i].data) << i;
 	const std::string log = qvtest::take_main_log();
 	size_t lines = 0;
 	std::istringstream in(log);
 	for (std::string line; std::getline(in, line);)
-		lines += line.find("3dobjects/tile") != std::string::npos && line.find("not found") != std::string::npos;
-	EXPECT_EQ(static_cast<size_t>(255 - found), lines);
+		lines += line.find("tile") != std::string::npos;
+	EXPECT_EQ(1u, lines) << log;
+	EXPECT_NE(std::string::npos, log.find("for tiles 5-239, 241-254")) << log;
 	ASSERT_EQ(1, load_map("./maps/demo.qvm"));
 	int objects = 0;
 	for (object3d *o : objects_list)
