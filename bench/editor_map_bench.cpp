@@ -8,6 +8,9 @@
 //   ("save_per_gzwrite").
 // - Loading (load_map: inflating, checking, placing every object), against
 //   inflating the same file alone. Target: within 2x ("load_per_inflate").
+// - A flood fill of the heights over all 1536 x 1536 cells of the largest
+//   map, against a plain loop writing every cell once. Target: within 10x
+//   ("fill_per_write").
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -22,6 +25,7 @@
 #include "map_editor/map_io.h"
 #include "map_editor/objects_2d.h"
 #include "map_editor/objects_3d.h"
+#include "map_editor/tile_painting.h"
 #include "render/textures.h"
 #include "world/particles.h"
 #include "world_writers.h"
@@ -141,8 +145,46 @@ void BM_LoadLargeMap(benchmark::State &state)
 	state.counters["load_per_inflate"] = load / reference;
 }
 
+void BM_FloodFillLargestMap(benchmark::State &state)
+{
+	new_map(256, 256);
+	const int cells = 256 * 6;
+	const size_t all = static_cast<size_t>(cells) * cells;
+	uint8_t level = 11;
+	double fill = 0, reference = 0;
+	for (auto _ : state) {
+		// Each fill takes the whole map from one level to the next.
+		fill = best_ms(
+			[&] {
+				const uint8_t next = static_cast<uint8_t>(level == 11 ? 12 : 11);
+				floodfill(next, cells / 2, cells / 3);
+				level = next;
+			},
+			5);
+		reference = best_ms(
+			[&] {
+				const uint8_t next = static_cast<uint8_t>(level == 11 ? 12 : 11);
+				for (size_t i = 0; i < all; i++)
+					height_map[i] = next;
+				benchmark::DoNotOptimize(height_map);
+				benchmark::ClobberMemory();
+				level = next;
+			},
+			5);
+	}
+	for (size_t i = 0; i < all; i++)
+		if (height_map[i] != level) {
+			state.SkipWithError("the fill left cells");
+			return;
+		}
+	state.counters["fill_ms"] = fill;
+	state.counters["write_ms"] = reference;
+	state.counters["fill_per_write"] = fill / reference;
+}
+
 } // namespace
 
 BENCHMARK(BM_SaveLargeMap)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_LoadLargeMap)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_FloodFillLargestMap)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK_MAIN();

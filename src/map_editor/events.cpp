@@ -171,11 +171,11 @@ void plain_keys(SDLKey key)
 	case SDLK_SPACE: no_move_object = cur_mode == MODE_3D ? 1 : 0; break;
 	case SDLK_c:
 		if (cur_tool == TOOL_MULTI)
-			select_prev_mult_obj();
+			previous_mult_obj();
 		break;
 	case SDLK_v:
 		if (cur_tool == TOOL_MULTI)
-			select_next_mult_obj();
+			next_mult_obj();
 		break;
 	case SDLK_d: game_minute = DAY_MINUTE; break;
 	case SDLK_n: game_minute = 0; break;
@@ -533,10 +533,8 @@ bool press_3d()
 	if (cur_tool == TOOL_MULTI) {
 		get_3d_object_under_mouse();
 		if (valid_3d(selected_3d_object)) {
-			if (is_mult_obj(selected_3d_object))
-				remove_mult_obj(selected_3d_object);
-			else
-				add_mult_obj(selected_3d_object);
+			if (!remove_mult_obj())
+				add_mult_obj();
 		}
 		return true;
 	}

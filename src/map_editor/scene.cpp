@@ -127,9 +127,9 @@ void draw_overlays()
 	if (shown(view_light, MODE_LIGHT))
 		visualise_lights();
 	if (move_tile_a_tile)
-		draw_tile_under_mouse();
+		move_tile();
 	if (move_tile_a_height)
-		draw_height_under_mouse();
+		move_height_tile();
 }
 
 void draw_interface()

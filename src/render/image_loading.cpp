@@ -145,6 +145,9 @@ struct surface_channel {
 
 inline uint8_t channel_value(const surface_channel &c, uint32_t pixel)
 {
+	// A broken header can leave shifts past the word: no such channel.
+	if (c.shift >= 32 || c.loss >= 32)
+		return 0;
 	return static_cast<uint8_t>(((pixel & c.mask) >> c.shift) << c.loss);
 }
 

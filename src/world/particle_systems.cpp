@@ -114,6 +114,8 @@ void draw_vector(float *out, const float *min, const float *max, int n, bool wei
 		out[i] = weighted ? centred(min[i], max[i]) : uniform(min[i], max[i]);
 }
 
+} // namespace
+
 void create_particle(const particle_sys *system, particle *p)
 {
 	const particle_def *def = system->def;
@@ -134,6 +136,9 @@ void create_particle(const particle_sys *system, particle *p)
 	p->r = colour[0], p->g = colour[1], p->b = colour[2], p->a = colour[3];
 	p->free = 0;
 }
+
+namespace
+{
 
 // Fills the dead slots of a spawning system; each new particle gets the
 // kind's own extra step.

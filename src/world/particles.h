@@ -110,6 +110,10 @@ int add_particle_sys_at_tile(const char *file_name, int x_tile, int y_tile, int 
 
 #endif
 
+// A fresh particle of the system's definition around its position (its
+// random start, speed and colour); the caller holds the lock.
+void create_particle(const particle_sys *system, particle *p);
+
 // One update pass (the particle-update user event).
 void update_particles();
 // The update rules of the kinds 0 to 5, each under the lock.

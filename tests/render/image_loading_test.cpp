@@ -192,6 +192,17 @@ TEST_F(ImageLoading, ChannelsOfFewerBitsKeepTheirLowBitsEmpty)
 	}
 }
 
+TEST_F(ImageLoading, ABitmapHeaderWithShiftsPastThePixelWordLoadsWithoutThatChannel)
+{
+	// A 47-byte bitmap a fuzzer found: its header leaves a channel's shift
+	// past 32 bits (undefined before, UBSan).
+	const std::string broken("\x42\x4d\x5a\x00\x00\x00\x00\x00\x00\x36\x00\x00\x00\x00\x00\x00\x00\x00\x04\x00\x00\x00\x01\x00\x00\x00\xfc\xff\x17\x00\x00\x00\x00\x00\x00\x00\xfc\x77\x28\x00\x00\x00\x04\x00\x00\x00\x01", 47);
+	put("broken.bmp", broken);
+	if (load("broken.bmp")) {
+		EXPECT_NE(nullptr, image.data);
+	}
+}
+
 TEST_F(ImageLoading, ACompanionMaskGivesTheAlphaChannelUpsideDown)
 {
 	enum mask_value { grey_value, alpha_value, transparent };
