@@ -422,7 +422,7 @@ struct island {
 	void effects()
 	{
 		const float square_y = 91.5f;
-		effect(fields(0), 108.0f, square_y, ground(108.0f, square_y));
+		effect(fields(0), 106.5f, square_y + 1.0f, ground(106.5f, square_y + 1.0f));
 		EffectCodeFields fountain = fields(3);
 		fountain.base_height = 0.5f;
 		effect(fountain, 112.0f, square_y + 0.5f, ground(112.0f, square_y + 0.5f));

@@ -1252,12 +1252,13 @@ protected:
 		return std::to_string(fire_x1 - fire_x0) + "x" + std::to_string(fire_y1 - fire_y0) + "+" +
 		       std::to_string(fire_x0) + "+" + std::to_string(fire_y0);
 	}
-	// Mean grey level round the player's feet, 0 to 1.
-	static double fire_brightness(const std::string &png)
+	// Bright pixels round the player's feet (grey level above 0.6): the
+	// lit part of the place, which the fire's smoke does not count against.
+	static int bright_pixels(const std::string &png)
 	{
 		std::string out = qvtest::run_output("convert " + png + " -crop " + fire_crop() +
-						     " +repage -colorspace Gray -format '%[fx:mean]' info:");
-		return out.empty() ? -1.0 : atof(out.c_str());
+						     " +repage -colorspace Gray -fx 'u>0.6 ? 1 : 0' -format '%[fx:int(mean*w*h+0.5)]' info:");
+		return out.empty() ? -1 : atoi(out.c_str());
 	}
 	// Pixels there in the colours of flames: light, and red well above blue.
 	static int flame_pixels(const std::string &png)
@@ -1312,7 +1313,7 @@ protected:
 
 TEST_F(DemoEffects, TheVillageSpellsSummonsAurasAndWeaponsAreDrawnAndQuitLeavesNoGlCallAfterSdl)
 {
-	double lit = -1.0;
+	int lit = -1;
 	int flames = -1;
 	{
 		qvtest::PrivateDisplay display;
@@ -1329,9 +1330,9 @@ TEST_F(DemoEffects, TheVillageSpellsSummonsAurasAndWeaponsAreDrawnAndQuitLeavesN
 		EXPECT_GT(spread(village), 0.05) << "the village is one flat colour";
 		for (const char *stage : {"lake", "spell", "summon", "aura", "staff"})
 			EXPECT_GT(changed_pixels(village, shots + stage + ".png", 0, 0, 960, 719), 500) << stage;
-		lit = fire_brightness(fire);
+		lit = bright_pixels(fire);
 		flames = flame_pixels(fire);
-		EXPECT_GT(lit, fire_brightness(shots + "before_campfire.png")) << "F9 lit no fire";
+		EXPECT_GT(lit, bright_pixels(shots + "before_campfire.png") + 50) << "F9 lit no fire";
 		EXPECT_GT(flames, flame_pixels(shots + "before_campfire.png") + 50) << "F9 lit no fire";
 
 		// Quit with every effect alive: a clean exit, the engine's teardown
@@ -1359,7 +1360,7 @@ TEST_F(DemoEffects, TheVillageSpellsSummonsAurasAndWeaponsAreDrawnAndQuitLeavesN
 	pid_t client = -1;
 	const std::string dark = play_until_campfire(display, server, "demo_effects_off_", false, &client);
 	ASSERT_FALSE(dark.empty()) << server.finish(1) << client_report();
-	EXPECT_GT(lit, fire_brightness(dark) + 0.005) << "the campfire's place is no brighter with eye candy on";
+	EXPECT_GT(lit, bright_pixels(dark) + 50) << "the campfire's place is no brighter with eye candy on";
 	EXPECT_GT(flames, flame_pixels(dark) + 50) << "flames with eye candy off";
 	xdotool(display.name(), "type '#quit'");
 	xdotool(display.name(), "key Return");
