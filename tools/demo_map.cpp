@@ -1,6 +1,7 @@
 // Generates the demo world into a data folder: a small island map
 // "maps/demo.qvm" (terrain tiles, heights, water, a few hundred 3D objects
-// on a handful of meshes, 2D decals and plants, lights), the fallback map
+// on a handful of meshes, 2D decals and plants, lights, a lake, and the
+// effects a map maker places as "ec://" records), the fallback map
 // "maps/0_vide.qvm", the character creation map "maps/0_nouveau_perso.qvm"
 // (a clearing with a spot for each race), the meshes in "3dobjects/" (with
 // "badobject.q3d", the ground bag "bag1.q3d" and the server's rocks
@@ -19,6 +20,7 @@
 #include <vector>
 
 
+#include "map_editor/effect_code.h"
 #include "world_writers.h"
 
 using namespace qvdata;
@@ -350,6 +352,104 @@ struct island {
 			map.objects_2d.push_back(o);
 		}
 	}
+
+	// The lake north-east of the village: water tiles over the meadow, its
+	// cells not walkable, nothing standing in it.
+	static constexpr int LAKE_TILES[4] = {41, 25, 44, 28}; // x0, y0, x1, y1 (exclusive)
+	static bool in_lake(float x, float y)
+	{
+		return x >= LAKE_TILES[0] * 3 && x < LAKE_TILES[2] * 3 && y >= LAKE_TILES[1] * 3 && y < LAKE_TILES[3] * 3;
+	}
+	void lake()
+	{
+		for (int ty = LAKE_TILES[1]; ty < LAKE_TILES[3]; ty++)
+			for (int tx = LAKE_TILES[0]; tx < LAKE_TILES[2]; tx++)
+				map.tiles[static_cast<size_t>(ty) * MAP_TILES + tx] = 0;
+		auto wet = [](const auto &o) { return in_lake(o.x, o.y); };
+		map.objects_3d.erase(std::remove_if(map.objects_3d.begin(), map.objects_3d.end(), wet), map.objects_3d.end());
+		map.objects_2d.erase(std::remove_if(map.objects_2d.begin(), map.objects_2d.end(), wet), map.objects_2d.end());
+		footprints.push_back({LAKE_TILES[0] * 3.0f, LAKE_TILES[1] * 3.0f, LAKE_TILES[2] * 3.0f - 0.01f,
+				      LAKE_TILES[3] * 3.0f - 0.01f});
+	}
+
+	// The standing stone of the shrine south of the paths' crossing.
+	static constexpr float SHRINE_X = 93.0f, SHRINE_Y = 103.0f;
+	void shrine()
+	{
+		map_object_3d stone;
+		stone.file_name = "./3dobjects/demo/rock.q3d";
+		stone.x = SHRINE_X, stone.y = SHRINE_Y, stone.z = ground(SHRINE_X, SHRINE_Y);
+		map.objects_3d.push_back(stone);
+	}
+
+	// One "ec://" record: the effect's fields written with the map code.
+	void effect(const EffectCodeFields &fields, float x, float y, float z)
+	{
+		unsigned char bytes[EFFECT_CODE_BYTES];
+		char code[EFFECT_CODE_CHARS + 1];
+		pack_effect_code_fields(fields, bytes);
+		encode_effect_code(bytes, code);
+		map_particle p;
+		p.name = std::string("ec://") + code;
+		p.x = x, p.y = y, p.z = z;
+		map.particles.push_back(p);
+	}
+	static EffectCodeFields fields(int kind, float scale = 1.0f, float density = 1.0f)
+	{
+		EffectCodeFields f;
+		f.kind = kind;
+		f.saturation = 1.0f;
+		f.scale = scale;
+		f.density = density;
+		return f;
+	}
+	// An outline of n points round the centre, radii wavering about radius.
+	static std::vector<EffectCodePoint> outline(int n, float radius)
+	{
+		std::vector<EffectCodePoint> points;
+		for (int i = 0; i < n; i++)
+			points.push_back({6.2831853f * i / n, radius + (i % 2 ? 1.0f : -1.0f)});
+		return points;
+	}
+
+	// The island's effects, where a map maker would place them: in the
+	// village square a campfire and a fountain, torches on the two lamp
+	// posts beside it, smoke over a roof, candles on a window sill, a
+	// teleporter on the north path, fog over the lake, fireflies over the
+	// meadow west of the rocks, leaves blowing under the trees south-east of
+	// the village, petals over the flowers south-west of the crossing and a
+	// magic protection aura at the shrine.
+	void effects()
+	{
+		const float square_y = 91.5f;
+		effect(fields(0), 106.5f, square_y + 1.0f, ground(106.5f, square_y + 1.0f));
+		EffectCodeFields fountain = fields(3);
+		fountain.base_height = 0.5f;
+		effect(fountain, 112.0f, square_y + 0.5f, ground(112.0f, square_y + 0.5f));
+		for (float lamp_y : {84.0f, 95.0f}) {
+			const float lamp_x = MAP_TILES * 1.5f + 1.5f;
+			effect(fields(4, 0.5f), lamp_x, lamp_y, ground(lamp_x, lamp_y) + 1.8f);
+		}
+		effect(fields(9, 1.0f, 1.0f), 113.0f, 87.0f, ground(113.0f, 87.0f) + 4.0f);
+		for (float candle_y : {95.6f, 96.4f})
+			effect(fields(16, 0.6f), 103.3f, candle_y, ground(103.3f, candle_y) + 1.0f);
+		effect(fields(10), 97.5f, 67.5f, ground(97.5f, 67.5f));
+		EffectCodeFields fog = fields(1, 1.0f, 0.25f);
+		fog.outline = outline(8, 3.0f);
+		const float lake_x = (LAKE_TILES[0] + LAKE_TILES[2]) * 1.5f, lake_y = (LAKE_TILES[1] + LAKE_TILES[3]) * 1.5f;
+		effect(fog, lake_x, lake_y, 0.0f);
+		EffectCodeFields fireflies = fields(2, 1.0f, 1.0f);
+		fireflies.outline = outline(6, 5.0f);
+		effect(fireflies, 80.0f, 78.0f, ground(80.0f, 78.0f));
+		EffectCodeFields leaves = fields(11, 1.0f, 1.0f);
+		leaves.outline = outline(6, 5.0f);
+		effect(leaves, 126.0f, 102.0f, ground(126.0f, 102.0f));
+		EffectCodeFields petals = fields(12, 1.0f, 1.0f);
+		petals.hue = 0.9f;
+		petals.outline = outline(5, 4.0f);
+		effect(petals, 75.0f, 112.0f, ground(75.0f, 112.0f));
+		effect(fields(5), SHRINE_X, SHRINE_Y, ground(SHRINE_X, SHRINE_Y));
+	}
 };
 
 bool write_definitions(const std::string &data)
@@ -576,6 +676,9 @@ bool write_maps(const std::string &data)
 	demo.terrain();
 	demo.objects();
 	demo.decals();
+	demo.lake();
+	demo.shrine();
+	demo.effects();
 	demo.block_footprints();
 	demo.map.ambient[0] = demo.map.ambient[1] = demo.map.ambient[2] = 0.15f;
 	picture map_pic = island_picture(demo);

@@ -26,21 +26,23 @@ def settings_bytes():
     return cfg[:184] + struct.pack("<f", -60.0) + cfg[188:192] + struct.pack("<ff", 45.0, 3.0) + cfg[200:]
 
 
-def write_profile(home, profile="demo", language="fr", video_mode=6, sound=False):
+def write_profile(home, profile="demo", language="fr", video_mode=6, sound=False, blood=False):
     """The profile folder of a returning player: the rules accepted, the
-    language and the window size (video mode 6: 1024 x 768) set, and with
-    `sound` the sound effects on (also in a folder made before the demo had
-    sounds). Files that exist are kept."""
+    language and the window size (video mode 6: 1024 x 768) set, with
+    `sound` the sound effects on and with `blood` the blood of hits on (also
+    in a folder made before the demo had them). Files that exist are kept."""
     folder = os.path.join(home, "Valdrune", profile)
     os.makedirs(folder, exist_ok=True)
     ini = os.path.join(folder, "vd.ini")
     if not os.path.exists(ini):
         write_atomically(ini, ('#language = "%s"\n#video_mode = %d\n' % (language, video_mode)).encode())
-    if sound:
+    for wanted, option in ((sound, b"enable_sound"), (blood, b"enable_blood")):
+        if not wanted:
+            continue
         with open(ini, "rb") as f:
             text = f.read()
-        if not re.search(rb"^#enable_sound", text, re.M):
-            write_atomically(ini, text + b"#enable_sound = 1\n")
+        if not re.search(rb"^#" + option, text, re.M):
+            write_atomically(ini, text + b"#" + option + b" = 1\n")
     cfg = os.path.join(folder, "vd.cfg")
     if not os.path.exists(cfg):
         write_atomically(cfg, settings_bytes())

@@ -7,9 +7,16 @@
  * through SDL_GL_GetProcAddress. The caption the client sets after a
  * successful login (it holds " sur ") marks the login time.
  *
- * About once a second, after a frame, the figures go to the file named by
- * QV_FRAME_COUNTER_FILE (written to a temporary file and renamed):
+ * Also counted: the GL calls made after SDL_Quit (when no context is left),
+ * of the drawing calls above and of those a teardown makes (textures,
+ * display lists, buffers, state switches); the first few are named on
+ * standard error.
+ *
+ * About once a second, after a frame, and at SDL_Quit and at exit, the
+ * figures go to the file named by QV_FRAME_COUNTER_FILE (written to a
+ * temporary file and renamed):
  *   frames <n> draws <n> login_ms <ms since start, -1 before> uptime_ms <ms>
+ *   quit <0 or 1> gl_after_quit <n>
  * Every other call goes to the real library. */
 #define _GNU_SOURCE
 #include <GL/gl.h>
@@ -19,7 +26,8 @@
 #include <string.h>
 #include <time.h>
 
-static unsigned long long frames, draws;
+static unsigned long long frames, draws, gl_after_quit;
+static int quit;
 static long long login_ms = -1, last_write_ms = -1, start_ms = -1;
 
 static long long now_ms(void)
@@ -47,7 +55,8 @@ static void write_figures(void)
 	FILE *f = fopen(temporary, "w");
 	if (!f)
 		return;
-	fprintf(f, "frames %llu draws %llu login_ms %lld uptime_ms %lld\n", frames, draws, login_ms, now_ms());
+	fprintf(f, "frames %llu draws %llu login_ms %lld uptime_ms %lld quit %d gl_after_quit %llu\n", frames, draws,
+		login_ms, now_ms(), quit, gl_after_quit);
 	if (fclose(f) == 0)
 		rename(temporary, path);
 }
@@ -78,6 +87,32 @@ void SDL_WM_SetCaption(const char *title, const char *icon)
 		set(title, icon);
 }
 
+void SDL_Quit(void)
+{
+	static void (*sdl_quit)(void);
+	if (!sdl_quit)
+		sdl_quit = (void (*)(void))real("SDL_Quit");
+	if (sdl_quit)
+		sdl_quit();
+	quit = 1;
+	write_figures();
+}
+
+static void note_after_quit(const char *name)
+{
+	if (!quit)
+		return;
+	if (gl_after_quit++ < 20)
+		fprintf(stderr, "frame counter: %s after SDL_Quit\n", name);
+}
+
+/* What runs after SDL_Quit, until the process ends, is counted too. */
+__attribute__((destructor)) static void write_last_figures(void)
+{
+	if (quit)
+		write_figures();
+}
+
 #define COUNTED(name, params, args)                                   \
 	static void (*real_##name) params;                            \
 	void name params                                              \
@@ -85,6 +120,19 @@ void SDL_WM_SetCaption(const char *title, const char *icon)
 		if (!real_##name)                                     \
 			real_##name = (void(*) params)real(#name);    \
 		draws++;                                              \
+		note_after_quit(#name);                               \
+		if (real_##name)                                      \
+			real_##name args;                             \
+	}
+
+/* A call that only counts when made after SDL_Quit. */
+#define WATCHED(name, params, args)                                   \
+	static void (*real_##name) params;                            \
+	void name params                                              \
+	{                                                             \
+		if (!real_##name)                                     \
+			real_##name = (void(*) params)real(#name);    \
+		note_after_quit(#name);                               \
 		if (real_##name)                                      \
 			real_##name args;                             \
 	}
@@ -103,6 +151,18 @@ COUNTED(glMultiDrawElements,
 	(mode, count, type, indices, n))
 COUNTED(glCallList, (GLuint list), (list))
 COUNTED(glCallLists, (GLsizei n, GLenum type, const GLvoid *lists), (n, type, lists))
+WATCHED(glDeleteTextures, (GLsizei n, const GLuint *textures), (n, textures))
+WATCHED(glBindTexture, (GLenum target, GLuint texture), (target, texture))
+WATCHED(glDeleteLists, (GLuint list, GLsizei range), (list, range))
+WATCHED(glEnable, (GLenum cap), (cap))
+WATCHED(glDisable, (GLenum cap), (cap))
+WATCHED(glTexEnvi, (GLenum target, GLenum name, GLint value), (target, name, value))
+WATCHED(glDeleteBuffersARB, (GLsizei n, const GLuint *buffers), (n, buffers))
+WATCHED(glDeleteBuffers, (GLsizei n, const GLuint *buffers), (n, buffers))
+WATCHED(glDeleteProgramsARB, (GLsizei n, const GLuint *programs), (n, programs))
+WATCHED(glDeleteObjectARB, (GLhandleARB object), (object))
+WATCHED(glDeleteFramebuffersEXT, (GLsizei n, const GLuint *framebuffers), (n, framebuffers))
+WATCHED(glDeleteRenderbuffersEXT, (GLsizei n, const GLuint *renderbuffers), (n, renderbuffers))
 
 /* The extension names of the drawing calls, answered with the counting
  * wrappers above (which reach the driver's own entry points). */
@@ -122,6 +182,12 @@ void *SDL_GL_GetProcAddress(const char *name)
 		{"glMultiDrawArraysEXT", (void *)glMultiDrawArrays, (void **)&real_glMultiDrawArrays},
 		{"glMultiDrawElements", (void *)glMultiDrawElements, (void **)&real_glMultiDrawElements},
 		{"glMultiDrawElementsEXT", (void *)glMultiDrawElements, (void **)&real_glMultiDrawElements},
+		{"glDeleteBuffersARB", (void *)glDeleteBuffersARB, (void **)&real_glDeleteBuffersARB},
+		{"glDeleteBuffers", (void *)glDeleteBuffers, (void **)&real_glDeleteBuffers},
+		{"glDeleteProgramsARB", (void *)glDeleteProgramsARB, (void **)&real_glDeleteProgramsARB},
+		{"glDeleteObjectARB", (void *)glDeleteObjectARB, (void **)&real_glDeleteObjectARB},
+		{"glDeleteFramebuffersEXT", (void *)glDeleteFramebuffersEXT, (void **)&real_glDeleteFramebuffersEXT},
+		{"glDeleteRenderbuffersEXT", (void *)glDeleteRenderbuffersEXT, (void **)&real_glDeleteRenderbuffersEXT},
 	};
 	void *found = get ? get(name) : NULL;
 	if (!found || !name)

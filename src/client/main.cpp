@@ -176,8 +176,6 @@ void free_remaining_tables()
 		cache_system = NULL;
 	}
 	free_video_mode_names();
-	if (shaders_supported())
-		free_shaders();
 }
 
 // The shutdown after the main loop, in its fixed order. One change to the
@@ -231,6 +229,12 @@ void shut_down(SDL_Thread *receive_thread)
 		free_reflection_framebuffer();
 	free_cursors();
 	clipboard_shutdown();
+
+	// The GL names go while the context lives: after SDL_Quit nothing
+	// calls GL (the texture cache freed then holds no name any more).
+	unload_texture_cache();
+	if (shaders_supported())
+		free_shaders();
 
 	printf("doing SDL_Quit\n");
 	fflush(stdout);

@@ -19,6 +19,9 @@
 // question popup answered, announcements, a rock harvested and the guard's
 // name marked on the map. And the spell book's lists: a spell cast from
 // each, a creature summoned from the necromancy window and told to follow.
+// And the effects scenario: the village's effects, spells, a summoning, an
+// aura, blood, weapons and the F9 campfire, brighter than with eye candy
+// off, and a quit with no GL call after SDL's.
 #include <gtest/gtest.h>
 
 #include <cerrno>
@@ -1850,6 +1853,161 @@ TEST_F(DemoSession, ARockHarvestedAndTheGuardsNameMarkedOnTheMap)
 	xdotool(x, "mousemove 600 500");
 	xdotool(x, "type '#quit'");
 	xdotool(x, "key Return");
+	EXPECT_EQ("scenario passed", server.finish(stage_timeout_s));
+	EXPECT_EQ(0, wait_for(client, stage_timeout_s)) << child_stderr();
+}
+
+} // namespace
+
+namespace
+{
+
+// The effects scenario as a player sees it (tools/scenarios/effects.json):
+// the village's map effects, the guard's spells on the player, a summoning,
+// the wolf's shield aura and its blood, the knight's enchanted sword and
+// staff, a bag's sparks and the campfire of the F9 key; then "#quit" with
+// every effect alive, and no GL call once SDL has quit (counted from
+// outside by the preloaded frame counter). The same run with eye candy off
+// draws the campfire's place darker.
+class DemoEffects : public DemoSession
+{
+protected:
+	void SetUp() override
+	{
+		DemoSession::SetUp();
+		write_options(1);
+	}
+	void write_options(int eye_candy)
+	{
+		const std::string ini = "#language = \"fr\"\n#autoupdate = 0\n#video_mode = 6\n#enable_blood = 1\n"
+					"#use_eye_candy = " + std::to_string(eye_candy) + "\n";
+		qvtest::write_file(data_.file("vd.ini"), ini);
+		if (qvtest::path_exists(profile_file("vd.ini")))
+			qvtest::write_file(profile_file("vd.ini"), ini);
+	}
+	std::string counter_file() const { return data_.file("frames.txt"); }
+	pid_t start_counted(const std::string &display)
+	{
+		return start({"-ll=d", "main"}, {"DISPLAY=" + display, "LD_PRELOAD=" QV_PROGRAM_SEAMS ":" QV_FRAME_COUNTER,
+						 "QV_FRAME_COUNTER_FILE=" + counter_file()});
+	}
+	static std::string fire_crop()
+	{
+		return std::to_string(fire_x1 - fire_x0) + "x" + std::to_string(fire_y1 - fire_y0) + "+" +
+		       std::to_string(fire_x0) + "+" + std::to_string(fire_y0);
+	}
+	// Bright pixels round the player's feet (grey level above 0.6): the
+	// lit part of the place, which the fire's smoke does not count against.
+	static int bright_pixels(const std::string &png)
+	{
+		std::string out = qvtest::run_output("convert " + png + " -crop " + fire_crop() +
+						     " +repage -colorspace Gray -fx 'u>0.6 ? 1 : 0' -format '%[fx:int(mean*w*h+0.5)]' info:");
+		return out.empty() ? -1 : atoi(out.c_str());
+	}
+	// Pixels there in the colours of flames: light, and red well above blue.
+	static int flame_pixels(const std::string &png)
+	{
+		std::string out = qvtest::run_output("convert " + png + " -crop " + fire_crop() +
+						     " +repage -fx '(r>0.7 && r>b+0.3) ? 1 : 0' -format '%[fx:int(mean*w*h+0.5)]' info:");
+		return out.empty() ? -1 : atoi(out.c_str());
+	}
+
+	// One run of the scenario up to the campfire lit with F9; the screens
+	// are saved with the prefix. Returns the campfire's screen, empty when
+	// a stage was not reached.
+	std::string play_until_campfire(const qvtest::PrivateDisplay &display, qvtest::ScriptedServer &server,
+					const std::string &prefix, bool every_stage, pid_t *client)
+	{
+		const std::string &x = display.name();
+		// The list as delivered: the player's copy of an earlier run goes.
+		write_server_list(server.port(), "Scripted effects server");
+		unlink((home_.path() + "/Valdrune/servers.lst").c_str());
+		*client = start_counted(x);
+		if (!server.wait_for_mark("opening", stage_timeout_s))
+			return "";
+		type_login(x);
+		if (!server.wait_for_mark("in_game", stage_timeout_s))
+			return "";
+		// The camera drawn back with the mouse wheel, to see the square.
+		settle(2000);
+		for (int i = 0; i < zoom_steps; i++)
+			xdotool(x, "mousemove 480 200 click 5");
+		if (every_stage) {
+			for (const char *stage : {"effects_village", "effects_lake", "effects_spell", "effects_self_magic", "effects_harvesting",
+						  "effects_summon", "effects_aura", "effects_sword", "effects_staff", "effects_bag"}) {
+				if (!server.wait_for_mark(stage, stage_timeout_s))
+					return "";
+				screenshot(x, prefix + std::string(stage).substr(8));
+			}
+		}
+		if (!server.wait_for_mark("serving", 300))
+			return "";
+		settle(1000);
+		screenshot(x, prefix + "before_campfire");
+		xdotool(x, "mousemove 480 200 key F9");
+		settle(3000);
+		return screenshot(x, prefix + "campfire");
+	}
+	// The rectangle round the player's feet, where F9 lights the fire: a
+	// little below the middle of the 3D view (960 x 719 beside the HUD), the
+	// camera drawn back by zoom_steps.
+	static constexpr int fire_x0 = 440, fire_y0 = 370, fire_x1 = 520, fire_y1 = 450;
+	static constexpr int zoom_steps = 5;
+};
+
+TEST_F(DemoEffects, TheVillageSpellsSummonsAurasAndWeaponsAreDrawnAndQuitLeavesNoGlCallAfterSdl)
+{
+	int lit = -1;
+	int flames = -1;
+	{
+		qvtest::PrivateDisplay display;
+		ASSERT_FALSE(display.name().empty()) << "Xvfb did not start";
+		qvtest::ScriptedServer server(qvtest::scenario_file, QV_SOURCE_DIR "/tools/scenarios/effects.json", 60);
+		ASSERT_NE(0, server.port());
+		pid_t client = -1;
+		const std::string fire = play_until_campfire(display, server, "demo_effects_", true, &client);
+		ASSERT_FALSE(fire.empty()) << server.finish(1) << client_report();
+		const std::string shots = QV_BUILD_DIR "/screens/demo_effects_";
+		// Something moves between the stages: each screen differs from the
+		// village's in the 3D view.
+		const std::string village = shots + "village.png";
+		EXPECT_GT(spread(village), 0.05) << "the village is one flat colour";
+		for (const char *stage : {"lake", "spell", "summon", "aura", "staff"})
+			EXPECT_GT(changed_pixels(village, shots + stage + ".png", 0, 0, 960, 719), 500) << stage;
+		lit = bright_pixels(fire);
+		flames = flame_pixels(fire);
+		EXPECT_GT(lit, bright_pixels(shots + "before_campfire.png") + 50) << "F9 lit no fire";
+		EXPECT_GT(flames, flame_pixels(shots + "before_campfire.png") + 50) << "F9 lit no fire";
+
+		// Quit with every effect alive: a clean exit, the engine's teardown
+		// before SDL quits and no GL call after.
+		const std::string &x = display.name();
+		xdotool(x, "type '#quit'");
+		xdotool(x, "key Return");
+		EXPECT_EQ("scenario passed", server.finish(stage_timeout_s));
+		EXPECT_EQ(0, wait_for(client, stage_timeout_s)) << child_stderr();
+		const std::string figures = qvtest::read_file(counter_file());
+		EXPECT_NE(std::string::npos, figures.find(" quit 1 gl_after_quit 0")) << figures << child_stderr();
+		const std::string all_logs = logs();
+		EXPECT_NE(std::string::npos, all_logs.find("Client closed"));
+		// The engine reports nothing, and every frame the scenario sent was
+		// taken.
+		EXPECT_EQ(std::string::npos, all_logs.find("eye_candy")) << all_logs;
+		EXPECT_EQ(std::string::npos, all_logs.find("Illegal")) << all_logs;
+		EXPECT_EQ(std::string::npos, all_logs.find("too short")) << all_logs;
+	}
+	// The same run with eye candy off: the fire's place stays dark.
+	write_options(0);
+	qvtest::PrivateDisplay display;
+	ASSERT_FALSE(display.name().empty()) << "Xvfb did not start";
+	qvtest::ScriptedServer server(qvtest::scenario_file, QV_SOURCE_DIR "/tools/scenarios/effects.json", 60);
+	pid_t client = -1;
+	const std::string dark = play_until_campfire(display, server, "demo_effects_off_", false, &client);
+	ASSERT_FALSE(dark.empty()) << server.finish(1) << client_report();
+	EXPECT_GT(lit, bright_pixels(dark) + 50) << "the campfire's place is no brighter with eye candy on";
+	EXPECT_GT(flames, flame_pixels(dark) + 50) << "flames with eye candy off";
+	xdotool(display.name(), "type '#quit'");
+	xdotool(display.name(), "key Return");
 	EXPECT_EQ("scenario passed", server.finish(stage_timeout_s));
 	EXPECT_EQ(0, wait_for(client, stage_timeout_s)) << child_stderr();
 }
