@@ -19,6 +19,7 @@
 #include <sys/wait.h>
 
 #include "map_editor/effect_code.h"
+#include "editor_screen_places.h"
 #include "support/gl_window.h"
 #include "support/program_fixture.h"
 #include "support/test_support.h"
@@ -107,6 +108,10 @@ TEST_F(EditorEffectProgram, AFireChosenInTheDialogIsPlacedAndSaved)
 	pid_t pid = start({}, {"QV_FRAME_DUMP=" + dump,
 				      "ASAN_OPTIONS=detect_leaks=0:abort_on_error=0:strict_string_checks=1:intercept_tls_get_addr=0"});
 	ASSERT_TRUE(started_up(pid, "Editor started")) << child_stderr();
+	// The particle window opens with the editor, over most of the view:
+	// its close box (the window's top right corner) puts it away.
+	ASSERT_EQ(0, on_window(pid, "Editeur des Valdrune", POINTER_MOVED_AWAY));
+	ASSERT_EQ(0, click_editor(pid, PARTICLE_WINDOW_CLOSE_X, PARTICLE_WINDOW_CLOSE_Y));
 
 	// The effect mode, then its new-object button: the dialog comes up.
 	ASSERT_EQ(0, click_editor(pid, 144, 16));

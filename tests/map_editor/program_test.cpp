@@ -26,6 +26,7 @@
 #include <sys/resource.h>
 #include <sys/wait.h>
 
+#include "editor_screen_places.h"
 #include "support/gl_window.h"
 #include "world/map_format.h"
 #include "world_writers.h"
@@ -718,20 +719,38 @@ TEST_F(EditorProgram, OpensTheDemoMapEditsItAndSavesItUnderANewName)
 	environment.push_back("QV_FRAME_DUMP=" + data_.file("frame.ppm"));
 	pid_t pid = start({}, environment);
 	ASSERT_TRUE(started_up(pid, "Editor started")) << child_stderr();
+	// The particle window opens with the editor, over most of the view:
+	// its close box (the window's top right corner) puts it away.
+	ASSERT_EQ(0, on_window(pid, POINTER_MOVED_AWAY));
+	ASSERT_EQ(0, click_at(pid, PARTICLE_WINDOW_CLOSE_X, PARTICLE_WINDOW_CLOSE_Y));
+	ASSERT_TRUE(frames_drawn(pid));
 
 	// "Charger carte", and demo.qvm typed into the chooser.
 	ASSERT_EQ(0, click_at(pid, 480, 16));
 	ASSERT_FALSE(shown_window(pid, "Ouvrir", 30000).empty()) << child_stderr();
 	qvtest::run("import -window root '" + qvtest::screen_path("editor_open_chooser.png") + "'");
 	ASSERT_TRUE(answer_chooser(pid, "Ouvrir", "demo.qvm", "editor_open_chooser_stuck.png")) << child_stderr();
+	ASSERT_TRUE(frames_drawn(pid));
 
 	// The camera taken to the spot: the view widened with the wheel, the
 	// spot clicked with shift and control held, the view narrowed again.
 	// Wheel clicks are counted exactly (keys held down would repeat); the
 	// modifiers are let go only after frames, once the click was handled.
+	// They go a few at a time, each batch drawn before the next: SDL keeps
+	// only 128 queued events, and a slow frame would let a long run of
+	// clicks overflow the queue.
 	const int wheel_clicks = static_cast<int>(std::lround((places.jump.zoom - 3.0f) / 0.25f));
+	auto turn_wheel = [&](int button) {
+		for (int left = wheel_clicks; left > 0; left -= 8) {
+			qvtest::run("xdotool click --repeat " + std::to_string(std::min(left, 8)) + " --delay 5 " +
+				std::to_string(button));
+			if (!frames_drawn(pid))
+				return false;
+		}
+		return true;
+	};
 	ASSERT_TRUE(point_at(pid, 400, 300));
-	qvtest::run("xdotool click --repeat " + std::to_string(wheel_clicks) + " --delay 5 5");
+	ASSERT_TRUE(turn_wheel(5));
 	ASSERT_TRUE(point_at(pid, places.jump_x, places.jump_y));
 	qvtest::run("xdotool keydown shift keydown ctrl");
 	ASSERT_TRUE(frames_drawn(pid));
@@ -739,16 +758,19 @@ TEST_F(EditorProgram, OpensTheDemoMapEditsItAndSavesItUnderANewName)
 	ASSERT_TRUE(frames_drawn(pid));
 	qvtest::run("xdotool keyup ctrl keyup shift");
 	ASSERT_TRUE(point_at(pid, 400, 300));
-	qvtest::run("xdotool click --repeat " + std::to_string(wheel_clicks) + " --delay 5 4");
+	ASSERT_TRUE(turn_wheel(4));
 	const std::string bare = settled_frame(pid);
 	ASSERT_FALSE(bare.empty());
 	keep_screen(bare, "editor_edit_start.png");
 
 	// The 3D mode, "Nouvel object", bag1.q3d chosen, dropped at its spot.
 	ASSERT_EQ(0, click_at(pid, 80, 16));
+	ASSERT_TRUE(frames_drawn(pid));
 	ASSERT_EQ(0, click_at(pid, 376, 16));
 	ASSERT_TRUE(answer_chooser(pid, "Ouvrir", "bag1.q3d", "editor_object_chooser_stuck.png")) << child_stderr();
+	ASSERT_TRUE(frames_drawn(pid));
 	ASSERT_TRUE(click_map(pid, places.drop_x, places.drop_y));
+	ASSERT_TRUE(frames_drawn(pid));
 	const std::string dropped = settled_frame(pid);
 	ASSERT_FALSE(dropped.empty());
 	keep_screen(dropped, "editor_edit_dropped.png");
@@ -756,7 +778,9 @@ TEST_F(EditorProgram, OpensTheDemoMapEditsItAndSavesItUnderANewName)
 
 	// "Suppression" on it: the ground shows again.
 	ASSERT_EQ(0, click_at(pid, 408, 16));
+	ASSERT_TRUE(frames_drawn(pid));
 	ASSERT_TRUE(click_map(pid, places.drop_x, places.drop_y));
+	ASSERT_TRUE(frames_drawn(pid));
 	const std::string deleted = settled_frame(pid);
 	ASSERT_FALSE(deleted.empty());
 	EXPECT_LT(changed_pixels(bare, deleted, places.drop_x, places.drop_y), 10);
@@ -774,9 +798,13 @@ TEST_F(EditorProgram, OpensTheDemoMapEditsItAndSavesItUnderANewName)
 	// The tile mode, "Copie d'objet" on the other ground, then a click on
 	// the grass paints it.
 	ASSERT_EQ(0, click_at(pid, 16, 16));
+	ASSERT_TRUE(frames_drawn(pid));
 	ASSERT_EQ(0, click_at(pid, 344, 16));
+	ASSERT_TRUE(frames_drawn(pid));
 	ASSERT_TRUE(click_map(pid, places.source_x, places.source_y));
+	ASSERT_TRUE(frames_drawn(pid));
 	ASSERT_TRUE(click_map(pid, places.paint_x, places.paint_y));
+	ASSERT_TRUE(frames_drawn(pid));
 	const std::string painted = settled_frame(pid);
 	ASSERT_FALSE(painted.empty());
 	keep_screen(painted, "editor_edit_painted.png");

@@ -19,6 +19,7 @@
 
 #include <sys/wait.h>
 
+#include "editor_screen_places.h"
 #include "support/gl_window.h"
 #include "support/program_fixture.h"
 #include "support/test_support.h"
@@ -231,6 +232,10 @@ TEST_F(EditorTools, MShowsTheMinimapAndAClickOnItClosesIt)
 	dump_ = data_.file("frame.ppm");
 	pid_t pid = start({}, {"QV_FRAME_DUMP=" + dump_});
 	ASSERT_TRUE(started_up(pid, "Editor started")) << child_stderr();
+	// The particle window opens with the editor, over most of the view:
+	// its close box puts it away, so that the click below meets the minimap.
+	ASSERT_EQ(0, on_window(pid, POINTER_MOVED_AWAY));
+	ASSERT_EQ(0, click_at(pid, PARTICLE_WINDOW_CLOSE_X, PARTICLE_WINDOW_CLOSE_Y));
 	const frame first = next_frame(pid);
 	ASSERT_FALSE(first.empty()) << child_stderr();
 	// The 800 x 570 window: 2 pixels a picture pixel, the picture from
