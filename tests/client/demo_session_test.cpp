@@ -1375,10 +1375,11 @@ TEST_F(DemoSession, TheSpellListsCastAndTheNecromancyWindowCommandsASummon)
 		<< "no star";
 	// The attack mode from the action icons (the seventh), then the wolf.
 	click(6 * 32 + 16, 768 - 16);
-	settle(500);
-	// The wolf picked under the mouse first, then clicked.
+	settle(1500);
+	// The wolf picked under the mouse first (by a drawn frame: slow ones
+	// under load), then clicked.
 	click(610, 650, "");
-	settle(800);
+	settle(3000);
 	xdotool(x, "click 1");
 	ASSERT_TRUE(server.wait_for_mark("targeted", stage_timeout_s)) << server.finish(1) << client_report();
 	settle();
@@ -1633,7 +1634,9 @@ TEST_F(DemoSession, ThePictureTheQuestionAndTheAnnouncements)
 	ASSERT_TRUE(server.wait_for_mark("image", stage_timeout_s)) << server.finish(1) << client_report();
 	settle(3000);
 	const std::string image = screenshot(x, "server_image_window");
-	const box ring = ink_box(image, 0, 26, 500, 500, 0.84, 0.68, 0.35);
+	// Looked for inside the window only: the village's fires and torches
+	// burn in the same gold around it.
+	const box ring = ink_box(image, 50, 50, 50 + 276, 50 + 256, 0.84, 0.68, 0.35);
 	EXPECT_NEAR(50 + 128, ring.cx(), 6) << ring.text();
 	EXPECT_NEAR(50 + 128, ring.cy(), 6) << ring.text();
 	EXPECT_NEAR(250, ring.w, 12) << ring.text();
