@@ -41,11 +41,6 @@ const float PREVIEW_ZOOM = 3.0f;
 
 object3d o3d[PAGE];
 
-const unsigned char *text(const char *s)
-{
-	return reinterpret_cast<const unsigned char *>(s);
-}
-
 // Copies at most size - 1 characters of the text up to `end`.
 void copy_field(char *to, int size, const char *from, const char *end)
 {
@@ -198,7 +193,7 @@ void draw_name_list(const char *const *names, int count)
 	for (int i = 0; i < count; i++) {
 		const int column = i / ROWS_PER_COLUMN;
 		const int row = i % ROWS_PER_COLUMN;
-		draw_string(2 + column * SECOND_COLUMN_X, 2 + row * ROW_HEIGHT, text(names[i]), 1);
+		draw_string(2 + column * SECOND_COLUMN_X, 2 + row * ROW_HEIGHT, ui_text(names[i]), 1);
 	}
 }
 
@@ -217,7 +212,7 @@ void draw_lists()
 	if (!mc) {
 		static const char *const back[4] = {"B", "A", "C", "K"};
 		for (int i = 0; i < 4; i++)
-			draw_string(browser_menu_x_len - 16, 160 + 20 * i, text(back[i]), 1);
+			draw_string(browser_menu_x_len - 16, 160 + 20 * i, ui_text(back[i]), 1);
 	}
 }
 
@@ -273,7 +268,7 @@ void draw_previews(const window_record *win)
 	glTranslatef(static_cast<float>(win->cur_x), static_cast<float>(win->cur_y), 0.0f);
 	glColor3f(1.0f, 1.0f, 1.0f);
 	for (int k = 0; k < PAGE && cp + k < sub.count; k++)
-		draw_string(2 + CELL * (k % 2), 182 + CELL * (k / 2), text(sub.label[cp + k]), 1);
+		draw_string(2 + CELL * (k % 2), 182 + CELL * (k / 2), ui_text(sub.label[cp + k]), 1);
 }
 
 int page_cell(int mx, int my)
@@ -400,7 +395,7 @@ int display_browser_handler(window_record *win)
 	const int w = win->len_x;
 	draw_lines_frame(w);
 	glColor3f(1.0f, 1.0f, 1.0f);
-	draw_string(w - 16, 2, text("X"), 1);
+	draw_string(w - 16, 2, ui_text("X"), 1);
 	if (cd < 0)
 		draw_lists();
 	else

@@ -4,6 +4,7 @@
 
 #include "map_editor/file_dialogs.h"
 #include "map_editor/main.h"
+#include "map_editor/window_manager.h"
 #include "render/font.h"
 
 int confirm_window_win = -1;
@@ -31,11 +32,6 @@ const confirm_button buttons[] = {
 };
 const int LABEL_Y = 65;
 
-const unsigned char *text(const char *s)
-{
-	return reinterpret_cast<const unsigned char *>(s);
-}
-
 int button_at(int x, int y)
 {
 	for (int i = 0; i < 3; i++)
@@ -59,11 +55,11 @@ int display_confirm_window_handler(window_record *win)
 		glEnd();
 	}
 	glEnable(GL_TEXTURE_2D);
-	draw_string(win->len_x - 16, 2, text("X"), 1);
+	draw_string(win->len_x - 16, 2, ui_text("X"), 1);
 	glColor3f(0.9f, 0.9f, 0.9f);
-	draw_string_small(20, 20, text("Enregistrer avant de quitter?"), 1);
+	draw_string_small(20, 20, ui_text("Enregistrer avant de quitter?"), 1);
 	for (const confirm_button &b : buttons)
-		draw_string(b.label_x, LABEL_Y, text(b.label), 1);
+		draw_string(b.label_x, LABEL_Y, ui_text(b.label), 1);
 	return 1;
 }
 

@@ -19,20 +19,11 @@ namespace
 
 enum object_kind { KIND_3D = 0, KIND_2D = 1 };
 
-struct rect {
-	int x1, x2, y1, y2;
-};
-
-bool hit(const rect &r, int x, int y)
-{
-	return r.x1 < x && x <= r.x2 && r.y1 < y && y <= r.y2;
-}
-
 // A number of both kinds' records, or of 3D ones only.
 struct number_field {
 	float object3d::*field_3d;
 	float obj_2d::*field_2d; // null: 3D only
-	rect plus, minus;
+	control_rect plus, minus;
 	const char *label;
 	int label_x, label_y;
 };
@@ -51,7 +42,7 @@ const number_field numbers[] = {
 
 struct flag_field {
 	uint8_t object3d::*field;
-	rect button;
+	control_rect button;
 	const char *label;
 	int label_y;
 };
@@ -61,23 +52,8 @@ const flag_field flags_3d[] = {
 	{&object3d::self_lit, {378, 392, 103, 117}, "SelfLit: %s", 100},
 };
 
-const rect restore_button = {445, 530, 65, 85};
+const control_rect restore_button = {445, 530, 65, 85};
 const int LEFT_SIGNS_X = 160, RIGHT_SIGNS_X = 380, RIGHT_LABELS_X = 220;
-
-const unsigned char *text(const char *s)
-{
-	return reinterpret_cast<const unsigned char *>(s);
-}
-
-void outline(const rect &r)
-{
-	glBegin(GL_LINE_LOOP);
-	glVertex2i(r.x1, r.y1);
-	glVertex2i(r.x2, r.y1);
-	glVertex2i(r.x2, r.y2);
-	glVertex2i(r.x1, r.y2);
-	glEnd();
-}
 
 object3d *chosen_3d()
 {
@@ -97,7 +73,7 @@ void write_line(int x, int y, const char *format, double value)
 {
 	char line[100];
 	snprintf(line, sizeof(line), format, value);
-	draw_string(x, y, text(line), 1);
+	draw_string(x, y, ui_text(line), 1);
 }
 
 void draw_buttons(bool three_d)
@@ -105,13 +81,13 @@ void draw_buttons(bool three_d)
 	glDisable(GL_TEXTURE_2D);
 	for (const number_field &n : numbers)
 		if (three_d || n.field_2d) {
-			outline(n.plus);
-			outline(n.minus);
+			outline_control(n.plus);
+			outline_control(n.minus);
 		}
 	if (three_d)
 		for (const flag_field &f : flags_3d)
-			outline(f.button);
-	outline(restore_button);
+			outline_control(f.button);
+	outline_control(restore_button);
 	glEnable(GL_TEXTURE_2D);
 }
 
@@ -121,21 +97,21 @@ void draw_labels(const object3d *o3, const obj_2d *o2)
 		if (!o3 && !n.field_2d)
 			continue;
 		write_line(n.label_x, n.label_y, n.label, o3 ? o3->*n.field_3d : o2->*n.field_2d);
-		draw_string(n.label_x < RIGHT_LABELS_X ? LEFT_SIGNS_X : RIGHT_SIGNS_X, n.label_y, text("+ -"), 1);
+		draw_string(n.label_x < RIGHT_LABELS_X ? LEFT_SIGNS_X : RIGHT_SIGNS_X, n.label_y, ui_text("+ -"), 1);
 	}
 	if (o3)
 		for (const flag_field &f : flags_3d) {
 			char line[100];
 			snprintf(line, sizeof(line), f.label, o3->*f.field ? "Yes" : "No");
-			draw_string(RIGHT_LABELS_X, f.label_y, text(line), 1);
-			draw_string(RIGHT_SIGNS_X, f.label_y, text("+"), 1);
+			draw_string(RIGHT_LABELS_X, f.label_y, ui_text(line), 1);
+			draw_string(RIGHT_SIGNS_X, f.label_y, ui_text("+"), 1);
 		}
-	draw_string(450, 65, text("Restore"), 1);
+	draw_string(450, 65, ui_text("Restore"), 1);
 	char line[100];
 	snprintf(line, sizeof(line), "File Name: %s", o3 ? o3->file_name : o2->file_name);
-	draw_string(10, 150, text(line), 1);
+	draw_string(10, 150, ui_text(line), 1);
 	snprintf(line, sizeof(line), "ObjectID: %d", ew_selected_object);
-	draw_string(220, 120, text(line), 1);
+	draw_string(220, 120, ui_text(line), 1);
 }
 
 } // namespace
@@ -157,9 +133,9 @@ int display_edit_window_handler(window_record *win)
 		draw_buttons(o3 != nullptr);
 		draw_labels(o3, o2);
 	} else {
-		draw_string(10, 150, text("Selectionnez un objet en maintenant ctrl enfonce."), 1);
+		draw_string(10, 150, ui_text("Selectionnez un objet en maintenant ctrl enfonce."), 1);
 	}
-	draw_string(win->len_x - 16, 2, text("X"), 1);
+	draw_string(win->len_x - 16, 2, ui_text("X"), 1);
 	return 1;
 }
 
@@ -176,16 +152,16 @@ int check_edit_window_interface(window_record *, int x, int y, uint32_t flags)
 		if (!o3 && !n.field_2d)
 			continue;
 		float *value = o3 ? &(o3->*n.field_3d) : &(o2->*n.field_2d);
-		if (hit(n.plus, x, y))
+		if (in_control(n.plus, x, y))
 			*value += step;
-		if (hit(n.minus, x, y))
+		if (in_control(n.minus, x, y))
 			*value -= step;
 	}
 	if (o3)
 		for (const flag_field &f : flags_3d)
-			if (hit(f.button, x, y))
+			if (in_control(f.button, x, y))
 				o3->*f.field = o3->*f.field ? 0 : 1;
-	if (hit(restore_button, x, y)) {
+	if (in_control(restore_button, x, y)) {
 		if (o3)
 			*o3 = o3t;
 		else

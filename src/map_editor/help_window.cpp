@@ -56,11 +56,6 @@ const named_colour colours[] = {
 	{"cyan", 0, 1, 1},
 };
 
-const unsigned char *text(const char *s)
-{
-	return reinterpret_cast<const unsigned char *>(s);
-}
-
 bool named(const xmlNode *node, const char *name)
 {
 	return strcasecmp(reinterpret_cast<const char *>(node->name), name) == 0;
@@ -117,7 +112,7 @@ void draw_tab(const char *name, int i)
 	glEnd();
 	glEnable(GL_TEXTURE_2D);
 	glColor3f(1.0f, 1.0f, 1.0f);
-	draw_string_small(left + 5, 6, text(name), 1);
+	draw_string_small(left + 5, 6, ui_text(name), 1);
 }
 
 void ParseTab(const xmlAttr *attr)
@@ -179,7 +174,7 @@ void draw_text_element(xmlNode *node)
 		return;
 	ParseText(node->properties);
 	glColor3f(help_r, help_g, help_b);
-	draw_string_zoomed(help_x, help_y, text(latin), 1, static_cast<float>(help_zoom));
+	draw_string_zoomed(help_x, help_y, ui_text(latin), 1, static_cast<float>(help_zoom));
 	help_x = pen(help_x + static_cast<double>(strlen(latin)) * GLYPH_WIDTH * help_zoom);
 	help_r = help_g = help_b = 1.0f;
 	free(latin);
@@ -297,7 +292,7 @@ int display_help_window_handler(window_record *win)
 {
 	draw_arrows_and_marker(win->len_x, win->len_y);
 	glColor3f(1.0f, 1.0f, 1.0f);
-	draw_string(win->len_x - 16, 2, text("X"), 1);
+	draw_string(win->len_x - 16, 2, ui_text("X"), 1);
 	draw_xml_help(help_doc, selected_tab, cur_page);
 	return 1;
 }

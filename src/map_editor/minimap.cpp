@@ -50,11 +50,6 @@ const int BUTTONS_FIRST = 139, BUTTONS_LAST = 154;
 const int OK_FIRST = 39, OK_LAST = 85;
 const int CANCEL_FIRST = 135, CANCEL_LAST = 229;
 
-const unsigned char *text(const char *s)
-{
-	return reinterpret_cast<const unsigned char *>(s);
-}
-
 void put_pixel(uint8_t *rgba, int row, int column, const uint8_t colour[4])
 {
 	if (row < 0 || column < 0 || row >= MINIMAP_SIZE || column >= MINIMAP_SIZE)
@@ -259,16 +254,16 @@ void draw_mouse_minimap()
 int new_map_display_handler(window_record *)
 {
 	glColor3f(1.0f, 1.0f, 0.0f);
-	draw_string(2, 2, text("    Map Size"), 1);
+	draw_string(2, 2, ui_text("    Map Size"), 1);
 	for (int i = 0; i < MENU_SIZES; i++) {
 		if (i == map_size)
 			glColor3f(0.0f, 0.5f, 1.0f);
 		else
 			glColor3f(1.0f, 1.0f, 1.0f);
-		draw_string(2, SIZE_LINE_Y[i], text(size_lines[i]), 1);
+		draw_string(2, SIZE_LINE_Y[i], ui_text(size_lines[i]), 1);
 	}
 	glColor3f(1.0f, 1.0f, 1.0f);
-	draw_string(2, BUTTONS_Y, text("   [Ok]    [Cancel]"), 1);
+	draw_string(2, BUTTONS_Y, ui_text("   [Ok]    [Cancel]"), 1);
 	return 1;
 }
 

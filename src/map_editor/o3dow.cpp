@@ -23,17 +23,8 @@ namespace
 
 const int RANDOM_RANGE = 32768;
 
-struct rect {
-	int x1, x2, y1, y2;
-};
-
-bool hit(const rect &r, int x, int y)
-{
-	return r.x1 < x && x <= r.x2 && r.y1 < y && y <= r.y2;
-}
-
 struct check_box {
-	rect box;
+	control_rect box;
 	int *value;
 	const char *label;
 	int label_x, label_y;
@@ -71,22 +62,7 @@ const number numbers[] = {
 	{293, 307, &maxaz, "Max angle Z: %d", 290},
 };
 
-const unsigned char *text(const char *s)
-{
-	return reinterpret_cast<const unsigned char *>(s);
-}
-
-void outline(const rect &r)
-{
-	glBegin(GL_LINE_LOOP);
-	glVertex2i(r.x1, r.y1);
-	glVertex2i(r.x2, r.y1);
-	glVertex2i(r.x2, r.y2);
-	glVertex2i(r.x1, r.y2);
-	glEnd();
-}
-
-void filled(const rect &r)
+void filled(const control_rect &r)
 {
 	glBegin(GL_QUADS);
 	glVertex2i(r.x1, r.y1);
@@ -128,33 +104,33 @@ int display_o3dow_handler(window_record *win)
 	glDisable(GL_TEXTURE_2D);
 	glColor3f(0.77f, 0.57f, 0.39f);
 	for (const check_box &b : boxes)
-		*b.value ? filled(b.box) : outline(b.box);
+		*b.value ? filled(b.box) : outline_control(b.box);
 	for (const number &n : numbers) {
-		outline({PLUS_X1, PLUS_X2, n.y1, n.y2});
-		outline({MINUS_X1, MINUS_X2, n.y1, n.y2});
+		outline_control({PLUS_X1, PLUS_X2, n.y1, n.y2});
+		outline_control({MINUS_X1, MINUS_X2, n.y1, n.y2});
 	}
 	glEnable(GL_TEXTURE_2D);
 	for (const check_box &b : boxes)
-		draw_string(b.label_x, b.label_y, text(b.label), 1);
+		draw_string(b.label_x, b.label_y, ui_text(b.label), 1);
 	char line[100];
 	for (const number &n : numbers) {
 		snprintf(line, sizeof(line), n.label, *n.value);
-		draw_string(VALUE_X, n.label_y, text(line), 1);
-		draw_string(SIGNS_X, n.label_y, text("+ -"), 1);
+		draw_string(VALUE_X, n.label_y, ui_text(line), 1);
+		draw_string(SIGNS_X, n.label_y, ui_text("+ -"), 1);
 	}
-	draw_string(win->len_x - 16, 2, text("X"), 1);
+	draw_string(win->len_x - 16, 2, ui_text("X"), 1);
 	return 1;
 }
 
 int check_o3dow_interface(window_record *, int x, int y, uint32_t flags)
 {
 	for (const check_box &b : boxes)
-		if (hit(b.box, x, y))
+		if (in_control(b.box, x, y))
 			*b.value = !*b.value;
 	for (const number &n : numbers) {
-		if (hit({PLUS_X1, PLUS_X2, n.y1, n.y2}, x, y))
+		if (in_control({PLUS_X1, PLUS_X2, n.y1, n.y2}, x, y))
 			*n.value += step_of(flags);
-		if (hit({MINUS_X1, MINUS_X2, n.y1, n.y2}, x, y))
+		if (in_control({MINUS_X1, MINUS_X2, n.y1, n.y2}, x, y))
 			*n.value -= step_of(flags);
 	}
 	return 1;

@@ -306,7 +306,7 @@ void draw_3d_object(object3d *object)
 	}
 }
 
-void display_objects()
+void begin_objects_drawing()
 {
 	glEnable(GL_CULL_FACE);
 	glEnableClientState(GL_VERTEX_ARRAY);
@@ -318,6 +318,11 @@ void display_objects()
 		QVglActiveTextureARB(GL_TEXTURE0_ARB);
 		glEnable(GL_TEXTURE_2D);
 	}
+}
+
+void display_objects()
+{
+	begin_objects_drawing();
 	for (object3d *object : objects_list)
 		if (object && object->blended != OBJ_3D_DELETED && near_camera(object->x, object->y))
 			draw_3d_object(object);

@@ -84,6 +84,9 @@ void draw_material_indices(const q3d_object *mesh, const q3d_material &material)
 // Draws one object: additive when blended, the self-lit colour unlit at
 // night or in a dungeon, alpha-tested materials without culling.
 void draw_3d_object(object3d *object);
+// The state the object passes draw in: culling, the vertex and texture
+// arrays, and the cloud shadows' detail texture on unit 1 when they show.
+void begin_objects_drawing();
 // Draws every live object near the camera.
 void display_objects();
 // The cloud shadows' S and T eye planes for an object turned by z_rot at

@@ -60,11 +60,6 @@ const int left_button_x = middle_x - pm_width;
 const int right_button_x = previewx2 - pm_width;
 const int colour_rows[4] = {colorry, colorgy, colorby, coloray};
 
-const unsigned char *text(const char *s)
-{
-	return reinterpret_cast<const unsigned char *>(s);
-}
-
 void lock(const char *function, int line)
 {
 	if (particles_list_mutex && SDL_mutexP(particles_list_mutex) == -1)
@@ -104,7 +99,7 @@ void print_at(int x, int y, const char *format, ...)
 	va_start(args, format);
 	vsnprintf(line, sizeof(line), format, args);
 	va_end(args);
-	draw_string(x, y, text(line), 1);
+	draw_string(x, y, ui_text(line), 1);
 }
 
 void outline(int x1, int y1, int x2, int y2)
@@ -221,7 +216,7 @@ void draw_colour_table(int offset, const float *lo, const float *hi, const char 
 {
 	for (int i = 0; i < 4; i++) {
 		const int y = colour_rows[i] + offset;
-		draw_string(colorx, y + 2, text(names[i]), 1);
+		draw_string(colorx, y + 2, ui_text(names[i]), 1);
 		print_at(colorx2 + 12, y + 2, "%.2f", lo[i]);
 		print_at(colorx3 + 12, y + 2, "%.2f", hi[i]);
 		display_plus_minus(colorx3 - pm_width, y);
@@ -233,7 +228,7 @@ void draw_texts()
 {
 	print_at(systypex + 2, systypey + 2, "System type: %i", def.kind);
 	display_plus_minus(systypex2, systypey);
-	draw_string(blendx + 2, blendy - 18, text("Blend modes"), 1);
+	draw_string(blendx + 2, blendy - 18, ui_text("Blend modes"), 1);
 	print_at(blendx + 2, blendy + 2, "S: %s", get_blend_func_string(def.blend_src));
 	print_at(blendx + 2, blendy2 + 2, "D: %s", get_blend_func_string(def.blend_dst));
 	print_at(particlenox + 2, particlenoy + 2, "#particles: %i", def.particle_count);
@@ -244,8 +239,8 @@ void draw_texts()
 	display_plus_minus(randx2, randy);
 	print_at(sizex + 2, sizey + 2, "Particle size: %.1f", def.particle_size);
 	display_plus_minus(sizex2, sizey);
-	draw_string(colorx2 + 12, colory + 2, text("min"), 1);
-	draw_string(colorx3 + 12, colory + 2, text("max"), 1);
+	draw_string(colorx2 + 12, colory + 2, ui_text("min"), 1);
+	draw_string(colorx3 + 12, colory + 2, ui_text("max"), 1);
 	static const char *const rgba[4] = {"R", "G", "B", "A"};
 	static const char *const drgba[4] = {"dR", "dG", "dB", "dA"};
 	draw_colour_table(0, def.colour_min, def.colour_max, rgba);
@@ -626,7 +621,7 @@ void display_plus_minus(int x, int y)
 	glEnd();
 	glEnable(GL_TEXTURE_2D);
 	glColor3f(1.0f, 1.0f, 1.0f);
-	draw_string(x + 2, y, text("+ -"), 1);
+	draw_string(x + 2, y, ui_text("+ -"), 1);
 }
 
 int check_plus_minus_hit(int x, int y, int mx, int my)

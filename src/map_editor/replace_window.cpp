@@ -35,12 +35,8 @@ namespace
 enum replace_mode { REPLACE_TILES = 1, REPLACE_2D = 2, REPLACE_3D = 3, REPLACE_PARTICLES = 4 };
 const int NO_TILE_CHOSEN = 255;
 
-struct rect {
-	int x1, x2, y1, y2;
-};
-
 enum { SELECT_OLD, SELECT_NEW, REPLACE, CHANGE_MODE, BUTTONS };
-const rect buttons[BUTTONS] = {{245, 320, 10, 25}, {245, 320, 30, 45}, {5, 100, 50, 70}, {245, 320, 50, 70}};
+const control_rect buttons[BUTTONS] = {{245, 320, 10, 25}, {245, 320, 30, 45}, {5, 100, 50, 70}, {245, 320, 50, 70}};
 const struct {
 	int x, y;
 	const char *text;
@@ -49,16 +45,6 @@ const struct {
 // The shared records the numbers stand for (null for tiles).
 const void *old_kind = nullptr;
 const void *new_kind = nullptr;
-
-bool hit(const rect &r, int x, int y)
-{
-	return r.x1 < x && x <= r.x2 && r.y1 < y && y <= r.y2;
-}
-
-const unsigned char *text(const char *s)
-{
-	return reinterpret_cast<const unsigned char *>(s);
-}
 
 // Records outside their table (a full table, the particle window's own
 // definition) in the order first seen: numbered after the table's slots.
@@ -212,7 +198,7 @@ int display_replace_window_handler(window_record *win)
 {
 	glDisable(GL_TEXTURE_2D);
 	glColor3f(0.77f, 0.57f, 0.39f);
-	for (const rect &r : buttons) {
+	for (const control_rect &r : buttons) {
 		glBegin(GL_LINE_LOOP);
 		glVertex2i(r.x1, r.y1);
 		glVertex2i(r.x2, r.y1);
@@ -223,26 +209,26 @@ int display_replace_window_handler(window_record *win)
 	glEnable(GL_TEXTURE_2D);
 	char line[100];
 	snprintf(line, sizeof(line), "Original: %d", oid);
-	draw_string(10, 10, text(line), 1);
+	draw_string(10, 10, ui_text(line), 1);
 	snprintf(line, sizeof(line), "New: %d", nid);
-	draw_string(10, 30, text(line), 1);
+	draw_string(10, 30, ui_text(line), 1);
 	snprintf(line, sizeof(line), "Mode: %d", mode);
-	draw_string(130, 50, text(line), 1);
+	draw_string(130, 50, ui_text(line), 1);
 	for (const auto &l : labels)
-		draw_string(l.x, l.y, text(l.text), 1);
-	draw_string(win->len_x - 16, 2, text("X"), 1);
+		draw_string(l.x, l.y, ui_text(l.text), 1);
+	draw_string(win->len_x - 16, 2, ui_text("X"), 1);
 	return 1;
 }
 
 int check_replace_window_interface(window_record *, int x, int y, uint32_t)
 {
-	if (hit(buttons[SELECT_OLD], x, y))
+	if (in_control(buttons[SELECT_OLD], x, y))
 		take_example(&oid, &old_kind, cOid, false);
-	else if (hit(buttons[SELECT_NEW], x, y))
+	else if (in_control(buttons[SELECT_NEW], x, y))
 		take_example(&nid, &new_kind, cNid, true);
-	else if (hit(buttons[REPLACE], x, y))
+	else if (in_control(buttons[REPLACE], x, y))
 		replace_all();
-	else if (hit(buttons[CHANGE_MODE], x, y)) {
+	else if (in_control(buttons[CHANGE_MODE], x, y)) {
 		mode = mode >= REPLACE_PARTICLES ? REPLACE_TILES : mode + 1;
 		oid = nid = -1;
 		old_kind = new_kind = nullptr;

@@ -89,16 +89,7 @@ bool cloud_shadows_drawn()
 
 void display_objects_pass(int ground)
 {
-	glEnable(GL_CULL_FACE);
-	glEnableClientState(GL_VERTEX_ARRAY);
-	glEnableClientState(GL_TEXTURE_COORD_ARRAY);
-	if (cloud_shadows_drawn()) {
-		QVglActiveTextureARB(GL_TEXTURE1_ARB);
-		glEnable(GL_TEXTURE_2D);
-		bind_texture_unbuffered(ground_detail_text);
-		QVglActiveTextureARB(GL_TEXTURE0_ARB);
-		glEnable(GL_TEXTURE_2D);
-	}
+	begin_objects_drawing();
 	for (object3d *object : objects_list)
 		if (live(object) && has_normals(object) && is_ground_object(object) == ground &&
 			within_camera_cells(object->x, object->y, SHADOWED_PASS_CELLS))

@@ -549,3 +549,18 @@ void end_drag_windows()
 	for (int i = 0; i < windows_list.num_windows; i++)
 		windows_list.window[i].dragged = 0;
 }
+
+bool in_control(const control_rect &r, int x, int y)
+{
+	return r.x1 < x && x <= r.x2 && r.y1 < y && y <= r.y2;
+}
+
+void outline_control(const control_rect &r)
+{
+	glBegin(GL_LINE_LOOP);
+	glVertex2i(r.x1, r.y1);
+	glVertex2i(r.x2, r.y1);
+	glVertex2i(r.x2, r.y2);
+	glVertex2i(r.x1, r.y2);
+	glEnd();
+}

@@ -101,6 +101,21 @@ struct windows_info {
 extern windows_info windows_list;
 
 // The new window's id, or -1 when all places are used.
+// Text as the font routines take it.
+inline const unsigned char *ui_text(const char *s)
+{
+	return reinterpret_cast<const unsigned char *>(s);
+}
+
+// A control of a tool window: a fixed rectangle in window coordinates,
+// hit when x1 < x <= x2 and y1 < y <= y2, drawn as an outline.
+struct control_rect {
+	int x1, x2, y1, y2;
+};
+
+bool in_control(const control_rect &r, int x, int y);
+void outline_control(const control_rect &r);
+
 int create_window(const char *name, int pos_id, int pos_loc, int pos_x, int pos_y, int size_x, int size_y,
 	int flags);
 // Moves and sizes the window; the init handler's result (1 without one),
