@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "client/main.h"
+#include "platform/frame_clock.h"
 #ifndef MAP_EDITOR
 #include "base/asc.h"
 #include "chat/chat_history.h"

@@ -21,6 +21,7 @@
 #include <cstdint>
 
 #include "base/queue.h"
+#include "platform/frame_clock.h"
 // The mouse position (mouse_x, mouse_y) that many modules read with the
 // main loop's values lives with the event handler.
 #include "client/events.h"
@@ -35,12 +36,8 @@ extern char *saved_command_line;
 // 1 while the main thread polls SDL events.
 extern std::atomic<int> main_loop_done;
 extern std::atomic<int> polling_events;
-// Millisecond tick read once per pass, after the events (0 before the
-// first); caches compare their time stamps with it.
-extern uint32_t cur_time;
-// Whole run: cur_time of the last pass that drew a frame, and of the last
-// start of the actors' queued commands.
-extern uint32_t last_time;
+// Whole run: cur_time of the last start of the actors' queued commands
+// (cur_time and last_time, the frame clock: platform/frame_clock.h).
 extern uint32_t last_actor_update;
 // The game clock from the server's NEW_MINUTE (per connection): the minute
 // of the game day (0..359), the second of that minute (0..59, advanced by

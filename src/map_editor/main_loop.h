@@ -24,6 +24,8 @@
 
 #include <cstdint>
 
+#include "platform/frame_clock.h"
+
 // The user event the timer posts.
 const int TIMER_EVENT_CODE = 0;
 const uint32_t TIMER_FIRST_MS = 13;
@@ -31,11 +33,9 @@ const uint32_t TIMER_RHYTHM_MS = 20;
 const uint32_t TIMER_MIN_MS = 10;
 const char AUTO_SAVE_FILE[] = "maps/Autosave.qvm";
 
-// Whole run, main thread: the tick read at the start of each pass (the
-// shared caches read it too, through client/main.h), and the tick of the
-// last pass that drew a frame.
-extern uint32_t cur_time;
-extern uint32_t last_time;
+// Whole run, main thread: cur_time, the tick read at the start of each pass,
+// and last_time, the tick of the last pass that drew a frame, are the frame
+// clock of platform/frame_clock.h, defined in main_loop.cpp.
 // Options (whole run): the frame limit (0: none; the effect engine reads
 // it too) and the auto-save interval in milliseconds (0: off); the tick of
 // the last auto-save.

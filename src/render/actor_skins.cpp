@@ -16,7 +16,7 @@
 #include "base/hash.h"
 #include "base/memory.h"
 #include "base/qvloggingwrapper.h"
-#include "client/main.h"
+#include "platform/frame_clock.h"
 #include "io/qvfilewrapper.h"
 #include "render/image_loading.h"
 #include "render/load_gl_extensions.h"

@@ -11,7 +11,7 @@
 #include "base/checked_lock.h"
 #include "base/hash.h"
 #include "base/qvloggingwrapper.h"
-#include "client/main.h"
+#include "platform/frame_clock.h"
 #include "render/image_loading.h"
 #include "render/load_gl_extensions.h"
 

@@ -6,7 +6,7 @@
 
 #include "actors/actor_defs.h"
 #include "actors/actors.h"
-#include "client/main.h"
+#include "platform/frame_clock.h"
 #include "client/multiplayer.h"
 #include "client/protocol.h"
 #include "hud/gamewin.h"

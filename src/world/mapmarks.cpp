@@ -16,7 +16,7 @@
 #include "base/qvloggingwrapper.h"
 #include "chat/chat_history.h"
 #include "chat/input_field.h"
-#include "client/main.h"
+#include "platform/frame_clock.h"
 #include "config/translate.h"
 #include "hud/interface.h"
 #include "hud/mapwin.h"

@@ -6,7 +6,7 @@
 
 #include "base/asc.h"
 #include "base/qvloggingwrapper.h"
-#include "client/main.h"
+#include "platform/frame_clock.h"
 #include "config/translate.h"
 #include "effects/eye_candy_wrapper.h"
 #include "fsaa/fsaa.h"

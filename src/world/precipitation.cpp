@@ -4,7 +4,7 @@
 
 #include <GL/gl.h>
 
-#include "client/main.h"
+#include "platform/frame_clock.h"
 #include "platform/random.h"
 #include "render/gl_init.h"
 #include "render/textures.h"

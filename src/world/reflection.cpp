@@ -13,7 +13,7 @@
 #include "render/framebuffer.h"
 #include "actors/actor_draw.h"
 #include "hud/interface.h"
-#include "client/main.h"
+#include "platform/frame_clock.h"
 #include "fsaa/fsaa.h"
 #include "shader/shader.h"
 #include "world/lights.h"

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "client/main.h"
+#include "platform/frame_clock.h"
 #include "world/lights.h"
 #include "world/precipitation.h"
 #include "world/scene.h"

@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "client/main.h"
+#include "platform/frame_clock.h"
 #include "hud/gamewin.h"
 #include "platform/random.h"
 #include "render/gl_init.h"

@@ -8,7 +8,7 @@
 
 #include "base/asc.h"
 #include "base/qvloggingwrapper.h"
-#include "client/main.h"
+#include "platform/frame_clock.h"
 #include "platform/random.h"
 #include "render/textures.h"
 #include "world/data_xml.h"
