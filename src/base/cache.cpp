@@ -7,7 +7,7 @@
 #include "platform/frame_clock.h"
 #ifndef MAP_EDITOR
 #include "base/asc.h"
-#include "chat/chat_history.h"
+#include "base/console_sink.h"
 #include "config/translate.h"
 #include "gui/qvwindows.h"
 #include "hud/gamewin.h"
@@ -401,8 +401,7 @@ void cache_dump_sizes(cache_record *cache)
 		} else {
 			safe_snprintf(line, sizeof(line), "%s %6d%c - %d: %s", cache_size_str, size, unit, i, item->name);
 		}
-		append_chat_text_colored(dump_colour, dump_channel, line, -1);
-		write_chat_log(dump_channel, line, static_cast<int>(strlen(line)));
+		print_to_console(dump_colour, dump_channel, line, -1);
 	}
 }
 #endif

@@ -18,7 +18,7 @@
 
 #include "base/asc.h"
 #include "base/qvloggingwrapper.h"
-#include "chat/chat_history.h"
+#include "base/console_sink.h"
 #include "client/main.h"
 #include "client/events.h"
 #include "config/translate.h"
@@ -69,7 +69,7 @@ bool next_screenshot_path(const char *folder, char *path, size_t size)
 		if (!exists)
 			return true;
 	}
-	append_chat_text_colored(warning_color, screenshot_channel, max_screenshots_warning_str, -1);
+	print_to_console(warning_color, screenshot_channel, max_screenshots_warning_str, -1);
 	safe_snprintf(path, size, "%s/qvscreen.png", folder);
 	return true;
 }
@@ -184,7 +184,7 @@ void take_screenshot()
 		return;
 	if (!next_screenshot_path(folder, path, sizeof(path)))
 		return;
-	append_chat_text_colored(path_color, screenshot_channel, path, -1);
+	print_to_console(path_color, screenshot_channel, path, -1);
 
 	SDL_Surface *surface = read_frame(width, height);
 	if (!surface)

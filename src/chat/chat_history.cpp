@@ -6,6 +6,7 @@
 #include <ctime>
 
 #include "base/asc.h"
+#include "base/console_sink.h"
 #include "base/errors.h"
 #include "chat/chat.h"
 #include "chat/chat_window.h"
@@ -792,3 +793,12 @@ void close_chat_log()
 	fclose(chat_log);
 	chat_log = NULL;
 }
+
+namespace
+{
+
+// The chat is the foundation's console: installed as the program (or a test
+// program) loads, before anything can print.
+[[maybe_unused]] const bool console_installed = (set_console_printer(append_chat_text_colored), true);
+
+} // namespace

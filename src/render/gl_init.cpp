@@ -13,7 +13,7 @@ float far_plane = 100.0f;
 #include "base/asc.h"
 #include "base/qvloggingwrapper.h"
 #include "books/books.h"
-#include "chat/chat_history.h"
+#include "base/console_sink.h"
 #include "config/qvconfig.h"
 #include "config/translate.h"
 #include "effects/eye_candy_wrapper.h"
@@ -84,13 +84,13 @@ video_driver driver = sdl_driver;
 
 void print_and_log_error(const char *text)
 {
-	append_chat_text_colored(c_red1, server_channel, text, -1);
+	print_to_console(c_red1, server_channel, text, -1);
 	LOG_ERROR("%s", text);
 }
 
 void print_and_log_warning(const char *text)
 {
-	append_chat_text_colored(c_yellow1, server_channel, text, -1);
+	print_to_console(c_yellow1, server_channel, text, -1);
 	LOG_WARNING("%s", text);
 }
 
@@ -205,7 +205,7 @@ void set_mode_or_fall_back_to_16_bit_depth()
 		return;
 	print_and_log_error(nohwstencil);
 	if (bpp != 32) {
-		append_chat_text_colored(c_grey1, server_channel, depth_str, -1);
+		print_to_console(c_grey1, server_channel, depth_str, -1);
 		LOG_INFO("%s", depth_str);
 	}
 	driver.set_attribute(SDL_GL_DEPTH_SIZE, fallback_depth_buffer_bits);
@@ -362,7 +362,7 @@ void set_window_size_for_video_mode(int want_full_screen, int mode)
 		safe_snprintf(size_text, sizeof(size_text), "%dx%d", width, height);
 		char text[message_size];
 		safe_snprintf(text, sizeof(text), size_str, size_text);
-		append_chat_text_colored(c_yellow1, server_channel, text, -1);
+		print_to_console(c_yellow1, server_channel, text, -1);
 		LOG_DEBUG("%s", text);
 	}
 	window_width = width;
@@ -457,7 +457,7 @@ void toggle_full_screen()
 {
 	full_screen = !full_screen;
 	set_var_unsaved("full_screen", INI_FILE_VAR);
-	append_chat_text_colored(c_green2, server_channel, video_restart, -1);
+	print_to_console(c_green2, server_channel, video_restart, -1);
 }
 
 int check_gl_errors(const char *file, int line)

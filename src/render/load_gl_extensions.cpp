@@ -10,7 +10,7 @@
 #include "base/asc.h"
 #include "base/qvloggingwrapper.h"
 #ifndef MAP_EDITOR
-#include "chat/chat_history.h"
+#include "base/console_sink.h"
 #include "config/translate.h"
 #include "shader/shader.h"
 #endif
@@ -142,9 +142,9 @@ void detect_problem_drivers()
 	}
 #ifndef MAP_EDITOR
 	if (vertex_program_problem)
-		append_chat_text_colored(c_red2, server_channel, "Your card reports having vertex program capabilities, but the support is buggy, so we disabled it.", -1);
+		print_to_console(c_red2, server_channel, "Your card reports having vertex program capabilities, but the support is buggy, so we disabled it.", -1);
 	if (multitexture_problem)
-		append_chat_text_colored(c_red2, server_channel, "Your card reports having multitexturing capabilities, but the support is buggy, so we disabled it.", -1);
+		print_to_console(c_red2, server_channel, "Your card reports having multitexturing capabilities, but the support is buggy, so we disabled it.", -1);
 #endif
 }
 
@@ -277,7 +277,7 @@ void report_extension(int bit)
 	} else {
 		safe_snprintf(text, sizeof(text), extfound, name);
 	}
-	append_chat_text_colored(colour, server_channel, text, -1);
+	print_to_console(colour, server_channel, text, -1);
 	LOG_DEBUG("%s\n", text);
 }
 #endif
