@@ -21,7 +21,7 @@
 
 #include "base/asc.h"
 #include "books/encyclopedia.h"
-#include "config/translate.h"
+#include "text/translate.h"
 #include "io/qvpathwrapper.h"
 #include "io/xmlcallbacks.h"
 

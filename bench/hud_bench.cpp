@@ -18,7 +18,7 @@
 #include "base/cache.h"
 #include "chat/chat_history.h"
 #include "client/main.h"
-#include "config/translate.h"
+#include "text/translate.h"
 #include "gui/qvwindows.h"
 #include "hud/gamewin.h"
 #include "hud/highlight.h"

@@ -25,7 +25,7 @@
 #include "base/asc.h"
 #include "base/cache.h"
 #include "client/main.h"
-#include "config/translate.h"
+#include "text/translate.h"
 #include "hud/hud.h"
 #include "io/fileutil.h"
 #include "io/qvpathwrapper.h"

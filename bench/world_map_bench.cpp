@@ -24,7 +24,7 @@
 #include "base/asc.h"
 #include "base/cache.h"
 #include "client/main.h"
-#include "config/translate.h"
+#include "text/translate.h"
 #include "io/fileutil.h"
 #include "io/qvpathwrapper.h"
 #include "io/zip_archives.h"

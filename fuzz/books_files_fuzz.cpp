@@ -13,7 +13,7 @@
 #include "books/books.h"
 #include "books/encyclopedia.h"
 #include "books/notepad.h"
-#include "config/translate.h"
+#include "text/translate.h"
 #include "io/qvpathwrapper.h"
 #include "io/xmlcallbacks.h"
 

@@ -16,7 +16,7 @@
 #include "client/init.h"
 #include "client/multiplayer.h"
 #include "client/protocol.h"
-#include "config/translate.h"
+#include "text/translate.h"
 #include "hud/stats_bar.h"
 
 namespace

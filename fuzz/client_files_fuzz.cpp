@@ -7,7 +7,7 @@
 #include "client/bin_cfg.h"
 #include "client/init.h"
 #include "client/servers.h"
-#include "config/translate.h"
+#include "text/translate.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {

@@ -9,7 +9,7 @@
 #include "../tools/cal3d_models.h"
 #include "actors/actors.h"
 #include "base/cache.h"
-#include "config/translate.h"
+#include "text/translate.h"
 #include "io/xmlcallbacks.h"
 #include "render/textures.h"
 #include "world/objects_2d.h"

@@ -7,7 +7,7 @@
 #include "fuzz_support.h"
 
 #include "base/cache.h"
-#include "config/translate.h"
+#include "text/translate.h"
 #include "effects/eye_candy_wrapper.h"
 #include "render/bbox_tree.h"
 #include "render/textures.h"

@@ -12,7 +12,7 @@
 #include "config/keys.h"
 #include "config/options_catalogue.h"
 #include "config/qvconfig.h"
-#include "config/translate.h"
+#include "text/translate.h"
 #include "gui/cursors.h"
 #include "gui/icon_window.h"
 #include "gui/themes.h"

@@ -12,7 +12,7 @@
 #include "client/dispatch.h"
 #include "client/multiplayer.h"
 #include "client/protocol.h"
-#include "config/translate.h"
+#include "text/translate.h"
 #include "hud/interface.h"
 
 namespace

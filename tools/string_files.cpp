@@ -22,7 +22,7 @@
 #include "chat/chat.h"
 #include "config/options_catalogue.h"
 #include "config/qvconfig.h"
-#include "config/translate.h"
+#include "text/translate.h"
 
 namespace
 {

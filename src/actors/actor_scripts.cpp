@@ -12,7 +12,7 @@
 #include "chat/server_text.h"
 #include "client/main.h"
 #include "client/multiplayer.h"
-#include "config/translate.h"
+#include "text/translate.h"
 #include "platform/random.h"
 #include "render/textures.h"
 #include "sound/sound.h"

@@ -9,7 +9,7 @@
 #include "actors/cal.h"
 #include "base/asc.h"
 #include "base/qvloggingwrapper.h"
-#include "config/translate.h"
+#include "text/translate.h"
 #include "effects/eye_candy_wrapper.h"
 #include "render/cluster.h"
 #include "render/textures.h"

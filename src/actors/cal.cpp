@@ -9,7 +9,7 @@
 #include "actors/cal3d_wrapper.h"
 #include "base/qvloggingwrapper.h"
 #include "client/main.h"
-#include "config/translate.h"
+#include "text/translate.h"
 #include "sound/sound.h"
 
 namespace

@@ -12,7 +12,7 @@
 #include "chat/console.h"
 #include "chat/filter.h"
 #include "client/main.h"
-#include "config/translate.h"
+#include "text/translate.h"
 #include "effects/eye_candy_wrapper.h"
 #include "hud/interface.h"
 #include "render/bbox_tree.h"

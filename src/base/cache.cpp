@@ -8,7 +8,7 @@
 #ifndef MAP_EDITOR
 #include "base/asc.h"
 #include "base/console_sink.h"
-#include "config/translate.h"
+#include "text/translate.h"
 #include "gui/qvwindows.h"
 #include "hud/gamewin.h"
 #endif

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "base/qvloggingwrapper.h"
-#include "config/translate.h"
+#include "text/translate.h"
 #include "io/qvpathwrapper.h"
 
 namespace

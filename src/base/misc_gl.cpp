@@ -21,7 +21,7 @@
 #include "base/console_sink.h"
 #include "client/main.h"
 #include "client/events.h"
-#include "config/translate.h"
+#include "text/translate.h"
 #include "io/qvpathwrapper.h"
 #include "render/font.h"
 #include "render/gl_init.h"

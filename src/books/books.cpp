@@ -17,7 +17,7 @@
 #include "chat/chat_history.h"
 #include "client/multiplayer.h"
 #include "client/protocol.h"
-#include "config/translate.h"
+#include "text/translate.h"
 #include "gui/qvwindows.h"
 #include "gui/themes.h"
 #include "io/qvfilewrapper.h"

@@ -19,7 +19,7 @@
 #include "chat/urls.h"
 #include "client/events.h"
 #include "config/keys.h"
-#include "config/translate.h"
+#include "text/translate.h"
 #include "gui/context_menu.h"
 #include "gui/qvwindows.h"
 #include "gui/tabs.h"

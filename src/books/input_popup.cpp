@@ -5,7 +5,7 @@
 #include <cstring>
 #include <string>
 
-#include "config/translate.h"
+#include "text/translate.h"
 #include "gui/qvwindows.h"
 #include "gui/text_field.h"
 #include "gui/widgets.h"

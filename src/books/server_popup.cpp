@@ -13,7 +13,7 @@
 #include "client/events.h"
 #include "client/multiplayer.h"
 #include "client/protocol.h"
-#include "config/translate.h"
+#include "text/translate.h"
 #include "gui/input_widgets.h"
 #include "gui/qvwindows.h"
 #include "gui/widgets.h"

@@ -14,7 +14,7 @@
 #include "chat/chat_history.h"
 #include "chat/input_field.h"
 #include "base/qvloggingwrapper.h"
-#include "config/translate.h"
+#include "text/translate.h"
 #include "gui/context_menu.h"
 #include "gui/qvwindows.h"
 #include "platform/clock.h"

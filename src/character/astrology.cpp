@@ -9,7 +9,7 @@
 #include "base/qvloggingwrapper.h"
 #include "character/stats.h"
 #include "chat/chat_history.h"
-#include "config/translate.h"
+#include "text/translate.h"
 #include "gui/context_menu.h"
 #include "gui/qvwindows.h"
 #include "gui/widgets.h"

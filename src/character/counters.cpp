@@ -16,7 +16,7 @@
 #include "chat/chat.h"
 #include "chat/chat_history.h"
 #include "config/qvconfig.h"
-#include "config/translate.h"
+#include "text/translate.h"
 #include "gui/context_menu.h"
 #include "gui/input_widgets.h"
 #include "gui/named_colours.h"

@@ -12,7 +12,7 @@
 #include "chat/chat_history.h"
 #include "client/main.h"
 #include "client/multiplayer.h"
-#include "config/translate.h"
+#include "text/translate.h"
 #include "gui/named_colours.h"
 #include "gui/qvwindows.h"
 #include "gui/widgets.h"

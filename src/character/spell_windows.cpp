@@ -14,7 +14,7 @@
 #include "chat/chat_history.h"
 #include "chat/commands.h"
 #include "client/main.h"
-#include "config/translate.h"
+#include "text/translate.h"
 #include "gui/qvwindows.h"
 #include "gui/widgets.h"
 #include "hud/gamewin.h"

@@ -20,7 +20,7 @@
 #include "client/main.h"
 #include "client/multiplayer.h"
 #include "client/protocol.h"
-#include "config/translate.h"
+#include "text/translate.h"
 #include "hud/gamewin.h"
 #include "hud/highlight.h"
 #include "hud/hud.h"

@@ -3,40 +3,17 @@
 // level-up glows, session experience, crafting counters, spell
 // castability), the names of the attributes, nexus and skills as the player
 // reads them (English defaults registered by the stats.xml table at
-// start-up, config/translate.h init_stats, overwritten by the language's
+// start-up, text/translate.h init_stats, overwritten by the language's
 // stats.xml) and the statistics tab. Main thread.
 #ifndef QV_CHARACTER_STATS_H
 #define QV_CHARACTER_STATS_H
 
 #include <cstdint>
 
-#include "config/translate.h"
+#include "text/translate.h"
 
-#define STAT_TITLE_SIZE 30
-
-// Field names are the identifiers of stats.xml.
-struct attribute_names {
-	// Window titles of the five lists.
-	char base[STAT_TITLE_SIZE];
-	char cross[STAT_TITLE_SIZE];
-	char nexus[STAT_TITLE_SIZE];
-	char skills[STAT_TITLE_SIZE];
-	char pickpoints[STAT_TITLE_SIZE];
-	// Base attributes.
-	statstring phy, coo, rea, will, inst, vit;
-	// Cross attributes.
-	statstring might, matter, tough, charm, react, perc, rat, dext, eth;
-	// Misc values.
-	statstring material, ethereal, carry, food, notoriete, religion;
-	// Nexus.
-	statstring defense_nexus, attaque_nexus, necro_nexus, potion_nexus, recolte_nexus, fabrication_nexus,
-		artisanat_nexus, magie_nexus, alchimie_nexus, ingenierie_nexus;
-	// Skills.
-	statstring attack, defense, harvest, alch, magic, potion, summon, manu, crafting, engineering, overall;
-};
-
-// Whole run.
-extern attribute_names attributes;
+// The attribute-names record (attribute_names, attributes) is laid out in
+// text/translate.h, whose tables register it; it is defined here.
 
 // Whole run: the statistics window's id, -1 while not created.
 extern int stats_win;

@@ -13,7 +13,7 @@
 #include "client/main.h"
 #include "client/multiplayer.h"
 #include "client/protocol.h"
-#include "config/translate.h"
+#include "text/translate.h"
 #include "hud/interface.h"
 #include "render/font.h"
 

@@ -10,7 +10,7 @@
 #include "chat/input_field.h"
 #include "chat/list_file.h"
 #include "client/main.h"
-#include "config/translate.h"
+#include "text/translate.h"
 
 const char alias_file_name[] = "alias.ini";
 

@@ -17,7 +17,7 @@
 #include "client/multiplayer.h"
 #include "client/protocol.h"
 #include "config/keys.h"
-#include "config/translate.h"
+#include "text/translate.h"
 #include "gui/icon_window.h"
 #include "gui/input_widgets.h"
 #include "gui/qvwindows.h"

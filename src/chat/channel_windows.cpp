@@ -12,7 +12,7 @@
 #include "chat/chat_window.h"
 #include "chat/console.h"
 #include "client/events.h"
-#include "config/translate.h"
+#include "text/translate.h"
 #include "gui/qvwindows.h"
 #include "gui/widgets.h"
 #include "hud/gamewin.h"

@@ -16,7 +16,7 @@
 #include "chat/list_file.h"
 #include "client/multiplayer.h"
 #include "client/protocol.h"
-#include "config/translate.h"
+#include "text/translate.h"
 #include "hud/interface.h"
 
 // Per connection.

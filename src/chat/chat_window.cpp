@@ -10,7 +10,7 @@
 #include "chat/input_field.h"
 #include "client/multiplayer.h"
 #include "client/protocol.h"
-#include "config/translate.h"
+#include "text/translate.h"
 #include "gui/qvwindows.h"
 #include "gui/text_field.h"
 #include "gui/widgets.h"

@@ -31,7 +31,7 @@
 #include "client/multiplayer.h"
 #include "client/protocol.h"
 #include "config/qvconfig.h"
-#include "config/translate.h"
+#include "text/translate.h"
 #include "gui/themes.h"
 #include "io/fileutil.h"
 #include "io/qvfilewrapper.h"

@@ -18,7 +18,7 @@
 #include "chat/chat_window.h"
 #include "chat/commands.h"
 #include "chat/filter.h"
-#include "config/translate.h"
+#include "text/translate.h"
 #include <GL/gl.h>
 #include <SDL/SDL.h>
 #include "client/bin_cfg.h"

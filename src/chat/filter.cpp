@@ -8,7 +8,7 @@
 #include "chat/chat.h"
 #include "chat/ignore.h"
 #include "chat/list_file.h"
-#include "config/translate.h"
+#include "text/translate.h"
 
 // Options.
 int use_global_filters = 1;

@@ -9,7 +9,7 @@
 #include "chat/chat.h"
 #include "chat/console.h"
 #include "chat/list_file.h"
-#include "config/translate.h"
+#include "text/translate.h"
 
 // Options.
 int use_global_ignores = 1;

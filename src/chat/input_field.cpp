@@ -13,7 +13,7 @@
 #include "client/main.h"
 #include "config/keys.h"
 #include "config/qvconfig.h"
-#include "config/translate.h"
+#include "text/translate.h"
 #include "gui/qvwindows.h"
 #include "gui/text_field.h"
 #include "hud/gamewin.h"

@@ -8,7 +8,7 @@
 #include "base/asc.h"
 #include "base/qvloggingwrapper.h"
 #include "chat/chat.h"
-#include "config/translate.h"
+#include "text/translate.h"
 #include "io/qvpathwrapper.h"
 
 namespace

@@ -15,7 +15,7 @@
 #include "chat/console.h"
 #include "chat/filter.h"
 #include "chat/ignore.h"
-#include "config/translate.h"
+#include "text/translate.h"
 #include "effects/eye_candy_wrapper.h"
 #include "gui/themes.h"
 #include "hud/gamewin.h"

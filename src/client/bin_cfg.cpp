@@ -16,7 +16,7 @@
 #include "client/rules.h"
 #include "config/langsel.h"
 #include "config/options_window.h"
-#include "config/translate.h"
+#include "text/translate.h"
 #include "gui/qvwindows.h"
 #include "gui/tabs.h"
 #include "hud/mapwin.h"

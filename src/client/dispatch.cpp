@@ -31,7 +31,7 @@
 #include "client/rules.h"
 #include "client/servers.h"
 #include "client/video_report.h"
-#include "config/translate.h"
+#include "text/translate.h"
 #include "effects/special_effects.h"
 #include "gui/qvwindows.h"
 #include "gui/tabs.h"

@@ -42,7 +42,7 @@
 #include "config/langsel.h"
 #include "config/option_callbacks.h"
 #include "config/qvconfig.h"
-#include "config/translate.h"
+#include "text/translate.h"
 #include "effects/eye_candy_wrapper.h"
 #include "gui/cursors.h"
 #include "gui/named_colours.h"

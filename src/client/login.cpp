@@ -12,7 +12,7 @@
 #include "client/new_character.h"
 #include "client/rules.h"
 #include "config/options_window.h"
-#include "config/translate.h"
+#include "text/translate.h"
 #include "gui/qvwindows.h"
 #include "gui/tabs.h"
 #include "hud/gamewin.h"

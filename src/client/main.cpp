@@ -32,7 +32,7 @@
 #include "client/timers.h"
 #include "config/options_catalogue.h"
 #include "config/qvconfig.h"
-#include "config/translate.h"
+#include "text/translate.h"
 #include "effects/eye_candy_wrapper.h"
 #include "engine/logging.h"
 #include "fsaa/fsaa.h"

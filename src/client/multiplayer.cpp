@@ -22,7 +22,7 @@
 #include "client/login.h"
 #include "client/main.h"
 #include "client/protocol.h"
-#include "config/translate.h"
+#include "text/translate.h"
 #include "gui/qvwindows.h"
 #include "hud/gamewin.h"
 #include "items/trade.h"

@@ -22,7 +22,7 @@
 #include "client/multiplayer.h"
 #include "config/keys.h"
 #include "config/options_window.h"
-#include "config/translate.h"
+#include "text/translate.h"
 #include "gui/input_widgets.h"
 #include "gui/qvwindows.h"
 #include "gui/tabs.h"

@@ -14,7 +14,7 @@
 #include "base/qvloggingwrapper.h"
 #include "chat/chat_history.h"
 #include "client/multiplayer.h"
-#include "config/translate.h"
+#include "text/translate.h"
 #include "gui/qvwindows.h"
 #include "gui/widgets.h"
 #include "hud/gamewin.h"

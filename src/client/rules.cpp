@@ -17,7 +17,7 @@
 #include "client/new_character.h"
 #include "client/opening.h"
 #include "config/keys.h"
-#include "config/translate.h"
+#include "text/translate.h"
 #include "gui/qvwindows.h"
 #include "gui/tabs.h"
 #include "gui/widgets.h"

@@ -9,7 +9,7 @@
 #include "base/asc.h"
 #include "base/qvloggingwrapper.h"
 #include "config/qvconfig.h"
-#include "config/translate.h"
+#include "text/translate.h"
 #include "io/qvpathwrapper.h"
 
 namespace

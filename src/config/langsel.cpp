@@ -16,7 +16,7 @@
 #include "client/rules.h"
 #include "config/keys.h"
 #include "config/option_callbacks.h"
-#include "config/translate.h"
+#include "text/translate.h"
 #include "gui/qvwindows.h"
 #include "gui/widgets.h"
 #include "hud/gamewin.h"

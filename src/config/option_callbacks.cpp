@@ -23,7 +23,7 @@
 #include "client/main.h"
 #include "client/opening.h"
 #include "config/qvconfig.h"
-#include "config/translate.h"
+#include "text/translate.h"
 #include "effects/eye_candy_wrapper.h"
 #include "effects/special_effects.h"
 #include "fsaa/fsaa.h"

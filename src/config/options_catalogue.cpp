@@ -27,7 +27,7 @@
 #include "client/video_report.h"
 #include "config/option_callbacks.h"
 #include "config/qvconfig.h"
-#include "config/translate.h"
+#include "text/translate.h"
 #include "effects/eye_candy_wrapper.h"
 #include "effects/special_effects.h"
 #include "fsaa/fsaa.h"

@@ -10,7 +10,7 @@
 #include "config/options_catalogue.h"
 #include "config/keys.h"
 #include "config/qvconfig.h"
-#include "config/translate.h"
+#include "text/translate.h"
 #include "gui/input_widgets.h"
 #include "gui/qvwindows.h"
 #include "gui/widgets.h"

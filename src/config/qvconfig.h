@@ -24,7 +24,7 @@
 #include <cstdio>
 
 #include "base/queue.h"
-#include "config/translate.h"
+#include "text/translate.h"
 
 #define MAX_OPTIONS 200
 

@@ -7,7 +7,7 @@
 
 #include "base/asc.h"
 #include "base/qvloggingwrapper.h"
-#include "config/translate.h"
+#include "text/translate.h"
 #include "io/qvfilewrapper.h"
 #include "io/qvpathwrapper.h"
 

@@ -7,7 +7,7 @@
 #include <GL/gl.h>
 
 #include "base/asc.h"
-#include "config/translate.h"
+#include "text/translate.h"
 #include "gui/context_menu.h"
 #include "gui/themes.h"
 #include "gui/widgets.h"

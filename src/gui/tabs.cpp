@@ -15,7 +15,7 @@
 #include "client/dispatch.h"
 #include "client/multiplayer.h"
 #include "client/rules.h"
-#include "config/translate.h"
+#include "text/translate.h"
 #include "gui/qvwindows.h"
 #include "gui/widgets.h"
 #include "hud/gamewin.h"

@@ -15,7 +15,7 @@
 #include "client/main.h"
 #include "client/multiplayer.h"
 #include "config/keys.h"
-#include "config/translate.h"
+#include "text/translate.h"
 #include "gui/context_menu.h"
 #include "gui/cursors.h"
 #include "gui/qvwindows.h"

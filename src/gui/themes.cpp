@@ -17,7 +17,7 @@
 #include "character/spells.h"
 #include "chat/chat_history.h"
 #include "config/qvconfig.h"
-#include "config/translate.h"
+#include "text/translate.h"
 #include "hud/quickbar.h"
 #include "io/qvpathwrapper.h"
 #include "render/font.h"

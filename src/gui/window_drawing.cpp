@@ -9,7 +9,7 @@
 
 #include "base/misc.h"
 #include "client/main.h"
-#include "config/translate.h"
+#include "text/translate.h"
 #include "gui/context_menu.h"
 #include "gui/widgets.h"
 #include "hud/hud.h"

@@ -26,7 +26,7 @@
 #include "gui/icon_window.h"
 #include "gui/widgets.h"
 #include "items/trade.h"
-#include "config/translate.h"
+#include "text/translate.h"
 #include "world/map.h"
 #include "sound/sound.h"
 #include "items/items.h"

@@ -7,7 +7,7 @@
 #include "chat/chat_history.h"
 #include "client/events.h"
 #include "config/qvconfig.h"
-#include "config/translate.h"
+#include "text/translate.h"
 #include "gui/context_menu.h"
 #include "gui/qvwindows.h"
 #include "render/font.h"

@@ -22,7 +22,7 @@
 #include "client/main.h"
 #include "client/new_character.h"
 #include "config/keys.h"
-#include "config/translate.h"
+#include "text/translate.h"
 #include "gui/cursors.h"
 #include "gui/qvwindows.h"
 #include "hud/gamewin.h"

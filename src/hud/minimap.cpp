@@ -9,7 +9,7 @@
 #include "base/asc.h"
 #include "chat/buddy.h"
 #include "client/events.h"
-#include "config/translate.h"
+#include "text/translate.h"
 #include "gui/cursors.h"
 #include "gui/named_colours.h"
 #include "gui/qvwindows.h"

@@ -19,7 +19,7 @@
 #include "client/protocol.h"
 #include "config/keys.h"
 #include "config/qvconfig.h"
-#include "config/translate.h"
+#include "text/translate.h"
 #include "gui/context_menu.h"
 #include "gui/qvwindows.h"
 #include "hud/hud.h"

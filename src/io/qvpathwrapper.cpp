@@ -13,7 +13,7 @@
 #include "base/asc.h"
 #include "base/qvloggingwrapper.h"
 #include "base/version.h"
-#include "config/translate.h"
+#include "text/translate.h"
 #include "platform/user_dirs.h"
 #ifndef MAP_EDITOR
 #include "client/servers.h"

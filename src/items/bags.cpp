@@ -16,7 +16,7 @@
 #include "client/multiplayer.h"
 #include "client/protocol.h"
 #include "config/keys.h"
-#include "config/translate.h"
+#include "text/translate.h"
 #include "effects/eye_candy_wrapper.h"
 #include "gui/cursors.h"
 #include "gui/qvwindows.h"

@@ -9,7 +9,7 @@
 #include "base/qvloggingwrapper.h"
 #include "chat/chat_history.h"
 #include "chat/list_file.h"
-#include "config/translate.h"
+#include "text/translate.h"
 #include "io/qvpathwrapper.h"
 #include "items/items.h"
 #include "platform/clock.h"

@@ -11,7 +11,7 @@
 #include "base/asc.h"
 #include "chat/chat_history.h"
 #include "config/keys.h"
-#include "config/translate.h"
+#include "text/translate.h"
 #include "gui/context_menu.h"
 #include "gui/qvwindows.h"
 #include "gui/widgets.h"

@@ -10,7 +10,7 @@
 #include "base/qvloggingwrapper.h"
 #include "client/multiplayer.h"
 #include "client/protocol.h"
-#include "config/translate.h"
+#include "text/translate.h"
 #include "hud/gamewin.h"
 #include "hud/quickbar.h"
 #include "io/qvpathwrapper.h"

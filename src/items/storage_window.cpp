@@ -14,7 +14,7 @@
 #include "client/multiplayer.h"
 #include "client/protocol.h"
 #include "config/keys.h"
-#include "config/translate.h"
+#include "text/translate.h"
 #include "gui/context_menu.h"
 #include "gui/qvwindows.h"
 #include "gui/widgets.h"

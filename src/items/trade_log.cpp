@@ -9,7 +9,7 @@
 #include "base/asc.h"
 #include "base/qvloggingwrapper.h"
 #include "chat/chat_history.h"
-#include "config/translate.h"
+#include "text/translate.h"
 #include "hud/gamewin.h"
 #include "hud/quickbar.h"
 #include "io/qvpathwrapper.h"

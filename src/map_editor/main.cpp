@@ -10,7 +10,7 @@
 
 #include "base/cache.h"
 #include "base/qvloggingwrapper.h"
-#include "config/translate.h"
+#include "text/translate.h"
 #include "effects/eye_candy_wrapper.h"
 #include "engine/logging.h"
 #include "io/fileutil.h"

@@ -9,7 +9,7 @@
 #include "base/asc.h"
 #include "base/qvloggingwrapper.h"
 #include "config/qvconfig.h"
-#include "config/translate.h"
+#include "text/translate.h"
 #include "render/textures.h"
 
 // Whole run: the fonts, the glyph rectangles, the current font.

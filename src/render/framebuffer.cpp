@@ -6,7 +6,7 @@
 
 #include "base/asc.h"
 #include "base/qvloggingwrapper.h"
-#include "config/translate.h"
+#include "text/translate.h"
 #include "render/load_gl_extensions.h"
 
 // Option.

@@ -15,7 +15,7 @@ float far_plane = 100.0f;
 #include "books/books.h"
 #include "base/console_sink.h"
 #include "config/qvconfig.h"
-#include "config/translate.h"
+#include "text/translate.h"
 #include "effects/eye_candy_wrapper.h"
 #include "gui/cursors.h"
 #include "gui/qvwindows.h"

@@ -11,7 +11,7 @@
 #include "base/qvloggingwrapper.h"
 #ifndef MAP_EDITOR
 #include "base/console_sink.h"
-#include "config/translate.h"
+#include "text/translate.h"
 #include "shader/shader.h"
 #endif
 

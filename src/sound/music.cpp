@@ -9,7 +9,7 @@
 #include "base/asc.h"
 #include "base/qvloggingwrapper.h"
 #include "chat/chat_history.h"
-#include "config/translate.h"
+#include "text/translate.h"
 #include "io/qvpathwrapper.h"
 #include "platform/random.h"
 #include "sound/sound.h"

@@ -8,7 +8,7 @@
 
 #include "base/asc.h"
 #include "base/qvloggingwrapper.h"
-#include "config/translate.h"
+#include "text/translate.h"
 #include "sound/sound_defs.h"
 
 // Whole run.

@@ -12,7 +12,7 @@
 #include "base/asc.h"
 #include "base/qvloggingwrapper.h"
 #include "chat/chat_history.h"
-#include "config/translate.h"
+#include "text/translate.h"
 #include "io/qvfilewrapper.h"
 #include "io/qvpathwrapper.h"
 #include "sound/sound.h"

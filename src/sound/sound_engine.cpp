@@ -15,7 +15,7 @@
 #include "base/qvloggingwrapper.h"
 #include "character/spells.h"
 #include "client/multiplayer.h"
-#include "config/translate.h"
+#include "text/translate.h"
 #include "io/qvpathwrapper.h"
 #include "platform/random.h"
 #include "sound/sound.h"

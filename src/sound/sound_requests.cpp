@@ -9,7 +9,7 @@
 #include "actors/actors.h"
 #include "base/asc.h"
 #include "base/qvloggingwrapper.h"
-#include "config/translate.h"
+#include "text/translate.h"
 #include "platform/random.h"
 #include "sound/sound.h"
 #include "world/lights.h"

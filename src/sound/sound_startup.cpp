@@ -13,7 +13,7 @@
 #include "base/qvloggingwrapper.h"
 #include "chat/chat_history.h"
 #include "client/main.h"
-#include "config/translate.h"
+#include "text/translate.h"
 #include "sound/sound.h"
 
 // Options.

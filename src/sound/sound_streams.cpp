@@ -16,7 +16,7 @@
 #include "chat/chat_history.h"
 #include "client/events.h"
 #include "client/main.h"
-#include "config/translate.h"
+#include "text/translate.h"
 #include "io/qvpathwrapper.h"
 #include "platform/random.h"
 #include "actors/actor_draw.h"

@@ -14,7 +14,7 @@
 #include "base/qvloggingwrapper.h"
 #include "base/version.h"
 #include "client/main.h"
-#include "config/translate.h"
+#include "text/translate.h"
 #include "gui/qvwindows.h"
 #include "io/qvpathwrapper.h"
 #include "platform/clock.h"

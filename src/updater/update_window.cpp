@@ -8,7 +8,7 @@
 
 #include "base/asc.h"
 #include "client/main.h"
-#include "config/translate.h"
+#include "text/translate.h"
 #include "gui/qvwindows.h"
 #include "gui/widgets.h"
 #include "hud/hotkeys.h"

@@ -10,7 +10,7 @@
 #include "chat/chat_history.h"
 #include "client/loading_window.h"
 #include "client/multiplayer.h"
-#include "config/translate.h"
+#include "text/translate.h"
 #include "effects/eye_candy_wrapper.h"
 #include "hud/mapwin.h"
 #include "hud/minimap.h"

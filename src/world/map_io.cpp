@@ -7,7 +7,7 @@
 #include "base/asc.h"
 #include "base/qvloggingwrapper.h"
 #include "client/main.h"
-#include "config/translate.h"
+#include "text/translate.h"
 #include "effects/eye_candy_wrapper.h"
 #include "io/qvfilewrapper.h"
 #include "render/bbox_tree.h"

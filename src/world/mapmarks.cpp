@@ -17,7 +17,7 @@
 #include "chat/chat_history.h"
 #include "chat/input_field.h"
 #include "platform/frame_clock.h"
-#include "config/translate.h"
+#include "text/translate.h"
 #include "hud/interface.h"
 #include "hud/mapwin.h"
 #include "io/qvpathwrapper.h"

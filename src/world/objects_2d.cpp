@@ -7,7 +7,7 @@
 
 #include "base/asc.h"
 #include "base/qvloggingwrapper.h"
-#include "config/translate.h"
+#include "text/translate.h"
 #include "fsaa/fsaa.h"
 #include "io/qvfilewrapper.h"
 #include "render/bbox_tree.h"

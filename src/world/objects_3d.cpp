@@ -7,7 +7,7 @@
 #include "base/asc.h"
 #include "base/qvloggingwrapper.h"
 #include "platform/frame_clock.h"
-#include "config/translate.h"
+#include "text/translate.h"
 #include "effects/eye_candy_wrapper.h"
 #include "fsaa/fsaa.h"
 #include "gui/cursors.h"

@@ -1,22 +1,15 @@
 // Particle systems of the world scene and the translatable texts of the
 // particle reader, registered under errors.xml group "particles" by
-// config/translate.h init_errors (in the client and in the map editor).
+// text/translate.h init_errors (in the client and in the map editor).
 #ifndef QV_WORLD_PARTICLES_H
 #define QV_WORLD_PARTICLES_H
 
 #include <cstdint>
 
-// Whole run.
-extern char particles_filever_wrong[100];
-extern char particle_system_overrun[100];
-extern char particle_strange_pos[100];
-extern char particle_system_dump[50];
-extern char particles_disabled_str[50];
-extern char point_sprites_enabled[50];
-extern char using_textured_quads[50];
-extern char definitions_str[20];
-extern char part_sys_str[20];
-extern char part_part_str[20];
+#include "text/translate.h"
+
+// Whole run: the reader's texts (particles_filever_wrong .. part_part_str),
+// declared in text/translate.h and defined here.
 
 // Options: particles are drawn as point sprites; how many particles of each
 // system are made, in per cent (0: none).

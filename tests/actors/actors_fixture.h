@@ -17,7 +17,7 @@
 #include "base/asc.h"
 #include "base/qvloggingwrapper.h"
 #include "client/main.h"
-#include "config/translate.h"
+#include "text/translate.h"
 #include "io/fileutil.h"
 #include "io/qvfilewrapper.h"
 #include "io/qvpathwrapper.h"

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "base/misc.h"
-#include "config/translate.h"
+#include "text/translate.h"
 #include "engine/logging.h"
 #include "support/main_log.h"
 #include "support/test_support.h"

@@ -12,7 +12,7 @@
 #include "books/books.h"
 #include "chat/chat_history.h"
 #include "client/protocol.h"
-#include "config/translate.h"
+#include "text/translate.h"
 #include "gui/qvwindows.h"
 #include "gui/themes.h"
 #include "gui/window_fixture.h"

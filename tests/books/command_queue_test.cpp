@@ -13,7 +13,7 @@
 #include "books/user_menus.h"
 #include "chat/chat_history.h"
 #include "chat/commands.h"
-#include "config/translate.h"
+#include "text/translate.h"
 #include "gui/qvwindows.h"
 #include "gui/window_fixture.h"
 #include "platform/clock.h"

@@ -14,7 +14,7 @@
 #include "chat/server_text.h"
 #include "chat/urls.h"
 #include "client/dispatch.h"
-#include "config/translate.h"
+#include "text/translate.h"
 #include "gui/context_menu.h"
 #include "gui/qvwindows.h"
 #include "gui/tabs.h"

@@ -7,7 +7,7 @@
 #include <SDL/SDL.h>
 
 #include "books/input_popup.h"
-#include "config/translate.h"
+#include "text/translate.h"
 #include "gui/qvwindows.h"
 #include "gui/widgets.h"
 #include "gui/window_fixture.h"

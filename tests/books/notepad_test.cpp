@@ -12,7 +12,7 @@
 #include "books/notepad.h"
 #include "chat/chat_history.h"
 #include "chat/console.h"
-#include "config/translate.h"
+#include "text/translate.h"
 #include "gui/qvwindows.h"
 #include "gui/tabs.h"
 #include "gui/widgets.h"

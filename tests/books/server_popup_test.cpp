@@ -9,7 +9,7 @@
 
 #include "books/server_popup.h"
 #include "client/protocol.h"
-#include "config/translate.h"
+#include "text/translate.h"
 #include "gui/input_widgets.h"
 #include "gui/qvwindows.h"
 #include "gui/widgets.h"

@@ -13,7 +13,7 @@
 #include "character/achievements.h"
 #include "client/events.h"
 #include "config/keys.h"
-#include "config/translate.h"
+#include "text/translate.h"
 #include "gui/qvwindows.h"
 #include "gui/window_fixture.h"
 #include "io/qvpathwrapper.h"

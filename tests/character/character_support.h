@@ -20,7 +20,7 @@
 #include "client/dispatch.h"
 #include "client/main.h"
 #include "client/protocol.h"
-#include "config/translate.h"
+#include "text/translate.h"
 #include "effects/eye_candy_wrapper.h"
 #include "effects/effect_handles_support.h"
 #include "hud/stats_bar.h"

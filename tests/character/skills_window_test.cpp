@@ -16,7 +16,7 @@
 #include "chat/chat_history.h"
 #include "chat/urls.h"
 #include "client/dispatch.h"
-#include "config/translate.h"
+#include "text/translate.h"
 #include "gui/qvwindows.h"
 #include "gui/tabs.h"
 #include "gui/widgets.h"

@@ -23,7 +23,7 @@
 #include "client/main.h"
 #include "client/multiplayer.h"
 #include "client/protocol.h"
-#include "config/translate.h"
+#include "text/translate.h"
 #include "hud/interface.h"
 #include "io/qvpathwrapper.h"
 #include "platform/clock.h"

@@ -14,7 +14,7 @@
 #include "chat/chat.h"
 #include "chat/commands.h"
 #include "chat/input_field.h"
-#include "config/translate.h"
+#include "text/translate.h"
 #include "support/test_support.h"
 
 namespace

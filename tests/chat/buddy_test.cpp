@@ -22,7 +22,7 @@
 #include "client/dispatch.h"
 #include "client/multiplayer.h"
 #include "client/protocol.h"
-#include "config/translate.h"
+#include "text/translate.h"
 #include "gui/input_widgets.h"
 #include "platform/clock.h"
 #include "support/client_connection.h"

@@ -8,7 +8,7 @@
 
 #include "base/qvloggingwrapper.h"
 #include "chat/chat.h"
-#include "config/translate.h"
+#include "text/translate.h"
 #include "render/font_fixture.h"
 #include "support/test_support.h"
 

@@ -10,7 +10,7 @@
 
 #include "base/qvloggingwrapper.h"
 #include "chat/chat_history.h"
-#include "config/translate.h"
+#include "text/translate.h"
 #include "io/qvpathwrapper.h"
 #include "support/console_lines.h"
 #include "support/test_support.h"

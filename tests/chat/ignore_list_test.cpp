@@ -13,7 +13,7 @@
 #include "chat/chat.h"
 #include "chat/console.h"
 #include "chat/ignore.h"
-#include "config/translate.h"
+#include "text/translate.h"
 #include "io/qvpathwrapper.h"
 #include "support/test_support.h"
 

@@ -17,7 +17,7 @@
 #include "chat/filter.h"
 #include "chat/ignore.h"
 #include "chat/server_text.h"
-#include "config/translate.h"
+#include "text/translate.h"
 #include "gui/themes.h"
 #include "hud/highlight.h"
 #include "hud/interface.h"

@@ -25,7 +25,7 @@
 #include "client/protocol.h"
 #include "config/options_catalogue.h"
 #include "config/qvconfig.h"
-#include "config/translate.h"
+#include "text/translate.h"
 #include "chat/urls.h"
 #include "io/qvpathwrapper.h"
 #include "support/client_connection.h"

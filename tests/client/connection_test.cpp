@@ -26,7 +26,7 @@
 #include "client/main.h"
 #include "client/multiplayer.h"
 #include "client/protocol.h"
-#include "config/translate.h"
+#include "text/translate.h"
 #include "base/qvloggingwrapper.h"
 #include "hud/gamewin.h"
 #include "platform/clock.h"

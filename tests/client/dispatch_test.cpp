@@ -22,7 +22,7 @@
 #include "client/main.h"
 #include "client/multiplayer.h"
 #include "client/protocol.h"
-#include "config/translate.h"
+#include "text/translate.h"
 #include "base/qvloggingwrapper.h"
 #include "base/queue.h"
 #include "io/qvpathwrapper.h"

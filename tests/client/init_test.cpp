@@ -6,7 +6,7 @@
 #include "base/cache.h"
 #include "character/knowledge.h"
 #include "client/init.h"
-#include "config/translate.h"
+#include "text/translate.h"
 #include "hud/hud.h"
 #include "io/qvpathwrapper.h"
 #include "render/textures.h"

@@ -11,7 +11,7 @@
 #include "client/screens_fixture.h"
 #include "config/keys.h"
 #include "config/options_window.h"
-#include "config/translate.h"
+#include "text/translate.h"
 
 namespace
 {

@@ -8,7 +8,7 @@
 #include "client/opening.h"
 #include "client/rules.h"
 #include "client/screens_fixture.h"
-#include "config/translate.h"
+#include "text/translate.h"
 
 namespace
 {

@@ -13,7 +13,7 @@
 #include "client/login.h"
 #include "client/multiplayer.h"
 #include "client/protocol.h"
-#include "config/translate.h"
+#include "text/translate.h"
 #include "hud/gamewin.h"
 #include "platform/clock.h"
 

@@ -9,7 +9,7 @@
 #include "client/rules.h"
 #include "client/screens_fixture.h"
 #include "config/langsel.h"
-#include "config/translate.h"
+#include "text/translate.h"
 
 namespace
 {

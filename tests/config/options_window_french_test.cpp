@@ -8,7 +8,7 @@
 #include "config/options_catalogue.h"
 #include "config/options_window.h"
 #include "config/qvconfig.h"
-#include "config/translate.h"
+#include "text/translate.h"
 #include "fsaa/fsaa.h"
 
 namespace

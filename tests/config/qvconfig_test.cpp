@@ -9,7 +9,7 @@
 #include "chat/chat_history.h"
 #include "config/option_fixtures.h"
 #include "config/qvconfig.h"
-#include "config/translate.h"
+#include "text/translate.h"
 #include "io/qvpathwrapper.h"
 #include "support/main_log.h"
 #include "support/test_support.h"

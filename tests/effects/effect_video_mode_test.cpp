@@ -13,8 +13,8 @@
 
 #include "base/cache.h"
 #include "chat/chat_history.h"
-#include "config/translate.h"
-#include "config/translate_fixtures.h"
+#include "text/translate.h"
+#include "text/translate_fixtures.h"
 #include "effects/effect_handles_support.h"
 #include "effects/eye_candy_wrapper.h"
 #include "eye_candy/effect_screens.h"

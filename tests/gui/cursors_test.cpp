@@ -12,7 +12,7 @@
 
 #include <SDL/SDL.h>
 
-#include "config/translate.h"
+#include "text/translate.h"
 #include "gui/cursors.h"
 #include "gui/gui_fixture.h"
 #include "support/gl_window.h"

@@ -5,7 +5,7 @@
 
 #include "base/qvloggingwrapper.h"
 #include "io/qvpathwrapper.h"
-#include "config/translate.h"
+#include "text/translate.h"
 #include "gui/icon_window.h"
 #include "gui/tabs.h"
 #include "hud/gamewin.h"

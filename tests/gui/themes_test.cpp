@@ -9,7 +9,7 @@
 #include <libxml/parser.h>
 
 #include "chat/chat_history.h"
-#include "config/translate.h"
+#include "text/translate.h"
 #include "gui/gui_fixture.h"
 #include "gui/themes.h"
 #include "render/font.h"

@@ -23,7 +23,7 @@
 #include "client/main.h"
 #include "config/keys.h"
 #include "config/qvconfig.h"
-#include "config/translate.h"
+#include "text/translate.h"
 #include "gui/context_menu.h"
 #include "gui/qvwindows.h"
 #include "gui/widgets.h"

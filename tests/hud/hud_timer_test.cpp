@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "config/translate.h"
+#include "text/translate.h"
 #include "hud/hud_timer.h"
 
 namespace

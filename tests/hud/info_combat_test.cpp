@@ -10,7 +10,7 @@
 #include "character/counters.h"
 #include "character/floating_messages.h"
 #include "chat/chat_history.h"
-#include "config/translate.h"
+#include "text/translate.h"
 #include "gui/themes.h"
 #include "hud/info_combat.h"
 #include "support/test_support.h"

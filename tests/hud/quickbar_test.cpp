@@ -8,7 +8,7 @@
 #include <string>
 
 #include "base/qvloggingwrapper.h"
-#include "config/translate.h"
+#include "text/translate.h"
 #include "hud/interface.h"
 #include "hud/quickbar.h"
 #include "io/qvpathwrapper.h"

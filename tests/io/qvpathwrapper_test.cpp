@@ -10,7 +10,7 @@
 
 #include "base/asc.h"
 #include "base/qvloggingwrapper.h"
-#include "config/translate.h"
+#include "text/translate.h"
 #include "io/qvpathwrapper.h"
 #include "support/main_log.h"
 #include "support/test_support.h"

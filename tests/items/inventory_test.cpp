@@ -13,7 +13,7 @@
 #include "chat/chat_history.h"
 #include "client/dispatch.h"
 #include "client/multiplayer.h"
-#include "config/translate.h"
+#include "text/translate.h"
 #include "io/qvpathwrapper.h"
 #include "client/main.h"
 #include "client/protocol.h"

@@ -11,7 +11,7 @@
 #include "client/events.h"
 #include "client/protocol.h"
 #include "config/keys.h"
-#include "config/translate.h"
+#include "text/translate.h"
 #include "gui/qvwindows.h"
 #include "gui/widgets.h"
 #include "hud/hotkeys.h"

@@ -12,7 +12,7 @@
 
 #include "base/qvloggingwrapper.h"
 #include "chat/chat_history.h"
-#include "config/translate.h"
+#include "text/translate.h"
 #include "io/qvpathwrapper.h"
 #include "items/item_lists.h"
 #include "items/items.h"

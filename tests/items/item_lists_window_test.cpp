@@ -14,7 +14,7 @@
 #include "chat/chat_history.h"
 #include "client/multiplayer.h"
 #include "config/keys.h"
-#include "config/translate.h"
+#include "text/translate.h"
 #include "gui/window_fixture.h"
 #include "items/item_lists.h"
 #include "items/item_lists_window.h"

@@ -14,7 +14,7 @@
 #include "chat/chat_history.h"
 #include "client/dispatch.h"
 #include "client/protocol.h"
-#include "config/translate.h"
+#include "text/translate.h"
 #include "hud/gamewin.h"
 #include "io/qvpathwrapper.h"
 #include "items/items.h"

@@ -11,7 +11,7 @@
 #include "base/qvloggingwrapper.h"
 #include "client/protocol.h"
 #include "config/keys.h"
-#include "config/translate.h"
+#include "text/translate.h"
 #include "gui/window_fixture.h"
 #include "hud/gamewin.h"
 #include "io/qvpathwrapper.h"

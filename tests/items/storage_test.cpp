@@ -12,7 +12,7 @@
 #include "chat/chat_history.h"
 #include "client/dispatch.h"
 #include "client/protocol.h"
-#include "config/translate.h"
+#include "text/translate.h"
 #include "io/qvpathwrapper.h"
 #include "items/item_lists.h"
 #include "items/items.h"

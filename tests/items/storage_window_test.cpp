@@ -11,7 +11,7 @@
 
 #include "client/multiplayer.h"
 #include "config/keys.h"
-#include "config/translate.h"
+#include "text/translate.h"
 #include "gui/window_fixture.h"
 #include "items/item_info.h"
 #include "items/items.h"

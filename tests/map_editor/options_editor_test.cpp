@@ -8,7 +8,7 @@
 #include <unistd.h>
 
 #include "config/qvconfig.h"
-#include "config/translate.h"
+#include "text/translate.h"
 #include "engine/logging.h"
 #include "io/qvpathwrapper.h"
 #include "map_editor/main.h"

@@ -10,8 +10,8 @@
 #include <SDL/SDL.h>
 
 #include "base/qvloggingwrapper.h"
-#include "config/translate.h"
-#include "config/translate_fixtures.h"
+#include "text/translate.h"
+#include "text/translate_fixtures.h"
 #include "io/qvpathwrapper.h"
 #include "render/framebuffer.h"
 #include "render/load_gl_extensions.h"

@@ -18,7 +18,7 @@
 #include <vector>
 
 #include "client/main.h"
-#include "config/translate.h"
+#include "text/translate.h"
 #include "gui/gui_fixture.h"
 #include "sound/sound.h"
 #include "sound_files.h"

@@ -10,7 +10,7 @@
 #include "client/opening.h"
 #include "client/screens_fixture.h"
 #include "client/timers.h"
-#include "config/translate.h"
+#include "text/translate.h"
 #include "gui/qvwindows.h"
 #include "gui/widgets.h"
 #include "hud/interface.h"

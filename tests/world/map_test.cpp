@@ -2,7 +2,7 @@
 #include <string>
 
 #include "chat/chat_history.h"
-#include "config/translate.h"
+#include "text/translate.h"
 #include "hud/mapwin.h"
 #include "world/map.h"
 #include "world/mapmarks.h"

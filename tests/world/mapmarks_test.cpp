@@ -5,7 +5,7 @@
 #include "chat/chat_history.h"
 #include "chat/console.h"
 #include "chat/input_field.h"
-#include "config/translate.h"
+#include "text/translate.h"
 #include "hud/mapwin.h"
 #include "hud/interface.h"
 #include "io/qvpathwrapper.h"

@@ -15,7 +15,7 @@
 #include "base/cache.h"
 #include "base/qvloggingwrapper.h"
 #include "client/main.h"
-#include "config/translate.h"
+#include "text/translate.h"
 #include "io/fileutil.h"
 #include "io/qvpathwrapper.h"
 #include "io/zip_archives.h"

@@ -17,8 +17,8 @@
 //
 // The map editor registers and loads only the group "particles" of
 // errors.xml; its other texts keep their English defaults.
-#ifndef QV_CONFIG_TRANSLATE_H
-#define QV_CONFIG_TRANSLATE_H
+#ifndef QV_TEXT_TRANSLATE_H
+#define QV_TEXT_TRANSLATE_H
 
 #include <libxml/tree.h>
 
@@ -179,8 +179,49 @@ extern char extnotfound[100];
 extern char cache_items_str[20];
 extern char cache_size_str[20];
 
-// The particle texts of errors.xml are in world/particles.h; the stats.xml
-// texts are fields of the attribute-names record (character/stats.h).
+// errors.xml, group "particles": the particle reader's texts. Declared here
+// so that the tables register them without the world's headers; defined by
+// their owner, world/particles.cpp, whose definitions the compiler checks
+// against these sizes.
+extern char particles_filever_wrong[100];
+extern char particle_system_overrun[100];
+extern char particle_strange_pos[100];
+extern char particle_system_dump[50];
+extern char particles_disabled_str[50];
+extern char point_sprites_enabled[50];
+extern char using_textured_quads[50];
+extern char definitions_str[20];
+extern char part_sys_str[20];
+extern char part_part_str[20];
+
+// stats.xml: the names of the attributes, nexus and skills as the player
+// reads them. The record is laid out here for the tables; its owner,
+// character/stats.cpp, defines it.
+#define STAT_TITLE_SIZE 30
+
+// Field names are the identifiers of stats.xml.
+struct attribute_names {
+	// Window titles of the five lists.
+	char base[STAT_TITLE_SIZE];
+	char cross[STAT_TITLE_SIZE];
+	char nexus[STAT_TITLE_SIZE];
+	char skills[STAT_TITLE_SIZE];
+	char pickpoints[STAT_TITLE_SIZE];
+	// Base attributes.
+	statstring phy, coo, rea, will, inst, vit;
+	// Cross attributes.
+	statstring might, matter, tough, charm, react, perc, rat, dext, eth;
+	// Misc values.
+	statstring material, ethereal, carry, food, notoriete, religion;
+	// Nexus.
+	statstring defense_nexus, attaque_nexus, necro_nexus, potion_nexus, recolte_nexus, fabrication_nexus,
+		artisanat_nexus, magie_nexus, alchimie_nexus, ingenierie_nexus;
+	// Skills.
+	statstring attack, defense, harvest, alch, magic, potion, summon, manu, crafting, engineering, overall;
+};
+
+// Whole run.
+extern attribute_names attributes;
 
 // spells.xml, group "sigils", by sigil id (change .. chant).
 #define SIGIL_NAMES_COUNT 27

@@ -4,8 +4,8 @@
 #include <string>
 
 #include "base/qvloggingwrapper.h"
-#include "config/translate.h"
-#include "config/translate_fixtures.h"
+#include "text/translate.h"
+#include "text/translate_fixtures.h"
 #include "io/qvpathwrapper.h"
 #include "support/main_log.h"
 #include "support/test_support.h"

@@ -1,13 +1,9 @@
 // The registration tables: every translatable text of the client with its
 // identifier, buffer, English default and capacity, in registration order
 // (the order decides which of two equal identifiers a string file fills).
-#include "config/translate.h"
+#include "text/translate.h"
 
 #include "base/asc.h"
-#include "world/particles.h"
-#ifndef MAP_EDITOR
-#include "character/stats.h"
-#endif
 
 // ---- Registered texts (whole run) ----
 // errors.xml, group "actors"

@@ -1,4 +1,4 @@
-#include "config/translate.h"
+#include "text/translate.h"
 
 #include <cstdarg>
 #include <cstdlib>

@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "config/translate.h"
-#include "config/translate_fixtures.h"
+#include "text/translate.h"
+#include "text/translate_fixtures.h"
 #include "world/particles.h"
 
 namespace

@@ -9,7 +9,7 @@
 
 #include <libxml/parser.h>
 
-#include "config/translate.h"
+#include "text/translate.h"
 
 namespace trtest
 {

@@ -4,8 +4,8 @@
 #include <string>
 
 #include "character/stats.h"
-#include "config/translate.h"
-#include "config/translate_fixtures.h"
+#include "text/translate.h"
+#include "text/translate_fixtures.h"
 #include "world/particles.h"
 
 namespace
