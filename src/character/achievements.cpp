@@ -12,7 +12,7 @@
 #include <libxml/tree.h>
 
 #include "base/asc.h"
-#include "base/misc.h"
+#include "render/misc_gl.h"
 #include "base/qvloggingwrapper.h"
 #include "chat/chat.h"
 #include "chat/chat_history.h"

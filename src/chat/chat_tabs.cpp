@@ -10,7 +10,7 @@
 #include <GL/gl.h>
 
 #include "base/asc.h"
-#include "base/misc.h"
+#include "render/misc_gl.h"
 #include "base/qvloggingwrapper.h"
 #include "chat/channel_windows.h"
 #include "chat/chat.h"

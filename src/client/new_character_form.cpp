@@ -10,7 +10,7 @@
 
 #include "actors/actors.h"
 #include "base/asc.h"
-#include "base/misc.h"
+#include "render/misc_gl.h"
 #include "base/qvloggingwrapper.h"
 #include "chat/chat_history.h"
 #include "client/multiplayer.h"

@@ -3,7 +3,7 @@
 #include <cfloat>
 #include <climits>
 
-#include "base/misc.h"
+#include "render/misc_gl.h"
 #include "books/books.h"
 #include "books/dialogues.h"
 #include "books/notepad.h"

@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "base/asc.h"
-#include "base/misc.h"
+#include "render/misc_gl.h"
 #include "gui/input_widgets.h"
 #include "gui/qvwindows.h"
 #include "sound/sound.h"

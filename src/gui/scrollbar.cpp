@@ -5,7 +5,7 @@
 
 #include <GL/gl.h>
 
-#include "base/misc.h"
+#include "render/misc_gl.h"
 #include "gui/qvwindows.h"
 #include "gui/widgets.h"
 

@@ -10,7 +10,7 @@
 #include <SDL/SDL_keysym.h>
 
 #include "base/asc.h"
-#include "base/misc.h"
+#include "render/misc_gl.h"
 #include "config/keys.h"
 #include "gui/input_widgets.h"
 #include "gui/qvwindows.h"

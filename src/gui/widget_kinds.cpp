@@ -8,7 +8,7 @@
 #include <GL/gl.h>
 
 #include "base/asc.h"
-#include "base/misc.h"
+#include "render/misc_gl.h"
 #include "gui/qvwindows.h"
 #include "gui/widgets.h"
 #include "hud/interface.h"

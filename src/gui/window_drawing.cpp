@@ -7,7 +7,7 @@
 
 #include <GL/gl.h>
 
-#include "base/misc.h"
+#include "render/misc_gl.h"
 #include "client/main.h"
 #include "text/translate.h"
 #include "gui/context_menu.h"

@@ -8,7 +8,7 @@
 #include "actors/actor_banner.h"
 #include "actors/actor_scripts.h"
 #include "actors/actors.h"
-#include "base/misc.h"
+#include "render/misc_gl.h"
 #include "character/spells.h"
 #include "chat/afk.h"
 #include "chat/buddy.h"

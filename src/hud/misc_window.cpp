@@ -8,7 +8,7 @@
 
 #include "actors/actors.h"
 #include "base/asc.h"
-#include "base/misc.h"
+#include "render/misc_gl.h"
 #include "character/knowledge.h"
 #include "character/spells.h"
 #include "character/stats.h"

@@ -6,7 +6,7 @@
 #include <GL/gl.h>
 #include <GL/glu.h>
 
-#include "base/misc.h"
+#include "world/mouse_ray.h"
 #include "client/events.h"
 #include "hud/hud.h"
 #include "render/gl_init.h"

@@ -7,7 +7,7 @@
 #include <GL/gl.h>
 
 #include "base/asc.h"
-#include "base/misc.h"
+#include "render/misc_gl.h"
 #include "character/stats.h"
 #include "chat/console.h"
 #include "client/bin_cfg.h"

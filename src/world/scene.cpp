@@ -5,7 +5,7 @@
 
 #include "actors/actor_draw.h"
 #include "actors/actors.h"
-#include "base/misc.h"
+#include "world/mouse_ray.h"
 #include "chat/afk.h"
 #include "chat/server_text.h"
 #include "client/new_character.h"

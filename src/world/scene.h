@@ -46,7 +46,7 @@ struct picking_ray {
 };
 
 // Option: the object selection picks along the mouse ray, which is then
-// recomputed every frame (base/misc.h update_mouse_ray).
+// recomputed every frame (world/mouse_ray.h update_mouse_ray).
 extern int use_ray_picking;
 // Per frame, while use_ray_picking is set.
 extern picking_ray mouse_ray;

@@ -19,7 +19,7 @@
 #ifdef MAP_EDITOR
 #include "png_writer.h"
 #else
-#include "base/misc.h"
+#include "render/misc_gl.h"
 #endif
 #include "test_support.h"
 

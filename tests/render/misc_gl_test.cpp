@@ -15,6 +15,8 @@
 
 #include "base/asc.h"
 #include "base/misc.h"
+#include "render/misc_gl.h"
+#include "world/mouse_ray.h"
 #include "chat/chat_history.h"
 #include "client/events.h"
 #include "client/main.h"
