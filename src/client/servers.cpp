@@ -248,7 +248,7 @@ void select_server_profile()
 	}
 	LOG_DEBUG("Utilisation du profil pour le serveur : %s", servers[index].name);
 	cur_server = index;
-	update_path_config();
+	set_server_dir(servers[index].dir);
 	my_strcp(server_address, servers[index].host);
 	server_port = servers[index].port;
 

@@ -15,9 +15,6 @@
 #include "base/version.h"
 #include "text/translate.h"
 #include "platform/user_dirs.h"
-#ifndef MAP_EDITOR
-#include "client/servers.h"
-#endif
 
 // Whole run: the option, read from the ini file and the command line.
 char datadir[QV_MAX_PATH] = "./";
@@ -28,6 +25,10 @@ namespace
 const char cfgdirname[] = "Valdrune";
 const char custom_prefix[] = "custom/";
 const mode_t new_dir_mode = 0755;
+#ifndef MAP_EDITOR
+// Whole run, main thread: the chosen server profile's folder name.
+std::string server_dir;
+#endif
 const size_t copy_block_size = 4096;
 
 // Longest path kept, terminator aside.
@@ -194,14 +195,24 @@ const char *get_path_config()
 void update_path_config()
 {
 #ifndef MAP_EDITOR
-	std::string path = std::string(get_path_config_base()) + get_server_dir() + "/";
+	std::string path = std::string(get_path_config_base()) + server_dir + "/";
 	if (path.size() > path_limit) {
 		LOG_ERROR("The folder of server profile \"%s\" would be longer than %d characters: the base folder is used",
-			  get_server_dir(), static_cast<int>(path_limit));
+			  server_dir.c_str(), static_cast<int>(path_limit));
 		path = get_path_config_base();
 	}
 	std::lock_guard<std::mutex> hold(server_paths_lock);
 	server_path.store(kept_server_path(path), std::memory_order_release);
+#endif
+}
+
+void set_server_dir(const char *dir)
+{
+#ifndef MAP_EDITOR
+	server_dir = dir ? dir : "";
+	update_path_config();
+#else
+	(void)dir;
 #endif
 }
 

@@ -42,10 +42,13 @@ const char *get_path_config_base();
 // The per-server folder last computed (computed on the first call when no
 // update came before). Any thread.
 const char *get_path_config();
-// Main thread: computes the per-server folder of the chosen profile
-// (get_server_dir) and hands it out from then on. The server profile code
-// calls it once the profile is chosen.
+// Main thread: computes the per-server folder of the chosen profile (the
+// folder name last given to set_server_dir, "" before) and hands it out from
+// then on.
 void update_path_config();
+// Main thread: the chosen server profile's folder name, handed in by the
+// client's server list once the profile is chosen; then update_path_config.
+void set_server_dir(const char *dir);
 const char *get_path_updates();
 const char *get_path_custom();
 // 1 when the per-server folder exists as a directory, else 0.

@@ -239,7 +239,7 @@ protected:
 		safe_copy(servers[0].dir, "main");
 		num_servers = 1;
 		cur_server = 0;
-		update_path_config();
+		set_server_dir(servers[0].dir);
 		folder_ = get_path_config();
 		qvtest::make_dirs(folder_);
 		std::remove((folder_ + "vd.cfg").c_str());
