@@ -9,8 +9,6 @@
 #include "base/asc.h"
 #include "base/console_sink.h"
 #include "text/translate.h"
-#include "gui/qvwindows.h"
-#include "hud/gamewin.h"
 #endif
 
 // Whole run.
@@ -351,7 +349,7 @@ bool maintained(const cache_record *cache)
 
 } // namespace
 
-void cache_system_maint()
+void cache_system_maint(bool in_game)
 {
 	uint32_t now = cur_time;
 	cache_record *system = cache_system;
@@ -362,7 +360,7 @@ void cache_system_maint()
 
 	// Resources are dropped only while the player is in the game, never
 	// behind the login or loading screens.
-	if (get_show_window(game_window_id)) {
+	if (in_game) {
 		for (int i = 0; i < system->num_items; i++) {
 			cache_record *cache = static_cast<cache_record *>(system->items[i]->data);
 			if (maintained(cache) && cache->free_item)

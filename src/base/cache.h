@@ -64,7 +64,10 @@ void cache_remove(cache_record *cache, cache_item *item);
 void cache_delete(cache_record *cache);
 
 #ifndef MAP_EDITOR
-void cache_system_maint();
+// in_game: the game window is shown (the main loop asks the window manager);
+// resources are dropped only then, never behind the login or loading
+// screens, while compaction runs always.
+void cache_system_maint(bool in_game);
 // One chat line per item of the cache with its size.
 void cache_dump_sizes(cache_record *cache);
 #endif

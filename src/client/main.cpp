@@ -37,6 +37,8 @@
 #include "engine/logging.h"
 #include "fsaa/fsaa.h"
 #include "gui/cursors.h"
+#include "gui/qvwindows.h"
+#include "hud/gamewin.h"
 #include "hud/hud.h"
 #include "hud/interface.h"
 #include "hud/mapwin.h"
@@ -390,7 +392,7 @@ void main_loop_pass()
 		SDL_Delay(1);
 	}
 	if (cache_system)
-		cache_system_maint();
+		cache_system_maint(get_show_window(game_window_id));
 	if (quit_requested)
 		main_loop_done = 1;
 }

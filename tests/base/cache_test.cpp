@@ -83,7 +83,7 @@ protected:
 	{
 		for (; cur_time < until;) {
 			cur_time += 1000;
-			cache_system_maint();
+			cache_system_maint(get_show_window(game_window_id));
 		}
 	}
 
@@ -297,17 +297,17 @@ TEST_F(Cache, MaintenanceRunsOncePerPeriodAndNeverAtTimeZero)
 	cache_find(cache, "a");
 
 	cur_time = start_time + period - 1;
-	cache_system_maint();
+	cache_system_maint(get_show_window(game_window_id));
 	EXPECT_EQ(2, cache->items[0]->access_count);
 	cur_time = start_time + period;
-	cache_system_maint();
+	cache_system_maint(get_show_window(game_window_id));
 	EXPECT_EQ(0, cache->items[0]->access_count);
 	EXPECT_EQ(start_time + period, cache_system->LRU_time);
 	EXPECT_EQ(start_time + period, cache->LRU_time);
 
 	cur_time = 0;
 	cache_system->LRU_time = 0;
-	cache_system_maint();
+	cache_system_maint(get_show_window(game_window_id));
 	EXPECT_TRUE(compacted.empty());
 	cache_delete(cache);
 }
@@ -332,7 +332,7 @@ TEST_F(Cache, CompactionByAge)
 			cur_time += 1000;
 			if ((cur_time - start_time) % (4 * period) == 0)
 				cache_find(meshes, "used");
-			cache_system_maint();
+			cache_system_maint(get_show_window(game_window_id));
 		}
 	};
 
@@ -389,7 +389,7 @@ TEST_F(Cache, RemovalByAgeOnlyWhileTheGameWindowIsShown)
 			cache_find(cache, "fresh");
 			if (c.shown_from && t >= c.shown_from)
 				create_game_window(true);
-			cache_system_maint();
+			cache_system_maint(get_show_window(game_window_id));
 		}
 
 		if (c.freed_at) {
@@ -447,7 +447,7 @@ TEST_F(Cache, SizeLimitIsOnlyRecorded)
 	cache_add_item(cache, "a", &a, 1000);
 	EXPECT_EQ(10, cache->size_limit);
 	cur_time = start_time + period;
-	cache_system_maint();
+	cache_system_maint(get_show_window(game_window_id));
 	EXPECT_TRUE(freed.empty());
 	EXPECT_TRUE(compacted.empty());
 	EXPECT_EQ(1000, cache->total_size);

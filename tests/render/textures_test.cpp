@@ -9,6 +9,8 @@
 
 #include "base/cache.h"
 #include "client/main.h"
+#include "gui/qvwindows.h"
+#include "hud/gamewin.h"
 #include "render/image.h"
 #include "render/load_gl_extensions.h"
 #include "render/textures.h"
@@ -138,13 +140,13 @@ TEST_F(TextureCache, UnusedTextureIsCompactedAndReloadedOnNextBind)
 
 	// The first pass only notes which items were used since the last one.
 	cur_time = start + 60000;
-	cache_system_maint();
+	cache_system_maint(get_show_window(game_window_id));
 	EXPECT_EQ(first_id, texture_handles[idle].id);
 	cur_time = start + 200000;
 	bind_texture(busy);
 
 	cur_time = start + 400000;
-	cache_system_maint();
+	cache_system_maint(get_show_window(game_window_id));
 	EXPECT_EQ(0u, texture_handles[idle].id);
 	EXPECT_EQ(0, texture_handles[idle].size);
 	EXPECT_EQ(0, texture_handles[idle].cache_ptr->size);
