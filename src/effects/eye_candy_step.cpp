@@ -11,6 +11,7 @@
 #include "base/qvloggingwrapper.h"
 #include "effects/ec_handles.h"
 #include "effects/eye_candy_wrapper.h"
+#include "world/weather.h"
 
 // Whole run.
 bool idle_semaphore = false;
@@ -86,6 +87,7 @@ void ec_draw_engine()
 {
 	glPushMatrix();
 	glRotatef(90.0f, 1.0f, 0.0f, 0.0f);
+	eye_candy.use_fog = use_fog != 0;
 	eye_candy.draw();
 	glPopMatrix();
 }

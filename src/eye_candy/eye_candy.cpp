@@ -11,7 +11,6 @@
 #include "render/cluster.h"
 #include "render/load_gl_extensions.h"
 #include "render/textures.h"
-#include "world/weather.h"
 
 namespace ec
 {

@@ -41,7 +41,7 @@
 
 #include <GL/gl.h>
 
-#include "engine/hardwarebuffer.h"
+#include "render/hardwarebuffer.h"
 #include "platform/clock.h"
 #include "platform/random.h"
 
@@ -1379,6 +1379,14 @@ public:
 	int particle_thresholds[PARTICLE_THRESHOLDS];
 	float framerate_steps[FRAMERATE_STEPS];
 	bool draw_shapes;
+	// The scene's fog option, set by the binding before each draw (the
+	// particles are drawn without fog, which is given back after); until
+	// then the program's default.
+#ifdef MAP_EDITOR
+	bool use_fog = false;
+#else
+	bool use_fog = true;
+#endif
 	unsigned short global_LOD;
 	float billboard_scalar;
 	Vec3 corner_offset1, corner_offset2;
