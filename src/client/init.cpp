@@ -318,6 +318,7 @@ void init_before_loading_window()
 		fprintf(stderr, "%s:%d: %s\n", __FILE__, __LINE__, fataldataerror_str);
 		quit_sdl_and_exit(1);
 	}
+	add_font_choices();
 	load_mapinfo_list();
 	scan_themes();
 	load_theme(titre_theme);
@@ -452,6 +453,17 @@ void load_knowledge_list()
 	}
 	fclose(f);
 	build_knowledge_categories();
+}
+
+void add_font_choices()
+{
+	for (int i = 0; i < FONTS_COUNT; i++) {
+		const font_info *font = fonts[i];
+		if (!font || font->handle < 0)
+			continue;
+		add_multi_option("chat_font", font->name);
+		add_multi_option("name_font", font->name);
+	}
 }
 
 void load_login_textures()

@@ -35,5 +35,8 @@ void read_config();
 void load_knowledge_list();
 // The login window's two textures.
 void load_login_textures();
+// After load_font_textures: every font with a texture becomes a choice of
+// the chat and name font options.
+void add_font_choices();
 
 #endif

@@ -8,7 +8,6 @@
 
 #include "base/asc.h"
 #include "base/qvloggingwrapper.h"
-#include "config/qvconfig.h"
 #include "text/translate.h"
 #include "render/textures.h"
 
@@ -259,12 +258,6 @@ int load_font_textures()
 		int handle = load_texture_cached(path, TEXTURE_FONT);
 		// A full table answers with its size, which is no handle.
 		font->handle = handle < TEXTURE_HANDLES_MAX ? handle : -1;
-		if (font->handle < 0)
-			continue;
-#ifndef MAP_EDITOR
-		add_multi_option("chat_font", font->name);
-		add_multi_option("name_font", font->name);
-#endif
 	}
 	select_font_zero();
 	return fonts[0] && fonts[0]->handle >= 0 ? 1 : 0;

@@ -16,6 +16,7 @@
 #include "base/misc.h"
 #include "chat/chat.h"
 #include "chat/chat_history.h"
+#include "client/init.h"
 #include "config/qvconfig.h"
 #include "render/font.h"
 #include "render/font_fixture.h"
@@ -587,6 +588,8 @@ TEST_F(GlText, the_demo_fonts_are_defined_with_their_textures)
 		}
 	}
 	EXPECT_GE(defined, 3);
+	// The client's start-up offers them as the font options' choices.
+	add_font_choices();
 	int option = find_var("chat_font", INI_FILE_VAR);
 	ASSERT_GE(option, 0);
 	int choices = 0;
