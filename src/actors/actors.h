@@ -26,45 +26,15 @@
 #include <SDL/SDL_mutex.h>
 
 #include "actors/actor_defs.h"
+#include "render/textures.h"
 
 class CalModel;
 struct ec_internal_reference;
 typedef ec_internal_reference *ec_reference;
 typedef unsigned int sound_cookie;
 
-const int ENHANCED_ACTOR_TEXTURES = 24;
-const int ENHANCED_ACTOR_NAME_SIZE = 128;
-
-// The body parts of a multi-part actor, owned by its actor record: the
-// mesh ids of the worn parts (-1 none) and 24 texture names. The skin calls
-// read only the texture names, in this order: trousers texture and mask,
-// boots texture and mask, shirt torso and arms textures, their masks, hands
-// texture, head texture, hands mask, head mask, the bare head, torso, arms,
-// legs and feet of the body skin, hair, weapon, shield, helmet, neck, cape,
-// the bare hands. An empty name is an absent part; a name may carry an
-// extension.
-struct enhanced_actor
-{
-	int32_t legs_mesh, head_mesh, shirt_mesh, weapon_mesh, shield_mesh, helmet_mesh, neck_mesh, cape_mesh,
-		boots_mesh;
-	union {
-		char textures[ENHANCED_ACTOR_TEXTURES][ENHANCED_ACTOR_NAME_SIZE];
-		struct {
-			char pants_tex[ENHANCED_ACTOR_NAME_SIZE], pants_mask[ENHANCED_ACTOR_NAME_SIZE];
-			char boots_tex[ENHANCED_ACTOR_NAME_SIZE], boots_mask[ENHANCED_ACTOR_NAME_SIZE];
-			char torso_tex[ENHANCED_ACTOR_NAME_SIZE], arms_tex[ENHANCED_ACTOR_NAME_SIZE];
-			char torso_mask[ENHANCED_ACTOR_NAME_SIZE], arms_mask[ENHANCED_ACTOR_NAME_SIZE];
-			char hands_tex[ENHANCED_ACTOR_NAME_SIZE], head_tex[ENHANCED_ACTOR_NAME_SIZE];
-			char hands_mask[ENHANCED_ACTOR_NAME_SIZE], head_mask[ENHANCED_ACTOR_NAME_SIZE];
-			char head_base[ENHANCED_ACTOR_NAME_SIZE], body_base[ENHANCED_ACTOR_NAME_SIZE];
-			char arms_base[ENHANCED_ACTOR_NAME_SIZE], legs_base[ENHANCED_ACTOR_NAME_SIZE];
-			char boots_base[ENHANCED_ACTOR_NAME_SIZE], hair_tex[ENHANCED_ACTOR_NAME_SIZE];
-			char weapon_tex[ENHANCED_ACTOR_NAME_SIZE], shield_tex[ENHANCED_ACTOR_NAME_SIZE];
-			char helmet_tex[ENHANCED_ACTOR_NAME_SIZE], neck_tex[ENHANCED_ACTOR_NAME_SIZE];
-			char cape_tex[ENHANCED_ACTOR_NAME_SIZE], hands_tex_save[ENHANCED_ACTOR_NAME_SIZE];
-		};
-	};
-};
+// enhanced_actor, the body parts the skin is made of, is the skins' record
+// (render/textures.h).
 
 const int MAX_ACTORS = 1000;
 const int MAX_CMD_QUEUE = 31; // 30 waiting commands and a closing 0

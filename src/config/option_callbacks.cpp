@@ -7,6 +7,7 @@
 
 #include <SDL/SDL.h>
 
+#include "actors/actors.h"
 #include "base/asc.h"
 #include "base/qvloggingwrapper.h"
 #include "books/books.h"

@@ -4,6 +4,7 @@
 #include <climits>
 
 #include "render/misc_gl.h"
+#include "actors/actors.h"
 #include "books/books.h"
 #include "books/dialogues.h"
 #include "books/notepad.h"

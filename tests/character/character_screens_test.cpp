@@ -10,6 +10,7 @@
 #include <GL/glu.h>
 
 #include "actors/actor_defs.h"
+#include "actors/actors.h"
 #include "character/counters.h"
 #include "character/floating_messages.h"
 #include "character/knowledge.h"

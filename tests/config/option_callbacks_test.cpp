@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "actors/actors.h"
 #include "books/books.h"
 #include "chat/afk.h"
 #include "chat/chat.h"
