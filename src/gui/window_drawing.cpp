@@ -14,7 +14,7 @@
 #include "gui/widgets.h"
 #include "hud/hud.h"
 #include "hud/interface.h"
-#include "render/alpha_border.h"
+#include "gui/alpha_border.h"
 #include "render/font.h"
 #include "render/gl_init.h"
 #include "render/textures.h"

@@ -1,4 +1,4 @@
-#include "render/alpha_border.h"
+#include "gui/alpha_border.h"
 
 #ifndef MAP_EDITOR
 

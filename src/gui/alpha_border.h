@@ -5,8 +5,8 @@
 // window's top-left corner as origin (y downwards) and texturing off. The
 // texture "textures/alphaborder" is registered on first use and kept for
 // the run. Main thread only.
-#ifndef QV_RENDER_ALPHA_BORDER_H
-#define QV_RENDER_ALPHA_BORDER_H
+#ifndef QV_GUI_ALPHA_BORDER_H
+#define QV_GUI_ALPHA_BORDER_H
 
 struct window_record;
 

@@ -12,7 +12,7 @@
 #include "base/asc.h"
 #include "gui/qvwindows.h"
 #include "io/qvpathwrapper.h"
-#include "render/alpha_border.h"
+#include "gui/alpha_border.h"
 #include "render/font_fixture.h"
 #include "render/load_gl_extensions.h"
 #include "render/textures.h"
