@@ -6,8 +6,8 @@
 // the GL lacks the extension every operation does nothing (no name, map
 // gives null, unmap false). Used by the effect engine (client and editor),
 // main thread only.
-#ifndef QV_ENGINE_HARDWAREBUFFER_H
-#define QV_ENGINE_HARDWAREBUFFER_H
+#ifndef QV_RENDER_HARDWAREBUFFER_H
+#define QV_RENDER_HARDWAREBUFFER_H
 
 #include <cstdint>
 

@@ -1,4 +1,4 @@
-#include "engine/hardwarebuffer.h"
+#include "render/hardwarebuffer.h"
 
 #include <gtest/gtest.h>
 
