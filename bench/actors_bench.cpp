@@ -26,7 +26,7 @@
 #include "io/qvpathwrapper.h"
 #include "io/xmlcallbacks.h"
 #include "io/zip_archives.h"
-#include "render/frustum.h"
+#include "world/frustum.h"
 
 namespace
 {

@@ -28,10 +28,10 @@
 #include <tuple>
 #include <vector>
 
-#include "../tests/render/view_matrices.h"
-#include "render/bbox_tree.h"
+#include "../tests/world/view_matrices.h"
+#include "world/bbox_tree.h"
 #include "render/cluster.h"
-#include "render/frustum.h"
+#include "world/frustum.h"
 #include "render/gl_init.h"
 #include "world/scene.h"
 

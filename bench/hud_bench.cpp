@@ -28,7 +28,7 @@
 #include "io/qvpathwrapper.h"
 #include "io/xmlcallbacks.h"
 #include "io/zip_archives.h"
-#include "render/bbox_tree.h"
+#include "world/bbox_tree.h"
 #include "render/font.h"
 #include "render/framebuffer.h"
 #include "render/gl_init.h"

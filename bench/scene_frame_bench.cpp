@@ -30,7 +30,7 @@
 #include "io/fileutil.h"
 #include "io/qvpathwrapper.h"
 #include "io/zip_archives.h"
-#include "render/bbox_tree.h"
+#include "world/bbox_tree.h"
 #include "render/framebuffer.h"
 #include "render/gl_init.h"
 #include "render/load_gl_extensions.h"

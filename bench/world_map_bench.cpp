@@ -28,7 +28,7 @@
 #include "io/fileutil.h"
 #include "io/qvpathwrapper.h"
 #include "io/zip_archives.h"
-#include "render/bbox_tree.h"
+#include "world/bbox_tree.h"
 #include "render/textures.h"
 #include "world/map.h"
 #include "world/map_io.h"

@@ -9,7 +9,7 @@
 #include "base/cache.h"
 #include "text/translate.h"
 #include "effects/eye_candy_wrapper.h"
-#include "render/bbox_tree.h"
+#include "world/bbox_tree.h"
 #include "render/textures.h"
 #include "world/map.h"
 #include "world/map_io.h"

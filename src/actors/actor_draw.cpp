@@ -16,7 +16,7 @@
 #include "hud/gamewin.h"
 #include "render/gl_init.h"
 #include "render/load_gl_extensions.h"
-#include "render/frustum.h"
+#include "world/frustum.h"
 #include "render/textures.h"
 #include "world/camera.h"
 #include "world/selection.h"

@@ -15,7 +15,7 @@
 #include "text/translate.h"
 #include "effects/eye_candy_wrapper.h"
 #include "hud/interface.h"
-#include "render/bbox_tree.h"
+#include "world/bbox_tree.h"
 #include "render/cluster.h"
 #include "render/textures.h"
 #include "sound/sound.h"

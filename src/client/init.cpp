@@ -58,7 +58,7 @@
 #include "io/zip_archives.h"
 #include "items/items.h"
 #include "platform/clipboard.h"
-#include "render/bbox_tree.h"
+#include "world/bbox_tree.h"
 #include "render/font.h"
 #include "render/framebuffer.h"
 #include "render/gl_init.h"

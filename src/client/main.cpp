@@ -49,7 +49,7 @@
 #include "platform/clipboard.h"
 #include "platform/clock.h"
 #include "platform/process.h"
-#include "render/bbox_tree.h"
+#include "world/bbox_tree.h"
 #include "render/font.h"
 #include "render/framebuffer.h"
 #include "render/textures.h"

@@ -33,7 +33,7 @@
 #include "hud/interface.h"
 #include "platform/random.h"
 #include "render/font.h"
-#include "render/frustum.h"
+#include "world/frustum.h"
 #include "render/gl_init.h"
 #include "render/textures.h"
 #include "world/camera.h"

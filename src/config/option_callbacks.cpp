@@ -42,7 +42,7 @@
 #include "items/manufacture.h"
 #include "items/storage.h"
 #include "items/trade.h"
-#include "render/bbox_tree.h"
+#include "world/bbox_tree.h"
 #include "render/font.h"
 #include "render/framebuffer.h"
 #include "render/gl_init.h"

@@ -49,7 +49,7 @@
 #include "items/trade_log.h"
 #include "render/font.h"
 #include "render/framebuffer.h"
-#include "render/frustum.h"
+#include "world/frustum.h"
 #include "render/gl_init.h"
 #include "render/textures.h"
 #include "sound/sound.h"

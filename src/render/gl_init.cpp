@@ -25,7 +25,7 @@ float far_plane = 100.0f;
 #include "hud/mapwin.h"
 #include "hud/minimap.h"
 #include "platform/window_placement.h"
-#include "render/bbox_tree.h"
+#include "world/bbox_tree.h"
 #include "render/textures.h"
 #include "world/lights.h"
 #include "world/q3d.h"

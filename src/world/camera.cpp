@@ -10,7 +10,7 @@
 #include "client/multiplayer.h"
 #include "client/protocol.h"
 #include "hud/gamewin.h"
-#include "render/bbox_tree.h"
+#include "world/bbox_tree.h"
 #include "world/tiles.h"
 
 #include <GL/gl.h>

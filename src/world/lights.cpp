@@ -7,7 +7,7 @@
 #include <GL/gl.h>
 
 #include "client/main.h"
-#include "render/bbox_tree.h"
+#include "world/bbox_tree.h"
 #include "render/cluster.h"
 #include "world/map.h"
 #include "world/shadows.h"

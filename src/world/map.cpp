@@ -17,7 +17,7 @@
 #include "io/qvfilewrapper.h"
 #include "items/bags.h"
 #include "items/storage.h"
-#include "render/bbox_tree.h"
+#include "world/bbox_tree.h"
 #include "render/cluster.h"
 #include "render/gl_init.h"
 #include "sound/sound.h"

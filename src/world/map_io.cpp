@@ -10,7 +10,7 @@
 #include "text/translate.h"
 #include "effects/eye_candy_wrapper.h"
 #include "io/qvfilewrapper.h"
-#include "render/bbox_tree.h"
+#include "world/bbox_tree.h"
 #include "render/cluster.h"
 #include "render/textures.h"
 #include "world/le_bytes.h"

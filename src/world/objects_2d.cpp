@@ -10,7 +10,7 @@
 #include "text/translate.h"
 #include "fsaa/fsaa.h"
 #include "io/qvfilewrapper.h"
-#include "render/bbox_tree.h"
+#include "world/bbox_tree.h"
 #include "render/cluster.h"
 #include "world/tiles.h"
 #include "render/load_gl_extensions.h"

@@ -11,7 +11,7 @@
 #include "effects/eye_candy_wrapper.h"
 #include "fsaa/fsaa.h"
 #include "gui/cursors.h"
-#include "render/bbox_tree.h"
+#include "world/bbox_tree.h"
 #include "render/cluster.h"
 #include "render/load_gl_extensions.h"
 #include "render/textures.h"

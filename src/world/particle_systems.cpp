@@ -26,7 +26,7 @@
 #else
 #include "effects/eye_candy_wrapper.h"
 #include "eye_candy/eye_candy.h"
-#include "render/bbox_tree.h"
+#include "world/bbox_tree.h"
 #include "render/cluster.h"
 #include "sound/sound.h"
 #include "world/lights.h"

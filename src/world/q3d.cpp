@@ -10,7 +10,7 @@
 #include "effects/eye_candy_wrapper.h"
 #include "io/qvc_io.h"
 #include "io/qvfilewrapper.h"
-#include "render/bbox_tree.h"
+#include "world/bbox_tree.h"
 #include "render/load_gl_extensions.h"
 #include "render/textures.h"
 #include "world/le_bytes.h"

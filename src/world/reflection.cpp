@@ -5,8 +5,8 @@
 
 #include <GL/gl.h>
 
-#include "render/bbox_tree.h"
-#include "render/frustum.h"
+#include "world/bbox_tree.h"
+#include "world/frustum.h"
 #include "render/gl_init.h"
 #include "render/load_gl_extensions.h"
 #include "render/textures.h"

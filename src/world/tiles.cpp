@@ -4,8 +4,8 @@
 
 #include "base/asc.h"
 #include "fsaa/fsaa.h"
-#include "render/bbox_tree.h"
-#include "render/frustum.h"
+#include "world/bbox_tree.h"
+#include "world/frustum.h"
 #include "render/load_gl_extensions.h"
 #include "render/textures.h"
 #include "world/map.h"

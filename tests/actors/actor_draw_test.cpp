@@ -18,7 +18,7 @@
 #include "world/shadows.h"
 #include "actors/cal3d_wrapper.h"
 #include "base/misc.h"
-#include "render/frustum.h"
+#include "world/frustum.h"
 #include "render/textures.h"
 #include "support/gl_window.h"
 #include "world/scene.h"

@@ -24,7 +24,7 @@
 #include "world/camera.h"
 #include "gui/input_widgets.h"
 #include "platform/random.h"
-#include "render/bbox_tree.h"
+#include "world/bbox_tree.h"
 #include "render/font.h"
 #include "world/lights.h"
 #include "world/map.h"

@@ -25,7 +25,7 @@
 #include "base/misc.h"
 #include "io/xmlcallbacks.h"
 #include "render/font.h"
-#include "render/bbox_tree.h"
+#include "world/bbox_tree.h"
 #include "render/framebuffer.h"
 #include "client/events.h"
 #include "world/camera.h"

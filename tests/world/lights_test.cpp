@@ -8,7 +8,7 @@
 #include <GL/gl.h>
 
 #include "client/main.h"
-#include "render/bbox_tree.h"
+#include "world/bbox_tree.h"
 #include "support/gl_window.h"
 #include "world/lights.h"
 #include "world/map.h"

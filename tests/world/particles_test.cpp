@@ -10,8 +10,8 @@
 
 #include "effects/eye_candy_wrapper.h"
 #include "effects/effect_handles_support.h"
-#include "render/bbox_tree.h"
-#include "render/frustum.h"
+#include "world/bbox_tree.h"
+#include "world/frustum.h"
 #include "world/lights.h"
 #include "world/particles.h"
 #include "world/pathfinder.h"

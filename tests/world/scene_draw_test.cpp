@@ -16,7 +16,7 @@
 
 #include "actors/actors.h"
 #include "hud/hud.h"
-#include "render/bbox_tree.h"
+#include "world/bbox_tree.h"
 #include "render/framebuffer.h"
 #include "render/gl_init.h"
 #include "render/load_gl_extensions.h"

@@ -3,7 +3,7 @@
 #include <cstring>
 #include <vector>
 
-#include "render/bbox_tree.h"
+#include "world/bbox_tree.h"
 #include "world/tiles.h"
 #include "world_fixture.h"
 

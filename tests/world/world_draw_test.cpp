@@ -9,7 +9,7 @@
 #include <GL/gl.h>
 #include <GL/glu.h>
 
-#include "render/frustum.h"
+#include "world/frustum.h"
 #include "render/load_gl_extensions.h"
 #include "world/map_io.h"
 #include "world/q3d.h"

@@ -19,7 +19,7 @@
 #include "io/fileutil.h"
 #include "io/qvpathwrapper.h"
 #include "io/zip_archives.h"
-#include "render/bbox_tree.h"
+#include "world/bbox_tree.h"
 #include "render/load_gl_extensions.h"
 #include "render/textures.h"
 #include "support/gl_window.h"

@@ -12,9 +12,9 @@
 #include <tuple>
 #include <vector>
 
-#include "render/bbox_tree.h"
+#include "world/bbox_tree.h"
 #include "render/cluster.h"
-#include "render/frustum.h"
+#include "world/frustum.h"
 #include "view_matrices.h"
 #include "world/lights.h"
 #include "world/scene.h"

@@ -1,12 +1,12 @@
 // Column-order view matrices for the culling tests, built the way the GL
 // calls of the same names build them, and clip planes taken as given.
-#ifndef QV_TESTS_RENDER_VIEW_MATRICES_H
-#define QV_TESTS_RENDER_VIEW_MATRICES_H
+#ifndef QV_TESTS_WORLD_VIEW_MATRICES_H
+#define QV_TESTS_WORLD_VIEW_MATRICES_H
 
 #include <array>
 #include <cmath>
 
-#include "render/frustum.h"
+#include "world/frustum.h"
 
 namespace qvtest
 {

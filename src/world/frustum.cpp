@@ -1,4 +1,4 @@
-#include "render/frustum.h"
+#include "world/frustum.h"
 
 #include <GL/gl.h>
 
@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "render/bbox_tree.h"
+#include "world/bbox_tree.h"
 #include "render/gl_init.h"
 #include "world/lights.h"
 #include "world/tiles.h"

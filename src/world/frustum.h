@@ -13,8 +13,8 @@
 // 16 floats in GL's column order (element i*4 + j is column i, row j).
 //
 // Main thread only (the GL context's thread); nothing here is locked.
-#ifndef QV_RENDER_FRUSTUM_H
-#define QV_RENDER_FRUSTUM_H
+#ifndef QV_WORLD_FRUSTUM_H
+#define QV_WORLD_FRUSTUM_H
 
 #include <cstdint>
 

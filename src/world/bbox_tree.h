@@ -14,12 +14,12 @@
 // than once. Beside the tree a copy of its static items in list order is
 // kept, so that a query copies each item it lists only once and sorts only
 // lights and dynamic items. Main thread only; nothing here is locked.
-#ifndef QV_RENDER_BBOX_TREE_H
-#define QV_RENDER_BBOX_TREE_H
+#ifndef QV_WORLD_BBOX_TREE_H
+#define QV_WORLD_BBOX_TREE_H
 
 #include <cstdint>
 
-#include "render/frustum.h"
+#include "world/frustum.h"
 
 // Item types; a drawing routine walks the ranges of the types it draws.
 // The 3D types are 2 + 8*(not blended) + 4*(not ground) + 2*(not alpha) +

@@ -2,8 +2,8 @@
 
 #include <GL/gl.h>
 
-#include "render/bbox_tree.h"
-#include "render/frustum.h"
+#include "world/bbox_tree.h"
+#include "world/frustum.h"
 #include "support/gl_window.h"
 #include "view_matrices.h"
 

@@ -6,9 +6,9 @@
 #include <random>
 #include <vector>
 
-#include "render/bbox_tree.h"
+#include "world/bbox_tree.h"
 #include "render/cluster.h"
-#include "render/frustum.h"
+#include "world/frustum.h"
 #include "render/gl_init.h"
 #include "view_matrices.h"
 #include "world/tiles.h"

@@ -1,4 +1,4 @@
-#include "render/bbox_tree.h"
+#include "world/bbox_tree.h"
 
 #include <GL/gl.h>
 
