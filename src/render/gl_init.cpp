@@ -12,25 +12,16 @@ float far_plane = 100.0f;
 
 #include "base/asc.h"
 #include "base/qvloggingwrapper.h"
-#include "books/books.h"
 #include "base/console_sink.h"
 #include "config/qvconfig.h"
 #include "text/translate.h"
-#include "effects/eye_candy_wrapper.h"
-#include "gui/cursors.h"
-#include "gui/qvwindows.h"
 #include "hud/gamewin.h"
 #include "hud/hud.h"
 #include "hud/interface.h"
-#include "hud/mapwin.h"
 #include "hud/minimap.h"
 #include "platform/window_placement.h"
-#include "world/bbox_tree.h"
 #include "render/textures.h"
-#include "world/lights.h"
-#include "world/q3d.h"
 #include "world/scene.h"
-#include "world/skybox.h"
 
 namespace
 {
@@ -279,25 +270,6 @@ int context_stencil_bits()
 	return bits;
 }
 
-void free_mesh_vertex_buffers()
-{
-	if (!use_vertex_buffers || !cache_q3d)
-		return;
-	for (int i = 0; i < cache_q3d->num_items; i++) {
-		cache_item *item = cache_q3d->items[i];
-		if (item && item->data)
-			free_q3d_vertex_data(item->data);
-	}
-}
-
-void destroy_book_window(int *window_id)
-{
-	if (*window_id < 0)
-		return;
-	destroy_window(*window_id);
-	*window_id = -1;
-}
-
 } // namespace
 
 // Whole run: the window and its context.
@@ -470,34 +442,6 @@ int check_gl_errors(const char *file, int line)
 		last = error;
 	}
 	return static_cast<int>(last);
-}
-
-void set_new_video_mode(int want_full_screen, int mode)
-{
-	full_screen = want_full_screen;
-	video_mode = mode;
-
-	unload_texture_cache();
-	free_mesh_vertex_buffers();
-	init_video();
-	set_projection_matrix();
-	init_lights();
-	disable_local_lights();
-	reset_material();
-	read_cursor_bitmap();
-	make_cursors();
-	set_current_cursor(current_cursor);
-	ec_load_textures();
-	setup_hud_for_mode(HUD_MODE_KEEP);
-	new_minute();
-	set_all_intersect_update_needed(main_bbox_tree);
-	skybox_init_gl();
-	resize_root_windows(window_width, window_height);
-	check_options();
-	map_textures_stale = 1;
-	destroy_book_window(&book_paper_win);
-	destroy_book_window(&book_two_page_win);
-	free_books();
 }
 
 void APIENTRY Emul_glDrawRangeElements(GLenum mode, GLuint start, GLuint end, GLsizei count, GLenum type,

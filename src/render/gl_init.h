@@ -75,8 +75,7 @@ void set_projection_matrix();
 // Logs every pending GL error under the caller's file and line; returns the
 // last one, or 0.
 int check_gl_errors(const char *file, int line);
-// Switches the video mode at run time and rebuilds every GL resource.
-void set_new_video_mode(int want_full_screen, int mode);
+// The video-mode change at run time is the client's (client/video_mode.h).
 // glDrawElements with the signature of glDrawRangeElements; start and end
 // are ignored.
 void APIENTRY Emul_glDrawRangeElements(GLenum mode, GLuint start, GLuint end, GLsizei count, GLenum type,

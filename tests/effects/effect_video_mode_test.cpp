@@ -23,6 +23,7 @@
 #include "io/fileutil.h"
 #include "io/qvpathwrapper.h"
 #include "io/zip_archives.h"
+#include "client/video_mode.h"
 #include "render/gl_init.h"
 #include "render/load_gl_extensions.h"
 #include "render/textures.h"

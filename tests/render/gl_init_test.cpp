@@ -18,6 +18,7 @@
 #include "base/qvloggingwrapper.h"
 #include "books/books.h"
 #include "chat/chat_history.h"
+#include "client/video_mode.h"
 #include "config/qvconfig.h"
 #include "text/translate.h"
 #include "text/translate_fixtures.h"
