@@ -2,8 +2,10 @@
 // SDL's video on Mesa's software renderer (unless the environment names
 // another GL), a window of the size asked that the modules take for the
 // client's, the GL entry points, and the build's data tree (QV_DATA_DIR)
-// with its archives and the texture cache. Each benchmark then adds what
-// its frame needs; none of it is undone (a benchmark is one process).
+// with its archives and the texture cache: the foundation and the rendering
+// core alone, no HUD or game code (the windows' textures are in
+// bench_hud_window.h). Each benchmark then adds what its frame needs; none
+// of it is undone (a benchmark is one process).
 #ifndef QV_BENCH_BENCH_WINDOW_H
 #define QV_BENCH_BENCH_WINDOW_H
 
@@ -12,12 +14,10 @@
 
 #include <SDL/SDL.h>
 
-#include "hud/hud.h"
 #include "io/fileutil.h"
 #include "io/qvpathwrapper.h"
 #include "io/xmlcallbacks.h"
 #include "io/zip_archives.h"
-#include "render/font.h"
 #include "render/gl_init.h"
 #include "render/load_gl_extensions.h"
 #include "render/textures.h"
@@ -51,15 +51,6 @@ inline void use_bench_home()
 	char pattern[] = "/tmp/qvbench-XXXXXX";
 	std::string home = mkdtemp(pattern) ? pattern : "/tmp";
 	setenv("VALDRUNE_HOME", home.c_str(), 1);
-}
-
-// The fonts and the HUD's texture, which the windows draw with.
-inline bool load_window_textures()
-{
-	if (init_fonts() != 1 || load_font_textures() != 1)
-		return false;
-	load_hud_texture();
-	return true;
 }
 
 #endif

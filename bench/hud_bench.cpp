@@ -41,7 +41,7 @@
 #include "world/scene.h"
 #include "world/shadows.h"
 
-#include "bench_window.h"
+#include "bench_hud_window.h"
 #include "gl_call_counter.h"
 
 namespace

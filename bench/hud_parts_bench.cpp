@@ -49,7 +49,7 @@
 	X(void, glPointSize, (GLfloat s), (s))                                                                      \
 	X(void, glTexParameteri, (GLenum t, GLenum p, GLint v), (t, p, v))                                          \
 	X(void, glColor3ub, (GLubyte r, GLubyte g, GLubyte b), (r, g, b))
-#include "bench_window.h"
+#include "bench_hud_window.h"
 #include "gl_call_counter.h"
 
 namespace

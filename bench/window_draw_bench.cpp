@@ -36,7 +36,7 @@
 #include "render/load_gl_extensions.h"
 #include "render/textures.h"
 
-#include "bench_window.h"
+#include "bench_hud_window.h"
 #include "gl_call_counter.h"
 
 namespace
