@@ -240,6 +240,9 @@ void append_clusters(std::vector<uint8_t> *bytes, const uint8_t *grid)
 		bytes->push_back(static_cast<uint8_t>(v >> 8));
 	}
 	free(values);
+	// The editor has no player: a grid kept here would set the effects of
+	// every occupied cell apart from its cluster 0 and switch them off.
+	destroy_clusters_array();
 }
 
 // The whole file in memory.

@@ -7,7 +7,8 @@
 // the target and renames it into place once every byte is on the disk: a
 // failed save leaves the old file. The occupancy grid it builds (tiles,
 // walkable cells, the cells under every 3D and 2D object's box) gives the
-// cluster grid that ends the file. load_map inflates the whole file (".gz"
+// cluster grid that ends the file; the editor keeps no grid after it, as
+// it has no player whose cluster would hide the others. load_map inflates the whole file (".gz"
 // first, as the client prefers), checks it, and only then replaces the
 // current map; a bad file is logged and the current map stays. 3D records
 // keep their numbers: a record that cannot be placed is kept as a
