@@ -42,6 +42,11 @@ const size_t MAX_MAP_FILE = 0x7fffffff;
 const size_t READ_CHUNK = 1 << 16;
 const unsigned int WRITE_CHUNK = 1u << 30;
 
+// Per map: the particle records whose system could not be made (a missing
+// definition, a full table), kept as read and written back after the
+// systems; emptied by destroy_map.
+std::vector<map_particle_record> kept_particle_records;
+
 void lock_particle_list()
 {
 	if (particles_list_mutex)
@@ -108,7 +113,11 @@ void load_2d_records(const map_file_view &view)
 {
 	for (int i = 0; i < view.obj_2d_count; i++) {
 		const map_obj_2d_record r = map_obj_2d_at(view, i);
-		add_2d_obj(r.file_name, r.x, r.y, r.z, r.x_rot, r.y_rot, r.z_rot);
+		if (add_2d_obj(r.file_name, r.x, r.y, r.z, r.x_rot, r.y_rot, r.z_rot) >= 0)
+			continue;
+		// Kept as read, so that every later object keeps its number.
+		if (add_2d_placeholder(r.file_name, r.x, r.y, r.z, r.x_rot, r.y_rot, r.z_rot) < 0)
+			LOG_ERROR("2D object %d of the map dropped: no free slot", i);
 	}
 }
 
@@ -131,11 +140,13 @@ void load_particle_records(const map_file_view &view)
 			continue;
 		}
 		const int slot = add_particle_sys(p.file_name, p.x, p.y, p.z);
-		if (slot >= 0) {
-			lock_particle_list();
-			particles_list[slot]->ttl = -1;
-			unlock_particle_list();
+		if (slot < 0) {
+			kept_particle_records.push_back(p);
+			continue;
 		}
+		lock_particle_list();
+		particles_list[slot]->ttl = -1;
+		unlock_particle_list();
 	}
 }
 
@@ -152,7 +163,7 @@ map_header_values header_values(int particle_systems)
 		v.obj_2d_count += o != nullptr;
 	for (const light *l : lights_list)
 		v.light_count += l && !l->locked;
-	v.particle_count = particle_systems + get_eye_candy_count();
+	v.particle_count = particle_systems + static_cast<int>(kept_particle_records.size()) + get_eye_candy_count();
 	v.dungeon = dungeon;
 	v.ambient[0] = ambient_r, v.ambient[1] = ambient_g, v.ambient[2] = ambient_b;
 	return v;
@@ -219,6 +230,8 @@ void append_lights_and_particles(std::vector<uint8_t> *bytes)
 		r.x = system->x, r.y = system->y, r.z = system->z;
 		append_record<map_particle_record, MAP_PARTICLE_SIZE>(bytes, r, encode_map_particle);
 	}
+	for (const map_particle_record &r : kept_particle_records)
+		append_record<map_particle_record, MAP_PARTICLE_SIZE>(bytes, r, encode_map_particle);
 	for (int i = 0; i < get_eye_candy_count(); i++) {
 		map_particle_record r;
 		serialize_eye_candy_effect(i, &r);
@@ -319,6 +332,7 @@ void destroy_map()
 	destroy_all_3d_objects();
 	destroy_all_2d_objects();
 	destroy_all_eye_candy();
+	kept_particle_records.clear();
 }
 
 void new_map(int x, int y)

@@ -10,9 +10,11 @@
 // cluster grid that ends the file; the editor keeps no grid after it, as
 // it has no player whose cluster would hide the others. load_map inflates the whole file (".gz"
 // first, as the client prefers), checks it, and only then replaces the
-// current map; a bad file is logged and the current map stays. 3D records
-// keep their numbers: a record that cannot be placed is kept as a
-// placeholder and written back as read; "ec://" effect records become
+// current map; a bad file is logged and the current map stays. 3D and 2D
+// records keep their numbers: a record that cannot be placed is kept as a
+// placeholder and written back as read; a particle record whose system
+// cannot be made is kept too and written back after the systems; "ec://"
+// effect records become
 // placed effects (map_editor/eye_candy_placement), written back after the
 // particle systems.
 //

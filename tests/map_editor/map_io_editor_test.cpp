@@ -255,6 +255,60 @@ TEST_F(EditorMapIo, WorldWriterFilesKeepEveryThreeDNumber)
 	EXPECT_STREQ("ec://abc", map_particle_at(view, 0).file_name);
 }
 
+TEST_F(EditorMapIo, MissingTwoDAndParticleDefinitionsAreKeptAndSavedBack)
+{
+	qvdata::map_description map;
+	map.width = 3, map.height = 2;
+	qvdata::map_object_2d flowers, gone, last;
+	flowers.file_name = "./2dobjects/flowers.2d0";
+	gone.file_name = "./2dobjects/gone.2d0";
+	gone.x = 5, gone.y = 4, gone.z = 0.25f, gone.z_rot = 30;
+	last.file_name = "./2dobjects/flowers.2d0";
+	last.x = 7;
+	map.objects_2d = {flowers, gone, last};
+	qvdata::map_particle fire, lost, effect;
+	fire.name = "./particles/lit.part";
+	lost.name = "./particles/lost.part";
+	lost.x = 2, lost.y = 3, lost.z = 0.5f;
+	effect.name = "ec://abc";
+	map.particles = {fire, lost, effect};
+	const std::string path = map_path("incomplete.qvm");
+	ASSERT_TRUE(qvdata::save_file(path, qvdata::write_map(map)));
+	ASSERT_EQ(1, load_map(path.c_str()));
+	ASSERT_TRUE(obj_2d_list[0] && obj_2d_list[1] && obj_2d_list[2]);
+	EXPECT_EQ(nullptr, obj_2d_list[1]->obj_def); // its definition is missing
+	EXPECT_FLOAT_EQ(7.0f, obj_2d_list[2]->x);    // the last keeps its number
+	float box[6];
+	EXPECT_EQ(0, get_2d_bbox(1, box));
+
+	ASSERT_EQ(1, save_map(map_path("back.qvm").c_str()));
+	const std::string back = inflate(map_path("back.qvm"));
+	map_file_view view;
+	ASSERT_EQ(MAP_PARSE_OK, parse_map_file(reinterpret_cast<const uint8_t *>(back.data()), back.size(), "b", &view));
+	ASSERT_EQ(3, view.obj_2d_count);
+	const map_obj_2d_record kept = map_obj_2d_at(view, 1);
+	EXPECT_STREQ("./2dobjects/gone.2d0", kept.file_name);
+	EXPECT_FLOAT_EQ(5.0f, kept.x);
+	EXPECT_FLOAT_EQ(0.25f, kept.z);
+	EXPECT_FLOAT_EQ(30.0f, kept.z_rot);
+	EXPECT_FLOAT_EQ(7.0f, map_obj_2d_at(view, 2).x);
+	ASSERT_EQ(3, view.particle_count);
+	EXPECT_STREQ("./particles/lit.part", map_particle_at(view, 0).file_name);
+	const map_particle_record lost_back = map_particle_at(view, 1);
+	EXPECT_STREQ("./particles/lost.part", lost_back.file_name);
+	EXPECT_FLOAT_EQ(3.0f, lost_back.y);
+	EXPECT_FLOAT_EQ(0.5f, lost_back.z);
+	EXPECT_STREQ("ec://abc", map_particle_at(view, 2).file_name);
+
+	// A new map forgets the kept records.
+	new_map(1, 1);
+	ASSERT_EQ(1, save_map(map_path("empty.qvm").c_str()));
+	const std::string empty = inflate(map_path("empty.qvm"));
+	ASSERT_EQ(MAP_PARSE_OK,
+		parse_map_file(reinterpret_cast<const uint8_t *>(empty.data()), empty.size(), "e", &view));
+	EXPECT_EQ(0, view.obj_2d_count + view.particle_count);
+}
+
 TEST_F(EditorMapIo, BadFilesAreRefusedAndTheMapStays)
 {
 	qvdata::map_description map;
