@@ -3,8 +3,10 @@
 //
 // The chooser starts in the given folder with the given filters (labels in
 // ISO-8859-1, shown converted to UTF-8); an open chooser takes only an
-// existing file; a save chooser asks before replacing a file and gives a
-// name typed without an extension the default one. The result is an
+// existing file; a save chooser gives a name typed without an extension
+// the default one and asks before replacing a file, the one of the name
+// so completed too ("Remplacer" or "Annuler"; refused, the chooser stays
+// open). The result is an
 // absolute path, or empty when the user cancelled. GTK must have been
 // started (gtk_init); main thread only, and the call returns only once
 // the chooser is closed.

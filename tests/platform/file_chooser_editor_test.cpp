@@ -212,6 +212,24 @@ TEST_F(FileChooser, SavingOverAFileAsksFirst)
 	}
 }
 
+TEST_F(FileChooser, ANameTheExtensionCompletesOverAFileAsksFirst)
+{
+	qvtest::write_file(folder + "/maps/x.qvm.gz", "the old map");
+	for (bool yes : {false, true}) {
+		answer_plan plan;
+		plan.type_name = "x";
+		plan.confirm_overwrite = yes;
+		const std::string chosen = run_chooser(&plan, CHOOSE_SAVE, folder + "/maps/", "qvm.gz");
+		EXPECT_EQ(yes ? folder + "/maps/x.qvm.gz" : "", chosen) << yes;
+		EXPECT_TRUE(plan.asked) << yes;
+	}
+	// A new name is not asked about.
+	answer_plan plan;
+	plan.type_name = "y";
+	EXPECT_EQ(folder + "/maps/y.qvm.gz", run_chooser(&plan, CHOOSE_SAVE, folder + "/maps/", "qvm.gz"));
+	EXPECT_FALSE(plan.asked);
+}
+
 // The editor's own dialogs, started in its folder's "maps".
 class EditorDialogs : public FileChooser
 {
