@@ -14,6 +14,7 @@
 #include "base/qvloggingwrapper.h"
 #include "map_editor/camera.h"
 #include "map_editor/eye_candy_placement.h"
+#include "map_editor/interface.h"
 #include "map_editor/lights.h"
 #include "map_editor/objects_2d.h"
 #include "map_editor/objects_3d.h"
@@ -333,6 +334,9 @@ void destroy_map()
 	destroy_all_2d_objects();
 	destroy_all_eye_candy();
 	kept_particle_records.clear();
+	// Nothing of the freed map stays selected: its numbers name the next
+	// map's records.
+	selected_3d_object = selected_2d_object = selected_particles_object = selected_light = -1;
 }
 
 void new_map(int x, int y)

@@ -50,6 +50,7 @@ extern float ambient_b;
 // NEW_MAP_TILE, every height NEW_MAP_HEIGHT, its textures registered, the
 // camera's target at (0, 0), outdoors. Sizes below 1 make no map.
 void new_map(int x, int y);
+// Frees the map, its records and effects; nothing stays selected.
 void destroy_map();
 // Writes the current map; 1 when the file now holds it, 0 (logged, the old
 // file unchanged) when it could not be opened or written.

@@ -23,7 +23,9 @@
 #include "engine/logging.h"
 #include "io/qvpathwrapper.h"
 #include "io/zip_archives.h"
+#include "map_editor/events.h"
 #include "map_editor/eye_candy_placement.h"
+#include "map_editor/interface.h"
 #include "map_editor/lights.h"
 #include "map_editor/map_io.h"
 #include "map_editor/objects_2d.h"
@@ -307,6 +309,37 @@ TEST_F(EditorMapIo, MissingTwoDAndParticleDefinitionsAreKeptAndSavedBack)
 	ASSERT_EQ(MAP_PARSE_OK,
 		parse_map_file(reinterpret_cast<const uint8_t *>(empty.data()), empty.size(), "e", &view));
 	EXPECT_EQ(0, view.obj_2d_count + view.particle_count);
+}
+
+TEST_F(EditorMapIo, ANewOrLoadedMapSelectsNothing)
+{
+	const std::string path = map_path("small.qvm");
+	build_small_map();
+	ASSERT_EQ(1, save_map(path.c_str()));
+	for (int loaded : {0, 1}) {
+		build_small_map();
+		ASSERT_EQ(0, add_2d_obj("./2dobjects/flowers.2d0", 1, 1, 0, 0, 0, 0));
+		selected_3d_object = selected_2d_object = selected_particles_object = selected_light = 0;
+		if (loaded)
+			ASSERT_EQ(1, load_map(path.c_str()));
+		else
+			new_map(2, 2);
+		EXPECT_EQ(-1, selected_3d_object) << loaded;
+		EXPECT_EQ(-1, selected_2d_object) << loaded;
+		EXPECT_EQ(-1, selected_particles_object) << loaded;
+		EXPECT_EQ(-1, selected_light) << loaded;
+	}
+	// Delete (in the 3D mode, lowering the selection) leaves the new
+	// map's object 0 where it is.
+	new_map(2, 2);
+	ASSERT_EQ(0, add_q3d("./3dobjects/house.q3d", 1, 1, 0, 0, 0, 0, 0, 0, 1, 1, 1));
+	cur_mode = MODE_3D;
+	SDL_Event e;
+	memset(&e, 0, sizeof(e));
+	e.type = SDL_KEYDOWN;
+	e.key.keysym.sym = SDLK_DELETE;
+	HandleEvent(&e);
+	EXPECT_FLOAT_EQ(0.0f, objects_list[0]->z);
 }
 
 TEST_F(EditorMapIo, BadFilesAreRefusedAndTheMapStays)
