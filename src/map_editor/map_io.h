@@ -58,6 +58,12 @@ int save_map(const char *file_name);
 // Replaces the current map with the file's; 1 on success, 0 (logged but for
 // a missing file, which the opening logs) with the current map unchanged.
 int load_map(const char *file_name);
+// 1 when the map differs from the one last loaded, made or saved (its
+// records compared, not its file).
+int map_has_unsaved_changes();
+// Why the last save_map or load_map refused, in French for the map maker
+// (ISO-8859-1; "" after a success).
+const char *map_io_failure();
 
 // The occupancy grid (6X x 6Y bytes, 1 occupied), one call a contribution:
 // the 36 cells of every tile that is not NO_TILE, every cell whose height

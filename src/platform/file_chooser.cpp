@@ -52,6 +52,18 @@ bool replace_confirmed(GtkWidget *chooser, const std::string &path)
 
 } // namespace
 
+void show_error_message(const char *text)
+{
+	GtkWidget *box = gtk_message_dialog_new(nullptr, GTK_DIALOG_MODAL, GTK_MESSAGE_ERROR, GTK_BUTTONS_OK, "%s",
+		latin1_to_utf8(text).c_str());
+	gtk_window_set_title(GTK_WINDOW(box), "Erreur");
+	gtk_dialog_set_default_response(GTK_DIALOG(box), GTK_RESPONSE_OK);
+	gtk_dialog_run(GTK_DIALOG(box));
+	gtk_widget_destroy(box);
+	while (gtk_events_pending())
+		gtk_main_iteration();
+}
+
 std::string choose_file(file_chooser_kind kind, const file_chooser_filter *filters, int filter_count,
 	const char *start_folder, const char *default_extension)
 {

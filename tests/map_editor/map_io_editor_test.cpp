@@ -388,6 +388,11 @@ TEST_F(EditorMapIo, BadFilesAreRefusedAndTheMapStays)
 		ASSERT_TRUE(qvdata::save_file(path, c.bytes));
 		const object3d *before = objects_list[0];
 		EXPECT_EQ(0, load_map(path.c_str())) << c.what;
+		// Said in French for the map maker's box.
+		const std::string said = map_io_failure();
+		EXPECT_TRUE(said.find("n'est pas une carte") != std::string::npos ||
+			said.find("tronqu\xe9" "e ou ab\xeem\xe9" "e") != std::string::npos ||
+			said.find("Taille d'objet invalide") != std::string::npos) << c.what << ": " << said;
 		EXPECT_EQ(2, tile_map_size_x) << c.what;
 		EXPECT_EQ(9, tile_map[3]) << c.what;
 		EXPECT_EQ(before, objects_list[0]) << c.what;
@@ -396,8 +401,10 @@ TEST_F(EditorMapIo, BadFilesAreRefusedAndTheMapStays)
 	// The whole file is fine: it replaces the map.
 	ASSERT_TRUE(qvdata::save_file(map_path("good.qvm"), good));
 	EXPECT_EQ(1, load_map(map_path("good.qvm").c_str()));
+	EXPECT_STREQ("", map_io_failure());
 	EXPECT_NE(nullptr, obj_2d_list[0]);
 	EXPECT_EQ(0, load_map(map_path("missing.qvm").c_str()));
+	EXPECT_NE(std::string::npos, std::string(map_io_failure()).find("fichier introuvable")) << map_io_failure();
 	EXPECT_NE(nullptr, obj_2d_list[0]);
 }
 
@@ -410,7 +417,12 @@ TEST_F(EditorMapIo, FailedSavesLeaveTheOldFileAndNoTemporary)
 	qvtest::write_file(data.file("plain"), "a file, not a folder");
 	fs::create_directories(map_path("a_folder.qvm"));
 	EXPECT_EQ(0, save_map(data.file("plain/x.qvm").c_str()));
+	EXPECT_NE(std::string::npos,
+		std::string(map_io_failure()).find("Impossible d'ouvrir le fichier en \xe9" "criture : "))
+		<< map_io_failure();
+	EXPECT_NE(std::string::npos, std::string(map_io_failure()).find("un dossier du chemin est un fichier"));
 	EXPECT_EQ(0, save_map(map_path("a_folder.qvm").c_str()));
+	EXPECT_NE(std::string::npos, std::string(map_io_failure()).find("a_folder.qvm")) << map_io_failure();
 	EXPECT_TRUE(fs::is_directory(map_path("a_folder.qvm")));
 
 	// A write that fails half-way: the file size limit of a child, whose
@@ -424,7 +436,9 @@ TEST_F(EditorMapIo, FailedSavesLeaveTheOldFileAndNoTemporary)
 		signal(SIGXFSZ, SIG_IGN);
 		struct rlimit limit = {4096, 4096};
 		setrlimit(RLIMIT_FSIZE, &limit);
-		_exit(save_map(old_path.c_str()) == 0 ? 0 : 1);
+		const int saved = save_map(old_path.c_str());
+		const bool said = strstr(map_io_failure(), "Impossible d'\xe9" "crire la carte") != nullptr;
+		_exit(saved == 0 && said ? 0 : 1);
 	}
 	int status = 0;
 	ASSERT_EQ(child, waitpid(child, &status, 0));
@@ -438,6 +452,7 @@ TEST_F(EditorMapIo, FailedSavesLeaveTheOldFileAndNoTemporary)
 
 	// Without the limit the same save replaces the old file.
 	EXPECT_EQ(1, save_map(old_path.c_str()));
+	EXPECT_STREQ("", map_io_failure());
 	EXPECT_EQ(0, qvtest::run("gzip -t '" + old_path + "'"));
 	EXPECT_EQ(2u, static_cast<size_t>(std::distance(fs::directory_iterator(data.file("maps")), fs::directory_iterator())));
 }

@@ -155,11 +155,13 @@ protected:
 		return -1000;
 	}
 
-	// The window system's close, then "non" on the quit window at (200,
-	// 200) until the editor ends.
+	// Escape (the window system's close does the same; SIGTERM would end
+	// the editor at once), then "non" on the quit window at (200, 200)
+	// until the editor ends.
 	static int quit_without_saving(pid_t pid)
 	{
-		kill(pid, SIGTERM);
+		on_window(pid, "windowfocus --sync %1");
+		qvtest::run("xdotool key Escape");
 		for (int tries = 0; tries < 20; tries++) {
 			click_at(pid, 200 + 250, 200 + 75);
 			const int code = ended_within(pid, 2000);
