@@ -34,6 +34,12 @@ const file_chooser_filter map_filters[] = {
 	{"Carte Compress\xe9" "e (*.qvm.gz)", "*.qvm.gz"},
 	{"Carte Normale(*.qvm)", "*.qvm"},
 };
+// Opening starts with every map the client reads, compressed or not.
+const file_chooser_filter map_open_filters[] = {
+	{"Cartes (*.qvm, *.qvm.gz)", "*.qvm;*.qvm.gz"},
+	map_filters[0],
+	map_filters[1],
+};
 const int PARTICLE_NAME_SIZE = sizeof(particle_def::file_name);
 const int PATH_TEXT_SIZE = 4096;
 
@@ -182,7 +188,7 @@ void open_particles_obj()
 
 void open_map_file()
 {
-	const std::string chosen = choose(CHOOSE_OPEN, map_filters, "maps", "qvm");
+	const std::string chosen = choose(CHOOSE_OPEN, map_open_filters, "maps", "qvm");
 	char relative[MAP_OPEN_PATH_SIZE];
 	if (chosen.empty() || !relative_path(chosen, relative, sizeof(relative)))
 		return;

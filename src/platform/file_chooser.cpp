@@ -1,5 +1,6 @@
 #include "platform/file_chooser.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include <gtk/gtk.h>
@@ -79,7 +80,12 @@ std::string choose_file(file_chooser_kind kind, const file_chooser_filter *filte
 	for (int i = 0; i < filter_count; i++) {
 		GtkFileFilter *filter = gtk_file_filter_new();
 		gtk_file_filter_set_name(filter, latin1_to_utf8(filters[i].label).c_str());
-		gtk_file_filter_add_pattern(filter, filters[i].pattern);
+		const std::string patterns = filters[i].pattern;
+		for (size_t from = 0; from <= patterns.size();) {
+			const size_t end = std::min(patterns.find(';', from), patterns.size());
+			gtk_file_filter_add_pattern(filter, patterns.substr(from, end - from).c_str());
+			from = end + 1;
+		}
 		gtk_file_chooser_add_filter(chooser, filter);
 	}
 	if (start_folder && *start_folder)

@@ -3,7 +3,7 @@
 // the box that tells the user why a file was refused.
 //
 // The chooser starts in the given folder with the given filters (labels in
-// ISO-8859-1, shown converted to UTF-8); an open chooser takes only an
+// ISO-8859-1, shown converted to UTF-8; the first one is in force); an open chooser takes only an
 // existing file; a save chooser gives a name typed without an extension
 // the default one and asks before replacing a file, the one of the name
 // so completed too ("Remplacer" or "Annuler"; refused, the chooser stays
@@ -18,7 +18,7 @@
 
 struct file_chooser_filter {
 	const char *label;   // ISO-8859-1
-	const char *pattern; // a shell pattern, "*.q3d"
+	const char *pattern; // shell patterns, "*.q3d", several apart by ';'
 };
 
 enum file_chooser_kind { CHOOSE_OPEN = 0, CHOOSE_SAVE = 1 };

@@ -44,6 +44,7 @@ struct answer_plan {
 	bool answered = false;
 	bool asked = false;
 	std::string question_text; // the last question or message box's, UTF-8
+	std::string shown_by_default; // of "old.qvm" and "new.qvm.gz", those the filter in force shows
 };
 
 const int TICK_MS = 20;
@@ -104,6 +105,15 @@ gboolean answer(gpointer data)
 		for (GSList *f = filters; f; f = f->next)
 			plan->filter_names += std::string(gtk_file_filter_get_name(GTK_FILE_FILTER(f->data))) + "|";
 		g_slist_free(filters);
+		if (GtkFileFilter *in_force = gtk_file_chooser_get_filter(chooser))
+			for (const char *name : {"old.qvm", "new.qvm.gz"}) {
+				GtkFileFilterInfo info;
+				memset(&info, 0, sizeof(info));
+				info.contains = GTK_FILE_FILTER_DISPLAY_NAME;
+				info.display_name = name;
+				if (gtk_file_filter_filter(in_force, &info))
+					plan->shown_by_default += std::string(name) + "|";
+			}
 	}
 	if (plan->cancel) {
 		gtk_dialog_response(GTK_DIALOG(dialog), GTK_RESPONSE_CANCEL);
@@ -267,6 +277,17 @@ TEST_F(EditorDialogs, SaveWritesTheMapChosenInsideTheEditorsFolder)
 	ASSERT_GT(written.size(), 2u);
 	EXPECT_EQ('\x1f', written[0]); // gzip
 	EXPECT_EQ(0, qvtest::run("gzip -t '" + folder + "/maps/nouvelle.qvm.gz'"));
+}
+
+TEST_F(EditorDialogs, OpenShowsEveryMapTheClientReadsFirst)
+{
+	answer_plan plan;
+	plan.select = folder + "/maps/old.qvm";
+	const guint source = g_timeout_add(TICK_MS, answer, &plan);
+	open_map_file(); // not a map: refused, told in a box
+	g_source_remove(source);
+	EXPECT_EQ("Cartes (*.qvm, *.qvm.gz)|Carte Compress\xc3\xa9" "e (*.qvm.gz)|Carte Normale(*.qvm)|", plan.filter_names);
+	EXPECT_EQ("old.qvm|new.qvm.gz|", plan.shown_by_default);
 }
 
 TEST_F(EditorDialogs, ARefusedSaveOrOpenIsShownInFrenchAndTheMapStays)
