@@ -169,9 +169,10 @@ int minimap_scale()
 	return d < 1 ? 1 : d;
 }
 
+// Centred: half the picture's scaled width left of the window's middle.
 int minimap_left()
 {
-	return (window_width / 2 - MINIMAP_SIZE / 2) / minimap_scale();
+	return window_width / 2 - MINIMAP_SIZE / 2 * minimap_scale();
 }
 
 int minimap_top()
@@ -188,7 +189,7 @@ void draw_minimap()
 	}
 	bind_texture_id(minimap_tex);
 	const int d = minimap_scale();
-	const int a = (window_width / 2 - MINIMAP_SIZE / 2) / (d * d);
+	const int a = minimap_left() / d;
 	glPushMatrix();
 	glScalef(static_cast<float>(d), static_cast<float>(d), static_cast<float>(d));
 	glBegin(GL_QUADS);
