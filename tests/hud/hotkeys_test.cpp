@@ -8,6 +8,7 @@
 
 #include "actors/actor_banner.h"
 #include "actors/actors.h"
+#include "books/dialogues.h"
 #include "chat/afk.h"
 #include "chat/buddy.h"
 #include "chat/console.h"
@@ -219,6 +220,24 @@ TEST_F(HotKeys, HideAllRestoresExactlyTheWindowsThatWereOpenAndLeavesAPinnedMini
 	EXPECT_EQ(1, get_show_window(items_win));
 	EXPECT_EQ(0, get_show_window(buddy_win)) << "it was not open";
 	EXPECT_EQ(1, get_show_window(minimap_win));
+}
+
+// An open dialogue alone is enough for the key to hide; it is never
+// brought back by the next press.
+TEST_F(HotKeys, HideAllHidesTheDialogueWithoutRestoringIt)
+{
+	const int saved_dialogue = dialogue_win;
+	dialogue_win = create_window("dialogue", game_window_id, 0, 10, 10, 300, 100, QVW_HAS_TITLE);
+	items_win = create_window("inv", game_window_id, 0, 10, 200, 100, 100, QVW_HAS_TITLE);
+	show_window(game_window_id);
+	hide_window(items_win);
+	show_window(dialogue_win);
+	press(K_HIDEWINS);
+	EXPECT_EQ(0, get_show_window(dialogue_win));
+	press(K_HIDEWINS);
+	EXPECT_EQ(0, get_show_window(dialogue_win)) << "restored";
+	EXPECT_EQ(0, get_show_window(items_win));
+	dialogue_win = saved_dialogue;
 }
 
 TEST_F(HotKeys, QuitKeysAreHandledEverywhere)
