@@ -508,6 +508,7 @@ void toggle_first_person()
 		first_person = 1;
 		follow_cam = 0;
 	}
+	camera_change_count++;
 	set_projection_matrix();
 }
 

@@ -22,6 +22,7 @@
 #include "hud/mapwin.h"
 #include "hud/minimap.h"
 #include "hud/quickbar.h"
+#include "world/camera.h"
 #include "world/tiles.h"
 #include "items/items.h"
 #include "sound/sound.h"
@@ -238,6 +239,23 @@ TEST_F(HotKeys, HideAllHidesTheDialogueWithoutRestoringIt)
 	EXPECT_EQ(0, get_show_window(dialogue_win)) << "restored";
 	EXPECT_EQ(0, get_show_window(items_win));
 	dialogue_win = saved_dialogue;
+}
+
+// Each switch of the first-person view, in and out, counts as a camera
+// change.
+TEST_F(HotKeys, TheFirstPersonKeyCountsACameraChangeEachWay)
+{
+	const int saved = first_person;
+	first_person = 0;
+	const int before = camera_change_count;
+	press(K_FIRST_PERSON);
+	EXPECT_EQ(1, first_person);
+	EXPECT_EQ(before + 1, camera_change_count);
+	press(K_FIRST_PERSON);
+	EXPECT_EQ(0, first_person);
+	EXPECT_EQ(before + 2, camera_change_count);
+	first_person = saved;
+	set_projection_matrix();
 }
 
 TEST_F(HotKeys, QuitKeysAreHandledEverywhere)
