@@ -159,7 +159,7 @@ TEST_F(SpeechAndHide, ACreaturesLocalLineShowsAsABubbleOverIt)
 	std::vector<std::string> steps = login_into_island();
 	// The player asks; the crow answers in local chat.
 	steps.push_back(R"({"expect": ")" + text_frame_hex(0, "Corneille ?") + R"(", "timeout_ms": 120000, "skip_others": true})");
-	steps.push_back(R"({"send": {"type": 0, "payload": "00", "text": "\u0085Corneille: \u0085Croa ! Croa ! Les corbeaux veillent sur l'\u00eele depuis toujours."}})");
+	steps.push_back(R"({"send": {"type": 0, "payload": "00", "text": "\u0085Corneille: \u0085Croa ! Croa ! Les corbeaux veillent sur l'\u00eele depuis toujours, du port au verger, et rien n'\u00e9chappe \u00e0 leurs yeux noirs. Croa !"}})");
 	steps.push_back(R"({"mark": "spoken"})");
 	steps.push_back(R"({"expect_closed": true, "timeout_ms": 120000, "skip_others": true})");
 
@@ -183,9 +183,10 @@ TEST_F(SpeechAndHide, ACreaturesLocalLineShowsAsABubbleOverIt)
 	xdotool(x, "key Return");
 
 	ASSERT_TRUE(server.wait_for_mark("spoken", stage_timeout_s)) << server.finish(1) << client_report();
+	// The bubble lives 200 ms a character (some 30 s for this line).
 	const std::string bubble = screen_where(x, "speech_bubble", [&](const std::string &png) {
 		return pixels_where(png, bubble_white, view_x0, view_y0, view_x1, view_y1) > white_before + 400;
-	}, 30);
+	}, 60);
 	EXPECT_NE("", bubble) << "no bubble over the crow" << client_report();
 
 	xdotool(x, "type '#quit'");
