@@ -53,10 +53,14 @@ function(qv_editor_sources)
 endfunction()
 
 # Globs the .cpp files of the calling folder as modules of both programs,
-# leaving out those named in CLIENT_ONLY or EDITOR_ONLY, which go to one.
+# leaving out those named in CLIENT_ONLY or EDITOR_ONLY, which go to one,
+# and those named in EXCLUDE (built as libraries of their own).
 function(qv_folder_sources)
-  cmake_parse_arguments(ARG "" "" "CLIENT_ONLY;EDITOR_ONLY" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "CLIENT_ONLY;EDITOR_ONLY;EXCLUDE" ${ARGN})
   file(GLOB all CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.c)
+  foreach(f IN LISTS ARG_EXCLUDE)
+    list(REMOVE_ITEM all ${CMAKE_CURRENT_SOURCE_DIR}/${f})
+  endforeach()
   foreach(f IN LISTS ARG_CLIENT_ONLY)
     list(REMOVE_ITEM all ${CMAKE_CURRENT_SOURCE_DIR}/${f})
     qv_client_sources(${CMAKE_CURRENT_SOURCE_DIR}/${f})

@@ -8,7 +8,7 @@
 #include "fuzz_support.h"
 
 #include "effects/ec_handles.h"
-#include "map_editor/effect_code.h"
+#include "effects/effect_code.h"
 #include "map_editor/eye_candy_placement.h"
 #include "world/map_format.h"
 

@@ -20,7 +20,7 @@
 #include <vector>
 
 
-#include "map_editor/effect_code.h"
+#include "effects/effect_code.h"
 #include "world_writers.h"
 
 using namespace qvdata;

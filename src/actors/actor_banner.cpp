@@ -442,6 +442,10 @@ void draw_actor_bubble(actor *a)
 		tw = std::max(tw, static_cast<float>(get_string_width(u(lines[i]))));
 	float bw = std::max(tw * 0.12f * C * Z / 3 / 12 + 2 * m, 0.25f * Z);
 	float xl = -bw / 2, xr = bw / 2, t = b + m + n * lh, r = Z / 20;
+	// The world pass may leave face culling on: the bubble and its text
+	// face the camera whichever way their vertices turn.
+	const GLboolean culling = glIsEnabled(GL_CULL_FACE);
+	glDisable(GL_CULL_FACE);
 	glDisable(GL_TEXTURE_2D);
 	glEnable(GL_BLEND);
 	glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
@@ -467,6 +471,8 @@ void draw_actor_bubble(actor *a)
 	glColor3f(0, 0, 0);
 	for (int k = 0; k < n; k++)
 		draw_ingame_string(xl + m, b + m + (n - 1 - k) * lh, u(lines[k]), 1, 0.12f, 0.17f);
+	if (culling)
+		glEnable(GL_CULL_FACE);
 	set_font(0);
 	if (a->overhead_text_ms <= 0) {
 		a->overhead_text_ms = 0;

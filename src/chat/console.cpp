@@ -23,6 +23,7 @@
 #include <SDL/SDL.h>
 #include "client/bin_cfg.h"
 #include "config/qvconfig.h"
+#include "effects/special_effects.h"
 #include "gui/qvwindows.h"
 
 #include "chat/chat.h"
@@ -487,8 +488,12 @@ void draw_console(window_record *win);
 // of a stand-in for the game view run in any case.
 int console_display(window_record *win)
 {
-	if (SDL_GetAppState() & SDL_APPACTIVE)
+	if (SDL_GetAppState() & SDL_APPACTIVE) {
 		draw_console(win);
+		// The effects' timers keep running while the game view is away.
+		if (special_effects)
+			display_special_effects(0);
+	}
 	idle_game_view_frame();
 	if (input_widget && input_widget->owner_window != console_root_win)
 		attach_input_field(console_root_win);

@@ -1,10 +1,12 @@
 #include "chat/server_text.h"
 
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 
+#include "actors/actor_banner.h"
 #include "actors/actors.h"
 #include "base/asc.h"
 #include "books/server_popup.h"
@@ -290,11 +292,75 @@ void recolour(char *text, uint8_t channel)
 }
 } // namespace
 
+namespace
+{
+// A speaker's name and an actor's name are compared up to the first byte
+// that cannot be part of a name (the ": " after a speaker, a title after
+// an actor's name).
+bool is_name_byte(uint8_t c)
+{
+	return isalnum(c) || c == '_';
+}
+
+const int SPEAKER_NAME_MAX = 127;
+const int SPEECH_TEXT_MAX = 1023;
+
+// The speaker of a local line: the bytes after its colour byte up to the
+// colour code that starts the spoken text, '[' left out, trailing
+// non-name bytes cut. Returns the index of that colour code, -1 when the
+// line has none or the name is too long.
+int speaker_of_local_line(const char *text, int len, char name[SPEAKER_NAME_MAX + 1])
+{
+	int n = 0, i = 1;
+	for (; i < len && (uint8_t)text[i] < 128; i++) {
+		if (text[i] == '[')
+			continue;
+		if (n == SPEAKER_NAME_MAX)
+			return -1;
+		name[n++] = text[i];
+	}
+	if (i >= len)
+		return -1;
+	while (n > 0 && !is_name_byte((uint8_t)name[n - 1]))
+		n--;
+	name[n] = '\0';
+	return i;
+}
+
+// The first actor, in table order, whose name up to its first non-name
+// byte is the speaker's; null when none. A name of 128 name bytes ends the
+// search.
+actor *actor_named(const char *speaker)
+{
+	size_t speaker_length = strlen(speaker);
+	for (int i = 0; i < actors_count; i++) {
+		const actor *a = actors_list[i];
+		if (!a)
+			continue;
+		size_t n = 0;
+		while (n < sizeof(a->actor_name) && is_name_byte((uint8_t)a->actor_name[n]))
+			n++;
+		if (n > SPEAKER_NAME_MAX)
+			return nullptr;
+		if (n == speaker_length && memcmp(a->actor_name, speaker, n) == 0)
+			return actors_list[i];
+	}
+	return nullptr;
+}
+} // namespace
+
 void show_chat_as_overhead_text(const char *text, int len, uint8_t channel)
 {
-	(void)text;
-	(void)len;
-	(void)channel;
+	if (channel != CHAT_LOCAL || !show_speech_bubbles || len < 1 || (uint8_t)text[0] != 133)
+		return;
+	char speaker[SPEAKER_NAME_MAX + 1];
+	int start = speaker_of_local_line(text, len, speaker);
+	if (start < 0 || len - start > SPEECH_TEXT_MAX)
+		return;
+	std::string message(text + start, (size_t)(len - start));
+	SDL_LockMutex(actors_list_mutex);
+	set_actor_overhead_text(actor_named(speaker), message.c_str());
+	SDL_UnlockMutex(actors_list_mutex);
 }
 
 int filter_server_text(char *text, int len, int size, uint8_t channel)

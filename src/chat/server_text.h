@@ -21,9 +21,10 @@ extern int location_request;
 // your storage:"); the storage window's drawing clears it.
 extern int storage_list_in_chat;
 
-// Offers a chat line as a speech bubble over the actor who said it (local
-// lines only; a negative length never makes one). Bubbles need the actor
-// table, so for now no line becomes one.
+// With show_speech_bubbles on, a local line that opens with colour code 133
+// ("Name: text") becomes the overhead text of the first actor of that name
+// (the text from its colour code on, 1023 bytes at most); a negative
+// length never makes one.
 void show_chat_as_overhead_text(const char *text, int len, uint8_t channel);
 
 // Filters one server text line of channel in place (a terminated buffer of

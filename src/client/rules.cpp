@@ -24,6 +24,7 @@
 #include "hud/gamewin.h"
 #include "hud/hud.h"
 #include "hud/interface.h"
+#include "hud/mapwin.h"
 #include "io/qvfilewrapper.h"
 #include "render/font.h"
 #include "render/gl_init.h"
@@ -447,11 +448,14 @@ int next_window_for(uint8_t code)
 		if (opening_root_win < 0)
 			create_opening_root_window(window_width, window_height);
 		return opening_root_win;
+	case 5:
+	case 6:
+		create_map_root_window(window_width, window_height);
+		return map_root_win;
 	default:
 		break;
 	}
-	// The map window is not built yet: its codes, like unknown ones, lead
-	// back to the game.
+	// Unknown codes lead back to the game.
 	return game_window_id;
 }
 

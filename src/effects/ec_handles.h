@@ -128,14 +128,6 @@ int ec_body_part_bone(actor *a, int part);
 // skeleton does not have.
 void ec_get_skeleton_point_position(ec::Vec3 *out, actor *a, int bone, const ec::Vec3 *offset);
 
-// The 72 characters after "ec://" carry 54 bytes, 6 bits a character
-// (character - 32), four characters to three bytes, least significant
-// first. Decoding stops at a terminator: the rest reads as spaces.
-const int EC_CODE_CHARACTERS = 72;
-const int EC_CODE_BYTES = 54;
-const int EC_CODE_OUTLINE_POINTS = 19;
-void ec_decode_map_code(const char *code, uint8_t bytes[EC_CODE_BYTES]);
-
 // The per-frame driving both programs share (effects/eye_candy_step):
 // ec_idle_begin guards a step (false: no step now; else end it with
 // ec_idle_step, which advances the engine to now, in microseconds);

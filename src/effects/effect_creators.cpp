@@ -7,6 +7,7 @@
 
 #include "actors/actors.h"
 #include "effects/ec_handles.h"
+#include "effects/effect_code.h"
 #include "effects/eye_candy_wrapper.h"
 #include "eye_candy/effect_bag.h"
 #include "eye_candy/effect_breath.h"
@@ -826,31 +827,13 @@ ec_reference ec_create_bag_pickup(float x, float y, float z, int lod)
 
 // ======================================================= map effect codes
 
-void ec_decode_map_code(const char *code, uint8_t bytes[EC_CODE_BYTES])
-{
-	bool ended = false;
-	for (int g = 0; g < EC_CODE_CHARACTERS / 4; g++) {
-		uint32_t number = 0;
-		for (int k = 0; k < 4; k++) {
-			const int at = g * 4 + k;
-			if (!ended && code[at] == '\0')
-				ended = true;
-			// A short code reads as spaces (value 0) past its end.
-			const int value = ended ? 0 : (static_cast<unsigned char>(code[at]) - 32) & 63;
-			number |= static_cast<uint32_t>(value) << (6 * k);
-		}
-		bytes[3 * g] = number & 0xff;
-		bytes[3 * g + 1] = (number >> 8) & 0xff;
-		bytes[3 * g + 2] = (number >> 16) & 0xff;
-	}
-}
-
 ec_reference ec_create_effect_from_map_code(const char *code, float x, float y, float z, int lod)
 {
-	uint8_t b[EC_CODE_BYTES];
-	ec_decode_map_code(code, b);
+	// The editor's codec: both programs read a code as the same bytes.
+	unsigned char b[EFFECT_CODE_BYTES];
+	decode_effect_code(code, b);
 	ec::SmoothPolygonBoundingRange outline;
-	const int points = std::min<int>(b[1], EC_CODE_OUTLINE_POINTS);
+	const int points = std::min<int>(b[1], EFFECT_CODE_POINTS);
 	for (int i = 0; i < points; i++)
 		outline.vertices.emplace_back(b[2 + 2 * i] * 6.2831855f / 256.0f, static_cast<float>(b[3 + 2 * i]));
 	const float hue = b[41] / 256.0f;

@@ -98,7 +98,8 @@ void ec_remove_obstruction_by_q3d_object(q3d_object *mesh);
 void ec_clear_obstruction_list();
 
 // Map effects: the effect a map's "ec://" record describes (code is the
-// text after that prefix); null for kinds without effect.
+// text after that prefix, 72 bytes read whatever they hold, through the
+// codec of effects/effect_code); null for kinds without effect.
 ec_reference ec_create_effect_from_map_code(const char *code, float x, float y, float z, int lod);
 
 // Effects at map points.

@@ -8,6 +8,8 @@
 #include "actors/actor_banner.h"
 #include "actors/actor_scripts.h"
 #include "actors/actors.h"
+#include "base/misc.h"
+#include "books/dialogues.h"
 #include "render/misc_gl.h"
 #include "character/spells.h"
 #include "chat/afk.h"
@@ -507,6 +509,7 @@ void toggle_first_person()
 		first_person = 1;
 		follow_cam = 0;
 	}
+	camera_change_count++;
 	set_projection_matrix();
 }
 
@@ -535,7 +538,7 @@ bool shown(int id)
 
 void hide_or_restore_all_windows()
 {
-	bool any_shown = shown(bag_win);
+	bool any_shown = shown(bag_win) || shown(dialogue_win);
 	for (const hideable_window &w : hideable_windows)
 		if (shown(*w.window_id) && !(w.bit == HIDDEN_MINIMAP && pin_minimap))
 			any_shown = true;
@@ -550,6 +553,9 @@ void hide_or_restore_all_windows()
 		uint8_t m = CLOSE_BAG;
 		send_bytes(&m, 1);
 	}
+	// The dialogue window has no bit: it is hidden, never restored.
+	if (shown(dialogue_win))
+		hide_window(dialogue_win);
 	for (const hideable_window &w : hideable_windows) {
 		if (w.bit == HIDDEN_MINIMAP && pin_minimap) {
 			hidden_windows &= ~w.bit;

@@ -23,6 +23,7 @@
 #include "client/new_character.h"
 #include "config/keys.h"
 #include "text/translate.h"
+#include "effects/special_effects.h"
 #include "gui/cursors.h"
 #include "gui/qvwindows.h"
 #include "hud/gamewin.h"
@@ -580,6 +581,9 @@ int map_window_display_handler(window_record *)
 		Enter2DMode();
 		map_textures_stale = 0;
 	}
+	// The effects' timers keep running while the game view is away.
+	if (special_effects)
+		display_special_effects(0);
 	idle_game_view_frame();
 	if (input_widget && input_widget->owner_window != map_root_win)
 		attach_input_field(map_root_win);

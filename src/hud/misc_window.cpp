@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <initializer_list>
 
 #include <GL/gl.h>
 
@@ -16,6 +17,7 @@
 #include "chat/server_text.h"
 #include "client/main.h"
 #include "client/multiplayer.h"
+#include "client/new_character.h"
 #include "client/protocol.h"
 #include "config/keys.h"
 #include "config/qvconfig.h"
@@ -26,6 +28,7 @@
 #include "hud/gamewin.h"
 #include "hud/hud_timer.h"
 #include "hud/interface.h"
+#include "hud/mapwin.h"
 #include "hud/minimap.h"
 #include "hud/quickbar.h"
 #include "hud/stats_bar.h"
@@ -353,6 +356,26 @@ void create_hud_menu()
 		cm_bind_bool(hud_menu, b.line, b.setting, b.option);
 }
 
+// Whole run: the client window size the HUD menu's regions were made for.
+int hud_menu_regions_width = -1, hud_menu_regions_height = -1;
+
+// The HUD menu also opens over the right HUD column of the full-screen
+// windows; their regions are made again when the client window's size
+// changes.
+void attach_hud_menu_to_root_windows()
+{
+	if (window_width == hud_menu_regions_width && window_height == hud_menu_regions_height)
+		return;
+	for (int id : {game_window_id, map_root_win, console_root_win, newchar_win}) {
+		if (id < 0)
+			continue;
+		cm_detach_regions(id);
+		cm_attach_region(hud_menu, id, window_width - hud_width, 0, hud_width, window_height);
+	}
+	hud_menu_regions_width = window_width;
+	hud_menu_regions_height = window_height;
+}
+
 } // namespace
 
 int misc_window_height()
@@ -395,6 +418,7 @@ int misc_window_display_handler(window_record *win)
 		safe_snprintf(text, sizeof(text), "%3i,%3i", own_actor->tile_x, own_actor->tile_y);
 		text_at(5, 273, text, 0.0f, 1.0f, 1.0f);
 	}
+	attach_hud_menu_to_root_windows();
 	glColor3f(1.0f, 1.0f, 1.0f);
 	return 1;
 }

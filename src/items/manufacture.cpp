@@ -39,7 +39,8 @@ const int recipe_size = MIX_SLOTS * record_size;
 // The character whose recipes are loaded (its safe name), so that a new
 // login never writes them into another character's files.
 char recipes_owner[64] = "";
-// The recipes file could not be read: it stays as it is until an edit.
+// The recipes file could not be read, or held more than the 20 recipes:
+// it stays as it is until an edit.
 bool keep_recipes_file = false;
 
 int32_t get32(const uint8_t *p)
@@ -409,10 +410,15 @@ void load_recipe_names()
 	recipe_file_names(owner, dat, names, sizeof(dat));
 	std::string bytes;
 	if (file_exists_config(dat) == 1 && read_config_file(dat, &bytes, RECIPE_FILE_SIZE, nullptr)) {
-		bool whole = static_cast<int>(bytes.size()) == RECIPE_FILE_SIZE;
-		if (whole)
+		const int length = static_cast<int>(bytes.size());
+		if (length >= RECIPE_FILE_SIZE)
 			read_recipes(reinterpret_cast<const uint8_t *>(bytes.data()), RECIPE_FILE_SIZE, recipes);
-		else {
+		if (length > RECIPE_FILE_SIZE) {
+			// The 20 recipes are the file's start; what follows is kept.
+			keep_recipes_file = true;
+			LOG_WARNING("\"%s\" is longer than %d bytes: its first %d are read\n", dat, RECIPE_FILE_SIZE,
+				    RECIPE_FILE_SIZE);
+		} else if (length < RECIPE_FILE_SIZE) {
 			empty_all_recipes(recipes);
 			keep_recipes_file = true;
 			LOG_ERROR("%s: %s \"%s\"\n", reg_error_str, cant_open_file, dat);

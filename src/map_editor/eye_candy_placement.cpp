@@ -8,7 +8,7 @@
 
 #include <GL/gl.h>
 
-#include "map_editor/effect_code.h"
+#include "effects/effect_code.h"
 #include "map_editor/effect_dialog.h"
 #include "map_editor/events.h"
 #include "map_editor/interface.h"

@@ -2,7 +2,7 @@
 // effect dialog, outlined on the minimap (clouds, fireflies, leaves and
 // petals cover an area), picked again in the 3D view to move or delete,
 // raised and lowered, shown in an info panel, and stored in the map as
-// effect codes (map_editor/effect_code).
+// effect codes (effects/effect_code).
 //
 // Every definition that shows a running effect holds its handle; a copy
 // of a definition copies the handle, so each copy below clears one of the

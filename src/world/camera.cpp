@@ -32,6 +32,7 @@ int camera_zoom_dir = 0;
 int camera_zoom_frames = 0;
 int camera_zoom_step = 1;
 int camera_moved = 0;
+int camera_change_count = 0;
 float old_rx = -60.0f, old_rz = 45.0f, old_zoom_level = 3.0f;
 int camera_snap_pending = 1;
 float follow_target_angle = 0.0f;

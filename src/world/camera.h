@@ -24,6 +24,9 @@ extern int camera_zoom_frames;
 extern int camera_zoom_step;
 // Camera changes found by the current update.
 extern int camera_moved;
+// Whole run: raised by every switch into or out of the first-person view,
+// so that a reader can tell the view changed since it last looked.
+extern int camera_change_count;
 // The angles and zoom at the start of the latest update.
 extern float old_rx, old_rz, old_zoom_level;
 // The next move_camera jumps onto the own actor instead of gliding.

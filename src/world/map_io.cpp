@@ -137,6 +137,13 @@ void load_3d_objects(const map_file_view &view, occupancy *grid)
 		}
 		int id = add_q3d(r.file_name, r.x, r.y, r.z, r.x_rot, r.y_rot, r.z_rot, static_cast<signed char>(r.self_lit),
 			r.blended == 1 ? 1 : 0, r.r, r.g, r.b, 0);
+		// The server names objects by their record's number: an object
+		// that could not be placed (no mesh, not even "badobject.q3d")
+		// still uses its number up, as a deleted record does.
+		if (id < 0) {
+			inc_highest_obj_3d();
+			continue;
+		}
 		if (grid)
 			grid->mark_3d_object(id);
 	}

@@ -10,7 +10,9 @@
 
 #include "chat_fixture.h"
 
+#include "actors/actor_banner.h"
 #include "actors/actors.h"
+#include "base/asc.h"
 #include "base/qvloggingwrapper.h"
 #include "chat/chat.h"
 #include "chat/console.h"
@@ -173,6 +175,53 @@ TEST_F(ServerText, TooFarPutsTheMarkerAtThePlayersCellEachTime)
 	for (const highlight_marker &m : highlight_markers)
 		EXPECT_EQ(0, m.active);
 	own_actor = nullptr;
+}
+
+// A local line "Name: text" opening with code 133 becomes the bubble of the
+// first actor of that name (its name cut at the first non-name byte), with
+// the bubbles switched on, on channel 0 only.
+TEST_F(ServerText, LocalLinesBecomeTheSpeakersBubble)
+{
+	init_actors_list();
+	actor wolf{}, guard{}, guard_again{};
+	safe_strncpy(wolf.actor_name, "Loup", sizeof(wolf.actor_name));
+	safe_strncpy(guard.actor_name, "Garde \x8fMilice", sizeof(guard.actor_name));
+	safe_strncpy(guard_again.actor_name, "Garde", sizeof(guard_again.actor_name));
+	actor *table[] = {&wolf, &guard, &guard_again};
+	struct {
+		const char *line;
+		uint8_t channel;
+		int bubbles;
+		const char *wolf_text, *guard_text;
+	} cases[] = {
+		{"\x85Loup: \x85Grrr!", CHAT_LOCAL, 1, "\x85Grrr!", ""},
+		{"\x85[Garde]: \x85Halte", CHAT_LOCAL, 1, "", "\x85Halte"},
+		{"\x85Loup: \x85Grrr!", CHAT_LOCAL, 0, "", ""},
+		{"\x85Loup: \x85Grrr!", CHAT_PERSONAL, 1, "", ""},
+		{"\x82Loup: \x85Grrr!", CHAT_LOCAL, 1, "", ""},
+		{"\x85Loup: no colour code", CHAT_LOCAL, 1, "", ""},
+		{"\x85Lou: \x85Grrr!", CHAT_LOCAL, 1, "", ""},
+	};
+	for (const auto &c : cases) {
+		for (actor *a : table)
+			a->overhead_text[0] = '\0';
+		for (int i = 0; i < 3; i++)
+			actors_list[i] = table[i];
+		actors_count = 3;
+		show_speech_bubbles = c.bubbles;
+		show_chat_as_overhead_text(c.line, (int)strlen(c.line), c.channel);
+		EXPECT_STREQ(c.wolf_text, wolf.overhead_text) << c.line;
+		EXPECT_STREQ(c.guard_text, guard.overhead_text) << c.line;
+		EXPECT_STREQ("", guard_again.overhead_text) << c.line;
+	}
+	// A spoken text of 1024 bytes or more makes no bubble.
+	std::string long_line = std::string("\x85Loup: \x85") + std::string(1023, 'a');
+	wolf.overhead_text[0] = '\0';
+	show_speech_bubbles = 1;
+	show_chat_as_overhead_text(long_line.c_str(), (int)long_line.size(), CHAT_LOCAL);
+	EXPECT_STREQ("", wolf.overhead_text);
+	show_speech_bubbles = 0;
+	init_actors_list();
 }
 
 TEST_F(ServerText, LocationAnswerIsUsedUp)

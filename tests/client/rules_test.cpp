@@ -9,6 +9,7 @@
 #include "client/rules.h"
 #include "client/screens_fixture.h"
 #include "text/translate.h"
+#include "hud/mapwin.h"
 
 namespace
 {
@@ -283,6 +284,27 @@ TEST_F(RulesWindow, TheServerReopensTheRulesWithHighlightsAndACountdown)
 	const int before = rules_countdown;
 	handle_display_client_window(2, data, 2);
 	EXPECT_EQ(before, rules_countdown.load());
+}
+
+// Next windows 5 and 6 name the map window, made first when it is missing.
+TEST_F(RulesWindow, TheServerCanNameTheMapWindowAsTheNextOne)
+{
+	ASSERT_EQ(1, load(en_rules, rules_xml(rule("Be kind"))));
+	for (uint8_t code : {5, 6}) {
+		if (map_root_win >= 0)
+			destroy_window(map_root_win);
+		map_root_win = -1;
+		const uint8_t data[] = {10, 0, code};
+		handle_display_client_window(2, data, sizeof(data));
+		ASSERT_GE(map_root_win, 0) << int(code);
+		EXPECT_EQ(map_root_win, rules_next_window) << int(code);
+		EXPECT_FALSE(get_show_window(map_root_win));
+	}
+	// An existing map window is the one named.
+	const int existing = map_root_win;
+	const uint8_t data[] = {10, 0, 5};
+	handle_display_client_window(2, data, sizeof(data));
+	EXPECT_EQ(existing, rules_next_window);
 }
 
 } // namespace

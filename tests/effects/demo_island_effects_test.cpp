@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "effects/effect_code.h"
 #include "effects/effect_handles_support.h"
 #include "effects/eye_candy_wrapper.h"
 #include "eye_candy/engine_fixture.h"
@@ -26,7 +27,7 @@ namespace
 
 struct placed_effect {
 	map_particle_record record;
-	uint8_t bytes[EC_CODE_BYTES];
+	unsigned char bytes[EFFECT_CODE_BYTES];
 	int kind() const { return bytes[0]; }
 	int points() const { return bytes[1]; }
 	float max_radius() const
@@ -74,7 +75,7 @@ protected:
 			e.record = map_particle_at(*view, i);
 			if (strncmp(e.record.file_name, "ec://", 5) != 0)
 				continue;
-			ec_decode_map_code(e.record.file_name + 5, e.bytes);
+			decode_effect_code(e.record.file_name + 5, e.bytes);
 			out.push_back(e);
 		}
 		return out;

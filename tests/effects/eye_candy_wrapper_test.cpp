@@ -6,11 +6,13 @@
 
 #include <cmath>
 #include <cstring>
+#include <random>
 #include <string>
 #include <vector>
 
 #include "actors/actors.h"
 #include "client/main.h"
+#include "effects/effect_code.h"
 #include "effects/effect_handles_support.h"
 #include "effects/eye_candy_wrapper.h"
 #include "eye_candy/effect_breath.h"
@@ -474,27 +476,50 @@ std::string code(const std::string &arguments)
 	return out.substr(5);
 }
 
-TEST(MapCodes, EveryByteSurvivesTheWriterAndTheReader)
+// The effect the client makes of a code, -1 for none: by the editor's
+// kind, the table the map loader follows (13 to 15 are the editor's own).
+int client_effect_of_kind(int kind)
 {
-	std::string bytes;
-	for (int i = 0; i < EC_CODE_BYTES; i++)
-		bytes += std::to_string((i * 37 + 11) & 255) + ",";
-	uint8_t b[EC_CODE_BYTES];
-	ec_decode_map_code(code("--bytes " + bytes).c_str(), b);
-	for (int i = 0; i < EC_CODE_BYTES; i++)
-		EXPECT_EQ((i * 37 + 11) & 255, b[i]) << i;
+	static const int made[EFFECT_CODE_KINDS] = {ec::EC_CAMPFIRE, ec::EC_CLOUD, ec::EC_FIREFLY, ec::EC_FOUNTAIN,
+		ec::EC_LAMP, ec::EC_ONGOING, ec::EC_ONGOING, ec::EC_ONGOING, ec::EC_ONGOING, ec::EC_SMOKE,
+		ec::EC_TELEPORTER, ec::EC_WIND, ec::EC_WIND, -1, -1, -1, ec::EC_CANDLE};
+	return kind >= 0 && kind < EFFECT_CODE_KINDS ? made[kind] : -1;
 }
 
-TEST(MapCodes, AShortCodeReadsAsSpacesPastItsEnd)
+// Any 72 bytes, out-of-range characters and NULs included, are read by
+// the client as the effect the editor reads: the same kind, the same
+// outline. The value bytes (42 to 47) are left as spaces so that no
+// random code asks for a cloud of millions of particles.
+TEST_F(EffectBinding, TheClientReadsAnyCodeAsTheEditorDoes)
 {
-	uint8_t b[EC_CODE_BYTES];
-	std::string full = code("--bytes 3,0,0,0,0,0,9,9,9");
-	ec_decode_map_code(full.substr(0, 9).c_str(), b);
-	EXPECT_EQ(3, b[0]);
-	EXPECT_EQ(9, b[6]) << "the third group's first character is there";
-	EXPECT_EQ(0, b[7]);
-	for (int i = 9; i < EC_CODE_BYTES; i++)
-		EXPECT_EQ(0, b[i]) << i;
+	std::mt19937 random(72);
+	for (int round = 0; round < 400; round++) {
+		std::string code(EFFECT_CODE_CHARS, ' ');
+		for (int i = 0; i < EFFECT_CODE_CHARS; i++)
+			if (i < 56 || i >= 64)
+				code[i] = static_cast<char>(random() & 255);
+		if (round % 4 == 0)
+			code[random() % 4] = static_cast<char>(32 + 64 + random() % 160); // a kind past bit 6
+		unsigned char bytes[EFFECT_CODE_BYTES];
+		decode_effect_code(code.data(), bytes);
+		const EffectCodeFields editors = unpack_effect_code_fields(bytes);
+		ec_reference ref = ec_create_effect_from_map_code(code.data(), 0.0f, 0.0f, 0.0f, 6);
+		const int expected = client_effect_of_kind(editors.kind);
+		ASSERT_EQ(expected, ec_kind_of(ref)) << "editor's kind " << editors.kind << ", round " << round;
+		if (expected == ec::EC_CLOUD || expected == ec::EC_FIREFLY || expected == ec::EC_WIND) {
+			EXPECT_EQ(editors.outline.size(), ref->bounds.vertices.size()) << round;
+		}
+		ectest_handles::clear_all_effects();
+	}
+	// The editor reads "~`" as kind 94: no effect in either program.
+	std::string tilde(EFFECT_CODE_CHARS, ' ');
+	tilde[0] = '~';
+	tilde[1] = '`';
+	EXPECT_EQ(nullptr, ec_create_effect_from_map_code(tilde.data(), 0.0f, 0.0f, 0.0f, 6));
+	// 'a' then spaces: kind 65 for both, not a cloud.
+	tilde[0] = 'a';
+	tilde[1] = ' ';
+	EXPECT_EQ(nullptr, ec_create_effect_from_map_code(tilde.data(), 0.0f, 0.0f, 0.0f, 6));
 }
 
 TEST_F(EffectBinding, MapCodesMakeTheirEffects)

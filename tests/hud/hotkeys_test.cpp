@@ -8,6 +8,7 @@
 
 #include "actors/actor_banner.h"
 #include "actors/actors.h"
+#include "books/dialogues.h"
 #include "chat/afk.h"
 #include "chat/buddy.h"
 #include "chat/console.h"
@@ -21,6 +22,7 @@
 #include "hud/mapwin.h"
 #include "hud/minimap.h"
 #include "hud/quickbar.h"
+#include "world/camera.h"
 #include "world/tiles.h"
 #include "items/items.h"
 #include "sound/sound.h"
@@ -219,6 +221,41 @@ TEST_F(HotKeys, HideAllRestoresExactlyTheWindowsThatWereOpenAndLeavesAPinnedMini
 	EXPECT_EQ(1, get_show_window(items_win));
 	EXPECT_EQ(0, get_show_window(buddy_win)) << "it was not open";
 	EXPECT_EQ(1, get_show_window(minimap_win));
+}
+
+// An open dialogue alone is enough for the key to hide; it is never
+// brought back by the next press.
+TEST_F(HotKeys, HideAllHidesTheDialogueWithoutRestoringIt)
+{
+	const int saved_dialogue = dialogue_win;
+	dialogue_win = create_window("dialogue", game_window_id, 0, 10, 10, 300, 100, QVW_HAS_TITLE);
+	items_win = create_window("inv", game_window_id, 0, 10, 200, 100, 100, QVW_HAS_TITLE);
+	show_window(game_window_id);
+	hide_window(items_win);
+	show_window(dialogue_win);
+	press(K_HIDEWINS);
+	EXPECT_EQ(0, get_show_window(dialogue_win));
+	press(K_HIDEWINS);
+	EXPECT_EQ(0, get_show_window(dialogue_win)) << "restored";
+	EXPECT_EQ(0, get_show_window(items_win));
+	dialogue_win = saved_dialogue;
+}
+
+// Each switch of the first-person view, in and out, counts as a camera
+// change.
+TEST_F(HotKeys, TheFirstPersonKeyCountsACameraChangeEachWay)
+{
+	const int saved = first_person;
+	first_person = 0;
+	const int before = camera_change_count;
+	press(K_FIRST_PERSON);
+	EXPECT_EQ(1, first_person);
+	EXPECT_EQ(before + 1, camera_change_count);
+	press(K_FIRST_PERSON);
+	EXPECT_EQ(0, first_person);
+	EXPECT_EQ(before + 2, camera_change_count);
+	first_person = saved;
+	set_projection_matrix();
 }
 
 TEST_F(HotKeys, QuitKeysAreHandledEverywhere)

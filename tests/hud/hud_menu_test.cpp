@@ -7,6 +7,8 @@
 #include "chat/server_text.h"
 #include "config/options_catalogue.h"
 #include "gui/window_fixture.h"
+#include "gui/context_menu.h"
+#include "hud/gamewin.h"
 #include "hud/hud.h"
 #include "hud/hud_support.h"
 #include "hud/misc_window.h"
@@ -76,6 +78,36 @@ TEST_F(HudMenu, ARightClickOpensItAndItsLinesActOnTheHud)
 	EXPECT_EQ((hudtest::bytes{15}), sent[0]);
 	EXPECT_EQ(1, location_request);
 	hudtest::stop_sending();
+}
+
+// The menu also opens over the right HUD column of the game window, and
+// its region follows the column when the client window's size changes.
+TEST_F(HudMenu, ItOpensOverTheRightHudColumnOfTheGameWindow)
+{
+	const int saved_game_window = game_window_id;
+	game_window_id = create_window("Game", -1, 0, 0, 0, window_width, window_height, QVW_BEHIND);
+	cm_detach_window(game_window_id); // the id may be the earlier test's Misc window's
+	show_window(game_window_id);
+	init_misc_window(1);
+	show_window(misc_win);
+	const int saved_width = window_width;
+	for (int width : {saved_width - 100, saved_width - 300}) {
+		// As after a change of the client window's size.
+		window_width = width;
+		wintest::draw_all(0.0f);
+		right_click_at(width - hud_width / 2, 40);
+		EXPECT_GE(cm_shown_menu(), 0) << "no menu over the column at width " << width;
+		cm_check_close(1);
+		right_click_at(width - hud_width - 20, 40);
+		EXPECT_LT(cm_shown_menu(), 0) << "a menu left of the column at width " << width;
+		cm_check_close(1);
+	}
+	right_click_at(saved_width - 100 - hud_width / 2, 40);
+	EXPECT_LT(cm_shown_menu(), 0) << "the old region stayed";
+	window_width = saved_width;
+	wintest::draw_all(0.0f);
+	destroy_window(game_window_id);
+	game_window_id = saved_game_window;
 }
 
 } // namespace

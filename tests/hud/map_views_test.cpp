@@ -12,6 +12,8 @@
 #include "chat/chat_window.h"
 #include "chat/console.h"
 #include "chat/input_field.h"
+#include "client/main.h"
+#include "effects/special_effects.h"
 #include "gui/icon_window.h"
 #include "gui/named_colours.h"
 #include "hud/gamewin.h"
@@ -381,6 +383,34 @@ TEST_F(MapWindow, TheMapOpensOnlyWithItsPictures)
 
 // The console, the other full-screen view in place of the 3D world, lies in
 // the same HUD frame.
+// Away from the game view the server's timed effects still age, in the
+// map window and in the console, while the option is on.
+TEST_F(MapWindow, TheMapAndTheConsoleAgeTheSpecialEffects)
+{
+	create_console_window(window_width, window_height);
+	const int saved_option = special_effects;
+	for (int window : {map_root_win, console_root_win})
+		for (int option : {1, 0}) {
+			hide_window(map_root_win);
+			hide_window(console_root_win);
+			show_window(window);
+			special_effects = option;
+			special_effect &slot = sfx_markers[0];
+			slot = special_effect{};
+			slot.active = 1;
+			slot.timeleft = slot.lifetime = 1000;
+			slot.last_time = static_cast<int>(cur_time);
+			cur_time += 400;
+			wintest::draw_all(0.5f);
+			EXPECT_EQ(option ? 600 : 1000, slot.timeleft) << "window " << window << ", option " << option;
+			slot.active = 0;
+		}
+	special_effects = saved_option;
+	destroy_window(console_root_win);
+	console_root_win = -1;
+	input_widget = NULL; // it was the console's
+}
+
 TEST_F(MapWindow, TheConsoleLiesInTheHudFrameToo)
 {
 	hide_window(map_root_win);

@@ -269,6 +269,33 @@ TEST_F(Manufacture, AForeignRecipesFileIsKeptUntilAnEdit)
 	EXPECT_EQ(qvtest::read_file(dat).size(), 5760u);
 }
 
+// A file longer than the 20 recipes: they are its first 5760 bytes, read
+// and logged, and the file is left as it is until the player edits one.
+TEST_F(Manufacture, ALongerRecipesFileGivesItsFirstRecipesAndIsKept)
+{
+	login("Elise");
+	recipes[3].items[1] = ingredient(30, 2, 3);
+	recipe_edited();
+	save_recipe_names();
+	std::string dat = config("recipes_elise.dat");
+	std::string longer = qvtest::read_file(dat) + std::string(100, '\x22');
+	qvtest::write_file(dat, longer);
+	recipes_loaded = 0;
+	memset(recipes, 0, sizeof(recipes));
+	qvtest::log_mark mark = qvtest::mark_log(std::string(get_path_config()) + "log");
+	login("Elise");
+	EXPECT_EQ(recipes[3].items[1].image_id, 30);
+	EXPECT_EQ(recipes[3].items[1].quantity, 2);
+	EXPECT_NE(qvtest::logged_since(std::string(get_path_config()) + "log", mark).find("recipes_elise.dat"),
+		  std::string::npos);
+	save_recipe_names();
+	EXPECT_EQ(qvtest::read_file(dat), longer);
+	recipes[4].items[0] = ingredient(31, 1, 0);
+	recipe_edited();
+	save_recipe_names();
+	EXPECT_EQ(qvtest::read_file(dat).size(), 5760u);
+}
+
 TEST_F(Manufacture, BadRecordsReadAsEmptyItems)
 {
 	std::string bytes_of(RECIPE_FILE_SIZE, '\0');

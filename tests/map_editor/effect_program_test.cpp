@@ -19,7 +19,7 @@
 
 #include <sys/wait.h>
 
-#include "map_editor/effect_code.h"
+#include "effects/effect_code.h"
 #include "editor_screen_places.h"
 #include "support/gl_window.h"
 #include "support/program_fixture.h"

@@ -25,7 +25,7 @@
 #include "effects/eye_candy_wrapper.h"
 #include "io/qvpathwrapper.h"
 #include "map_editor/camera.h"
-#include "map_editor/effect_code.h"
+#include "effects/effect_code.h"
 #include "map_editor/effect_dialog.h"
 #include "map_editor/events.h"
 #include "map_editor/eye_candy_placement.h"

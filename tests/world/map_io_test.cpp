@@ -135,6 +135,24 @@ TEST_F(MapIoTest, DeletedRecordsKeepTheFollowingIds)
 	EXPECT_EQ(0, objects_list[3]->blended);
 }
 
+// The server names objects by their record's number: an object whose mesh
+// and the stand-in "badobject.q3d" are both missing still takes its number.
+TEST_F(MapIoTest, AnObjectWithoutAnyMeshKeepsTheFollowingIds)
+{
+	qvdata::map_description map = sample();
+	qvdata::map_object_3d missing = map.objects_3d[0];
+	missing.file_name = "./3dobjects/nowhere.q3d";
+	map.objects_3d = {map.objects_3d[0], missing, map.objects_3d[1]};
+	put_map("maps/missing.qvm", map);
+	ASSERT_FALSE(qvtest::path_exists(data.file("3dobjects/badobject.q3d")));
+	ASSERT_EQ(1, do_load_map("./maps/missing.qvm", nullptr));
+	EXPECT_NE(nullptr, objects_list[0]);
+	EXPECT_EQ(nullptr, objects_list[1]);
+	ASSERT_NE(nullptr, objects_list[2]) << "the known object after it moved";
+	EXPECT_FLOAT_EQ(7.0f, objects_list[2]->x_pos);
+	EXPECT_EQ(3, highest_obj_3d);
+}
+
 TEST_F(MapIoTest, WrongMagicAndRecordSizesAreRefusedAndAskToQuit)
 {
 	struct bad_case {

@@ -1,6 +1,6 @@
 // The effect map code: the 72 characters of 54 bytes both ways, the fields
-// of every kind with the writer's clamps, the client's own reader agreeing
-// with the encoder, and the ec-code tool writing what the module writes.
+// of every kind with the writer's clamps, and the ec-code tool writing
+// what the module writes.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -10,8 +10,7 @@
 #include <random>
 #include <string>
 
-#include "effects/ec_handles.h"
-#include "map_editor/effect_code.h"
+#include "effects/effect_code.h"
 #include "support/test_support.h"
 
 namespace
@@ -44,7 +43,7 @@ TEST(EffectCode, ZeroBytesAreSpacesAndAFireOfScaleOneIsOneDollar)
 	EXPECT_EQ(expected, encoded(bytes));
 }
 
-TEST(EffectCode, RandomBytesSurviveAndTheClientsReaderAgrees)
+TEST(EffectCode, RandomBytesSurviveTheCode)
 {
 	std::mt19937 random(57);
 	for (int round = 0; round < 500; round++) {
@@ -55,11 +54,8 @@ TEST(EffectCode, RandomBytesSurviveAndTheClientsReaderAgrees)
 		for (char c : code)
 			ASSERT_TRUE(c >= 32 && c <= 95) << int(c);
 		unsigned char mine[EFFECT_CODE_BYTES];
-		uint8_t clients[EC_CODE_BYTES];
 		decode_effect_code(code.c_str(), mine);
-		ec_decode_map_code(code.c_str(), clients);
 		ASSERT_EQ(0, std::memcmp(bytes, mine, sizeof(bytes))) << code;
-		ASSERT_EQ(0, std::memcmp(bytes, clients, sizeof(bytes))) << code;
 	}
 }
 

@@ -1,4 +1,4 @@
-#include "map_editor/effect_code.h"
+#include "effects/effect_code.h"
 
 #include <algorithm>
 #include <cmath>

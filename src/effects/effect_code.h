@@ -1,12 +1,14 @@
 // The effect map code: the 72 printable characters after "ec://" in a map
 // particle record's name, carrying 54 bytes (kind, outline, colour and size)
-// at 6 bits a character. The editor writes and reads its placed effects
-// with it, and the tools and tests write their effect records with it; the
-// client keeps its own reader, so each side checks the other.
+// at 6 bits a character. The client's map loader reads codes with it, the
+// editor writes and reads its placed effects with it, and the tools and
+// tests write their effect records with it: one arithmetic, so both
+// programs read any 72 bytes as the same effect.
 //
-// Pure bytes and characters: no GL, no editor state; any thread.
-#ifndef QV_MAP_EDITOR_EFFECT_CODE_H
-#define QV_MAP_EDITOR_EFFECT_CODE_H
+// Pure bytes and characters: no GL, no editor state; any thread. Its own
+// library (qv_effect_code), linked by both programs and by the tools.
+#ifndef QV_EFFECTS_EFFECT_CODE_H
+#define QV_EFFECTS_EFFECT_CODE_H
 
 #include <vector>
 
