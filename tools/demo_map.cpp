@@ -493,6 +493,9 @@ bool write_textures(const std::string &data)
 		{"2dobjects/demo/stones.png", {150, 145, 140, 255}, 40, true},
 		{"2dobjects/demo/fern.png", {50, 130, 50, 255}, 30, true},
 		{"2dobjects/demo/grass.png", {90, 160, 60, 255}, 30, true},
+		// The server's rocks (3dobjects/rock_small4.q3d) name their texture
+		// beside them.
+		{"3dobjects/stone.png", {130, 130, 125, 255}, 30, false},
 	};
 	bool ok = true;
 	uint32_t seed = 7;
