@@ -24,6 +24,9 @@ namespace
 {
 
 const int stage_timeout_s = 120;
+// The pictures are measured between the stages (ImageMagick, slow on a
+// loaded machine): the server waits that long for the next typed line.
+const char *const typed_line_timeout_ms = "600000";
 
 std::string text_frame_hex(uint8_t type, const std::string &text)
 {
@@ -38,7 +41,8 @@ std::string send_step(uint8_t type, const std::vector<uint8_t> &payload)
 // A chat line typed by the test, awaited by the server before its next step.
 std::string typed(const std::string &line)
 {
-	return R"({"expect": ")" + text_frame_hex(0, line) + R"(", "timeout_ms": 120000, "skip_others": true})";
+	return R"({"expect": ")" + text_frame_hex(0, line) + R"(", "timeout_ms": )" + typed_line_timeout_ms +
+	       R"(, "skip_others": true})";
 }
 
 struct box {
@@ -228,7 +232,7 @@ TEST_F(FrenchPlay, RocksHelpInventoryCompassAndPopupReadAsTheyShould)
 	}
 	steps.push_back(send_step(83, popup));
 	steps.push_back(R"({"mark": "popup"})");
-	steps.push_back(R"({"expect_closed": true, "timeout_ms": 120000, "skip_others": true})");
+	steps.push_back(R"({"expect_closed": true, "timeout_ms": 600000, "skip_others": true})");
 
 	qvtest::ScriptedServer server(steps, 60);
 	ASSERT_NE(0, server.port());
