@@ -434,7 +434,10 @@ struct island {
 		for (float candle_y : {95.6f, 96.4f})
 			effect(fields(16, 0.6f), 103.3f, candle_y, ground(103.3f, candle_y) + 1.0f);
 		effect(fields(10), 97.5f, 67.5f, ground(97.5f, 67.5f));
-		EffectCodeFields fog = fields(1, 1.0f, 0.25f);
+		// A veil over the water, not a wall: every one of the cloud's
+		// several hundred sprites is drawn at full brightness, by night too,
+		// at an opacity that grows with the density (0.05 gives 0.0086).
+		EffectCodeFields fog = fields(1, 1.0f, 0.05f);
 		fog.outline = outline(8, 3.0f);
 		const float lake_x = (LAKE_TILES[0] + LAKE_TILES[2]) * 1.5f, lake_y = (LAKE_TILES[1] + LAKE_TILES[3]) * 1.5f;
 		effect(fog, lake_x, lake_y, 0.0f);
@@ -493,6 +496,9 @@ bool write_textures(const std::string &data)
 		{"2dobjects/demo/stones.png", {150, 145, 140, 255}, 40, true},
 		{"2dobjects/demo/fern.png", {50, 130, 50, 255}, 30, true},
 		{"2dobjects/demo/grass.png", {90, 160, 60, 255}, 30, true},
+		// The server's rocks (3dobjects/rock_small4.q3d) name their texture
+		// beside them.
+		{"3dobjects/stone.png", {130, 130, 125, 255}, 30, false},
 	};
 	bool ok = true;
 	uint32_t seed = 7;

@@ -26,17 +26,20 @@ def settings_bytes():
     return cfg[:184] + struct.pack("<f", -60.0) + cfg[188:192] + struct.pack("<ff", 45.0, 3.0) + cfg[200:]
 
 
-def write_profile(home, profile="demo", language="fr", video_mode=6, sound=False, blood=False):
+def write_profile(home, profile="demo", language="fr", video_mode=6, sound=False, blood=False, opaque=True):
     """The profile folder of a returning player: the rules accepted, the
     language and the window size (video mode 6: 1024 x 768) set, with
-    `sound` the sound effects on and with `blood` the blood of hits on (also
-    in a folder made before the demo had them). Files that exist are kept."""
+    `sound` the sound effects on, with `blood` the blood of hits on and with
+    `opaque` the windows' backgrounds opaque, so that the chat and the
+    windows below do not show through (each also in a folder made before the
+    demo had it). Files that exist are kept."""
     folder = os.path.join(home, "Valdrune", profile)
     os.makedirs(folder, exist_ok=True)
     ini = os.path.join(folder, "vd.ini")
     if not os.path.exists(ini):
         write_atomically(ini, ('#language = "%s"\n#video_mode = %d\n' % (language, video_mode)).encode())
-    for wanted, option in ((sound, b"enable_sound"), (blood, b"enable_blood")):
+    for wanted, option in ((sound, b"enable_sound"), (blood, b"enable_blood"),
+                           (opaque, b"opaque_window_backgrounds")):
         if not wanted:
             continue
         with open(ini, "rb") as f:

@@ -43,6 +43,16 @@ qvdata::tone rumble(int ms, double amplitude)
 	return t;
 }
 
+// A looped noise at a steady level: a loop that faded out would pulse at
+// each turn, and noise has no phase to break where a loop starts again (a
+// stream starts its file again wherever it ends, so a tone would click).
+qvdata::tone steady_noise(int ms, double amplitude)
+{
+	qvdata::tone t = rumble(ms, amplitude);
+	t.fade_out = false;
+	return t;
+}
+
 // A stream's sound: stereo at 44.1 kHz, long enough for its four buffers.
 qvdata::tone ambience(int ms, double hz, double amplitude)
 {
@@ -93,7 +103,7 @@ std::vector<demo_sound> demo_sounds()
 		{"Error", "error", beep(150, 180), interface_kind},
 		{"Login Error", "login_error", beep(200, 150), interface_kind},
 		{"AFK Message", "afk", beep(120, 1000), interface_kind},
-		{"Rain", "rain", rumble(2000, 0.15), "<type>environmental</type><positional>0</positional><loops>0</loops>"},
+		{"Rain", "rain", steady_noise(2000, 0.15), "<type>environmental</type><positional>0</positional><loops>0</loops>"},
 		{"Teleport_in", "teleport_in", beep(400, 520), "<distance>30</distance>"},
 		{"Teleport_out", "teleport_out", beep(400, 390), "<distance>30</distance>"},
 		{"Teleporter", "teleporter", beep(800, 260, 0.2), "<distance>15</distance><loops>0</loops>"},
@@ -102,14 +112,14 @@ std::vector<demo_sound> demo_sounds()
 		{"Thunder3", "thunder3", rumble(1200, 0.7), "<positional>0</positional>"},
 		{"Thunder4", "thunder4", rumble(2000, 0.4), "<positional>0</positional>"},
 		{"Thunder5", "thunder5", rumble(1000, 0.8), "<positional>0</positional>"},
-		{"FireBig", "fire", rumble(1000, 0.1), "<distance>12</distance><loops>0</loops>"},
+		{"FireBig", "fire", steady_noise(1000, 0.1), "<distance>12</distance><loops>0</loops>"},
 		{"Steps Grass", "steps_grass", rumble(300, 0.08), "<type>walking</type><distance>20</distance><loops>0</loops>"},
 		{"Steps Sand", "steps_sand", rumble(300, 0.05), "<type>walking</type><distance>20</distance><loops>0</loops>"},
 		{"Steps Stone", "steps_stone", beep(300, 90, 0.1), "<type>walking</type><distance>20</distance><loops>0</loops>"},
 		{"Steps Path", "steps_path", beep(300, 120, 0.1), "<type>walking</type><distance>20</distance><loops>0</loops>"},
 		{"Paws", "paws", beep(300, 160, 0.06), "<type>walking</type><distance>20</distance><loops>0</loops>"},
-		{"Sea Wind", "wind", rumble(3000, 0.05), "<type>map</type><positional>0</positional><loops>0</loops>"},
-		{"Village", "village", ambience(3000, 180.0, 0.05), "<type>map</type><positional>0</positional><loops>0</loops>"},
+		{"Sea Wind", "wind", steady_noise(3000, 0.08), "<type>map</type><positional>0</positional><loops>0</loops>"},
+		{"Village", "village", ambience(3000, 0.0, 0.1), "<type>map</type><positional>0</positional><loops>0</loops>"},
 		{"Foule", "crowd", ambience(3000, 0.0, 0.08), "<type>crowd</type><positional>0</positional><loops>0</loops>"},
 	};
 }
@@ -149,7 +159,9 @@ bool write_music(const std::string &data)
 	mkdir((data + "/music").c_str(), 0755);
 	std::string list = "<?xml version=\"1.0\"?>\n<musiques>\n";
 	for (const demo_tune &t : demo_tunes) {
-		qvdata::tone tone = ambience(15000, t.hz, 0.3);
+		// As loud as the island's loops (the rain's noise, the village),
+		// not above them.
+		qvdata::tone tone = ambience(15000, t.hz, 0.12);
 		tone.title = t.title;
 		tone.artist = tunes_artist;
 		if (!qvdata::write_ogg(data + "/music/" + t.file, tone)) {

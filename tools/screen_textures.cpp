@@ -28,6 +28,11 @@
 //                            a leather edge (the two-page book window);
 //     "textures/compass.png" 256 x 256: the minimap's compass ring with the
 //                            four points, transparent inside.
+//     "textures/boussole.png" 256 x 256: the compass the guard shows in
+//                            the Image window: a rose on parchment, north
+//                            up as the window shows it. That window puts
+//                            the picture's last row at its top edge, so
+//                            the rows are stored bottom-up.
 //
 // Plain arithmetic shading and FreeType without hinting: the same bytes on
 // every run.
@@ -298,6 +303,37 @@ canvas compass_picture(FT_Face face)
 	return pic;
 }
 
+// The guard's compass: a parchment disc in a brass ring, a rose of four
+// points (north red) and the letters N, E, S, O (French: ouest), then
+// turned upside down for the Image window.
+canvas guards_compass_picture(FT_Face face)
+{
+	canvas pic(256, 256);
+	const rgba parchment = {226, 206, 160, 255}, brass = {170, 125, 55, 255}, ink = {60, 40, 25, 255},
+		   north = {190, 30, 25, 255};
+	for (int y = 0; y < 256; y++)
+		for (int x = 0; x < 256; x++) {
+			const double dx = x + 0.5 - 128, dy = y + 0.5 - 128, r = std::hypot(dx, dy);
+			if (r >= 127)
+				continue;
+			pic.at(x, y) = r > 116 ? brass : parchment;
+			// The rose: a thin diamond along each axis, north's half red.
+			const double along = std::max(std::fabs(dx), std::fabs(dy)),
+				     across = std::min(std::fabs(dx), std::fabs(dy));
+			if (along < 90 && across < 12 * (1 - along / 90))
+				pic.at(x, y) = dy < 0 && std::fabs(dy) > std::fabs(dx) ? north : ink;
+		}
+	draw_label(face, pic, "N", 108, 2, 148, 24, north);
+	draw_label(face, pic, "S", 108, 232, 148, 254, ink);
+	draw_label(face, pic, "E", 232, 118, 254, 138, ink);
+	draw_label(face, pic, "O", 2, 118, 24, 138, ink);
+	canvas stored(256, 256);
+	for (int y = 0; y < 256; y++)
+		for (int x = 0; x < 256; x++)
+			stored.at(x, 255 - y) = pic.at(x, y);
+	return stored;
+}
+
 } // namespace
 
 int make_map_textures(const char *font_file, const char *data_folder)
@@ -315,9 +351,11 @@ int make_map_textures(const char *font_file, const char *data_folder)
 	canvas legend = legend_picture(face);
 	FT_Set_Pixel_Sizes(face, 0, 15);
 	canvas compass = compass_picture(face);
+	canvas guards_compass = guards_compass_picture(face);
 	bool ok = write_png(paper, base + "textures/paper1.png") && write_png(book, base + "textures/book1.png") &&
 		  write_png(legend, base + "maps/legend.png") &&
-		  write_png(compass, base + "textures/compass.png");
+		  write_png(compass, base + "textures/compass.png") &&
+		  write_png(guards_compass, base + "textures/boussole.png");
 	FT_Done_Face(face);
 	FT_Done_FreeType(library);
 	return ok ? 0 : 1;

@@ -50,7 +50,6 @@ namespace
 {
 
 const int big_line = 18, small_line = 15;
-const int big_char = 11, small_char = 8;
 const int max_trace_steps = 9;
 const size_t max_title_targets = 10;
 const float frame_colour[3] = {0.77f, 0.57f, 0.39f};
@@ -81,9 +80,13 @@ int line_height(int big)
 	return big ? big_line : small_line;
 }
 
-int char_width(int big)
+// A run advances the cursor, and a link is underlined, by the width the
+// font draws (its own glyph widths), not by a fixed cell per character:
+// fixed cells left gaps around a link and underlines past its word.
+int drawn_width(const std::string &text, int big)
 {
-	return big ? big_char : small_char;
+	return drawn_string_width(reinterpret_cast<const unsigned char *>(text.c_str()),
+				  big ? DEFAULT_FONT_X_LEN : SMALL_FONT_X_LEN);
 }
 
 bool same_name(const char *a, const char *b)
@@ -204,7 +207,7 @@ void read_text(const xmlNode *node, bool link)
 	run.text = link ? title : element_text(node);
 	run.target = ref;
 	run.is_link = link;
-	reading.last_width = static_cast<int>(run.text.size()) * char_width(reading.big);
+	reading.last_width = drawn_width(run.text, reading.big);
 	reading.x += reading.last_width;
 	if (link && has_ref && has_title)
 		enc_links.push_back({ref, title, enc_last_page});
@@ -479,7 +482,7 @@ bool inside(int x, int y, int left, int top, int right, int bottom)
 
 int run_width(const enc_text &t)
 {
-	return static_cast<int>(t.text.size()) * char_width(t.big);
+	return drawn_width(t.text, t.big);
 }
 
 void draw_texts(const enc_page &page, int s, int height, int mx, int my)
@@ -494,8 +497,8 @@ void draw_texts(const enc_page &page, int s, int height, int mx, int my)
 			glDisable(GL_TEXTURE_2D);
 			glColor3f(0.5f, 0.5f, 0.5f);
 			glBegin(GL_LINES);
-			glVertex2i(t.x + 4, y + lh);
-			glVertex2i(t.x + width - 4, y + lh);
+			glVertex2i(t.x, y + lh);
+			glVertex2i(t.x + width, y + lh);
 			glEnd();
 			glEnable(GL_TEXTURE_2D);
 		}

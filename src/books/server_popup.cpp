@@ -27,6 +27,9 @@ namespace
 {
 
 const float zoom = 0.8f;
+// Room between a field's label and the field, for the label's letters
+// that go below the line (p, q, y, g): the field's frame covered them.
+const int field_gap = 4;
 const int popup_input_size = 256;
 const uint32_t popup_flags = QVW_HAS_TITLE | QVW_SHOW_NAME | QVW_HAS_CLOSE | QVW_VISIBLE_AT_START | QVW_MOVABLE |
 			     QVW_FILL_BACKGROUND | QVW_DRAW_BORDER | QVW_ALPHA_BORDER | QVW_OPAQUE_OPTION;
@@ -348,7 +351,7 @@ void build_window(server_popup &p)
 					    zoom * 11 / 12);
 		y += o->height + 3;
 		if (o->type == OPTION_INPUT)
-			y += 18.4f;
+			y += field_gap + 18.4f;
 		y = std::trunc(y);
 	}
 	p.height = static_cast<int>(y) + (p.has_send ? 50 : 10);
@@ -366,7 +369,7 @@ void build_window(server_popup &p)
 	for (const popup_group &g : p.groups)
 		if (g.type == OPTION_INPUT) {
 			popup_option *o = g.options[0];
-			o->entry_widget = static_cast<int>(password_field_add_full(p.window, field_id++, nullptr, 10, o->y + o->height,
+			o->entry_widget = static_cast<int>(password_field_add_full(p.window, field_id++, nullptr, 10, o->y + o->height + field_gap,
 										  p.width - 25, 18, 1, zoom, ink[0], ink[1],
 										  ink[2], o->input, popup_input_size));
 		}

@@ -204,6 +204,34 @@ void text_at(int x, int y, const char *text)
 	draw_string_small(x, y, reinterpret_cast<const unsigned char *>(text), 1);
 }
 
+// One column of the tab: its width in cells of the small font (8 pixels,
+// the widths of the old padded formats) and its alignment.
+struct column {
+	int cells;
+	bool right;
+};
+
+// Each text at its own column's x: padding with blanks lined nothing up,
+// because the font draws its own glyph widths. Blanks at the aligned side
+// of a text are dropped.
+void draw_columns(int y, const column *columns, const char *const *texts, int count)
+{
+	int x = 10;
+	for (int i = 0; i < count; i++) {
+		const int end = x + columns[i].cells * static_cast<int>(SMALL_FONT_X_LEN);
+		const char *text = texts[i];
+		while (*text == ' ')
+			text++;
+		const int width = drawn_string_width(reinterpret_cast<const unsigned char *>(text), SMALL_FONT_X_LEN);
+		text_at(columns[i].right ? end - width : x, y, text);
+		x = end;
+	}
+}
+
+const column normal_row[] = {{20, false}, {7, false}, {6, false}, {7, false}, {6, false}, {13, false}, {13, false}};
+const column normal_header[] = {{20, false}, {13, false}, {13, false}, {13, false}, {13, false}};
+const column spread_row[] = {{14, false}, {12, true}, {16, true}, {12, true}, {16, true}};
+
 void format_duration(char *buffer, int size, uint32_t ms)
 {
 	uint32_t seconds = ms / 1000;
@@ -223,21 +251,25 @@ void draw_row(int i, double minutes_total, double minutes_session)
 	uint32_t exp = current_exp(i);
 	uint32_t total = exp - session_total_base[i], session = exp - session_reset_base[i];
 	const char *name = skill_table[i].name ? skill_table[i].name->name : "";
-	char line[160];
 	if (!spread_out) {
-		safe_snprintf(line, sizeof(line), "%-20s%-7u%-6.1f%-7u%-6.1f%-13u%-13d", name, total,
-			      total / minutes_total, session, session / minutes_session, session_max_gain[i],
-			      session_last_gain[i]);
+		char cells[6][24];
+		safe_snprintf(cells[0], sizeof(cells[0]), "%u", total);
+		safe_snprintf(cells[1], sizeof(cells[1]), "%.1f", total / minutes_total);
+		safe_snprintf(cells[2], sizeof(cells[2]), "%u", session);
+		safe_snprintf(cells[3], sizeof(cells[3]), "%.1f", session / minutes_session);
+		safe_snprintf(cells[4], sizeof(cells[4]), "%u", session_max_gain[i]);
+		safe_snprintf(cells[5], sizeof(cells[5]), "%d", session_last_gain[i]);
+		const char *const texts[] = {name, cells[0], cells[1], cells[2], cells[3], cells[4], cells[5]};
+		draw_columns(y, normal_row, texts, 7);
 	} else {
 		char grouped_total[20], grouped_session[20], rate_total[40], rate_session[40];
 		format_grouped(grouped_total, sizeof(grouped_total), total);
 		format_grouped(grouped_session, sizeof(grouped_session), session);
 		format_rate(rate_total, sizeof(rate_total), total / minutes_total);
 		format_rate(rate_session, sizeof(rate_session), session / minutes_session);
-		safe_snprintf(line, sizeof(line), "%-14s%12s%16s%12s%16s", name, grouped_total, rate_total,
-			      grouped_session, rate_session);
+		const char *const texts[] = {name, grouped_total, rate_total, grouped_session, rate_session};
+		draw_columns(y, spread_row, texts, 5);
 	}
-	text_at(10, y, line);
 }
 
 int display_session_handler(window_record *win)
@@ -250,13 +282,13 @@ int display_session_handler(window_record *win)
 	glColor3f(1.0f, 1.0f, 1.0f);
 	text_at(68, 5, spread_out ? "Affichage: A\xe9r\xe9" : "Affichage: Normal");
 	char line[160];
-	if (!spread_out)
-		safe_snprintf(line, sizeof(line), "%-20s%-13s%-13s%-13s%-13s", "Comp\xe9tences", "Total Exp",
-			      "Session Exp", "Max Exp", "Dernier Exp");
-	else
-		safe_snprintf(line, sizeof(line), "%-14s%-12s%-16s%-12s%-16s", "Comp\xe9tences   ", "       Total",
-			      "      Exp/Minute", "     Session", "      Exp/Minute");
-	text_at(10, 37, line);
+	if (!spread_out) {
+		const char *const texts[] = {"Comp\xe9tences", "Total Exp", "Session Exp", "Max Exp", "Dernier Exp"};
+		draw_columns(37, normal_header, texts, 5);
+	} else {
+		const char *const texts[] = {"Comp\xe9tences", "Total", "Exp/Minute", "Session", "Exp/Minute"};
+		draw_columns(37, spread_row, texts, 5);
+	}
 	glDisable(GL_TEXTURE_2D);
 	glColor3f(0.77f, 0.57f, 0.39f);
 	glBegin(GL_LINES);

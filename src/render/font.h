@@ -141,6 +141,9 @@ int find_font_char(unsigned char c);
 // zooms in pixels (11 by 18 the normal size). The string drawers return the
 // number of lines used.
 int draw_char_scaled(unsigned char c, int x, int y, float zoom_x, float zoom_y);
+// How far the string drawers move the pen over the text at zoom_x, glyph by
+// glyph as they round it (colour codes take no room); up to a line break.
+int drawn_string_width(const unsigned char *text, float zoom_x);
 int draw_string_scaled(int x, int y, const unsigned char *text, int max_width, int max_lines, float zoom_x,
 		       float zoom_y);
 int draw_string(int x, int y, const unsigned char *text, int max_lines);

@@ -311,6 +311,20 @@ int draw_char_scaled(unsigned char c, int x, int y, float zoom_x, float zoom_y)
 	return advance;
 }
 
+int drawn_string_width(const unsigned char *text, float zoom_x)
+{
+	const font_info *font = current_font();
+	int width = 0;
+	for (int i = 0; font && text && text[i] && !is_line_break(text[i]); i++) {
+		if (is_color_code(text[i]) || text[i] < 32)
+			continue;
+		const int glyph = get_font_char(text[i]);
+		if (glyph >= 0 && font_char_uv[glyph])
+			width += screen_advance(font, glyph, zoom_x);
+	}
+	return width;
+}
+
 int draw_string_scaled(int x, int y, const unsigned char *text, int max_width, int max_lines, float zoom_x,
 		       float zoom_y)
 {

@@ -25,7 +25,7 @@ std::atomic<int> restart_countdown(0);
 namespace
 {
 
-// Glyph cell of draw_string.
+// Glyph cell of draw_string, by which the restart button is sized.
 const int glyph_width = 11;
 const int button_height = 32;
 const int button_margin = 40;
@@ -34,9 +34,11 @@ const float base_height = 480.0f;
 
 int console_texture = -1;
 
+// Centred by the width the font draws (its own glyph widths): a fixed cell
+// per character put the texts left of the middle.
 void draw_centred(const char *text, int width, int y)
 {
-	const int x = (width - glyph_width * static_cast<int>(strlen(text))) / 2;
+	const int x = (width - drawn_string_width(reinterpret_cast<const unsigned char *>(text), DEFAULT_FONT_X_LEN)) / 2;
 	draw_string(x, y, reinterpret_cast<const unsigned char *>(text), 1);
 }
 

@@ -20,6 +20,7 @@
 #include "gui/tabs.h"
 #include "gui/window_fixture.h"
 #include "io/qvpathwrapper.h"
+#include "render/font.h"
 #include "support/console_lines.h"
 #include "support/test_support.h"
 
@@ -166,6 +167,29 @@ TEST_F(Encyclopedia, ReadingStateCarriesOverPagesAndFiles)
 	ASSERT_EQ(1u, enc_links.size());
 	EXPECT_EQ(0, enc_links[0].page);
 	EXPECT_EQ((std::vector<std::string>{"Village", "Bestiaire"}), enc_categories);
+}
+
+// A run moves the cursor by the width the font draws, narrow letters less
+// than wide ones, so that a link follows its text without a gap.
+TEST_F(Encyclopedia, ARunAdvancesByTheWidthTheFontDraws)
+{
+	index("fr", "<Category>Largeurs</Category>");
+	cat("fr", "Largeurs",
+	    page("p", "<Text>il</Text><link ref=\"q\" title=\"lien\"/><nl/><Text>mm</Text><Text>x</Text><nl/>"
+		      "<Size>Big</Size><Text>il</Text><Text>x</Text><Size>Small</Size>"));
+	load();
+	ASSERT_EQ(0, enc_last_page);
+	const std::vector<enc_text> &t = enc_pages[0].texts;
+	ASSERT_EQ(6u, t.size());
+	const int narrow = drawn_string_width(reinterpret_cast<const unsigned char *>("il"), SMALL_FONT_X_LEN);
+	const int wide = drawn_string_width(reinterpret_cast<const unsigned char *>("mm"), SMALL_FONT_X_LEN);
+	const int big = drawn_string_width(reinterpret_cast<const unsigned char *>("il"), DEFAULT_FONT_X_LEN);
+	ASSERT_GT(narrow, 0);
+	EXPECT_LT(narrow, wide) << "the font's own widths";
+	EXPECT_LT(narrow, 2 * 8) << "not a fixed cell per character";
+	EXPECT_EQ(2 + narrow, t[1].x) << "the link right after its text";
+	EXPECT_EQ(2 + wide, t[3].x);
+	EXPECT_EQ(2 + big, t[5].x) << "the big font's widths";
 }
 
 TEST_F(Encyclopedia, PictureBoxesAndTiles)

@@ -137,9 +137,10 @@ TEST_F(Popups, SendWithATextAndChoices)
 	ASSERT_NE(nullptr, field);
 	char *buffer = static_cast<password_field *>(field->kind_data)->buffer;
 	strcpy(buffer, "Aubin");
-	// Body text 1 line (14), so options from y 24: name 24 (+14+3+18 = 59),
-	// "Guerrier" 59, "Mage" 76, "Vite" 93.
-	click_window(win, 30, 80);
+	// Body text 1 line (14), so options from y 24: name 24 (+14+3, the
+	// field 4 lower than its label's line, +18 = 63), "Guerrier" 63, "Mage"
+	// 80, "Vite" 97.
+	click_window(win, 30, 84);
 	wintest::draw_all();
 	EXPECT_NE("", wintest::save_screen(wintest::read_frame(), "server_popup"));
 	click_in_windows(w->screen_x + send->x + 5, w->screen_y + send->y + 5, QV_MOUSE_LEFT);

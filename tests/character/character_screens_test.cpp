@@ -152,6 +152,47 @@ TEST_F(CharacterScreens, KnowledgeTabShowsCategoriesItemsAndTheResearchBar)
 	EXPECT_EQ(0, count_colour(f, x + 447, y + 317, x + 505, y + 333, 64, 64, 230, 60));
 }
 
+// The leftmost column of the rectangle holding a pixel near white; -1
+// when there is none.
+int first_light_column(const wintest::frame &f, int x0, int y0, int x1, int y1)
+{
+	for (int x = x0; x < x1; x++)
+		for (int y = y0; y < y1; y++)
+			if (f.is(x, y, 255, 255, 255, 60))
+				return x;
+	return -1;
+}
+
+// Each column of the session table starts at its own x on every row,
+// whatever the width the font draws for the skill names before it.
+TEST_F(CharacterScreens, TheSessionTablesColumnsLineUp)
+{
+	cur_time = 1000000;
+	reset_session_stats();
+	for (int skill = 0; skill < SESSION_SKILLS; skill++)
+		add_session_exp(skill, 100);
+	cur_time += 60000;
+	// The normal layout, as the tab first shows it (the test after this one
+	// spreads it out).
+	open_tab(4);
+	const window_record *win = get_window_record(session_win);
+	ASSERT_NE(nullptr, win);
+	wintest::draw_all(0.0f);
+	wintest::frame f = wintest::read_frame();
+	EXPECT_NE("", wintest::save_screen(f, "session_tab_columns"));
+	const int x = win->screen_x, y = win->screen_y;
+	// The "Total Exp" column, 20 cells of 8 pixels from x 10: the first
+	// letter of every row at the same x.
+	const int column = x + 10 + 20 * 8;
+	const int first = first_light_column(f, column - 4, y + 55, column + 40, y + 55 + 14);
+	ASSERT_GE(first, 0);
+	for (int row = 1; row < SESSION_SKILLS; row++) {
+		const int top = y + 55 + 16 * row;
+		EXPECT_EQ(first, first_light_column(f, column - 4, top, column + 40, top + 14)) << "row " << row;
+	}
+	EXPECT_NEAR(column, first, 3);
+}
+
 TEST_F(CharacterScreens, SessionTabShowsTheGainsAndTimes)
 {
 	cur_time = 1000000;

@@ -170,6 +170,11 @@ TEST_F(DemoIsland, EffectsStandWhereAPlayerMeetsThem)
 	// and petals over meadows, inside outlines of their own.
 	const placed_effect fog = of_kind(1).at(0);
 	EXPECT_EQ(WATER, tile_at(fog.record.x, fog.record.y));
+	// A light fog: its sprites' opacity, 0.1725 / (1 / density + 0.15),
+	// stays under 0.01 (density 0.25 piled them into a white wall).
+	const float fog_density = fog.bytes[43] + fog.bytes[44] / 256.0f;
+	EXPECT_GT(fog_density, 0.0f);
+	EXPECT_LT(0.1725f / (1.0f / fog_density + 0.15f), 0.01f) << "density " << fog_density;
 	for (float dx : {-1.0f, 1.0f})
 		for (float dy : {-1.0f, 1.0f})
 			EXPECT_EQ(WATER, tile_at(fog.record.x + dx * fog.max_radius(), fog.record.y + dy * fog.max_radius()))

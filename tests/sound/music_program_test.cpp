@@ -163,7 +163,7 @@ TEST_F(MusicProgram, TheMusicWindowTheCurrentSongAndThePlaylistAreas)
 	xdotool(x, "key Return");
 	ASSERT_TRUE(server.wait_for_mark("server_song", stage_timeout_s)) << server.finish(1) << client_report();
 	settle(1000);
-	EXPECT_NE(std::string::npos, current_song(x).find("\xab Le Port \xbb de Les Musiciens de Valdrune (0:0"))
+	EXPECT_NE(std::string::npos, current_song(x).find("\xab Le Port \xbb par Les Musiciens de Valdrune (0:0"))
 		<< chat_log();
 	screenshot(x, "music_current_song");
 

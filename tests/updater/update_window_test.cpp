@@ -2,6 +2,7 @@
 // renderer in French: the texts over the console picture and the button,
 // the countdown of 10 ticks of the 500 ms timer that ends in
 // "Restarting..." and the quit, and Return or the button quitting at once.
+#include <algorithm>
 #include <cstring>
 
 #include <SDL/SDL.h>
@@ -96,6 +97,31 @@ TEST_F(UpdateWindow, ShowsTheTextsAndCountsDownToTheRestart)
 	// Only the third line changed.
 	EXPECT_GT(changed_in_band(counting, restarting, 350, 368), 50);
 	EXPECT_EQ(0, changed_in_band(counting, restarting, 250, 268));
+}
+
+// The leftmost and rightmost columns of a band holding bright pixels.
+void bright_extent(const wintest::frame &f, int y0, int y1, int &left, int &right)
+{
+	left = wintest::screen_width, right = -1;
+	for (int y = y0; y < y1; y++)
+		for (int x = 0; x < wintest::screen_width; x++)
+			if (f.at(x, y)[0] > 200 && f.at(x, y)[1] > 200 && f.at(x, y)[2] > 200) {
+				left = std::min(left, x);
+				right = std::max(right, x);
+			}
+}
+
+// Each line's letters are as far from the left edge as from the right
+// one: centred by the width the font draws, not by 11 pixels a character.
+TEST_F(UpdateWindow, TheTextsAreCentredByTheirDrawnWidth)
+{
+	const wintest::frame f = draw();
+	for (int top : {250, 287, 350}) {
+		int left = 0, right = 0;
+		bright_extent(f, top, top + 18, left, right);
+		ASSERT_LT(left, right) << "line at " << top;
+		EXPECT_NEAR(left, wintest::screen_width - 1 - right, 4) << "line at " << top;
+	}
 }
 
 TEST_F(UpdateWindow, ButtonCentredAtTwoThirdsOfTheHeight)
