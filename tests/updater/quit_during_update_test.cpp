@@ -66,9 +66,9 @@ TEST_F(QuitDuringUpdate, ASigtermAfterAFileWasMovedEndsTheProgramForGood)
 	mirror.put("notes/lente.txt", slow);
 	mirror.set_mode("~kor/updates1950/notes/lente.txt", "trickle");
 	mirror.set_trickle_seconds(2);
-	// Newest queued first: the trickling file comes second.
-	mirror.put("files.lst", "MD5 (notes/lente.txt) = " + md5_of(made, slow) + "\nMD5 (notes/revue.txt) = " +
-					md5_of(made, first) + "\n");
+	// The first listed starts at once; the trickling file comes second.
+	mirror.put("files.lst", "MD5 (notes/revue.txt) = " + md5_of(made, first) + "\nMD5 (notes/lente.txt) = " +
+					md5_of(made, slow) + "\n");
 	ASSERT_TRUE(mirror.start());
 
 	use_english_data();
