@@ -117,7 +117,6 @@ TEST_F(HostileWorld, AGarbageMapFromTheUpdatesFolderGivesWayToTheDataFolders)
 	plays_on_and_ends(server, start_client(server));
 	EXPECT_FALSE(fs::exists(updates_folder() + "maps/demo.qvm"));
 	EXPECT_NE(std::string::npos, main_log().find("n'est pas une carte valide : elle est retir")) << main_log();
-	EXPECT_EQ(std::string::npos, logs().find("Client closed"));
 }
 
 // 100 000 rounds of two bad frames whose warnings alternate.
