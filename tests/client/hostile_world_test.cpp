@@ -13,6 +13,7 @@
 #include <csignal>
 #include <cstdint>
 #include <filesystem>
+#include <random>
 #include <string>
 #include <thread>
 #include <vector>
@@ -139,6 +140,64 @@ TEST_F(HostileWorld, APopupFloodKeepsThirtyTwoOpenAndTheClientPlaying)
 	plays_on_and_ends(server, start_client(server));
 	EXPECT_NE(std::string::npos, main_log().find("More than 32 server popups open: popup 1 closed"));
 	EXPECT_EQ(std::string::npos, main_log().find("No window for server popup"));
+}
+
+// Random frames of every type (a fixed seed), a third of them the effect
+// frames (buffs of the two actors, fires removed, special effects), in
+// batches that let effects start and end between them, a map change every
+// fourth batch. Run by the sanitizer build, where a use of freed memory
+// ends the program.
+TEST_F(HostileWorld, RandomFramesAmongEffectsLeaveTheClientPlaying)
+{
+	std::mt19937 random(64);
+	auto bytes = [&random](size_t n) {
+		std::vector<uint8_t> out(n);
+		for (uint8_t &b : out)
+			b = static_cast<uint8_t>(random());
+		return out;
+	};
+	std::vector<std::string> steps;
+	for (int batch = 0; batch < 12; batch++) {
+		std::string raw;
+		std::vector<uint8_t> guard = {2, 0, 0xc6, 0, 0xb0, 0, 0, 0, 0xb4, 0, 1, 0, 0x64, 0, 0x64, 0, 2, 'G', 0, 0, 0x40};
+		guard[3] = static_cast<uint8_t>(random() & 0xf8); // buffs in the cell's high bits
+		guard[5] = static_cast<uint8_t>(random() & 0xf8);
+		raw += qvtest::hex(qvtest::frame(1, guard));
+		for (int i = 0; i < 1500; i++) {
+			const int pick = static_cast<int>(random() % 9);
+			std::vector<uint8_t> payload;
+			uint8_t type;
+			if (pick == 0) {
+				type = 78; // SEND_BUFFS
+				payload = {static_cast<uint8_t>(1 + random() % 2), 0};
+				const std::vector<uint8_t> buffs = bytes(4);
+				payload.insert(payload.end(), buffs.begin(), buffs.end());
+			} else if (pick == 1) {
+				type = 62; // REMOVE_FIRE_AT
+				payload = {0xc6, 0, 0xb0, 0};
+			} else if (pick == 2) {
+				type = 79; // SEND_SPECIAL_EFFECT
+				payload = bytes(1 + random() % 8);
+				payload[0] = static_cast<uint8_t>(random() % 80);
+				if (payload.size() >= 3)
+					payload[1] = static_cast<uint8_t>(1 + random() % 2), payload[2] = 0;
+			} else {
+				type = static_cast<uint8_t>(random() % 256);
+				// Not the messages that end or replace the session.
+				if (type == 7 || type == 63 || type == 241 || type == 250)
+					type = 4;
+				payload = bytes(random() % 48);
+			}
+			raw += qvtest::hex(qvtest::frame(type, payload));
+		}
+		steps.push_back(R"({"send_raw": ")" + raw + R"("})");
+		steps.push_back(R"({"pause_ms": 300})");
+		if (batch % 4 == 3)
+			steps.push_back(change_map);
+	}
+	qvtest::ScriptedServer server(in_the_world(steps), 120);
+	ASSERT_NE(0, server.port());
+	plays_on_and_ends(server, start_client(server));
 }
 
 } // namespace
