@@ -50,7 +50,8 @@ void ec_add_light(GLenum light);
 
 // Per frame, from the windows drawing the 3D scene: one engine step with
 // its bookkeeping, and (game window) the drawing. At shutdown: ends and
-// frees every effect.
+// frees every effect, and every handle but those still held (freed when
+// let go, or at the program's end).
 void ec_idle();
 void ec_draw();
 void ec_destroy_all_effects();

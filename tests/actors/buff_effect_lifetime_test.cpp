@@ -98,4 +98,17 @@ TEST_F(BuffEffectLifetime, AGoneActorLetsGoOfItsEndedAuras)
 	EXPECT_FALSE(listed(protection));
 }
 
+// The client's shutdown ends every effect before it frees the actors.
+TEST_F(BuffEffectLifetime, TheShutdownKeepsTheHandlesActorsStillHold)
+{
+	add_actor(add_new_actor_payload(23, 4, 4, SHIELD, 0, 1, 0, 0, 0, 0, "Veilleur"));
+	ec_reference shield = find_actor_by_id(23)->buff_effects[6];
+	ec_destroy_all_effects();
+	ASSERT_TRUE(listed(shield)) << "freed under the actor";
+	EXPECT_FALSE(ec_effect_alive(shield));
+	remove_actor(23);
+	ec_delete_effect_type(ec::EC_WIND);
+	EXPECT_FALSE(listed(shield));
+}
+
 } // namespace
