@@ -25,7 +25,7 @@ namespace quorvane
 {
 
 const int64_t LOG_FILE_MAX_BYTES = int64_t(32) << 20;
-const uint32_t LOG_LINES_PER_SECOND = 10;
+const uint32_t LOG_LINES_PER_SECOND = 200;
 
 // A fixed type: the setting takes any integer (no range check).
 enum LogLevelType : int {

@@ -130,7 +130,7 @@ TEST_F(HostileWorld, AlternatingBadFramesLeaveTheMainLogSmall)
 	plays_on_and_ends(server, start_client(server));
 	for (const auto &entry : fs::directory_iterator(home_.path() + "/Valdrune/log"))
 		EXPECT_LT(fs::file_size(entry.path()), 1u << 20) << entry.path();
-	EXPECT_NE(std::string::npos, main_log().find("lignes non \xe9" "crites : plus de 10 par seconde"));
+	EXPECT_NE(std::string::npos, main_log().find("lignes non \xe9" "crites : plus de 200 par seconde"));
 }
 
 TEST_F(HostileWorld, APopupFloodKeepsThirtyTwoOpenAndTheClientPlaying)

@@ -1,4 +1,4 @@
-// The log's bounds against a flood: one source line writes at most ten
+// The log's bounds against a flood: one source line writes at most 200
 // lines a second (two lines that alternate, which the folding of repeats
 // lets through, are both held back), the lines held back are counted once
 // the next second starts, and a file stops at 32 MiB with a line saying
@@ -66,9 +66,11 @@ TEST_F(LogBounds, AlternatingLinesOfOneSecondAreHeldToTheRate)
 	fake_now += 1000;
 	log_error("dispatch.cpp", 10, "next second");
 	const std::string text = qvtest::read_file(main_log_path());
-	EXPECT_EQ(10, count_of(text, "dispatch.cpp:10] Erreur : bad frame"));
-	EXPECT_EQ(10, count_of(text, "dispatch.cpp:20] Erreur : other bad frame"));
-	EXPECT_EQ(1, count_of(text, "dispatch.cpp:10, 990 lignes non \xe9" "crites : plus de 10 par seconde]"));
+	const int rate = static_cast<int>(quorvane::LOG_LINES_PER_SECOND);
+	EXPECT_EQ(rate, count_of(text, "dispatch.cpp:10] Erreur : bad frame"));
+	EXPECT_EQ(rate, count_of(text, "dispatch.cpp:20] Erreur : other bad frame"));
+	EXPECT_EQ(1, count_of(text, "dispatch.cpp:10, " + std::to_string(1000 - rate) + " lignes non \xe9" +
+					    "crites : plus de " + std::to_string(rate) + " par seconde]"));
 	EXPECT_EQ(1, count_of(text, "dispatch.cpp:10] Erreur : next second"));
 }
 
