@@ -21,6 +21,11 @@ quotes); a request whose If-None-Match names it gets 304. A mode per file
   stall    the status line and part of the header, then nothing
   chunked  the file in chunks of 7, 1000 and the rest bytes
   gzip     the file compressed by the gzip tool
+  endless  200 without a Content-Length, then the file's bytes over and
+           over until the client goes (or --timeout)
+  huge     the same after "Content-Length: 99999999999999999"
+  trickle  200 with the file's length, then one byte every
+           --trickle-seconds
 
 Each request is appended to --log as one line: the path, a tab, the Host
 header, a tab, the If-None-Match header. The server ends by itself after
@@ -122,6 +127,9 @@ class MirrorHandler(http.server.BaseHTTPRequestHandler):
                 time.sleep(0.05)
             self.close_connection = True
             return
+        if mode in HOSTILE_ANSWERS:
+            HOSTILE_ANSWERS[mode](self, data, etag)
+            return
         if mode == "chunked":
             self.send_answer(200, "OK", b"", [("Transfer-Encoding", "chunked"), ("ETag", etag)])
             pieces = [data[:7], data[7:1007], data[1007:]]
@@ -141,6 +149,36 @@ class MirrorHandler(http.server.BaseHTTPRequestHandler):
         self.wfile.flush()
 
 
+def answer_endless(handler, data, etag, headers=()):
+    """A body that never ends: the file repeated while the client reads."""
+    handler.send_answer(200, "OK", b"", [("ETag", etag)] + list(headers))
+    block = (data or b"x") * max(1, 65536 // max(1, len(data)))
+    try:
+        while not handler.server.stopping.is_set():
+            handler.wfile.write(block)
+    except OSError:
+        pass
+
+
+def answer_huge(handler, data, etag):
+    answer_endless(handler, data, etag, [("Content-Length", "99999999999999999")])
+
+
+def answer_trickle(handler, data, etag):
+    """The whole length announced, then a byte now and then."""
+    handler.send_answer(200, "OK", b"", [("Content-Length", str(len(data))), ("ETag", etag)])
+    try:
+        for i in range(len(data)):
+            handler.send_raw(data[i:i + 1])
+            if handler.server.stopping.wait(handler.server.trickle_seconds):
+                return
+    except OSError:
+        pass
+
+
+HOSTILE_ANSWERS = {"endless": answer_endless, "huge": answer_huge, "trickle": answer_trickle}
+
+
 class MirrorServer(http.server.ThreadingHTTPServer):
     daemon_threads = True
     allow_reuse_address = True
@@ -156,6 +194,7 @@ def main():
     parser.add_argument("--modes", help="JSON file: path -> mode")
     parser.add_argument("--timeout", type=float, default=300)
     parser.add_argument("--stall-seconds", type=float, default=60)
+    parser.add_argument("--trickle-seconds", type=float, default=20)
     args = parser.parse_args()
 
     server = MirrorServer(("127.0.0.1", args.port), MirrorHandler)
@@ -168,6 +207,7 @@ def main():
     server.log_path = args.log
     server.log_lock = threading.Lock()
     server.stall_seconds = args.stall_seconds
+    server.trickle_seconds = args.trickle_seconds
     server.stopping = threading.Event()
     port = server.server_address[1]
     if args.port_file:

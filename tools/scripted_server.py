@@ -84,6 +84,14 @@ Steps of a hostile server (hostile_step below):
                                         the byte count is reached or the
                                         client closes; a send the client
                                         does not take ends at the deadline
+  {"frames_in_turn": {"frames": [{"type": 5}, {"type": 7}], "count": 1000}}
+                                        send those frames in turn, count
+                                        rounds (bad frames that alternate,
+                                        which the log's folding of repeats
+                                        lets through)
+  {"popup_flood": {"count": 1000, "first_id": 1}}
+                                        DISPLAY_POPUP with a new id each
+                                        time, one "Oui" button each
   {"black_hole": true}                  listen again on the same port with
                                         a full backlog: a new connection
                                         attempt gets no answer at all (the
@@ -644,6 +652,27 @@ def flood(conn, spec):
             left -= done
 
 
+DISPLAY_POPUP = 83
+
+
+def frames_in_turn(conn, spec):
+    """The frames one after the other, spec["count"] rounds, in one send."""
+    round_bytes = b"".join(frame(f["type"], hex_bytes(f.get("payload", ""))) for f in spec["frames"])
+    conn.sock.sendall(round_bytes * spec.get("count", 1))
+
+
+def popup_flood(conn, spec):
+    """Popups of ids first_id, first_id + 1, ...: each new to the client."""
+    out = bytearray()
+    first = spec.get("first_id", 1)
+    for popup_id in range(first, first + spec.get("count", 1000)):
+        title = ("Question %d" % popup_id).encode("latin-1")
+        payload = struct.pack("<HBB", popup_id & 0xFFFF, 0, len(title)) + title
+        payload += bytes([0, 0, 0]) + bytes([8, 1, 3]) + b"Oui" + bytes([1])
+        out += frame(DISPLAY_POPUP, payload)
+    conn.sock.sendall(bytes(out))
+
+
 def hostile_step(step, conn, listening, where):
     """Plays a step of a hostile server; False when it is not one."""
     if "expect_no_connection_ms" in step:
@@ -659,6 +688,12 @@ def hostile_step(step, conn, listening, where):
         return True
     if "black_hole" in step:
         black_hole(listening)
+        return True
+    if "frames_in_turn" in step:
+        frames_in_turn(conn, step["frames_in_turn"])
+        return True
+    if "popup_flood" in step:
+        popup_flood(conn, step["popup_flood"])
         return True
     return False
 

@@ -176,8 +176,10 @@ void free_actor_resources(int slot)
 	stop_sound(a->anim_sound_cookie);
 	a->anim_sound_cookie = 0;
 	ec_actor_delete(a);
-	for (ec_reference &effect : a->buff_effects)
+	for (ec_reference &effect : a->buff_effects) {
+		ec_release_effect(effect);
 		effect = nullptr;
+	}
 }
 
 void remove_actor(int actor_id)

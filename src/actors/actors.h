@@ -112,6 +112,8 @@ struct actor
 	// Cluster of the walk cell under the actor; actors of another non-zero
 	// cluster than the player's are not drawn.
 	int16_t map_cluster;
+	// The auras by buff bit, held (ec_hold) until the bit clears or the
+	// actor goes.
 	ec_reference buff_effects[NUM_BUFF_EFFECTS];
 };
 

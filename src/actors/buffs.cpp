@@ -42,14 +42,21 @@ void update_actor_buff_effects(int actor_id)
 	actor *a = find_actor_by_id(actor_id);
 	if (!a)
 		return;
+	// An aura recalled by something else (a map change) counts as none:
+	// the actor lets go of its handle and makes a new one if the bit stays.
+	for (ec_reference &effect : a->buff_effects)
+		if (effect && !ec_effect_alive(effect)) {
+			ec_release_effect(effect);
+			effect = nullptr;
+		}
 	if ((a->buffs & BUFF_SHIELD) && !a->buff_effects[SHIELD_BIT])
-		a->buff_effects[SHIELD_BIT] = ec_create_ongoing_shield2(a, 1.0f, 1.0f, effect_lod(), 1.0f);
+		a->buff_effects[SHIELD_BIT] = ec_hold(ec_create_ongoing_shield2(a, 1.0f, 1.0f, effect_lod(), 1.0f));
 	if ((a->buffs & BUFF_MAGIC_PROTECTION) && !a->buff_effects[MAGIC_PROTECTION_BIT])
 		a->buff_effects[MAGIC_PROTECTION_BIT] =
-			ec_create_ongoing_magic_protection2(a, 1.0f, 1.0f, effect_lod(), 1.0f);
+			ec_hold(ec_create_ongoing_magic_protection2(a, 1.0f, 1.0f, effect_lod(), 1.0f));
 	for (int bit = 0; bit < NUM_BUFF_EFFECTS; bit++) {
 		if (a->buff_effects[bit] && !(a->buffs & (1u << bit))) {
-			ec_recall_effect(a->buff_effects[bit]);
+			ec_release_effect(a->buff_effects[bit]);
 			a->buff_effects[bit] = nullptr;
 		}
 	}

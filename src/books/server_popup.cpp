@@ -35,6 +35,8 @@ const uint32_t popup_flags = QVW_HAS_TITLE | QVW_SHOW_NAME | QVW_HAS_CLOSE | QVW
 			     QVW_FILL_BACKGROUND | QVW_DRAW_BORDER | QVW_ALPHA_BORDER | QVW_OPAQUE_OPTION;
 const float ink[3] = {0.77f, 0.57f, 0.39f};
 const char here[] = "popup_create_from_network";
+// The popups open at once: a new one past this closes the oldest.
+const size_t max_open_popups = 32;
 
 enum option_type { OPTION_INPUT = 0, OPTION_LABEL = 1, OPTION_BUTTON = 8, OPTION_RADIO = 9 };
 
@@ -388,9 +390,19 @@ void popup_create_from_network(const uint8_t *payload, int length)
 	std::unique_ptr<server_popup> p(new server_popup());
 	if (!read_popup(payload, length, *p))
 		return;
+	if (popups.size() >= max_open_popups) {
+		LOG_ERROR("More than %d server popups open: popup %d closed", static_cast<int>(max_open_popups),
+			popups.back()->id);
+		close_popup(popups.back().get());
+	}
 	server_popup *made = p.get();
 	popups.insert(popups.begin(), std::move(p));
 	build_window(*made);
+	// A popup without a window could never be answered or closed.
+	if (made->window < 0) {
+		LOG_ERROR("No window for server popup %d: dropped", made->id);
+		popups.erase(popups.begin());
+	}
 }
 
 int server_popup_count()

@@ -12,7 +12,8 @@
 extern int serverpopup;
 
 // A server popup (payload with its real length); a server text line shown
-// as a popup (terminated).
+// as a popup (terminated). At most 32 popups are open: a new one closes the
+// oldest, and a popup whose window cannot be made is dropped (both logged).
 void popup_create_from_network(const uint8_t *payload, int length);
 void show_server_text_popup(const char *text);
 

@@ -52,8 +52,8 @@ extern queue_record *message_queue;
 // loop at the end of the pass.
 extern std::atomic<int> quit_requested;
 // Above 0 after Main returned: the client starts itself again. Raised by
-// the updater for every file it replaced and by the language window;
-// cleared by the updater's threads when a download failed.
+// the end of the "Update" window's countdown (or its button) and by the
+// language window; never by a quit of any other kind.
 extern std::atomic<int> restart_required;
 
 // Set once the start-up has chosen the window size for the video mode,

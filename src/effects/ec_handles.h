@@ -7,7 +7,10 @@
 // target list), so handles are allocated one by one and never move while
 // their effect lives. Every walk over `references` is the sweep: a handle
 // whose effect is dead is freed on the spot and the walk stays at that
-// index; only live handles are tested and the walk then goes on.
+// index; only live handles are tested and the walk then goes on. A handle
+// held by an owner outside the binding (an actor's aura, an editor
+// definition: ec_hold) is never freed under it: dead, it stays in the list
+// unvisited until the owner lets go (ec_release_effect).
 #ifndef QV_EFFECTS_EC_HANDLES_H
 #define QV_EFFECTS_EC_HANDLES_H
 
@@ -32,6 +35,7 @@ struct ec_internal_reference
 	std::vector<ec::Vec3> targets;	    // never grows after the launch
 	ec::SmoothPolygonBoundingRange bounds;
 	bool dead = false; // set by the effect's destructor
+	bool held = false; // kept by an owner until ec_release_effect
 	int caster_bone = -1; // -1: the kind's default bone
 	int target_bone = -1; // -1: body part 3
 };
@@ -44,8 +48,8 @@ extern std::vector<ec_internal_reference *> references;
 extern uint64_t ec_cur_time, ec_last_time;
 extern bool force_idle;
 
-// The sweep: frees the dead handles and calls visit for every live one in
-// order.
+// The sweep: frees the dead handles nobody holds and calls visit for every
+// live one in order.
 template <class Visit> void ec_sweep(Visit visit);
 void ec_free_reference(ec_internal_reference *ref);
 
@@ -58,12 +62,13 @@ template <class Visit> void ec_sweep(Visit visit)
 	size_t kept = 0;
 	for (size_t i = 0; i < references.size(); i++) {
 		ec_internal_reference *ref = references[i];
-		if (ref->dead) {
+		if (ref->dead && !ref->held) {
 			ec_free_reference(ref);
 			continue;
 		}
 		references[kept++] = ref;
-		visit(ref);
+		if (!ref->dead)
+			visit(ref);
 	}
 	references.resize(kept);
 }

@@ -102,10 +102,16 @@ void ec_destroy_all_effects()
 	// What the passes could not end under the step limit the engine
 	// destroys now; each destructor marks its handle dead.
 	eye_candy.teardown();
-	ec_sweep([](ec_internal_reference *) {});
+	// Every handle goes (those without an effect too) but those an owner
+	// still holds (an actor not yet freed): they stay, dead, until it lets
+	// go or the program ends.
+	size_t kept = 0;
 	for (ec_internal_reference *ref : references)
-		ec_free_reference(ref);
-	references.clear();
+		if (ref->held)
+			references[kept++] = ref;
+		else
+			ec_free_reference(ref);
+	references.resize(kept);
 	delete self_actor.obstruction;
 	self_actor.obstruction = nullptr;
 	general_obstructions_list.clear();

@@ -137,6 +137,26 @@ void ec_recall_effect(ec_reference ref)
 		ref->effect->recall = true;
 }
 
+ec_reference ec_hold(ec_reference ref)
+{
+	if (ref)
+		ref->held = true;
+	return ref;
+}
+
+void ec_release_effect(ec_reference ref)
+{
+	if (!ref)
+		return;
+	ec_recall_effect(ref);
+	ref->held = false;
+}
+
+bool ec_effect_alive(ec_reference ref)
+{
+	return ec_kind_of(ref) >= 0;
+}
+
 void ec_delete_reference(ec_reference ref)
 {
 	force_idle = true;

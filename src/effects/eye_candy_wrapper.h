@@ -50,7 +50,8 @@ void ec_add_light(GLenum light);
 
 // Per frame, from the windows drawing the 3D scene: one engine step with
 // its bookkeeping, and (game window) the drawing. At shutdown: ends and
-// frees every effect.
+// frees every effect, and every handle but those still held (freed when
+// let go, or at the program's end).
 void ec_idle();
 void ec_draw();
 void ec_destroy_all_effects();
@@ -59,6 +60,14 @@ void ec_destroy_all_effects();
 ec_reference ec_create_generic();
 void ec_recall_effect(ec_reference ref);
 void ec_delete_reference(ec_reference ref);
+// An owner that keeps a handle beyond the call that made it holds it: the
+// sweep then keeps the handle, even once its effect ended, until the owner
+// lets go with ec_release_effect, which also recalls a live effect. Both
+// take null.
+ec_reference ec_hold(ec_reference ref);
+void ec_release_effect(ec_reference ref);
+// Whether a handle's effect still runs (false for null).
+bool ec_effect_alive(ec_reference ref);
 void ec_set_position(ec_reference ref, float x, float y, float z);
 void ec_set_position2(ec_reference ref, float x, float y, float z);
 void ec_add_target(ec_reference ref, float x, float y, float z);

@@ -17,6 +17,7 @@
 
 #include "base/checked_lock.h"
 #include "base/version.h"
+#include "platform/clock.h"
 
 namespace quorvane
 {
@@ -29,6 +30,16 @@ const size_t DATE_BUFFER_SIZE = 512;
 const mode_t LOG_FILE_MODE = 0644;
 const mode_t LOG_DIR_MODE = 0755;
 const char *const PREVIOUS_SUFFIX = ".previous";
+const char FULL_LINE[] = "Journal trop volumineux : plus rien n'y sera enregistr\xe9.\n";
+const uint32_t RATE_WINDOW_MS = 1000;
+
+// The lines of one source line within the current second.
+struct RateWindow
+{
+	uint32_t start = 0;
+	uint32_t written = 0;
+	uint32_t dropped = 0;
+};
 
 struct DebugMark
 {
@@ -43,6 +54,9 @@ struct ThreadData
 	uint32_t repeat_count = 0;
 	uint32_t keep_depth = 0;
 	int file = -1;
+	bool full = false; // the size bound was met: nothing more is written
+	// By "file:line": what each source line wrote this second.
+	std::map<std::string, RateWindow> rates;
 };
 
 // Whole run: the level is read without the lock by the wrappers; info until
@@ -123,32 +137,76 @@ std::string fold_note(const std::string &time, uint32_t count)
 	return note + ", dernier message r\xe9p\xe9t\xe9 " + std::to_string(count) + " fois]\n";
 }
 
+// Whether the source line may write one more line now; a line it could
+// not write in an earlier second is counted in *note_dropped once.
+bool within_rate(ThreadData &data, const std::string &source, uint32_t *note_dropped)
+{
+	RateWindow &rate = data.rates[source];
+	const uint32_t now = qv_get_ticks();
+	*note_dropped = 0;
+	if (rate.written == 0 || now - rate.start >= RATE_WINDOW_MS) {
+		*note_dropped = rate.dropped;
+		rate.start = now;
+		rate.written = 0;
+		rate.dropped = 0;
+	}
+	if (rate.written >= LOG_LINES_PER_SECOND) {
+		rate.dropped++;
+		return false;
+	}
+	rate.written++;
+	return true;
+}
+
+// Writes out unless it would take the file past its bound; the write that
+// would is replaced by the line saying that logging stopped.
+void write_bounded(ThreadData &data, const std::string &out)
+{
+	if (data.full)
+		return;
+	const off_t at = lseek(data.file, 0, SEEK_CUR);
+	const bool fits = at >= 0 && at + static_cast<off_t>(out.size() + sizeof(FULL_LINE)) <= LOG_FILE_MAX_BYTES;
+	const std::string &text = fits ? out : std::string(FULL_LINE);
+	if (!fits) {
+		data.full = true;
+		// Kept by any debug mark the file is in.
+		data.keep_depth = static_cast<uint32_t>(data.debug_marks.size());
+	}
+	ssize_t written = write(data.file, text.data(), text.size());
+	if (written < 0 || static_cast<size_t>(written) != text.size())
+		fprintf(stderr, "Failed to write the log file: %s", text.c_str());
+}
+
 void log_message(const std::string &word, const std::string &message, const std::string &file, int line,
 	ThreadData &data)
 {
-	if (data.file == -1)
+	if (data.file == -1 || data.full)
 		return;
 
 	std::string time = format_local_time("%X", TIME_BUFFER_SIZE);
-	std::string key = ", " + file + ":" + std::to_string(line) + "] " + word + ": " + message;
+	const std::string source = file + ":" + std::to_string(line);
+	std::string key = ", " + source + "] " + word + ": " + message;
 	if (key == data.last_line) {
 		data.repeat_count++;
 		return;
 	}
+	uint32_t dropped = 0;
+	if (!within_rate(data, source, &dropped))
+		return;
 
 	std::string out;
 	if (data.repeat_count != 0)
 		out = fold_note(time, data.repeat_count);
+	if (dropped != 0)
+		out += "[" + time + ", " + source + ", " + std::to_string(dropped) + " lignes non \xe9" +
+		       "crites : plus de " + std::to_string(LOG_LINES_PER_SECOND) + " par seconde]\n";
 	out += "[" + time + key;
 	if (message.empty() || message.back() != '\n')
 		out += '\n';
 
 	data.last_line = key;
 	data.repeat_count = 0;
-
-	ssize_t written = write(data.file, out.data(), out.size());
-	if (written < 0 || static_cast<size_t>(written) != out.size())
-		fprintf(stderr, "Failed to write the log file: %s", out.c_str());
+	write_bounded(data, out);
 }
 
 void do_log_message(LogLevelType level, const std::string &message, const std::string &file, int line,

@@ -4,6 +4,10 @@
 // identical consecutive lines folded into a count, and debug marks that drop a
 // phase of work from the file (cut at once) when nothing important was
 // logged inside it.
+// Bounds, so that a flood (of bad frames, say) cannot fill the disk: one
+// source line (file and line) writes at most LOG_LINES_PER_SECOND lines a
+// second, the rest counted in one line when it next writes; a file stops
+// growing at LOG_FILE_MAX_BYTES, its last line saying that logging stopped.
 // One lock guards the thread table and every file; the level is read without
 // it. The client core starts it first (init_logging registers the caller as
 // "main") and ends it last, after every other thread stopped logging; worker
@@ -14,10 +18,14 @@
 #ifndef QV_ENGINE_LOGGING_H
 #define QV_ENGINE_LOGGING_H
 
+#include <cstdint>
 #include <string>
 
 namespace quorvane
 {
+
+const int64_t LOG_FILE_MAX_BYTES = int64_t(32) << 20;
+const uint32_t LOG_LINES_PER_SECOND = 200;
 
 // A fixed type: the setting takes any integer (no range check).
 enum LogLevelType : int {

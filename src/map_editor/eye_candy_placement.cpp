@@ -46,8 +46,7 @@ bool placed(const ec::Vec3 &position)
 
 void end_effect(EffectDefinition *d)
 {
-	if (d->reference)
-		ec_recall_effect(d->reference);
+	ec_release_effect(d->reference);
 	d->reference = nullptr;
 }
 
@@ -81,7 +80,7 @@ ec_reference start_effect(const EffectDefinition &d)
 void restart_preview()
 {
 	end_effect(&current_effect);
-	current_effect.reference = start_effect(current_effect);
+	current_effect.reference = ec_hold(start_effect(current_effect));
 }
 
 // The height of the walk cell under a map point (level x 0.2 - 2.2).
@@ -406,7 +405,7 @@ void eye_candy_add_effect()
 	effects.push_back(current_effect);
 	current_effect.reference = nullptr;
 	if (!is_bounded_effect(current_effect.type)) {
-		current_effect.reference = start_effect(current_effect);
+		current_effect.reference = ec_hold(start_effect(current_effect));
 		return;
 	}
 	current_effect.type = 0;
@@ -558,6 +557,6 @@ void deserialize_eye_candy_effect(const map_particle_record &record)
 	d.backlit = f.flag;
 	d.position = ec::Vec3(record.x, record.y, record.z);
 	d.kept_code.assign(code, EFFECT_CODE_CHARS);
-	d.reference = start_effect(d);
+	d.reference = ec_hold(start_effect(d));
 	effects.push_back(std::move(d));
 }

@@ -1,16 +1,22 @@
 #include "updater/http_get.h"
 
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <netdb.h>
+#include <netinet/in.h>
+#include <poll.h>
 #include <strings.h>
-
-#include <SDL/SDL_net.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include "base/asc.h"
 #include "base/qvloggingwrapper.h"
 #include "platform/clock.h"
 
 std::atomic<int> http_idle_limit_ms(30000);
+std::atomic<int> http_deadline_ms(600000);
+std::atomic<int64_t> http_max_body_bytes(int64_t(256) << 20);
 
 namespace
 {
@@ -24,6 +30,12 @@ bool write_body(http_response *r, const unsigned char *bytes, size_t count, FILE
 {
 	if (count == 0)
 		return true;
+	if (r->body_bytes + static_cast<int64_t>(count) > http_max_body_bytes.load()) {
+		LOG_ERROR("The mirror's answer goes past %lld bytes: refused",
+			static_cast<long long>(http_max_body_bytes.load()));
+		r->state = HTTP_BROKEN;
+		return false;
+	}
 	if (fwrite(bytes, 1, count, out) != count) {
 		r->state = HTTP_BROKEN;
 		return false;
@@ -111,6 +123,12 @@ void take_header(http_response *r)
 	}
 	if (header_field(r->header, "Content-Length", value, sizeof(value)) &&
 	    !parse_count(value, &r->content_length)) {
+		r->state = HTTP_BROKEN;
+		return;
+	}
+	if (r->content_length > http_max_body_bytes.load()) {
+		LOG_ERROR("The mirror announces %lld bytes, above %lld: refused", static_cast<long long>(r->content_length),
+			static_cast<long long>(http_max_body_bytes.load()));
 		r->state = HTTP_BROKEN;
 		return;
 	}
@@ -229,54 +247,95 @@ void feed_chunked(http_response *r, const unsigned char *bytes, size_t count, FI
 	}
 }
 
-bool send_all(TCPsocket socket, const char *request)
+bool send_all(int socket, const char *request)
 {
-	const int length = static_cast<int>(strlen(request));
-	return SDLNet_TCP_Send(socket, request, length) == length;
+	size_t left = strlen(request);
+	while (left > 0) {
+		const ssize_t sent = send(socket, request, left, MSG_NOSIGNAL);
+		if (sent < 0 && errno == EINTR)
+			continue;
+		if (sent <= 0)
+			return false;
+		request += sent;
+		left -= static_cast<size_t>(sent);
+	}
+	return true;
+}
+
+// A connected TCP socket to the mirror, -1 (and *result set) when the host
+// is unknown or no connection could be made.
+int connect_to(const mirror_address &address, int *result)
+{
+	addrinfo hints;
+	memset(&hints, 0, sizeof(hints));
+	hints.ai_family = AF_INET;
+	hints.ai_socktype = SOCK_STREAM;
+	char port[8];
+	snprintf(port, sizeof(port), "%u", static_cast<unsigned>(address.port));
+	addrinfo *found = nullptr;
+	if (getaddrinfo(address.host, port, &hints, &found) != 0 || !found) {
+		*result = HTTP_RESULT_NO_HOST;
+		return -1;
+	}
+	int s = socket(found->ai_family, found->ai_socktype | SOCK_CLOEXEC, found->ai_protocol);
+	if (s >= 0 && connect(s, found->ai_addr, found->ai_addrlen) != 0) {
+		close(s);
+		s = -1;
+	}
+	freeaddrinfo(found);
+	if (s < 0)
+		*result = HTTP_RESULT_NO_CONNECTION;
+	return s;
 }
 
 // Receives until the reader is satisfied, the peer closes, a receive fails,
-// the idle limit passes or stop is raised.
-void receive_response(TCPsocket socket, FILE *out, size_t receive_size, const std::atomic<int> *stop,
+// the idle limit or the exchange's deadline passes or stop is raised. Each
+// receive takes what is there without waiting; only when nothing is there
+// does it wait on the socket, at most socket_wait_ms at a time.
+void receive_response(int socket, FILE *out, size_t receive_size, const std::atomic<int> *stop,
 		      http_response *response)
 {
-	SDLNet_SocketSet set = SDLNet_AllocSocketSet(1);
-	if (!set) {
-		response->state = HTTP_BROKEN;
-		return;
-	}
-	SDLNet_TCP_AddSocket(set, socket);
 	unsigned char *buffer = static_cast<unsigned char *>(malloc(receive_size));
-	uint32_t last_byte = qv_get_ticks();
+	const uint32_t started = qv_get_ticks();
+	uint32_t last_byte = started;
 	while (buffer) {
 		if (stop && stop->load()) {
 			response->state = HTTP_BROKEN;
 			break;
 		}
-		const int ready = SDLNet_CheckSockets(set, socket_wait_ms);
-		if (ready < 0) {
+		const ssize_t received = recv(socket, buffer, receive_size, MSG_DONTWAIT);
+		if (received > 0) {
+			last_byte = qv_get_ticks();
+			if (!http_response_feed(response, buffer, static_cast<size_t>(received), out))
+				break;
+			if (last_byte - started > static_cast<uint32_t>(http_deadline_ms.load()))
+				break;
+			continue;
+		}
+		if (received == 0 || (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR))
+			break;
+		const uint32_t now = qv_get_ticks();
+		if (now - started > static_cast<uint32_t>(http_deadline_ms.load()))
+			break;
+		if (now - last_byte > static_cast<uint32_t>(http_idle_limit_ms.load())) {
+			LOG_ERROR("No answer from the mirror for %d ms", http_idle_limit_ms.load());
 			response->state = HTTP_BROKEN;
 			break;
 		}
-		if (ready == 0 || !SDLNet_SocketReady(socket)) {
-			if (qv_get_ticks() - last_byte > static_cast<uint32_t>(http_idle_limit_ms.load())) {
-				LOG_ERROR("No answer from the mirror for %d ms", http_idle_limit_ms.load());
-				response->state = HTTP_BROKEN;
-				break;
-			}
-			continue;
+		pollfd wait = {socket, POLLIN, 0};
+		if (poll(&wait, 1, socket_wait_ms) < 0 && errno != EINTR) {
+			response->state = HTTP_BROKEN;
+			break;
 		}
-		const int received = SDLNet_TCP_Recv(socket, buffer, static_cast<int>(receive_size));
-		if (received <= 0)
-			break;
-		last_byte = qv_get_ticks();
-		if (!http_response_feed(response, buffer, static_cast<size_t>(received), out))
-			break;
+	}
+	if (buffer && qv_get_ticks() - started > static_cast<uint32_t>(http_deadline_ms.load()) &&
+	    response->state != HTTP_BODY_DONE && response->state != HTTP_NOT_TAKEN) {
+		LOG_ERROR("The download took more than %d ms: given up", http_deadline_ms.load());
+		response->state = HTTP_BROKEN;
 	}
 	if (!buffer)
 		response->state = HTTP_BROKEN;
 	free(buffer);
-	SDLNet_FreeSocketSet(set);
 }
 
 } // namespace
@@ -338,17 +397,15 @@ int http_exchange(const char *mirror, const char *request, FILE *out, size_t rec
 		receive_size = max_receive_size;
 	mirror_address address;
 	parse_mirror_address(mirror, &address);
-	IPaddress ip;
-	if (SDLNet_ResolveHost(&ip, address.host, address.port) == -1)
-		return HTTP_RESULT_NO_HOST;
-	TCPsocket socket = SDLNet_TCP_Open(&ip);
-	if (!socket)
-		return HTTP_RESULT_NO_CONNECTION;
+	int result = HTTP_RESULT_OK;
+	const int socket = connect_to(address, &result);
+	if (socket < 0)
+		return result;
 	if (!send_all(socket, request)) {
-		SDLNet_TCP_Close(socket);
+		close(socket);
 		return HTTP_RESULT_SEND_FAILED;
 	}
 	receive_response(socket, out, receive_size, stop, response);
-	SDLNet_TCP_Close(socket);
+	close(socket);
 	return http_response_result(response);
 }

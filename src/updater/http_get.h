@@ -12,9 +12,13 @@
 // Content-Length, and it counts as received only whole: a body shorter than
 // its Content-Length, a chunked body without its last chunk, another
 // transfer coding or a header that never ends are a failed exchange
-// (HTTP_BAD_RESPONSE). Every wait on the socket is bounded: it gives up
-// after http_idle_limit_ms without a byte, and at once when the caller's
-// stop flag is raised. Any thread; each exchange has its own state.
+// (HTTP_BAD_RESPONSE). A body is bounded by http_max_body_bytes: a longer
+// Content-Length is refused at the header, and a body without one (or
+// chunked) is cut and refused at that size. Every wait on the socket is
+// bounded: it gives up after http_idle_limit_ms without a byte, after
+// http_deadline_ms for the whole exchange however the bytes trickle, and at
+// once when the caller's stop flag is raised. A receive waits on the socket
+// only when no byte is there. Any thread; each exchange has its own state.
 #ifndef QV_UPDATER_HTTP_GET_H
 #define QV_UPDATER_HTTP_GET_H
 
@@ -38,6 +42,11 @@ enum {
 
 // Whole run: how long a receive may wait for the next byte. Tests lower it.
 extern std::atomic<int> http_idle_limit_ms;
+// Whole run: the largest body taken (256 MiB). Tests lower it.
+extern std::atomic<int64_t> http_max_body_bytes;
+// Whole run: how long one exchange may take from its request to its last
+// byte (10 minutes). Tests lower it.
+extern std::atomic<int> http_deadline_ms;
 
 struct mirror_address {
 	char host[128];

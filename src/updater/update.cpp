@@ -28,6 +28,7 @@ int autoupdate = 1;
 
 std::atomic<int> update_busy(0);
 std::atomic<int> allow_restart(1);
+std::atomic<int> update_files_moved(0);
 char update_file_label[1024];
 
 namespace
@@ -85,7 +86,7 @@ void unlock_update()
 void forbid_restart()
 {
 	allow_restart = 0;
-	restart_required = 0;
+	update_files_moved = 0;
 }
 
 void log_open_error(const char *name)
@@ -109,9 +110,12 @@ int get_file(void *data)
 	if (spec->digest && spec->status == 0 && file_temp_check(spec->temp_name, spec->digest) != 0) {
 		LOG_ERROR("Download of %s does not match the MD5 sum in the update file!", spec->url);
 		spec->status = 404;
-		file_remove_config(spec->temp_name);
 		forbid_restart();
 	}
+	// A failed download leaves no temporary file behind (a cut body
+	// may be as large as the bound).
+	if (spec->status != 0)
+		file_remove_config(spec->temp_name);
 	LOG_DEBUG("Finished downloading %s\n", spec->url);
 	for (uint32_t waited = 0; waited < hand_over_delay_ms && !update_stopping; waited += stop_poll_ms)
 		SDL_Delay(stop_poll_ms);
@@ -323,7 +327,7 @@ int read_update_list(void *)
 
 bool restart_due()
 {
-	return update_busy == 0 && restart_required && allow_restart && download_queue_size == 0 &&
+	return update_busy == 0 && update_files_moved && allow_restart && download_queue_size == 0 &&
 	       !download_cur_file;
 }
 
@@ -424,7 +428,7 @@ void init_update()
 		return;
 	update_busy = 1;
 	update_attempts = 0;
-	restart_required = 0;
+	update_files_moved = 0;
 	allow_restart = 1;
 	update_stopping = 0;
 	if (!update_mutex) {
@@ -504,7 +508,7 @@ void handle_file_download(void *data)
 		} else {
 			LOG_DEBUG("Moved \"%s\" to \"%s\"", download_temp_name, download_cur_file);
 			if (allow_restart)
-				restart_required++;
+				update_files_moved++;
 		}
 	}
 	release_slot(slot);

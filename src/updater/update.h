@@ -9,11 +9,14 @@
 // thread: every listed file whose updates copy and data copy both differ
 // from its digest is queued, unless "files_bl.lst" names it. Files are
 // fetched one at a time, newest queued first, each into its own temporary
-// file; its MD5 is checked before it is moved into the updates folder
+// file (removed when the download fails: refused, cut, past its deadline,
+// stopped, or a digest mismatch); its MD5 is checked before it is moved into the updates folder
 // (renamed over the old copy), which the file system reads before the data.
 // When a file finishes, the list has been read, nothing is pending and no
 // download failed in the run, the "Update" window counts down and quits;
-// the entry point then starts the client again (restart_required).
+// only that end of the run (the countdown, its button or Return) asks the
+// entry point to start the client again (restart_required): any other
+// quit, also in the middle of an update, ends the program.
 //
 // Downloads are untrusted: listed paths with "..", an absolute name or a
 // control character are skipped, every byte is read within its length, a
@@ -59,8 +62,9 @@ struct download_spec {
 // been read or given up, 2 while the list thread reads it.
 extern std::atomic<int> update_busy;
 // Per run: cleared by any failed download or move; while set every file
-// moved into place adds one to restart_required (client/main.h).
+// moved into place adds one to update_files_moved (cleared with it).
 extern std::atomic<int> allow_restart;
+extern std::atomic<int> update_files_moved;
 // Per run, under update_mutex: "Fichier : <name>" of the download last
 // started from the list thread; the "Update" window shows it.
 extern char update_file_label[1024];

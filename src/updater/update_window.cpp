@@ -34,6 +34,14 @@ const float base_height = 480.0f;
 
 int console_texture = -1;
 
+// The end of the run the window stands for: the client quits and its entry
+// point starts it again.
+void quit_to_restart()
+{
+	restart_required = 1;
+	quit_requested = 1;
+}
+
 // Centred by the width the font draws (its own glyph widths): a fixed cell
 // per character put the texts left of the middle.
 void draw_centred(const char *text, int width, int y)
@@ -55,7 +63,7 @@ void draw_update_window_text(int width, int height)
 		safe_snprintf(line, sizeof(line), restart_countdown_str, left);
 	} else {
 		safe_strncpy(line, restarting_str, sizeof(line));
-		quit_requested = 1;
+		quit_to_restart();
 	}
 	draw_centred(line, width, static_cast<int>(height - 200 * scale));
 	glDisable(GL_ALPHA_TEST);
@@ -85,7 +93,7 @@ int keypress_update_window(window_record *, int, int, uint32_t key, uint32_t)
 	if (check_quit_or_fullscreen_key(key))
 		return 1;
 	if ((key & 0xffff) == SDLK_RETURN)
-		quit_requested = 1;
+		quit_to_restart();
 	return 1;
 }
 
@@ -97,7 +105,7 @@ int show_update_window(window_record *)
 
 int click_restart_button(widget_record *, int, int, uint32_t)
 {
-	quit_requested = 1;
+	quit_to_restart();
 	return 1;
 }
 

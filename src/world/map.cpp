@@ -1,5 +1,7 @@
 #include "world/map.h"
 
+#include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -15,6 +17,7 @@
 #include "hud/mapwin.h"
 #include "hud/minimap.h"
 #include "io/qvfilewrapper.h"
+#include "io/qvpathwrapper.h"
 #include "items/bags.h"
 #include "items/storage.h"
 #include "world/bbox_tree.h"
@@ -53,6 +56,8 @@ const char SNOW_MISSING[] =
 	"Carte de neige demand\xe9" "e, mais non pr\xe9sente. Chargement de la carte standard.";
 const char HALLOWEEN_MISSING[] = "Carte halloween demandee, mais non presente. Chargement de la carte standard";
 const char NO_MAP_FILE[] = "./maps/nomap.qvm";
+const char UPDATES_MAP_DROPPED[] = "La copie mise \xe0 jour de %s n'est pas une carte valide : elle est retir\xe9"
+				   "e, la carte d'origine est charg\xe9" "e.";
 const char QVM_EXTENSION[] = ".qvm";
 
 void chat_line(uint8_t colour, const char *text)
@@ -143,6 +148,24 @@ void log_map_error(const char *translated, const char *map_name)
 		LOG_ERROR("%s", text);
 	else
 		LOG_ERROR("Map \"%s\"", map_name);
+}
+
+int drop_refused_updates_map(const char *opened_path, const char *map_name)
+{
+	const char *updates = get_path_updates();
+	const size_t length = strlen(updates);
+	if (!opened_path || !updates[0] || strncmp(opened_path, updates, length) != 0)
+		return 0;
+	log_map_error(invmap_str, map_name);
+	if (remove(opened_path) != 0) {
+		LOG_ERROR("Could not remove the refused map \"%s\": %s", opened_path, strerror(errno));
+		return 0;
+	}
+	char text[MAP_NAME_SIZE + 160];
+	safe_snprintf(text, sizeof(text), UPDATES_MAP_DROPPED, map_name);
+	chat_line(CHAT_COLOUR_WARNING, text);
+	LOG_ERROR("%s (\"%s\")", text, opened_path);
+	return 1;
 }
 
 int get_map_index(const char *file)

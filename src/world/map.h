@@ -62,6 +62,12 @@ void unload_map();
 // translations are registered the text is empty and the name is logged
 // alone.
 void log_map_error(const char *translated, const char *map_name);
+// A map file refused as no map (bad signature or record sizes): when the
+// file opened (disk path) lies in the updates folder, that copy is removed
+// with a line in the chat and the log, and 1 is returned so that the
+// loader tries the next source once (an archive or the data folder);
+// else 0 and the refusal stands.
+int drop_refused_updates_map(const char *opened_path, const char *map_name);
 // The continent map table index of that file name, -1 when absent.
 int get_map_index(const char *file);
 // Progress callback of switch_to_map: forwards to the loading window.

@@ -41,6 +41,8 @@ public:
 	}
 	// The mode of one path (relative to root(); "*" for every other).
 	void set_mode(const std::string &path, const std::string &mode) { modes_[path] = mode; }
+	// The pause between two bytes of a "trickle" answer (before start()).
+	void set_trickle_seconds(double seconds) { trickle_seconds_ = seconds; }
 
 	// Starts the server; true once it has written its port.
 	bool start(double stall_seconds = 60)
@@ -50,13 +52,14 @@ public:
 			json += (json.size() > 1 ? ", \"" : "\"") + m.first + "\": \"" + m.second + "\"";
 		write_file(dir_.file("modes.json"), json + "}");
 		const std::string script = std::string(QV_SOURCE_DIR) + "/tools/mirror_server.py";
-		const std::string port_file = dir_.file("port"), stall = std::to_string(stall_seconds);
+		const std::string port_file = dir_.file("port"), stall = std::to_string(stall_seconds),
+				  trickle = std::to_string(trickle_seconds_);
 		pid_ = fork();
 		if (pid_ == 0) {
 			execlp("python3", "python3", script.c_str(), "--root", root().c_str(), "--port-file",
 			       port_file.c_str(), "--log", dir_.file("requests").c_str(), "--modes",
 			       dir_.file("modes.json").c_str(), "--timeout", "600", "--stall-seconds", stall.c_str(),
-			       (char *)nullptr);
+			       "--trickle-seconds", trickle.c_str(), (char *)nullptr);
 			_exit(127);
 		}
 		for (int waited = 0; waited < 1000 && port_ == 0; waited++) {
@@ -106,6 +109,7 @@ public:
 private:
 	TempDir dir_;
 	std::map<std::string, std::string> modes_;
+	double trickle_seconds_ = 20;
 	pid_t pid_ = -1;
 	uint16_t port_ = 0;
 };

@@ -184,7 +184,8 @@ TEST_F(Updater, ChangedFilesLandInTheUpdatesFolderAndTheWindowShows)
 	EXPECT_EQ(md5_of_text("new c"), md5sum_of(updates("maps/c.qvm")));
 	EXPECT_FALSE(qvtest::path_exists(updates("same.txt")));
 	EXPECT_EQ("old a", qvtest::read_file(data_.file("a.txt")));
-	EXPECT_EQ(3, restart_required.load());
+	EXPECT_EQ(3, update_files_moved.load());
+	EXPECT_EQ(0, restart_required.load()) << "only the window's end asks for the restart";
 	EXPECT_TRUE(window_shown());
 	char label[1024];
 	copy_update_file_label(label, sizeof(label));
@@ -205,7 +206,7 @@ TEST_F(Updater, NothingDiffersNothingIsFetchedAndPlayGoesOn)
 	init_update();
 	ASSERT_TRUE(run_to_the_end());
 	EXPECT_EQ(std::vector<std::string>{"~kor/updates1950/files.lst"}, mirror_.requested_paths());
-	EXPECT_EQ(0, restart_required.load());
+	EXPECT_EQ(0, update_files_moved.load());
 	EXPECT_FALSE(window_shown());
 }
 
@@ -238,7 +239,7 @@ TEST_F(Updater, OneFailedFileKeepsTheOthersButNoRestart)
 		EXPECT_TRUE(qvtest::path_exists(updates("good1.txt")));
 		EXPECT_TRUE(qvtest::path_exists(updates("good2.txt")));
 		EXPECT_FALSE(qvtest::path_exists(updates("bad.txt")));
-		EXPECT_EQ(0, restart_required.load());
+		EXPECT_EQ(0, update_files_moved.load());
 		EXPECT_FALSE(window_shown());
 		if (c.logged[0]) {
 			EXPECT_NE(std::string::npos, logged().find(c.logged));
@@ -247,6 +248,39 @@ TEST_F(Updater, OneFailedFileKeepsTheOthersButNoRestart)
 	}
 	// The rejected download's temporary file is gone.
 	EXPECT_FALSE(qvtest::path_exists(std::string(get_path_config()) + "tmp/temp004.dat"));
+}
+
+// A hostile mirror's answers (a body without end, a length of seventeen
+// digits, a cut body, a byte now and then past the deadline) fail their
+// download and leave nothing in the temporary folder.
+TEST_F(Updater, FailedDownloadsLeaveNoTemporaryFile)
+{
+	http_max_body_bytes = 1 << 20;
+	http_deadline_ms = 2000;
+	const char *modes[] = {"endless", "huge", "short", "trickle", "404"};
+	qvtest::MirrorServer mirror;
+	mirror.set_trickle_seconds(0.2);
+	std::string list;
+	for (const char *mode : modes) {
+		const std::string name = std::string(mode) + ".txt";
+		mirror.put(name, std::string(3000, 'h'));
+		mirror.set_mode("~kor/updates1950/" + name, mode);
+		list += list_line(name, std::string(3000, 'h'));
+	}
+	mirror.put("files.lst", list);
+	ASSERT_TRUE(mirror.start());
+	write_mirrors(mirror.host() + "\n");
+	init_update();
+	const bool ended = run_to_the_end(120);
+	http_max_body_bytes = int64_t(256) << 20;
+	http_deadline_ms = 600000;
+	ASSERT_TRUE(ended);
+	EXPECT_EQ(6u, mirror.requested_paths().size());
+	EXPECT_EQ(0, update_files_moved.load());
+	std::vector<std::string> left;
+	for (const auto &entry : fs::directory_iterator(std::string(get_path_config()) + "tmp"))
+		left.push_back(entry.path().filename().string());
+	EXPECT_EQ(std::vector<std::string>{}, left);
 }
 
 TEST_F(Updater, ListWithItsHeaderEndAcrossTwoReadsIsReadWhole)

@@ -12,6 +12,7 @@
 #include "client/screens_fixture.h"
 #include "client/timers.h"
 #include "text/translate.h"
+#include "config/keys.h"
 #include "gui/qvwindows.h"
 #include "gui/widgets.h"
 #include "hud/interface.h"
@@ -35,6 +36,7 @@ protected:
 		update_window_id = -1;
 		restart_button_id = 0;
 		quit_requested = 0;
+		restart_required = 0;
 		safe_strncpy(update_file_label, "Fichier : textures/pierre.dds", sizeof(update_file_label));
 		create_update_root_window(wintest::screen_width, wintest::screen_height, 10);
 		show_window(update_window_id);
@@ -42,6 +44,7 @@ protected:
 	void TearDown() override
 	{
 		quit_requested = 0;
+		restart_required = 0;
 		Screens::TearDown();
 	}
 	static wintest::frame draw()
@@ -151,6 +154,28 @@ TEST_F(UpdateWindow, ReturnOrTheButtonQuitsAtOnceOtherKeysDoNot)
 	left_click_at(w->x + w->width / 2, w->y + w->height / 2);
 	EXPECT_EQ(1, quit_requested.load());
 	EXPECT_GT(restart_countdown.load(), 0);
+}
+
+// Only the window's own ends (the countdown, Return, the button) ask for
+// the restart; Alt-x quits the program and nothing starts again.
+TEST_F(UpdateWindow, OnlyItsOwnEndsAskForTheRestart)
+{
+	keypress_in_windows(10, 10, K_QUIT, 'x');
+	EXPECT_EQ(1, quit_requested.load());
+	EXPECT_EQ(0, restart_required.load());
+	quit_requested = 0;
+	keypress_in_windows(10, 10, SDLK_RETURN, 13);
+	EXPECT_EQ(1, restart_required.load());
+	restart_required = 0;
+	widget_record *w = button();
+	ASSERT_NE(nullptr, w);
+	left_click_at(w->x + w->width / 2, w->y + w->height / 2);
+	EXPECT_EQ(1, restart_required.load());
+	restart_required = 0;
+	for (int tick = 0; tick < 10; tick++)
+		misc_timer(500, nullptr);
+	draw();
+	EXPECT_EQ(1, restart_required.load()) << "the countdown's end";
 }
 
 TEST_F(UpdateWindow, ShowingItHidesTheOtherScreens)

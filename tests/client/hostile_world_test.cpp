@@ -1,0 +1,203 @@
+// The real valdrune program against a hostile server and a mirror's
+// leftovers, in the world: an aura recalled by a map change, then a fire
+// removed and the buff cleared (the handle the actor held must not have
+// been freed: the sanitizer build stops the program otherwise); a garbage
+// map left in the updates folder (the data folder's map is loaded and the
+// player plays on); a flood of bad frames that alternate (the main log
+// stays small); and a flood of popups (at most 32 stay open, the client
+// keeps playing). Each waits for the echo of a ping sent after the hostile
+// part, then ends the client with a SIGTERM.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <csignal>
+#include <cstdint>
+#include <filesystem>
+#include <random>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "support/program_fixture.h"
+#include "support/scripted_server.h"
+
+namespace
+{
+
+namespace fs = std::filesystem;
+using clock_type = std::chrono::steady_clock;
+
+const char ping[] = R"({"send_raw": "3c 05 00 de ad be ef"})";
+const char echo[] = R"({"expect": "3c 07 00 05 00 de ad be ef", "skip_others": true, "timeout_ms": 120000})";
+const char change_map[] = R"({"send": {"type": 7, "payload": "00", "text": "maps/demo.qvm\u0000"}})";
+
+// The login of a returning player, the world entered, then the steps, the
+// ping's echo and the client's end.
+std::vector<std::string> in_the_world(const std::vector<std::string> &steps)
+{
+	std::vector<std::string> all = {
+		R"({"accept": true, "timeout_ms": 120000})",
+		R"({"ignore": [14, 52, 230, 231]})",
+		R"({"expect": {"type": 10, "payload_prefix": "32004b0001090500"}, "timeout_ms": 60000})",
+		R"({"expect": {"type": 9}})",
+		R"({"send": {"type": 250}})",
+		R"({"send": {"type": 3, "payload": "0100"}})",
+		change_map,
+		R"({"send": {"type": 1, "payload": "01 00 c8 00 aa 00 00 00 00 00 01 00 64 00 64 00 01 {login_name} 00 00 40"}})",
+	};
+	all.insert(all.end(), steps.begin(), steps.end());
+	all.push_back(ping);
+	all.push_back(echo);
+	all.push_back(R"({"mark": "echoed"})");
+	all.push_back(R"({"expect_closed": true, "skip_others": true, "timeout_ms": 120000})");
+	return all;
+}
+
+class HostileWorld : public qvtest::ProgramTest
+{
+protected:
+	void SetUp() override
+	{
+		child_timeout_s = 300;
+		use_english_data();
+		accept_rules();
+	}
+
+	pid_t start_client(const qvtest::ScriptedServer &server)
+	{
+		write_server_list(server.port(), "hostile world");
+		return start({"--username=testeur", "--password=motdepasse", "main"}, {"LD_PRELOAD=" QV_PROGRAM_SEAMS});
+	}
+
+	// The echo came and a SIGTERM ended the client cleanly.
+	void plays_on_and_ends(qvtest::ScriptedServer &server, pid_t pid)
+	{
+		ASSERT_TRUE(server.wait_for_mark("echoed", 240)) << server.finish(1) << child_stderr() << main_log();
+		kill(pid, SIGTERM);
+		EXPECT_EQ(0, wait_for(pid, 60)) << child_stderr();
+		EXPECT_EQ("scenario passed", server.finish());
+	}
+
+	std::string updates_folder() const { return home_.path() + "/Valdrune/updates/1_9_5_0/"; }
+};
+
+// The guard "Garde Aubin" with the shield and magic protection; a map
+// change recalls every effect, the auras end while frames go by, a fire is
+// removed (the sweep) and the buffs are cleared (the actor lets go).
+TEST_F(HostileWorld, AnAuraEndedByAMapChangeSurvivesTheFireRemovalAndTheBuffsCleared)
+{
+	const std::string guard = R"({"send": {"type": 1, "payload": "02 00 c6 20 b0 10 00 00 b4 00 01 00 64 00 64 00 02 47 61 72 64 65 20 41 75 62 69 6e 00 00 40"}})";
+	qvtest::ScriptedServer server(in_the_world({
+		guard,
+		R"({"pause_ms": 2000})",
+		change_map,
+		R"({"pause_ms": 6000})",
+		R"({"send": {"type": 62, "payload": "c6 00 b0 00"}})",
+		R"({"pause_ms": 500})",
+		R"({"send": {"type": 78, "payload": "02 00 00 00 00 00"}})",
+		R"({"send": {"type": 78, "payload": "02 00 44 00 00 00"}})",
+		R"({"send": {"type": 78, "payload": "02 00 00 00 00 00"}})",
+	}), 120);
+	ASSERT_NE(0, server.port());
+	plays_on_and_ends(server, start_client(server));
+}
+
+// 6.102 would quit on the garbage copy for good; the copy goes instead.
+TEST_F(HostileWorld, AGarbageMapFromTheUpdatesFolderGivesWayToTheDataFolders)
+{
+	fs::create_directories(updates_folder() + "maps");
+	std::string garbage(20000, '\0');
+	uint32_t seed = 64;
+	for (char &b : garbage) {
+		seed = seed * 1103515245u + 12345u;
+		b = static_cast<char>(seed >> 24);
+	}
+	qvtest::write_file(updates_folder() + "maps/demo.qvm", garbage);
+	qvtest::ScriptedServer server(in_the_world({R"({"pause_ms": 2000})"}), 120);
+	ASSERT_NE(0, server.port());
+	plays_on_and_ends(server, start_client(server));
+	EXPECT_FALSE(fs::exists(updates_folder() + "maps/demo.qvm"));
+	EXPECT_NE(std::string::npos, main_log().find("n'est pas une carte valide : elle est retir")) << main_log();
+}
+
+// 100 000 rounds of two bad frames whose warnings alternate.
+TEST_F(HostileWorld, AlternatingBadFramesLeaveTheMainLogSmall)
+{
+	qvtest::ScriptedServer server(in_the_world({
+		R"({"frames_in_turn": {"frames": [{"type": 5, "payload": "01"}, {"type": 62, "payload": "01"}], "count": 100000}, "timeout_ms": 120000})",
+	}), 120);
+	ASSERT_NE(0, server.port());
+	plays_on_and_ends(server, start_client(server));
+	for (const auto &entry : fs::directory_iterator(home_.path() + "/Valdrune/log"))
+		EXPECT_LT(fs::file_size(entry.path()), 1u << 20) << entry.path();
+	EXPECT_NE(std::string::npos, main_log().find("lignes non \xe9" "crites : plus de 200 par seconde"));
+}
+
+TEST_F(HostileWorld, APopupFloodKeepsThirtyTwoOpenAndTheClientPlaying)
+{
+	qvtest::ScriptedServer server(in_the_world({R"({"popup_flood": {"count": 1000, "first_id": 1}})"}), 120);
+	ASSERT_NE(0, server.port());
+	plays_on_and_ends(server, start_client(server));
+	EXPECT_NE(std::string::npos, main_log().find("More than 32 server popups open: popup 1 closed"));
+	EXPECT_EQ(std::string::npos, main_log().find("No window for server popup"));
+}
+
+// Random frames of every type (a fixed seed), a third of them the effect
+// frames (buffs of the two actors, fires removed, special effects), in
+// batches that let effects start and end between them, a map change every
+// fourth batch. Run by the sanitizer build, where a use of freed memory
+// ends the program.
+TEST_F(HostileWorld, RandomFramesAmongEffectsLeaveTheClientPlaying)
+{
+	std::mt19937 random(64);
+	auto bytes = [&random](size_t n) {
+		std::vector<uint8_t> out(n);
+		for (uint8_t &b : out)
+			b = static_cast<uint8_t>(random());
+		return out;
+	};
+	std::vector<std::string> steps;
+	for (int batch = 0; batch < 12; batch++) {
+		std::string raw;
+		std::vector<uint8_t> guard = {2, 0, 0xc6, 0, 0xb0, 0, 0, 0, 0xb4, 0, 1, 0, 0x64, 0, 0x64, 0, 2, 'G', 0, 0, 0x40};
+		guard[3] = static_cast<uint8_t>(random() & 0xf8); // buffs in the cell's high bits
+		guard[5] = static_cast<uint8_t>(random() & 0xf8);
+		raw += qvtest::hex(qvtest::frame(1, guard));
+		for (int i = 0; i < 1500; i++) {
+			const int pick = static_cast<int>(random() % 9);
+			std::vector<uint8_t> payload;
+			uint8_t type;
+			if (pick == 0) {
+				type = 78; // SEND_BUFFS
+				payload = {static_cast<uint8_t>(1 + random() % 2), 0};
+				const std::vector<uint8_t> buffs = bytes(4);
+				payload.insert(payload.end(), buffs.begin(), buffs.end());
+			} else if (pick == 1) {
+				type = 62; // REMOVE_FIRE_AT
+				payload = {0xc6, 0, 0xb0, 0};
+			} else if (pick == 2) {
+				type = 79; // SEND_SPECIAL_EFFECT
+				payload = bytes(1 + random() % 8);
+				payload[0] = static_cast<uint8_t>(random() % 80);
+				if (payload.size() >= 3)
+					payload[1] = static_cast<uint8_t>(1 + random() % 2), payload[2] = 0;
+			} else {
+				type = static_cast<uint8_t>(random() % 256);
+				// Not the messages that end or replace the session.
+				if (type == 7 || type == 63 || type == 241 || type == 250)
+					type = 4;
+				payload = bytes(random() % 48);
+			}
+			raw += qvtest::hex(qvtest::frame(type, payload));
+		}
+		steps.push_back(R"({"send_raw": ")" + raw + R"("})");
+		steps.push_back(R"({"pause_ms": 300})");
+		if (batch % 4 == 3)
+			steps.push_back(change_map);
+	}
+	qvtest::ScriptedServer server(in_the_world(steps), 120);
+	ASSERT_NE(0, server.port());
+	plays_on_and_ends(server, start_client(server));
+}
+
+} // namespace
