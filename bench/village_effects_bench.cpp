@@ -8,8 +8,8 @@
 //   - the engine's step alone (moving the particles, filling the buffers);
 //   - the effects drawn alone over a cleared frame, in the scene's view
 //     (the blending).
-// Each frame ends with glFinish. Printed: the frame rate with effects
-// against the rate without (target at least 0.9), and the parts.
+// Each frame ends with glFinish. Printed, as means per frame: the frame rate
+// with effects against the rate without (target at least 0.9), and the parts.
 //   xvfb-run -a -s "-screen 0 1280x1024x24" build/bench/village_effects_bench
 #include <benchmark/benchmark.h>
 
@@ -54,15 +54,20 @@ const int own_tile_x = 220, own_tile_y = 187;
 const int midnight = 0;
 
 actor stand_in;
-double best_plain = 0, best_effects = 0, best_step = 0, best_blend = 0;
+// Mean times per frame: the engine steps at most max_idle_cycles_per_second
+// times a second, so some frames have no step, as in the client.
+struct mean_time {
+	double total = 0;
+	long count = 0;
+	void add(bench_clock::duration d)
+	{
+		total += std::chrono::duration<double>(d).count();
+		count++;
+	}
+	double value() const { return count ? total / count : 0; }
+};
+mean_time plain_frame, effects_frame, step_time, blend_time;
 size_t particles_seen = 0;
-
-void keep_best(double *best, bench_clock::duration d)
-{
-	const double s = std::chrono::duration<double>(d).count();
-	if (*best == 0 || s < *best)
-		*best = s;
-}
 
 bool open_village()
 {
@@ -168,13 +173,13 @@ void BM_frame(benchmark::State &state)
 	for (auto _ : state) {
 		const auto start = bench_clock::now();
 		world_frame(effects);
-		keep_best(effects ? &best_effects : &best_plain, bench_clock::now() - start);
+		(effects ? effects_frame : plain_frame).add(bench_clock::now() - start);
 	}
 	particles_seen = eye_candy.particle_count();
 	state.counters["particles"] = static_cast<double>(particles_seen);
 	state.SetLabel(effects ? "world and effects" : "world alone");
 }
-BENCHMARK(BM_frame)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->MinTime(3.0);
+BENCHMARK(BM_frame)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->MinTime(3.0)->UseRealTime();
 
 void BM_engine_step(benchmark::State &state)
 {
@@ -186,13 +191,15 @@ void BM_engine_step(benchmark::State &state)
 	use_eye_candy = 1;
 	for (auto _ : state) {
 		start_frame();
+		// The clear is the GL's work, not the step's.
+		glFinish();
 		const auto start = bench_clock::now();
 		ec_idle();
 		glFinish();
-		keep_best(&best_step, bench_clock::now() - start);
+		step_time.add(bench_clock::now() - start);
 	}
 }
-BENCHMARK(BM_engine_step)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_engine_step)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
 
 void BM_effects_drawn(benchmark::State &state)
 {
@@ -210,10 +217,10 @@ void BM_effects_drawn(benchmark::State &state)
 		glLoadMatrixd(scene_modelview);
 		ec_draw();
 		glFinish();
-		keep_best(&best_blend, bench_clock::now() - start);
+		blend_time.add(bench_clock::now() - start);
 	}
 }
-BENCHMARK(BM_effects_drawn)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_effects_drawn)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
 
 } // namespace
 
@@ -222,10 +229,10 @@ int main(int argc, char **argv)
 	benchmark::Initialize(&argc, argv);
 	benchmark::RunSpecifiedBenchmarks();
 	benchmark::Shutdown();
-	if (best_plain > 0 && best_effects > 0)
+	if (plain_frame.count && effects_frame.count)
 		printf("village at midnight, %zu particles: %.2f ms a frame with effects, %.2f ms without; rate with / "
-		       "without %.3f (target >= 0.9); the engine's step %.2f ms, the effects drawn %.2f ms\n",
-		       particles_seen, best_effects * 1e3, best_plain * 1e3, best_plain / best_effects, best_step * 1e3,
-		       best_blend * 1e3);
+		       "without %.3f (target >= 0.9); the engine's step %.2f ms a frame, the effects drawn %.2f ms\n",
+		       particles_seen, effects_frame.value() * 1e3, plain_frame.value() * 1e3,
+		       plain_frame.value() / effects_frame.value(), step_time.value() * 1e3, blend_time.value() * 1e3);
 	return 0;
 }
