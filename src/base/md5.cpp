@@ -8,8 +8,8 @@
 namespace
 {
 
-// Files are read 64 KiB at a time: with 1 KiB reads the list pass spent a
-// fifth of its time in stdio rather than in the digest.
+// Files are read 64 KiB at a time: a read that large goes past stdio's own
+// buffer into ours, where 1 KiB reads cost a call and a copy per KiB.
 const size_t file_block_size = 64 * 1024;
 const unsigned int padding_mark = 0x80;
 const size_t count_offset = 56; // where the bit count goes in the last block
