@@ -18,7 +18,11 @@
 // KiB from each. Target: ours / bare at most 1.2. And the stream thread's
 // heaviest pass, the one that starts seven streams at once (six map areas
 // and the music), while a second thread stands for the main loop and takes
-// actors_list_mutex every millisecond: its longest wait is reported.
+// actors_list_mutex, then sound_list_mutex (as a sound request does), every
+// millisecond, and a third for the client's timer runs the sound tick
+// (update_sound, which holds the actor list while it waits for the sound
+// list) every 20 ms: the main loop's longest wait for each lock is
+// reported. Target: at most 5 ms.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -54,7 +58,8 @@ const int STREAM_TONE_MS = 2000;
 const int CHUNK_BYTES = 65536;
 
 double best_ours = 0, best_bare = 0, best_tick = 0, best_walk = 0;
-double best_refill = 0, best_bare_refill = 0, longest_main_wait = 0;
+double best_refill = 0, best_bare_refill = 0, longest_main_wait = 0, longest_sound_wait = 0;
+const int TIMER_MS = 20;
 
 void keep_best(double *best, std::chrono::steady_clock::duration elapsed)
 {
@@ -265,8 +270,20 @@ void BM_BareSevenReads(benchmark::State &state)
 }
 BENCHMARK(BM_BareSevenReads)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 
+double seconds_since(std::chrono::steady_clock::time_point t)
+{
+	return std::chrono::duration<double>(std::chrono::steady_clock::now() - t).count();
+}
+
+void keep_longest(std::atomic<double> &longest, double s)
+{
+	if (s > longest)
+		longest = s;
+}
+
 // The pass that starts six area streams and the music, against a thread
-// that takes the actor lock as the main loop does.
+// that takes the locks as the main loop does and one that ticks the sound
+// as the client's timer does.
 void BM_PassStartingSevenStreams(benchmark::State &state)
 {
 	set_up_sound();
@@ -276,16 +293,24 @@ void BM_PassStartingSevenStreams(benchmark::State &state)
 	map_loaded = 1;
 	safe_strncpy(map_file_name, "./maps/bench.qvm", sizeof(map_file_name));
 	std::atomic<bool> done(false);
-	std::atomic<double> longest(0.0);
+	std::atomic<double> longest(0.0), longest_sound(0.0);
 	std::thread main_loop([&] {
 		while (!done) {
 			auto asked = std::chrono::steady_clock::now();
 			SDL_LockMutex(actors_list_mutex);
-			double waited = std::chrono::duration<double>(std::chrono::steady_clock::now() - asked).count();
+			keep_longest(longest, seconds_since(asked));
 			SDL_UnlockMutex(actors_list_mutex);
-			if (waited > longest)
-				longest = waited;
+			asked = std::chrono::steady_clock::now();
+			LOCK_SOUND_LIST();
+			keep_longest(longest_sound, seconds_since(asked));
+			UNLOCK_SOUND_LIST();
 			std::this_thread::sleep_for(std::chrono::milliseconds(1));
+		}
+	});
+	std::thread timer([&] {
+		while (!done) {
+			update_sound(TIMER_MS);
+			std::this_thread::sleep_for(std::chrono::milliseconds(TIMER_MS));
 		}
 	});
 	int started = 0;
@@ -302,9 +327,12 @@ void BM_PassStartingSevenStreams(benchmark::State &state)
 	}
 	done = true;
 	main_loop.join();
+	timer.join();
 	longest_main_wait = longest;
+	longest_sound_wait = longest_sound;
 	state.counters["streams started"] = started;
 	state.counters["longest main wait ms"] = longest * 1e3;
+	state.counters["longest sound list wait ms"] = longest_sound * 1e3;
 	free_streams();
 	own_actor = nullptr;
 	map_loaded = 0;
@@ -388,8 +416,9 @@ int main(int argc, char **argv)
 		printf("refilling seven streams: %.2f ms, bare ov_read %.2f ms, ours/bare %.3f (target <= 1.2)\n",
 		       best_refill * 1e3, best_bare_refill * 1e3, best_refill / best_bare_refill);
 	if (longest_main_wait > 0)
-		printf("a pass starting seven streams: the main loop waited at most %.2f ms for actors_list_mutex\n",
-		       longest_main_wait * 1e3);
+		printf("a pass starting seven streams: the main loop waited at most %.2f ms for actors_list_mutex, "
+		       "%.2f ms for sound_list_mutex (target <= 5)\n",
+		       longest_main_wait * 1e3, longest_sound_wait * 1e3);
 	destroy_sound();
 	return 0;
 }

@@ -1,13 +1,16 @@
 #include "base/md5.h"
 
 #include <cstring>
+#include <vector>
 
 #include "io/qvpathwrapper.h"
 
 namespace
 {
 
-const size_t file_block_size = 1024;
+// Files are read 64 KiB at a time: a read that large goes past stdio's own
+// buffer into ours, where 1 KiB reads cost a call and a copy per KiB.
+const size_t file_block_size = 64 * 1024;
 const unsigned int padding_mark = 0x80;
 const size_t count_offset = 56; // where the bit count goes in the last block
 
@@ -208,10 +211,10 @@ int file_md5_check(FILE *file, const unsigned char digest[MD5_DIGEST_SIZE])
 
 	md5_context ctx;
 	MD5Open(&ctx);
-	unsigned char block[file_block_size];
+	std::vector<unsigned char> block(file_block_size);
 	size_t got;
-	while ((got = fread(block, 1, sizeof(block), file)) > 0)
-		MD5Digest(&ctx, block, static_cast<uint32_t>(got));
+	while ((got = fread(block.data(), 1, block.size(), file)) > 0)
+		MD5Digest(&ctx, block.data(), static_cast<uint32_t>(got));
 	fclose(file);
 
 	unsigned char actual[MD5_DIGEST_SIZE];

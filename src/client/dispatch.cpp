@@ -545,6 +545,7 @@ void handle_log_in_ok()
 		destroy_window(login_root_win);
 		login_root_win = -1;
 	}
+	unload_login_background();
 	if (newchar_win >= 0) {
 		destroy_window(newchar_win);
 		hud_width = 64;

@@ -242,6 +242,9 @@ void destroy_loading_win()
 	update_loading_win("chargement termin\xe9", 0.0f);
 	if (snapshot_used && have_gl_screen())
 		delete_snapshot_texture();
+	// The start's background is not shown again before the next start.
+	if (!snapshot_used)
+		unload_texture(background_texture);
 	destroy_window(loading_win_id);
 	loading_win_id = -1;
 	loading_texture = 0;

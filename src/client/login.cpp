@@ -253,6 +253,11 @@ int keypress_login(window_record *, int, int, uint32_t key, uint32_t unicode)
 
 } // namespace
 
+void unload_login_background()
+{
+	unload_texture(login_back_texture);
+}
+
 // Whole run.
 int login_root_win = -1;
 char login_error[520] = "";

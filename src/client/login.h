@@ -30,6 +30,10 @@ void create_login_root_window(int width, int height);
 // client width; plays "Login Error".
 void set_login_error(const char *text, int length, int raw);
 
+// Once logged in: the background picture goes back to the texture cache
+// (it loads again should the login screen come back).
+void unload_login_background();
+
 // The show handler of the screens before the game: hides the windows an
 // earlier screen may have left open (books, options, help).
 int hide_earlier_screen_windows(window_record *win);

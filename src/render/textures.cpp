@@ -403,16 +403,22 @@ void free_texture_cache()
 	texture_handles_used = 0;
 }
 
+void unload_texture(int handle)
+{
+	if (!texture_handles || handle < 0 || handle >= texture_handles_used)
+		return;
+	texture_entry *entry = &texture_handles[handle];
+	if (entry->id == 0)
+		return;
+	delete_texture(&entry->id);
+	cache_adj_size(texture_cache, -entry->size, entry);
+	entry->size = 0;
+}
+
 void unload_texture_cache()
 {
-	for (int i = 0; i < texture_handles_used; i++) {
-		texture_entry *entry = &texture_handles[i];
-		if (entry->id == 0)
-			continue;
-		delete_texture(&entry->id);
-		cache_adj_size(texture_cache, -entry->size, entry);
-		entry->size = 0;
-	}
+	for (int i = 0; i < texture_handles_used; i++)
+		unload_texture(i);
 #ifndef MAP_EDITOR
 	unload_actor_texture_cache();
 #endif

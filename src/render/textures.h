@@ -104,6 +104,9 @@ void free_texture_cache();
 // Deletes every loaded GL texture (skins included); the entries stay
 // registered and load again on their next use with the options then set.
 void unload_texture_cache();
+// The same for one texture: a picture the next screens do not show gives
+// its memory back at once instead of after the cache's five minutes.
+void unload_texture(int handle);
 
 // A handle from 0 to TEXTURE_HANDLES_MAX - 1, or TEXTURE_HANDLES_MAX when
 // the table is full. A name registered before (its extension ignored)

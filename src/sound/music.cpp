@@ -96,8 +96,8 @@ void stream_seconds(sound_stream *s, int &played, int &total)
 	played = total = 0;
 	if (!s->decoder_open)
 		return;
-	double t = ov_time_total(&s->decoder, -1);
-	double at = ov_time_tell(&s->decoder);
+	double t = ov_time_total(s->decoder, -1);
+	double at = ov_time_tell(s->decoder);
 	total = t > 0 ? static_cast<int>(t) : 0;
 	played = at > 0 ? static_cast<int>(at) : 0;
 }
@@ -314,7 +314,7 @@ int print_current_song()
 	}
 	int played, total;
 	stream_seconds(s, played, total);
-	vorbis_comment *comments = ov_comment(&s->decoder, -1);
+	vorbis_comment *comments = ov_comment(s->decoder, -1);
 	const char *artist = find_comment(comments, "artist");
 	const char *title = find_comment(comments, "title");
 	if (title && artist) {

@@ -373,8 +373,7 @@ void destroy_stream(sound_stream *s)
 	for (ALuint &b : s->buffers)
 		if (b && alIsBuffer(b))
 			alDeleteBuffers(1, &b);
-	if (s->decoder_open)
-		ov_clear(&s->decoder);
+	close_stream_decoder(s);
 	memset(s, 0, sizeof(*s));
 	s->kind = STREAM_FREE;
 	s->sound_index = -1;

@@ -9,6 +9,9 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
 
 #include "base/asc.h"
 #include "base/misc.h"
@@ -137,6 +140,154 @@ void stream_failed(sound_stream *s, int number, const char *path)
 	LOG_ERROR("%s:%d stream_ogg_file() returned error so not playing", "play_stream", __LINE__);
 	s->playing = 0;
 	s->sound_index = number;
+}
+
+struct decoder_closer {
+	void operator()(OggVorbis_File *decoder) const
+	{
+		ov_clear(decoder);
+		delete decoder;
+	}
+};
+
+// A stream's file opened and its first buffers decoded, not yet anyone's.
+struct opened_file {
+	std::unique_ptr<OggVorbis_File, decoder_closer> decoder;
+	vorbis_info *info = nullptr;
+	std::vector<char> chunks[NUM_STREAM_BUFFERS];
+	// The chunks that hold data, before the first empty one.
+	int filled = 0;
+};
+
+// Opens the file and decodes its first chunks; touches no shared state, so
+// it runs outside the locks. False when the file is missing or not Vorbis.
+bool open_stream_file(const char *path, opened_file &f)
+{
+	FILE *file = my_fopen(path, "rb");
+	if (!file)
+		return false;
+	std::unique_ptr<OggVorbis_File> decoder(new OggVorbis_File);
+	int result = ov_open_callbacks(file, decoder.get(), nullptr, 0, OV_CALLBACKS_DEFAULT);
+	if (result < 0) {
+		LOG_ERROR("Error opening ogg file: %s. Ogg error: %d\n", path, result);
+		fclose(file);
+		return false;
+	}
+	f.decoder.reset(decoder.release());
+	f.info = ov_info(f.decoder.get(), -1);
+	for (std::vector<char> &chunk : f.chunks) {
+		chunk.resize(chunk_bytes);
+		chunk.resize(static_cast<size_t>(decode_into(f.decoder.get(), chunk.data(), chunk_bytes)));
+		if (chunk.empty())
+			break;
+		f.filled++;
+	}
+	return true;
+}
+
+// The opened file becomes the record's: its chunks fill the buffers, which
+// are queued and started when all four have data. Under the lock.
+void hand_over(sound_stream *s, opened_file &f, const char *path)
+{
+	s->decoder = f.decoder.release();
+	s->decoder_open = 1;
+	s->info = f.info;
+	ALsizei rate = s->info ? static_cast<ALsizei>(s->info->rate) : 0;
+	for (int i = 0; i < f.filled; i++) {
+		alGetError();
+		alBufferData(s->buffers[i], pcm_format(s->info), f.chunks[i].data(), static_cast<ALsizei>(f.chunks[i].size()),
+			     rate);
+	}
+	if (f.filled < NUM_STREAM_BUFFERS) {
+		LOG_ERROR("Error playing ogg file: %s\n", path);
+		return;
+	}
+	alSourceQueueBuffers(s->al_source, NUM_STREAM_BUFFERS, s->buffers);
+	start_stream(s);
+}
+
+// A stream the pass started, to be opened once the lock is released.
+struct stream_opening {
+	sound_stream *stream = nullptr;
+	unsigned int cookie = 0;
+	int number = -1;
+	std::string path;
+	// Started by add_stream: should it not play, the record is kept claimed
+	// (music: freed) and the default stream `replaced`, which add_stream
+	// set fading out, gets its fade back.
+	bool added = false;
+	sound_stream *replaced = nullptr;
+	unsigned int replaced_cookie = 0;
+	int replaced_fade = 0;
+	opened_file file;
+};
+
+// Set on the stream thread while its pass holds the lock: play_stream then
+// leaves the opening for the end of the pass.
+thread_local std::vector<stream_opening> *pass_openings = nullptr;
+
+// The record plays from now on; its file is opened at the end of the pass.
+// A later start of the same record in the pass takes the place of the
+// earlier one.
+void leave_opening(sound_stream *s, int number, const char *path)
+{
+	s->sound_index = number;
+	s->playing = 1;
+	for (stream_opening &o : *pass_openings)
+		if (o.stream == s) {
+			o.cookie = s->cookie;
+			o.number = number;
+			o.path = path;
+			return;
+		}
+	pass_openings->emplace_back();
+	stream_opening &o = pass_openings->back();
+	o.stream = s;
+	o.cookie = s->cookie;
+	o.number = number;
+	o.path = path;
+}
+
+stream_opening *opening_of(const sound_stream *s)
+{
+	if (!pass_openings)
+		return nullptr;
+	for (stream_opening &o : *pass_openings)
+		if (o.stream == s)
+			return &o;
+	return nullptr;
+}
+
+// Still the record the pass started: not freed, started anew, stopped or
+// opened by another thread while its file opened.
+bool still_waiting(const stream_opening &o)
+{
+	const sound_stream *s = o.stream;
+	return s->kind != STREAM_FREE && s->cookie == o.cookie && s->sound_index == o.number && s->playing &&
+	       !s->decoder_open;
+}
+
+// The end of a pass, under the lock: the opened file goes to its record;
+// what add_stream does with a stream that does not play is done here.
+void finish_opening(stream_opening &o)
+{
+	if (!still_waiting(o))
+		return;
+	sound_stream *s = o.stream;
+	if (o.file.decoder)
+		hand_over(s, o.file, o.path.c_str());
+	else
+		stream_failed(s, o.number, o.path.c_str());
+	if (s->playing || !o.added)
+		return;
+	sound_stream *r = o.replaced;
+	if (r && r->kind != STREAM_FREE && r->cookie == o.replaced_cookie)
+		r->fade = o.replaced_fade;
+	s->fade = 0;
+	s->is_default = 0;
+	s->boundary = nullptr;
+	if (s->kind == STREAM_MUSIC)
+		destroy_stream(s);
 }
 
 // Step 4 of a pass: the buffers ran dry. 0 when the kind is switched off.
@@ -330,6 +481,12 @@ int add_stream(int sound, int kind, int boundary)
 	}
 	if (kind == STREAM_MUSIC)
 		music_stream = &s;
+	if (stream_opening *o = opening_of(&s)) {
+		o->added = true;
+		o->replaced = last_default;
+		o->replaced_cookie = last_default ? last_default->cookie : 0;
+		o->replaced_fade = last_default ? last_default->fade : 0;
+	}
 	if (last_default)
 		last_default->fade = -1;
 	return 1;
@@ -417,28 +574,41 @@ int check_stream(sound_stream *s, int day, int x, int y)
 void stream_pass(int *sleep_ms)
 {
 	int day = scene_minute >= 30 && scene_minute <= 209;
+	// The walk cell is all the pass reads of the actors: the lock is not
+	// held while files open and decode.
 	SDL_LockMutex(actors_list_mutex);
 	int x, y;
 	own_cell(x, y);
-	if (map_loaded && (x > 0 || y > 0)) {
-		// The choice too runs under the sound list lock: the main thread's
-		// switches free stream records and change the playlist.
+	bool in_map = map_loaded && (x > 0 || y > 0);
+	SDL_UnlockMutex(actors_list_mutex);
+	if (!in_map)
+		return;
+	std::vector<stream_opening> openings;
+	// The choice too runs under the sound list lock: the main thread's
+	// switches free stream records and change the playlist.
+	LOCK_SOUND_LIST();
+	pass_openings = &openings;
+	if (music_is_on())
+		update_music(x, y, day);
+	if (sound_is_on())
+		check_for_new_streams(x, y);
+	for (int i = 0; i < max_sound_streams; i++) {
+		sound_stream *s = &sound_streams[i];
+		float gain = 0.0f;
+		if (!s->playing || !pass_gain(s, gain))
+			continue;
+		if (check_stream(s, day, x, y))
+			process_stream(s, gain, sleep_ms);
+	}
+	pass_openings = nullptr;
+	UNLOCK_SOUND_LIST();
+	// One stream at a time, so that the lock is held for one hand-over.
+	for (stream_opening &o : openings) {
+		open_stream_file(o.path.c_str(), o.file);
 		LOCK_SOUND_LIST();
-		if (music_is_on())
-			update_music(x, y, day);
-		if (sound_is_on())
-			check_for_new_streams(x, y);
-		for (int i = 0; i < max_sound_streams; i++) {
-			sound_stream *s = &sound_streams[i];
-			float gain = 0.0f;
-			if (!s->playing || !pass_gain(s, gain))
-				continue;
-			if (check_stream(s, day, x, y))
-				process_stream(s, gain, sleep_ms);
-		}
+		finish_opening(o);
 		UNLOCK_SOUND_LIST();
 	}
-	SDL_UnlockMutex(actors_list_mutex);
 }
 
 int update_streams(void *)
@@ -552,35 +722,28 @@ void play_stream(int number, sound_stream *stream, float gain)
 		return;
 	alSourcef(stream->al_source, AL_GAIN, gain * factor);
 	stop_stream(stream);
-	if (stream->decoder_open) {
-		ov_clear(&stream->decoder);
-		stream->decoder_open = 0;
-	}
+	close_stream_decoder(stream);
 	char path[200];
 	safe_snprintf(path, sizeof(path), "%s%s", datadir, file);
-	FILE *f = my_fopen(path, "rb");
-	if (!f) {
+	if (pass_openings) {
+		leave_opening(stream, number, path);
+		return;
+	}
+	opened_file f;
+	if (!open_stream_file(path, f)) {
 		stream_failed(stream, number, path);
 		return;
 	}
-	int result = ov_open_callbacks(f, &stream->decoder, nullptr, 0, OV_CALLBACKS_DEFAULT);
-	if (result < 0) {
-		LOG_ERROR("Error opening ogg file: %s. Ogg error: %d\n", path, result);
-		fclose(f);
-		stream_failed(stream, number, path);
-		return;
-	}
-	stream->decoder_open = 1;
-	stream->info = ov_info(&stream->decoder, -1);
 	stream->sound_index = number;
-	for (ALuint &b : stream->buffers) {
-		if (!load_ogg_chunk(b, &stream->decoder, stream->info)) {
-			LOG_ERROR("Error playing ogg file: %s\n", path);
-			return;
-		}
-	}
-	alSourceQueueBuffers(stream->al_source, NUM_STREAM_BUFFERS, stream->buffers);
-	start_stream(stream);
+	hand_over(stream, f, path);
+}
+
+void close_stream_decoder(sound_stream *stream)
+{
+	if (stream->decoder_open && stream->decoder)
+		decoder_closer()(stream->decoder);
+	stream->decoder = nullptr;
+	stream->decoder_open = 0;
 }
 
 int process_stream(sound_stream *s, float gain, int *sleep_ms)
@@ -612,7 +775,7 @@ int process_stream(sound_stream *s, float gain, int *sleep_ms)
 		if (error != AL_NO_ERROR)
 			LOG_ERROR("process_stream - Error unqueuing buffers: %s, Stream type: %s, Source: %d", alGetString(error),
 				  kind_name(s->kind), static_cast<int>(s->al_source));
-		s->playing = s->decoder_open && load_ogg_chunk(buffer, &s->decoder, s->info);
+		s->playing = s->decoder_open && load_ogg_chunk(buffer, s->decoder, s->info);
 		if (!s->playing)
 			continue;
 		alSourceQueueBuffers(s->al_source, 1, &buffer);

@@ -11,10 +11,15 @@
 // main thread (an SDL user event), never on the stream thread, which the
 // switch-off waits for.
 //
-// The thread's pass (every 300 ms at first) finds the player's walk cell
-// under actors_list_mutex, lets the playlist choose the music, starts the
-// background and crowd streams of the map areas or the defaults, and checks,
-// fades and refills every playing stream. A stream that was started by an
+// The thread's pass (every 300 ms at first) reads the player's walk cell
+// under actors_list_mutex and releases it; under sound_list_mutex it lets
+// the playlist choose the music, starts the background and crowd streams of
+// the map areas or the defaults, and checks, fades and refills every playing
+// stream. The files of the streams it starts are opened and their first
+// buffers decoded after it released the lock, then handed to their records
+// under the lock again: a start holds up neither the main loop (which waits
+// for the actor list) nor the sound tick (which holds the actor list while
+// it waits for the sound list). A stream that was started by an
 // area fades out when the player leaves it; a default one when an area
 // takes over. The crowd sounds only with more than 4 other players in view.
 //
@@ -47,7 +52,9 @@ struct sound_stream {
 	ALuint al_source;
 	unsigned int cookie;
 	ALuint buffers[NUM_STREAM_BUFFERS];
-	OggVorbis_File decoder;
+	// The open file's decoder, allocated apart so that the stream thread
+	// can open it outside the lock and hand it over; null while closed.
+	OggVorbis_File *decoder;
 	int decoder_open;
 	vorbis_info *info;
 	int fade;
@@ -116,7 +123,12 @@ int init_sound_stream(sound_stream *stream, int kind, int priority);
 // Opens the file of a sound type's randomly drawn variant (background and
 // crowd) or of a playlist entry (music), fills and queues the buffers and
 // starts the source at `gain`. The record's playing tells the outcome.
+// Within stream_pass the opening and decoding are left for the end of the
+// pass, outside the lock: the record plays (playing set, no decoder yet)
+// until then, and a file that fails to open clears it there.
 void play_stream(int number, sound_stream *stream, float gain);
+// Closes and frees the record's decoder, if one is open.
+void close_stream_decoder(sound_stream *stream);
 // 1, or 0 after an OpenAL error (logged; playing cleared).
 int start_stream(sound_stream *stream);
 // Stops the source and unqueues its buffers; the record stays.
