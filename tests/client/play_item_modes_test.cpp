@@ -100,7 +100,11 @@ TEST_F(PlayItemModes, UseAndLookFromTheIconBarReachTheInventoryAndTheQuickItemBa
 	screenshot(x, "play_item_modes_looked");
 
 	// Shift and a click put the potion on the quick-item bar's first slot.
-	click_at(x, potion_x, potion_y, "keydown shift click 1 keyup shift");
+	// (SDL reads the modifiers when it takes the events in: shift is held
+	// over a frame before the click.)
+	xdotool(x, "keydown shift");
+	click_at(x, potion_x, potion_y);
+	xdotool(x, "keyup shift");
 	EXPECT_EQ(potion_pos, in_mode(x, use_icon, quickbar_x, quickbar_y, USE_INVENTORY_ITEM))
 		<< "\"Utiliser\" on the quick-item bar did not drink the potion";
 	EXPECT_EQ(potion_pos, in_mode(x, look_icon, quickbar_x, quickbar_y, LOOK_AT_INVENTORY_ITEM))

@@ -5,7 +5,7 @@
 // drawn over the view). The pointer rests on open ground around the player
 // for a frame, then a click walks there: the cell the depth picker names
 // (the plain click) must be the cell the ray picker names at the same
-// pointer (a ctrl and right click just before it, in the same batch of
+// pointer (a right click just before it, ctrl held, in the same batch of
 // events), and the server's walk must end within one cell of it. Each walk's
 // end is saved under build/screens/ as the player saw it.
 #include <gtest/gtest.h>
@@ -74,9 +74,14 @@ TEST_F(PlayWalk, TenClicksOnTheGroundInTheRainWalkToTheCellUnderThePointer)
 		const size_t before = client_frames().size();
 		// The pointer rests on the place for a frame or two first, as a
 		// player's does: the frame reads the ground under it.
-		xdotool(x, "mousemove " + std::to_string(p.x) + " " + std::to_string(p.y));
+		// Ctrl is held first (SDL reads the modifiers when it takes the
+		// events in): ctrl with the right button walks by ray, ctrl with
+		// the left one is a plain click on the ground.
+		xdotool(x, "mousemove " + std::to_string(p.x) + " " + std::to_string(p.y) + " keydown ctrl");
 		ASSERT_TRUE(frames_drawn_after_now(2, stage_timeout_s)) << client_report();
-		xdotool(x, "keydown ctrl click 3 keyup ctrl click 1");
+		xdotool(x, "click 3 click 1");
+		ASSERT_TRUE(frames_drawn_after_now(1, stage_timeout_s)) << client_report();
+		xdotool(x, "keyup ctrl");
 		std::vector<std::string> walk;
 		ASSERT_TRUE(wait_for_frames_since(before, 1, 2, stage_timeout_s, &walk))
 			<< "no walk asked for" << client_report();
