@@ -106,6 +106,15 @@ protected:
 			lines.push_back(line);
 		return lines;
 	}
+	// The lines of frames_log() after line `from`, one an indented line.
+	std::string lines_since(size_t from) const
+	{
+		std::string out;
+		std::vector<std::string> lines = client_frames();
+		for (size_t i = from; i < lines.size(); i++)
+			out += "\n  " + lines[i];
+		return out;
+	}
 	// The payloads of the first `count` frames of that type after line
 	// `from`; false when they did not come in time.
 	bool wait_for_frames_since(size_t from, int type, size_t count, int max_seconds,

@@ -45,14 +45,6 @@ protected:
 		*before = client_frames().size();
 		xdotool(x, "click 1");
 	}
-	std::string lines_since(size_t from) const
-	{
-		std::string out;
-		std::vector<std::string> lines = client_frames();
-		for (size_t i = from; i < lines.size(); i++)
-			out += "\n  " + lines[i];
-		return out;
-	}
 	// No frame of that type among the lines after `from` (checked once the
 	// expected answer came, so that it would have come before it).
 	bool none_of_type_since(size_t from, int type) const

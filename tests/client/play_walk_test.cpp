@@ -72,19 +72,20 @@ TEST_F(PlayWalk, TenClicksOnTheGroundInTheRainWalkToTheCellUnderThePointer)
 	for (const auto &p : ground_points) {
 		SCOPED_TRACE("pointer at " + std::to_string(p.x) + "," + std::to_string(p.y));
 		const size_t before = client_frames().size();
-		// The pointer rests on the place for a frame or two first, as a
-		// player's does: the frame reads the ground under it.
+		// The pointer rests on the place for a while first, as a player's
+		// does: the frames read the ground under it, and the selection
+		// pass sees that no one stands there.
 		// Ctrl is held first (SDL reads the modifiers when it takes the
 		// events in): ctrl with the right button walks by ray, ctrl with
 		// the left one is a plain click on the ground.
 		xdotool(x, "mousemove " + std::to_string(p.x) + " " + std::to_string(p.y) + " keydown ctrl");
-		ASSERT_TRUE(frames_drawn_after_now(2, stage_timeout_s)) << client_report();
+		ASSERT_TRUE(frames_drawn_after_now(25, stage_timeout_s)) << client_report();
 		xdotool(x, "click 3 click 1");
 		ASSERT_TRUE(frames_drawn_after_now(1, stage_timeout_s)) << client_report();
 		xdotool(x, "keyup ctrl");
 		std::vector<std::string> walk;
 		ASSERT_TRUE(wait_for_frames_since(before, 1, 2, stage_timeout_s, &walk))
-			<< "no walk asked for" << client_report();
+			<< "no walk asked for; the client sent:" << lines_since(before) << client_report();
 		const cell by_ray = move_to_cell(walk[0]), by_depth = move_to_cell(walk[1]);
 		cell end;
 		ASSERT_TRUE(wait_for_walk_end_since(before, stage_timeout_s, &end.x, &end.y)) << client_report();
