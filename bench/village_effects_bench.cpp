@@ -27,6 +27,7 @@
 #include "text/translate.h"
 #include "effects/ec_handles.h"
 #include "effects/eye_candy_wrapper.h"
+#include "hud/hud.h"
 #include "world/bbox_tree.h"
 #include "render/cluster.h"
 #include "render/framebuffer.h"
