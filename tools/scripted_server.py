@@ -149,6 +149,17 @@ def frame(frame_type, payload):
     return bytes([frame_type]) + (len(payload) + 1).to_bytes(2, "little") + payload
 
 
+# Where every whole frame the client sent goes, a hex line each, as it is
+# read (the ignored ones too): a test waits there for "the client sent X".
+RECEIVED = [None]
+
+
+def note_received(data):
+    if RECEIVED[0]:
+        with open(RECEIVED[0], "a") as f:
+            f.write(data.hex() + "\n")
+
+
 def show(data):
     return data.hex(" ") if data else "(nothing)"
 
@@ -175,6 +186,7 @@ class Connection:
                     break
                 data, self.pending = self.pending[:size], self.pending[size:]
                 note_login(data)
+                note_received(data)
                 if data[0] not in self.ignored:
                     return data
             left = deadline - time.monotonic()
@@ -786,9 +798,11 @@ def main():
     parser.add_argument("--profile", default="test", help="profile name (and folder) of that line")
     parser.add_argument("--report")
     parser.add_argument("--marks", help="the words of the scenario's mark steps go here, a line each")
+    parser.add_argument("--received", help="every frame the client sent goes here, a hex line each")
     parser.add_argument("--timeout", type=float, default=10.0, help="seconds each step may wait")
     parser.add_argument("--data-dir", help="the client's data folder: the maps the scenario sends are read there")
     args = parser.parse_args()
+    RECEIVED[0] = args.received
 
     try:
         steps = load_steps(args.scenario)
