@@ -39,8 +39,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <memory>
+
 #include "support/private_display.h"
 #include "support/program_fixture.h"
+#include "support/program_waits.h"
 #include "support/scripted_server.h"
 
 namespace
@@ -66,11 +69,25 @@ protected:
 		accept_rules();
 	}
 
-	pid_t start_on(const std::string &display) { return start({"-ll=d", "main"}, {"DISPLAY=" + display}); }
+	// The client with its frame counter writing after every frame; the X
+	// input goes to its own window from then on.
+	pid_t start_on(const std::string &display)
+	{
+		const pid_t pid = start({"-ll=d", "main"}, counted({"DISPLAY=" + display}));
+		input_ = std::make_unique<qvtest::ProgramInput>(display, pid);
+		return pid;
+	}
 
+	// An xdotool burst on the client's window, focused and checked first.
 	int xdotool(const std::string &display, const std::string &args)
 	{
-		return qvtest::run("DISPLAY=" + display + " xdotool " + args);
+		if (!input_ || input_->display() != display) {
+			ADD_FAILURE() << "xdotool " << args << " before the client was started on " << display;
+			return -1;
+		}
+		const testing::AssertionResult sent = input_->send(args);
+		EXPECT_TRUE(sent) << client_report();
+		return sent ? 0 : -1;
 	}
 
 	// The window as the player sees it, saved as build/screens/<name>.png
@@ -80,6 +97,8 @@ protected:
 		const std::string folder = QV_BUILD_DIR "/screens";
 		qvtest::make_dirs(folder);
 		const std::string path = folder + "/" + name + ".png";
+		// A frame swapped from now on: the one before it is on the screen.
+		EXPECT_TRUE(frames_.await_new_frames(1)) << name << client_report();
 		qvtest::run("import -display " + display + " -window root -crop 1024x768+0+0 +repage " + path);
 		return path;
 	}
@@ -169,9 +188,28 @@ protected:
 		xdotool(x, "key Return");
 	}
 
-	// The settle time between a stage reached and its screenshot: a few
-	// frames on the software renderer.
-	static void settle(int ms = 1500) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+	// Between a stage reached (or input sent) and what follows: the client
+	// has drawn a few frames since, the last of them at least ms later by
+	// its own clock (what it animates by that clock has moved on). A loaded
+	// machine takes longer, bounded by the stage's deadline.
+	void settle(int ms = 1500) { EXPECT_TRUE(frames_.await_settled(ms, 3, stage_timeout_s)) << client_report(); }
+
+	// The screenshot taken again after each new frame until the check holds
+	// or the stage's deadline passes: the last one taken (the test's own
+	// expectations then say what is wrong in it).
+	template <class Check>
+	std::string screenshot_until(const std::string &display, const std::string &name, Check check)
+	{
+		std::string path;
+		qvtest::await(name + " as expected", stage_timeout_s, [&](std::string &seen) {
+			path = screenshot(display, name);
+			seen = path;
+			return check(path);
+		});
+		return path;
+	}
+
+	std::unique_ptr<qvtest::ProgramInput> input_;
 };
 
 // The scenario's frames: the world as the demo sends it after a login.
@@ -1457,8 +1495,10 @@ TEST_F(DemoSession, TheQuestIconShowsTheGuardsQuestsAndTheCountersTabWhatWasCoun
 	// The quest icon, the nineteenth place of the icon bar.
 	xdotool(x, "mousemove " + std::to_string(18 * 32 + 16) + " 752 click 1");
 	settle();
-	const std::string titles = screenshot(x, "progress_quest_log");
 	const int titles_bottom = body_top + 84;
+	const std::string titles = screenshot_until(x, "progress_quest_log", [&](const std::string &png) {
+		return pixels_where(png, body_left, body_top, body_left + 560, titles_bottom, completed_green) > 40;
+	});
 	EXPECT_GT(pixels_where(titles, body_left, body_top, body_left + 560, titles_bottom, completed_green), 40)
 		<< "the wolf's quest, completed, green";
 	EXPECT_EQ(0, pixels_where(titles, body_left, body_top, body_left + 560, titles_bottom, chosen_orange))
@@ -1467,7 +1507,9 @@ TEST_F(DemoSession, TheQuestIconShowsTheGuardsQuestsAndTheCountersTabWhatWasCoun
 	// below the line.
 	xdotool(x, "mousemove " + std::to_string(body_left + 290) + " " + std::to_string(body_top + 2 + 16 + 8) + " click 1");
 	settle(800);
-	const std::string chosen = screenshot(x, "progress_quest_log_chosen");
+	const std::string chosen = screenshot_until(x, "progress_quest_log_chosen", [&](const std::string &png) {
+		return pixels_where(png, body_left, body_top + 18, body_left + 560, body_top + 34, chosen_orange) > 40;
+	});
 	EXPECT_GT(pixels_where(chosen, body_left, body_top + 18, body_left + 560, body_top + 34, chosen_orange), 40)
 		<< "the apple quest chosen";
 	EXPECT_GT(changed_pixels(titles, chosen, body_left, body_top + 86, body_left + 560, body_top + 120), 100)
@@ -1476,8 +1518,10 @@ TEST_F(DemoSession, TheQuestIconShowsTheGuardsQuestsAndTheCountersTabWhatWasCoun
 	// The counters tab ("Compteurs", the fourth label) on its kills.
 	xdotool(x, "mousemove 262 35 click 1");
 	settle(800);
-	const std::string kills = screenshot(x, "progress_counters_kills");
 	const int table_left = body_left + 120, table_right = body_left + 560;
+	const std::string kills = screenshot_until(x, "progress_counters_kills", [&](const std::string &png) {
+		return pixels_where(png, table_left, body_top + 30, table_right, body_top + 318, kill_red) > 30;
+	});
 	EXPECT_GT(pixels_where(kills, table_left, body_top + 30, table_right, body_top + 318, kill_red), 30)
 		<< "the wolf's kill text, red";
 	// The fifth button, the harvests.
@@ -1888,12 +1932,8 @@ protected:
 		if (qvtest::path_exists(profile_file("vd.ini")))
 			qvtest::write_file(profile_file("vd.ini"), ini);
 	}
-	std::string counter_file() const { return data_.file("frames.txt"); }
-	pid_t start_counted(const std::string &display)
-	{
-		return start({"-ll=d", "main"}, {"DISPLAY=" + display, "LD_PRELOAD=" QV_PROGRAM_SEAMS ":" QV_FRAME_COUNTER,
-						 "QV_FRAME_COUNTER_FILE=" + counter_file()});
-	}
+	std::string counter_file() const { return frames_.path(); }
+	pid_t start_counted(const std::string &display) { return start_on(display); }
 	static std::string fire_crop()
 	{
 		return std::to_string(fire_x1 - fire_x0) + "x" + std::to_string(fire_y1 - fire_y0) + "+" +

@@ -114,6 +114,20 @@ public:
 		return await_frames_past(frames() + count - 1, max_seconds);
 	}
 
+	// A few frames drawn from now, the last of them at least ms later by
+	// the program's own clock (what it animates by that clock has moved
+	// on): the settle time between input or a stage and what a test looks
+	// at, longer on a loaded machine.
+	testing::AssertionResult await_settled(int ms, int count = 3, double max_seconds = program_wait_s) const
+	{
+		const long long frame = frames(), uptime = figure("uptime_ms");
+		return await(std::to_string(count) + " frames and " + std::to_string(ms) + " ms of the program's time",
+			     max_seconds, [&](std::string &seen) {
+				     seen = figures();
+				     return frames() >= frame + count && figure("uptime_ms") >= uptime + ms;
+			     });
+	}
+
 private:
 	std::string path_;
 };
@@ -163,20 +177,17 @@ public:
 	{
 		if (!window_.empty())
 			return window_;
-		std::string found;
 		await("a window of pid " + std::to_string(pid_), max_seconds, [&](std::string &seen) {
-			found = first_line(run_output(xdotool("search --onlyvisible --pid " + std::to_string(pid_) +
-							      (window_name_.empty() ? "" : " --name '" + window_name_ + "'") +
-							      " 2>/dev/null")));
-			seen = found.empty() ? "none" : found;
-			return !found.empty();
+			window_ = search();
+			seen = window_.empty() ? "none" : window_;
+			return !window_.empty();
 		});
-		window_ = found;
 		return window_;
 	}
 
-	// Focuses the window, checks it has the focus, then runs those xdotool
-	// arguments; fails (naming what had the focus) when it did not get it.
+	// Focuses the program's window, checks it has the focus,
+	// then runs them; fails (naming what had the focus) when it did not
+	// get it.
 	testing::AssertionResult send(const std::string &args, double max_seconds = program_wait_s)
 	{
 		DisplayLock lock(display_);
@@ -188,23 +199,35 @@ public:
 		return testing::AssertionSuccess();
 	}
 
-	// The window given the focus, checked.
+	// The window given the focus, checked (the caller holds the display's
+	// lock when others share it). A window the program made anew (a video
+	// mode change) is searched for again.
 	testing::AssertionResult focus(double max_seconds = program_wait_s)
 	{
-		const std::string own = window(max_seconds);
-		if (own.empty())
+		if (window(max_seconds).empty())
 			return testing::AssertionFailure() << "no visible window of pid " << pid_ << " on " << display_;
-		return await("the focus on window " + own + " of pid " + std::to_string(pid_), max_seconds,
-			     [&](std::string &seen) {
-				     run(xdotool("windowfocus --sync " + own + " >/dev/null 2>&1"));
-				     seen = first_line(run_output(xdotool("getwindowfocus 2>/dev/null")));
-				     return seen == own;
-			     });
+		return await("the focus on a window of pid " + std::to_string(pid_), max_seconds, [&](std::string &seen) {
+			run(xdotool("windowfocus --sync " + window_ + " >/dev/null 2>&1"));
+			const std::string focused = first_line(run_output(xdotool("getwindowfocus 2>/dev/null")));
+			seen = "focus on " + (focused.empty() ? std::string("nothing") : focused) + ", own window " + window_;
+			if (focused == window_)
+				return true;
+			const std::string again = search();
+			if (!again.empty())
+				window_ = again;
+			return false;
+		});
 	}
 
 	const std::string &display() const { return display_; }
 
 private:
+	std::string search() const
+	{
+		return first_line(run_output(xdotool("search --onlyvisible --pid " + std::to_string(pid_) +
+						     (window_name_.empty() ? "" : " --name '" + window_name_ + "'") +
+						     " 2>/dev/null")));
+	}
 	std::string xdotool(const std::string &args) const
 	{
 		return "DISPLAY=" + display_ + " timeout 30 xdotool " + args;

@@ -160,7 +160,7 @@ public:
 	}
 
 	// The verdict, after at most max_seconds (then the server is killed).
-	std::string finish(double max_seconds = 30)
+	std::string finish(double max_seconds = program_wait_s)
 	{
 		if (pid_ <= 0)
 			return "the server could not start";
