@@ -569,7 +569,7 @@ TEST_F(EditorProgram, OuiWithAFailingSaveKeepsTheEditorAndTheOldFile)
 	struct rlimit small = saved;
 	small.rlim_cur = 2048;
 	ASSERT_EQ(0, setrlimit(RLIMIT_FSIZE, &small));
-	pid_t pid = start({}, dumping(chooser_environment()));
+	pid_t pid = start({}, chooser_environment());
 	setrlimit(RLIMIT_FSIZE, &saved);
 	signal(SIGXFSZ, saved_handler);
 	ASSERT_TRUE(started_up(pid, "Editor started")) << child_stderr();
@@ -598,7 +598,13 @@ TEST_F(EditorProgram, OuiWithAFailingSaveKeepsTheEditorAndTheOldFile)
 	}
 	// Still running with its map; nothing of the failed file is left, and
 	// the other map is whole.
-	EXPECT_TRUE(frames_drawn(pid) && running(pid)) << "the editor ended on the failed write " << child_stderr();
+	// (The failure logged: the write was tried and handled. The file size
+	// limit leaves no room for frame dumps here.)
+	EXPECT_TRUE(qvtest::await("the failed write logged", qvtest::program_wait_s, [&](std::string &seen) {
+		seen = running(pid) ? "running, not logged" : "the editor has ended";
+		return main_log().find("echec") != std::string::npos || !running(pid);
+	}));
+	EXPECT_TRUE(running(pid)) << "the editor ended on the failed write " << child_stderr();
 	EXPECT_NE(std::string::npos, main_log().find("echec")) << main_log();
 	EXPECT_EQ(0, quit_without_saving(pid)) << child_stderr();
 	EXPECT_EQ("the old map", qvtest::read_file(target));
