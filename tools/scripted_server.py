@@ -321,6 +321,9 @@ class World:
         self.data_dir = data_dir
         self.actors = {}
         self.height_map = None
+        # Each map read once: a scenario may send thousands of map changes,
+        # and a loaded machine must not spend minutes reading them again.
+        self.read_maps = {}
 
     def note_sent(self, data):
         for got in cut_frames(data):
@@ -352,11 +355,15 @@ class World:
         if not path.startswith(os.path.normpath(self.data_dir) + os.sep):
             print("map %r outside the data folder: walking straight" % name, file=sys.stderr)
             return
+        if path in self.read_maps:
+            self.height_map = self.read_maps[path]
+            return
         try:
             with open(path, "rb") as f:
                 self.height_map = HeightMap(f.read())
         except (OSError, ValueError) as error:
             print("map %s: %s: walking straight" % (path, error), file=sys.stderr)
+        self.read_maps[path] = self.height_map
 
     def resend_actors(self, conn):
         for actor in sorted(self.actors):

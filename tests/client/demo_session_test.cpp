@@ -26,20 +26,17 @@
 
 #include <cerrno>
 #include <cmath>
-#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/wait.h>
 #include <unistd.h>
-
-#include <memory>
 
 #include "support/private_display.h"
 #include "support/program_fixture.h"

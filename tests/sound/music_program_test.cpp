@@ -10,11 +10,9 @@
 // file the writer leaves at the shutdown.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <csignal>
 #include <filesystem>
 #include <memory>
-#include <thread>
 
 #include "sound_fixture.h"
 #include "support/private_display.h"

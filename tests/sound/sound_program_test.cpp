@@ -3,9 +3,7 @@
 // on 127.0.0.1 is heard in the file the writer leaves at the shutdown.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <csignal>
-#include <thread>
 
 #include "sound_fixture.h"
 #include "support/program_fixture.h"
