@@ -67,11 +67,12 @@ protected:
 	}
 
 	// The client with its frame counter writing after every frame; the X
-	// input goes to its own window from then on.
+	// input goes to its own window from then on, each burst handled (two
+	// frames drawn) before the next.
 	pid_t start_on(const std::string &display)
 	{
 		const pid_t pid = start({"-ll=d", "main"}, counted({"DISPLAY=" + display}));
-		input_ = std::make_unique<qvtest::ProgramInput>(display, pid);
+		input_ = std::make_unique<qvtest::ProgramInput>(display, pid, "", &frames_);
 		return pid;
 	}
 
@@ -1923,6 +1924,7 @@ protected:
 	}
 	void write_options(int eye_candy)
 	{
+		eye_candy_ = eye_candy;
 		const std::string ini = "#language = \"fr\"\n#autoupdate = 0\n#video_mode = 6\n#enable_blood = 1\n"
 					"#use_eye_candy = " + std::to_string(eye_candy) + "\n";
 		qvtest::write_file(data_.file("vd.ini"), ini);
@@ -1983,16 +1985,24 @@ protected:
 		if (!server.wait_for_mark("serving", 300))
 			return "";
 		settle(1000);
-		screenshot(x, prefix + "before_campfire");
+		const std::string before = screenshot(x, prefix + "before_campfire");
 		xdotool(x, "mousemove 480 200 key F9");
 		settle(3000);
-		return screenshot(x, prefix + "campfire");
+		if (!eye_candy_)
+			return screenshot(x, prefix + "campfire");
+		// The fire grows by the effect engine's steps, which slow frames
+		// keep short: the picture is taken again until it burns.
+		const int lit = bright_pixels(before), flames = flame_pixels(before);
+		return screenshot_until(x, prefix + "campfire", [&](const std::string &png) {
+			return bright_pixels(png) > lit + 50 && flame_pixels(png) > flames + 50;
+		});
 	}
 	// The rectangle round the player's feet, where F9 lights the fire: a
 	// little below the middle of the 3D view (960 x 719 beside the HUD), the
 	// camera drawn back by zoom_steps.
 	static constexpr int fire_x0 = 440, fire_y0 = 370, fire_x1 = 520, fire_y1 = 450;
 	static constexpr int zoom_steps = 5;
+	int eye_candy_ = 1;
 };
 
 TEST_F(DemoEffects, TheVillageSpellsSummonsAurasAndWeaponsAreDrawnAndQuitLeavesNoGlCallAfterSdl)

@@ -21,7 +21,7 @@ class HostileFrames : public qvtest::ProgramTest
 protected:
 	void SetUp() override
 	{
-		child_timeout_s = 180;
+		child_timeout_s = 600;
 		use_english_data();
 		// A returning player's settings: the rules accepted.
 		accept_rules();

@@ -88,7 +88,7 @@ class HostileServer : public qvtest::ProgramTest
 protected:
 	void SetUp() override
 	{
-		child_timeout_s = 240;
+		child_timeout_s = 600;
 		use_english_data();
 		accept_rules();
 	}

@@ -221,6 +221,14 @@ protected:
 		return environment;
 	}
 
+	// The editor's window has the keyboard (checked), for keys typed
+	// without moving the pointer.
+	static bool editor_focused(pid_t pid)
+	{
+		const std::string editor = shown_window(pid, "Editeur des Valdrune", 120000);
+		return !editor.empty() && focus(editor);
+	}
+
 	// The editor has drawn `frames` frames since the call: every X event
 	// sent before was handled (the main loop reads them all before a frame).
 	bool frames_drawn(pid_t pid, int frames = 2)
@@ -642,6 +650,7 @@ TEST_F(EditorProgram, HelpAndBrowserPlayedWithKeysAndClicks)
 	// modifiers as they are when it handles the key, so ctrl stays down
 	// over a drawn frame before and after the key.
 	auto ctrl_key = [&](const char *key) {
+		EXPECT_TRUE(editor_focused(pid));
 		EXPECT_EQ(0, qvtest::run("xdotool keydown ctrl"));
 		frame();
 		EXPECT_EQ(0, qvtest::run(std::string("xdotool key ") + key));
@@ -812,6 +821,7 @@ TEST_F(EditorProgram, OpensTheDemoMapEditsItAndSavesItUnderANewName)
 	EXPECT_LT(changed_pixels(bare, deleted, places.drop_x, places.drop_y), 10);
 
 	// Control+Z: the object is back.
+	ASSERT_TRUE(editor_focused(pid));
 	qvtest::run("xdotool keydown ctrl");
 	ASSERT_TRUE(frames_drawn(pid));
 	qvtest::run("xdotool key z");

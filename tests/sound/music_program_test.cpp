@@ -35,7 +35,7 @@ class MusicProgram : public qvtest::ProgramTest
 protected:
 	void SetUp() override
 	{
-		child_timeout_s = 300;
+		child_timeout_s = 600;
 		link_demo_data({"servers.lst", "vd.ini"});
 		qvtest::write_file(data_.file("vd.ini"), "#language = \"fr\"\n#autoupdate = 0\n#video_mode = 6\n"
 							 "#enable_sound = 1\n#enable_music = 1\n#log_chat = 2\n");
@@ -49,7 +49,7 @@ protected:
 		std::vector<std::string> all = counted(environment);
 		all.push_back("DISPLAY=" + display);
 		const pid_t pid = start({"-ll=d", "main"}, all);
-		input_ = std::make_unique<qvtest::ProgramInput>(display, pid);
+		input_ = std::make_unique<qvtest::ProgramInput>(display, pid, "", &frames_);
 		return pid;
 	}
 

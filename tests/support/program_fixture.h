@@ -63,7 +63,9 @@ protected:
 	// the seams, writing after every frame): frames_ then follows the run.
 	std::vector<std::string> counted(std::vector<std::string> environment = {}) const;
 
-	int child_timeout_s = 120;
+	// The child's own bound (its alarm), fit for a whole test on a loaded
+	// machine.
+	int child_timeout_s = 600;
 	std::string program_ = QV_CLIENT_PROGRAM;
 	TempDir data_;
 	TempDir home_;

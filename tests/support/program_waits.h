@@ -163,12 +163,16 @@ private:
 // X input for the program of one pid on one display: its window is found by
 // the pid (and a name, when the program has several), focused, and the
 // focus checked before each burst of xdotool commands, all under the
-// display's lock.
+// display's lock. Given the program's frame counter, each burst is followed
+// by two frames drawn: the events were gathered and handled before the next
+// burst comes (a slow frame would otherwise gather a pointer motion and the
+// keys after it in one go, and route the keys by the old pointer place).
 class ProgramInput
 {
 public:
-	ProgramInput(std::string display, pid_t pid, std::string window_name = "")
-		: display_(std::move(display)), pid_(pid), window_name_(std::move(window_name))
+	ProgramInput(std::string display, pid_t pid, std::string window_name = "",
+		     const FrameCounter *frames = nullptr)
+		: display_(std::move(display)), pid_(pid), window_name_(std::move(window_name)), frames_(frames)
 	{
 	}
 
@@ -196,6 +200,8 @@ public:
 			return focused;
 		if (run(xdotool(args)) != 0)
 			return testing::AssertionFailure() << "xdotool " << args << " failed";
+		if (frames_)
+			return frames_->await_new_frames(2, max_seconds) << " after xdotool " << args;
 		return testing::AssertionSuccess();
 	}
 
@@ -241,6 +247,7 @@ private:
 	std::string display_;
 	pid_t pid_;
 	std::string window_name_;
+	const FrameCounter *frames_;
 	std::string window_;
 };
 
