@@ -96,6 +96,9 @@ public:
 	}
 	long long frames() const { return figure("frames"); }
 
+	// 1 once the program has quit SDL (no frame comes after).
+	bool quit() const { return figure("quit") == 1; }
+
 	// The program has swapped the buffers past `frame` (a frame drawn after
 	// whatever happened when frames() was `frame`).
 	testing::AssertionResult await_frames_past(long long frame, double max_seconds = program_wait_s) const
@@ -198,10 +201,10 @@ public:
 		testing::AssertionResult focused = focus(max_seconds);
 		if (!focused)
 			return focused;
-		if (run(xdotool(args)) != 0)
+		if (run(xdotool(without_key_delays(args))) != 0)
 			return testing::AssertionFailure() << "xdotool " << args << " failed";
 		if (frames_)
-			return frames_->await_new_frames(2, max_seconds) << " after xdotool " << args;
+			return handled(args, max_seconds);
 		return testing::AssertionSuccess();
 	}
 
@@ -227,7 +230,51 @@ public:
 
 	const std::string &display() const { return display_; }
 
+	// xdotool's key and type commands without their pause between a key's
+	// press and its release: a loaded machine can stretch that pause over
+	// two of the program's frames, which SDL's key repeat reads as a key
+	// held down (a letter typed twice). Quoted text is left as it is.
+	static std::string without_key_delays(const std::string &args)
+	{
+		std::string out, word;
+		char quote = 0;
+		auto end_word = [&]() {
+			out += word;
+			if ((word == "key" || word == "type") && args.find("--delay") == std::string::npos)
+				out += " --delay 0";
+			word.clear();
+		};
+		for (const char c : args) {
+			if (quote) {
+				out += c;
+				quote = c == quote ? 0 : quote;
+			} else if (c == '\'' || c == '"') {
+				end_word();
+				out += c;
+				quote = c;
+			} else if (c == ' ') {
+				end_word();
+				out += c;
+			} else {
+				word += c;
+			}
+		}
+		end_word();
+		return out;
+	}
+
 private:
+	// Two frames drawn after the burst (its events gathered and handled), or
+	// the program has quit (the burst ended it).
+	testing::AssertionResult handled(const std::string &args, double max_seconds) const
+	{
+		const long long frame = frames_->frames();
+		return await("2 frames drawn after xdotool " + args, max_seconds, [&](std::string &seen) {
+			seen = frames_->figures();
+			return frames_->frames() > frame + 1 || frames_->quit();
+		});
+	}
+
 	std::string search() const
 	{
 		return first_line(run_output(xdotool("search --onlyvisible --pid " + std::to_string(pid_) +
