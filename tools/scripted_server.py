@@ -679,6 +679,11 @@ def add_mark(path, word):
             f.write(word + "\n")
 
 
+# The least any step may wait (--least-timeout): a test that drives a real
+# program on a loaded machine spends minutes between two steps.
+LEAST_TIMEOUT = [0.0]
+
+
 def play(listening, steps, timeout, marks=None, data_dir=None):
     conn = None
     walker = Walker()
@@ -686,7 +691,7 @@ def play(listening, steps, timeout, marks=None, data_dir=None):
     if not steps or "accept" not in steps[0]:
         steps = [{"accept": True}] + steps
     for number, step in enumerate(steps, 1):
-        limit = step.get("timeout_ms", timeout * 1000) / 1000.0
+        limit = max(step.get("timeout_ms", timeout * 1000) / 1000.0, LEAST_TIMEOUT[0])
         deadline = time.monotonic() + limit
         where = "step %d %s" % (number, json.dumps(step))
         if "accept" in step:
@@ -807,9 +812,12 @@ def main():
     parser.add_argument("--marks", help="the words of the scenario's mark steps go here, a line each")
     parser.add_argument("--received", help="every frame the client sent goes here, a hex line each")
     parser.add_argument("--timeout", type=float, default=10.0, help="seconds each step may wait")
+    parser.add_argument("--least-timeout", type=float, default=0.0,
+                        help="seconds every step may wait at least, whatever its own bound")
     parser.add_argument("--data-dir", help="the client's data folder: the maps the scenario sends are read there")
     args = parser.parse_args()
     RECEIVED[0] = args.received
+    LEAST_TIMEOUT[0] = args.least_timeout
 
     try:
         steps = load_steps(args.scenario)

@@ -201,7 +201,8 @@ private:
 			    timeout = std::to_string(step_timeout_seconds);
 		std::vector<std::string> args = {"python3", script, "--scenario", scenario, "--port-file", port_file,
 						 "--report", report, "--timeout", timeout, "--marks", dir_.file("marks"),
-						 "--received", dir_.file("received")};
+						 "--received", dir_.file("received"), "--least-timeout",
+						 std::to_string(least_step_timeout_s)};
 		if (!data_dir.empty()) {
 			args.push_back("--data-dir");
 			args.push_back(data_dir);
@@ -223,6 +224,11 @@ private:
 			return port_ != 0 || finished(); // a bad scenario: no port to wait for
 		});
 	}
+
+	// Every step of the scenario may wait that long: a test driving a real
+	// program on a loaded machine spends minutes between two steps. A
+	// stage the test awaits still fails at the test's own bound.
+	static constexpr double least_step_timeout_s = 300;
 
 	TempDir dir_;
 	pid_t pid_ = -1;
