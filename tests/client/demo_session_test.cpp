@@ -1036,7 +1036,9 @@ TEST_F(DemoSession, TheGuardsDialogueAndHisBook)
 
 	ASSERT_TRUE(server.wait_for_mark("dialogue", stage_timeout_s)) << server.finish(1) << client_report();
 	settle(4000);
-	const std::string dialogue = screenshot(x, "guard_dialogue");
+	const std::string dialogue = screenshot_until(x, "guard_dialogue", [&](const std::string &png) {
+		return yellow_pixels(png, 5, 130, 300, 155) > 20;
+	});
 	// The answers in yellow under the text.
 	EXPECT_GT(yellow_pixels(dialogue, 5, 130, 300, 155), 20) << "no answers drawn";
 	// The first answer: the dialogue lies at (1, 1) under its title strip.

@@ -201,7 +201,7 @@ public:
 		testing::AssertionResult focused = focus(max_seconds);
 		if (!focused)
 			return focused;
-		if (run(xdotool(without_key_delays(args))) != 0)
+		if (run(xdotool(args)) != 0)
 			return testing::AssertionFailure() << "xdotool " << args << " failed";
 		if (frames_)
 			return handled(args, max_seconds);
@@ -229,39 +229,6 @@ public:
 	}
 
 	const std::string &display() const { return display_; }
-
-	// xdotool's key and type commands without their pause between a key's
-	// press and its release: a loaded machine can stretch that pause over
-	// two of the program's frames, which SDL's key repeat reads as a key
-	// held down (a letter typed twice). Quoted text is left as it is.
-	static std::string without_key_delays(const std::string &args)
-	{
-		std::string out, word;
-		char quote = 0;
-		auto end_word = [&]() {
-			out += word;
-			if ((word == "key" || word == "type") && args.find("--delay") == std::string::npos)
-				out += " --delay 0";
-			word.clear();
-		};
-		for (const char c : args) {
-			if (quote) {
-				out += c;
-				quote = c == quote ? 0 : quote;
-			} else if (c == '\'' || c == '"') {
-				end_word();
-				out += c;
-				quote = c;
-			} else if (c == ' ') {
-				end_word();
-				out += c;
-			} else {
-				word += c;
-			}
-		}
-		end_word();
-		return out;
-	}
 
 private:
 	// Two frames drawn after the burst (its events gathered and handled), or
