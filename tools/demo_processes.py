@@ -1,6 +1,8 @@
 """What the demo's scripts share (tools/demo-tour, tools/measure-demo):
 the per-user folder of a returning player, a private virtual display, X
-input events, screenshots, bounded waits, and ending what they started.
+input events to the program's focused window, screenshots, bounded waits
+(for the frames the counted program draws too), and ending what they
+started.
 
 Every wait is bounded; nothing here kills a process it did not start.
 """
@@ -70,6 +72,56 @@ def wait_for(predicate, seconds, step=0.1):
     return None
 
 
+def frame_figures(path):
+    """The last figures the frame counter (tools/frame_counter.c) wrote to
+    that file, as a dict of ints ({} before the first frame)."""
+    try:
+        with open(path) as f:
+            words = f.read().split()
+    except OSError:
+        return {}
+    try:
+        return {words[i]: int(words[i + 1]) for i in range(0, len(words) - 1, 2)}
+    except ValueError:
+        return {}
+
+
+def wait_settled(path, ms, seconds, frames=3):
+    """Waits until the counted program has drawn `frames` frames from now,
+    the last of them at least ms later by its own clock (what it animates
+    by that clock has moved on); False when that took longer than seconds
+    (a loaded machine only makes it slower)."""
+    start = frame_figures(path)
+    first, uptime = start.get("frames", -1), start.get("uptime_ms", -1)
+
+    def drawn():
+        now = frame_figures(path)
+        return now.get("frames", -1) >= first + frames and now.get("uptime_ms", -1) >= uptime + ms
+    return wait_for(drawn, seconds, 0.02) is not None
+
+
+def focus_window(display, pid, seconds):
+    """Gives the input focus to the visible window of that pid and checks it
+    took it (no other window takes the keys); False after seconds."""
+    env = dict(os.environ, DISPLAY=display)
+
+    def output(*arguments):
+        try:
+            done = subprocess.run(["xdotool"] + list(arguments), env=env, stdout=subprocess.PIPE,
+                                  stderr=subprocess.DEVNULL, timeout=30)
+        except subprocess.TimeoutExpired:
+            return ""
+        return done.stdout.decode().split("\n")[0].strip()
+
+    def focused():
+        window = output("search", "--onlyvisible", "--pid", str(pid))
+        if not window:
+            return False
+        output("windowfocus", "--sync", window)
+        return output("getwindowfocus") == window
+    return wait_for(focused, seconds) is not None
+
+
 def start_xvfb(processes, size="1024x768x24"):
     """Starts Xvfb on a free display (it writes the number it took to a
     pipe); its display name, or None. The process joins `processes`."""
@@ -82,7 +134,7 @@ def start_xvfb(processes, size="1024x768x24"):
     processes.append(xvfb)
     os.close(write_end)
     number = b""
-    deadline = time.monotonic() + 15
+    deadline = time.monotonic() + 60
     while time.monotonic() < deadline and not number.endswith(b"\n"):
         chunk = os.read(read_end, 16)
         if not chunk:

@@ -12,9 +12,11 @@
  * display lists, buffers, state switches); the first few are named on
  * standard error.
  *
- * About once a second, after a frame, and at SDL_Quit and at exit, the
- * figures go to the file named by QV_FRAME_COUNTER_FILE (written to a
- * temporary file and renamed):
+ * About once a second, after a frame (after every frame when
+ * QV_FRAME_COUNTER_EVERY_FRAME is set: a test waits for the frame drawn
+ * after what it sent), and at SDL_Quit and at exit, the figures go to the
+ * file named by QV_FRAME_COUNTER_FILE (written to a temporary file and
+ * renamed):
  *   frames <n> draws <n> login_ms <ms since start, -1 before> uptime_ms <ms>
  *   quit <0 or 1> gl_after_quit <n>
  * Every other call goes to the real library. */
@@ -29,6 +31,14 @@
 static unsigned long long frames, draws, gl_after_quit;
 static int quit;
 static long long login_ms = -1, last_write_ms = -1, start_ms = -1;
+
+static int every_frame(void)
+{
+	static int asked = -1;
+	if (asked < 0)
+		asked = getenv("QV_FRAME_COUNTER_EVERY_FRAME") != NULL;
+	return asked;
+}
 
 static long long now_ms(void)
 {
@@ -70,7 +80,7 @@ void SDL_GL_SwapBuffers(void)
 		swap();
 	frames++;
 	long long now = now_ms();
-	if (last_write_ms < 0 || now - last_write_ms >= 1000) {
+	if (every_frame() || last_write_ms < 0 || now - last_write_ms >= 1000) {
 		last_write_ms = now;
 		write_figures();
 	}

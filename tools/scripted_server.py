@@ -163,6 +163,17 @@ def frame(frame_type, payload):
     return bytes([frame_type]) + (len(payload) + 1).to_bytes(2, "little") + payload
 
 
+# Where every whole frame the client sent goes, a hex line each, as it is
+# read (the ignored ones too): a test waits there for "the client sent X".
+RECEIVED = [None]
+
+
+def note_received(data):
+    if RECEIVED[0]:
+        with open(RECEIVED[0], "a") as f:
+            f.write(data.hex() + "\n")
+
+
 def show(data):
     return data.hex(" ") if data else "(nothing)"
 
@@ -189,6 +200,7 @@ class Connection:
                     break
                 data, self.pending = self.pending[:size], self.pending[size:]
                 note_login(data)
+                note_received(data)
                 if data[0] not in self.ignored:
                     return data
             left = deadline - time.monotonic()
@@ -335,6 +347,9 @@ class World:
         self.data_dir = data_dir
         self.actors = {}
         self.height_map = None
+        # Each map read once: a scenario may send thousands of map changes,
+        # and a loaded machine must not spend minutes reading them again.
+        self.read_maps = {}
 
     def note_sent(self, data):
         for got in cut_frames(data):
@@ -369,11 +384,15 @@ class World:
         # As the client reads it: the name with ".gz" first.
         if os.path.exists(path + ".gz"):
             path += ".gz"
+        if path in self.read_maps:
+            self.height_map = self.read_maps[path]
+            return
         try:
             with open(path, "rb") as f:
                 self.height_map = HeightMap(f.read())
         except (OSError, ValueError) as error:
             print("map %s: %s: walking straight" % (path, error), file=sys.stderr)
+        self.read_maps[path] = self.height_map
 
     def resend_actors(self, conn):
         for actor in sorted(self.actors):
@@ -745,6 +764,11 @@ def add_mark(path, word):
             f.write(word + "\n")
 
 
+# The least any step may wait (--least-timeout): a test that drives a real
+# program on a loaded machine spends minutes between two steps.
+LEAST_TIMEOUT = [0.0]
+
+
 def play(listening, steps, timeout, marks=None, data_dir=None):
     conn = None
     walker = Walker()
@@ -752,7 +776,7 @@ def play(listening, steps, timeout, marks=None, data_dir=None):
     if not steps or "accept" not in steps[0]:
         steps = [{"accept": True}] + steps
     for number, step in enumerate(steps, 1):
-        limit = step.get("timeout_ms", timeout * 1000) / 1000.0
+        limit = max(step.get("timeout_ms", timeout * 1000) / 1000.0, LEAST_TIMEOUT[0])
         deadline = time.monotonic() + limit
         where = "step %d %s" % (number, json.dumps(step))
         if "accept" in step:
@@ -871,9 +895,14 @@ def main():
     parser.add_argument("--profile", default="test", help="profile name (and folder) of that line")
     parser.add_argument("--report")
     parser.add_argument("--marks", help="the words of the scenario's mark steps go here, a line each")
+    parser.add_argument("--received", help="every frame the client sent goes here, a hex line each")
     parser.add_argument("--timeout", type=float, default=10.0, help="seconds each step may wait")
+    parser.add_argument("--least-timeout", type=float, default=0.0,
+                        help="seconds every step may wait at least, whatever its own bound")
     parser.add_argument("--data-dir", help="the client's data folder: the maps the scenario sends are read there")
     args = parser.parse_args()
+    RECEIVED[0] = args.received
+    LEAST_TIMEOUT[0] = args.least_timeout
 
     try:
         steps = load_steps(args.scenario)

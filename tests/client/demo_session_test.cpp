@@ -26,12 +26,11 @@
 
 #include <cerrno>
 #include <cmath>
-#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include <fcntl.h>
@@ -41,6 +40,7 @@
 
 #include "support/private_display.h"
 #include "support/program_fixture.h"
+#include "support/program_waits.h"
 #include "support/scripted_server.h"
 
 namespace
@@ -66,11 +66,26 @@ protected:
 		accept_rules();
 	}
 
-	pid_t start_on(const std::string &display) { return start({"-ll=d", "main"}, {"DISPLAY=" + display}); }
+	// The client with its frame counter writing after every frame; the X
+	// input goes to its own window from then on, each burst handled (two
+	// frames drawn) before the next.
+	pid_t start_on(const std::string &display)
+	{
+		const pid_t pid = start({"-ll=d", "main"}, counted({"DISPLAY=" + display}));
+		input_ = std::make_unique<qvtest::ProgramInput>(display, pid, "", &frames_);
+		return pid;
+	}
 
+	// An xdotool burst on the client's window, focused and checked first.
 	int xdotool(const std::string &display, const std::string &args)
 	{
-		return qvtest::run("DISPLAY=" + display + " xdotool " + args);
+		if (!input_ || input_->display() != display) {
+			ADD_FAILURE() << "xdotool " << args << " before the client was started on " << display;
+			return -1;
+		}
+		const testing::AssertionResult sent = input_->send(args);
+		EXPECT_TRUE(sent) << client_report();
+		return sent ? 0 : -1;
 	}
 
 	// The window as the player sees it, saved as build/screens/<name>.png
@@ -80,6 +95,8 @@ protected:
 		const std::string folder = QV_BUILD_DIR "/screens";
 		qvtest::make_dirs(folder);
 		const std::string path = folder + "/" + name + ".png";
+		// A frame swapped from now on: the one before it is on the screen.
+		EXPECT_TRUE(frames_.await_new_frames(1)) << name << client_report();
 		qvtest::run("import -display " + display + " -window root -crop 1024x768+0+0 +repage " + path);
 		return path;
 	}
@@ -169,9 +186,28 @@ protected:
 		xdotool(x, "key Return");
 	}
 
-	// The settle time between a stage reached and its screenshot: a few
-	// frames on the software renderer.
-	static void settle(int ms = 1500) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+	// Between a stage reached (or input sent) and what follows: the client
+	// has drawn a few frames since, the last of them at least ms later by
+	// its own clock (what it animates by that clock has moved on). A loaded
+	// machine takes longer, bounded by the stage's deadline.
+	void settle(int ms = 1500) { EXPECT_TRUE(frames_.await_settled(ms, 3, stage_timeout_s)) << client_report(); }
+
+	// The screenshot taken again after each new frame until the check holds
+	// or the stage's deadline passes: the last one taken (the test's own
+	// expectations then say what is wrong in it).
+	template <class Check>
+	std::string screenshot_until(const std::string &display, const std::string &name, Check check)
+	{
+		std::string path;
+		qvtest::await(name + " as expected", stage_timeout_s, [&](std::string &seen) {
+			path = screenshot(display, name);
+			seen = path;
+			return check(path);
+		});
+		return path;
+	}
+
+	std::unique_ptr<qvtest::ProgramInput> input_;
 };
 
 // The scenario's frames: the world as the demo sends it after a login.
@@ -1000,7 +1036,9 @@ TEST_F(DemoSession, TheGuardsDialogueAndHisBook)
 
 	ASSERT_TRUE(server.wait_for_mark("dialogue", stage_timeout_s)) << server.finish(1) << client_report();
 	settle(4000);
-	const std::string dialogue = screenshot(x, "guard_dialogue");
+	const std::string dialogue = screenshot_until(x, "guard_dialogue", [&](const std::string &png) {
+		return yellow_pixels(png, 5, 130, 300, 155) > 20;
+	});
 	// The answers in yellow under the text.
 	EXPECT_GT(yellow_pixels(dialogue, 5, 130, 300, 155), 20) << "no answers drawn";
 	// The first answer: the dialogue lies at (1, 1) under its title strip.
@@ -1457,8 +1495,10 @@ TEST_F(DemoSession, TheQuestIconShowsTheGuardsQuestsAndTheCountersTabWhatWasCoun
 	// The quest icon, the nineteenth place of the icon bar.
 	xdotool(x, "mousemove " + std::to_string(18 * 32 + 16) + " 752 click 1");
 	settle();
-	const std::string titles = screenshot(x, "progress_quest_log");
 	const int titles_bottom = body_top + 84;
+	const std::string titles = screenshot_until(x, "progress_quest_log", [&](const std::string &png) {
+		return pixels_where(png, body_left, body_top, body_left + 560, titles_bottom, completed_green) > 40;
+	});
 	EXPECT_GT(pixels_where(titles, body_left, body_top, body_left + 560, titles_bottom, completed_green), 40)
 		<< "the wolf's quest, completed, green";
 	EXPECT_EQ(0, pixels_where(titles, body_left, body_top, body_left + 560, titles_bottom, chosen_orange))
@@ -1467,7 +1507,9 @@ TEST_F(DemoSession, TheQuestIconShowsTheGuardsQuestsAndTheCountersTabWhatWasCoun
 	// below the line.
 	xdotool(x, "mousemove " + std::to_string(body_left + 290) + " " + std::to_string(body_top + 2 + 16 + 8) + " click 1");
 	settle(800);
-	const std::string chosen = screenshot(x, "progress_quest_log_chosen");
+	const std::string chosen = screenshot_until(x, "progress_quest_log_chosen", [&](const std::string &png) {
+		return pixels_where(png, body_left, body_top + 18, body_left + 560, body_top + 34, chosen_orange) > 40;
+	});
 	EXPECT_GT(pixels_where(chosen, body_left, body_top + 18, body_left + 560, body_top + 34, chosen_orange), 40)
 		<< "the apple quest chosen";
 	EXPECT_GT(changed_pixels(titles, chosen, body_left, body_top + 86, body_left + 560, body_top + 120), 100)
@@ -1476,8 +1518,10 @@ TEST_F(DemoSession, TheQuestIconShowsTheGuardsQuestsAndTheCountersTabWhatWasCoun
 	// The counters tab ("Compteurs", the fourth label) on its kills.
 	xdotool(x, "mousemove 262 35 click 1");
 	settle(800);
-	const std::string kills = screenshot(x, "progress_counters_kills");
 	const int table_left = body_left + 120, table_right = body_left + 560;
+	const std::string kills = screenshot_until(x, "progress_counters_kills", [&](const std::string &png) {
+		return pixels_where(png, table_left, body_top + 30, table_right, body_top + 318, kill_red) > 30;
+	});
 	EXPECT_GT(pixels_where(kills, table_left, body_top + 30, table_right, body_top + 318, kill_red), 30)
 		<< "the wolf's kill text, red";
 	// The fifth button, the harvests.
@@ -1882,18 +1926,15 @@ protected:
 	}
 	void write_options(int eye_candy)
 	{
+		eye_candy_ = eye_candy;
 		const std::string ini = "#language = \"fr\"\n#autoupdate = 0\n#video_mode = 6\n#enable_blood = 1\n"
 					"#use_eye_candy = " + std::to_string(eye_candy) + "\n";
 		qvtest::write_file(data_.file("vd.ini"), ini);
 		if (qvtest::path_exists(profile_file("vd.ini")))
 			qvtest::write_file(profile_file("vd.ini"), ini);
 	}
-	std::string counter_file() const { return data_.file("frames.txt"); }
-	pid_t start_counted(const std::string &display)
-	{
-		return start({"-ll=d", "main"}, {"DISPLAY=" + display, "LD_PRELOAD=" QV_PROGRAM_SEAMS ":" QV_FRAME_COUNTER,
-						 "QV_FRAME_COUNTER_FILE=" + counter_file()});
-	}
+	std::string counter_file() const { return frames_.path(); }
+	pid_t start_counted(const std::string &display) { return start_on(display); }
 	static std::string fire_crop()
 	{
 		return std::to_string(fire_x1 - fire_x0) + "x" + std::to_string(fire_y1 - fire_y0) + "+" +
@@ -1946,16 +1987,24 @@ protected:
 		if (!server.wait_for_mark("serving", 300))
 			return "";
 		settle(1000);
-		screenshot(x, prefix + "before_campfire");
+		const std::string before = screenshot(x, prefix + "before_campfire");
 		xdotool(x, "mousemove 480 200 key F9");
 		settle(3000);
-		return screenshot(x, prefix + "campfire");
+		if (!eye_candy_)
+			return screenshot(x, prefix + "campfire");
+		// The fire grows by the effect engine's steps, which slow frames
+		// keep short: the picture is taken again until it burns.
+		const int lit = bright_pixels(before), flames = flame_pixels(before);
+		return screenshot_until(x, prefix + "campfire", [&](const std::string &png) {
+			return bright_pixels(png) > lit + 50 && flame_pixels(png) > flames + 50;
+		});
 	}
 	// The rectangle round the player's feet, where F9 lights the fire: a
 	// little below the middle of the 3D view (960 x 719 beside the HUD), the
 	// camera drawn back by zoom_steps.
 	static constexpr int fire_x0 = 440, fire_y0 = 370, fire_x1 = 520, fire_y1 = 450;
 	static constexpr int zoom_steps = 5;
+	int eye_candy_ = 1;
 };
 
 TEST_F(DemoEffects, TheVillageSpellsSummonsAurasAndWeaponsAreDrawnAndQuitLeavesNoGlCallAfterSdl)

@@ -7,10 +7,8 @@
 // cleanly (exit code 0) while the server sees the connection closed.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <csignal>
 #include <string>
-#include <thread>
 
 #include "support/program_fixture.h"
 #include "support/scripted_server.h"
@@ -23,7 +21,7 @@ class HostileFrames : public qvtest::ProgramTest
 protected:
 	void SetUp() override
 	{
-		child_timeout_s = 180;
+		child_timeout_s = 600;
 		use_english_data();
 		// A returning player's settings: the rules accepted.
 		accept_rules();
@@ -35,27 +33,25 @@ TEST_F(HostileFrames, AreLoggedOrDroppedAndTheClientKeepsPlaying)
 	qvtest::ScriptedServer server(qvtest::scenario_file, QV_SOURCE_DIR "/tools/scenarios/hostile.json", 60);
 	ASSERT_NE(0, server.port());
 	write_server_list(server.port(), "scripted server");
-	pid_t pid = start({"-ll=d"});
+	pid_t pid = start({"-ll=d"}, counted());
 	// The scenario goes on to the ping's echo; the client must still be
-	// running then. The server then waits for the connection to close.
-	std::string log;
-	for (int waited = 0; waited < child_timeout_s * 10; waited++) {
-		log = main_log();
-		if (log.find("CAUTION: Possibly forged YOU_ARE packet received.") != std::string::npos &&
-		    log.find("CAUTION: Possibly forged CHANGE_MAP packet received.") != std::string::npos)
-			break;
-		if (!running(pid))
-			break;
-		std::this_thread::sleep_for(std::chrono::milliseconds(100));
-	}
-	// Let the ping's round trip happen, then make sure the client lives.
-	std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+	// running then, still drawing. The server then waits for the
+	// connection to close.
+	EXPECT_TRUE(qvtest::await("the forged YOU_ARE and CHANGE_MAP logged", child_timeout_s, [&](std::string &seen) {
+		const std::string log = main_log();
+		seen = log.substr(log.size() > 300 ? log.size() - 300 : 0);
+		return !running(pid) ||
+		       (log.find("CAUTION: Possibly forged YOU_ARE packet received.") != std::string::npos &&
+			log.find("CAUTION: Possibly forged CHANGE_MAP packet received.") != std::string::npos);
+	}));
+	ASSERT_TRUE(server.await_received("3c 07 00 05 00 de ad be ef")) << server.finish(1) << child_stderr();
+	ASSERT_TRUE(frames_.await_new_frames()) << child_stderr();
 	ASSERT_TRUE(running(pid)) << child_stderr();
 	EXPECT_FALSE(server.finished()) << server.finish(1);
 	kill(pid, SIGTERM);
 	EXPECT_EQ(0, wait_for(pid)) << child_stderr();
 	EXPECT_EQ("scenario passed", server.finish(60));
-	log = main_log();
+	const std::string log = main_log();
 	for (const char *name : {"YOU_ARE", "NEW_MINUTE", "CHANGE_MAP"})
 		EXPECT_NE(std::string::npos, log.find(std::string("CAUTION: Possibly forged ") + name + " packet received."))
 			<< name;

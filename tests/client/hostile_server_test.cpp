@@ -88,7 +88,7 @@ class HostileServer : public qvtest::ProgramTest
 protected:
 	void SetUp() override
 	{
-		child_timeout_s = 240;
+		child_timeout_s = 600;
 		use_english_data();
 		accept_rules();
 	}
@@ -98,7 +98,8 @@ protected:
 	{
 		write_server_list(server.port(), "hostile server");
 		std::vector<std::string> environment = {"LD_PRELOAD=" QV_PROGRAM_SEAMS ":" QV_FRAME_COUNTER,
-							"QV_FRAME_COUNTER_FILE=" + counter_file()};
+							"QV_FRAME_COUNTER_FILE=" + counter_file(),
+							"QV_FRAME_COUNTER_EVERY_FRAME=1"};
 		environment.insert(environment.end(), extra.begin(), extra.end());
 		return start({"-ll=d", "--username=testeur", "--password=motdepasse", "main"}, environment);
 	}
@@ -141,7 +142,7 @@ protected:
 	}
 
 	// SIGTERM, then the exit code within max_seconds.
-	int terminate(pid_t pid, int max_seconds = 30)
+	int terminate(pid_t pid, int max_seconds = 120)
 	{
 		kill(pid, SIGTERM);
 		return wait_for(pid, max_seconds);
@@ -188,14 +189,14 @@ TEST_F(HostileServer, AServerThatStopsReadingNeitherFreezesTheWindowNorKeepsTheC
 	pid_t pid = start_client(server);
 	ASSERT_TRUE(server.wait_for_mark("flooding", 200)) << server.finish(1) << child_stderr();
 	// Drawing goes on while the sends find no room.
-	ASSERT_TRUE(frames_move(pid, frames(), 5, 30)) << child_stderr();
+	ASSERT_TRUE(frames_move(pid, frames(), 5, qvtest::program_wait_s)) << child_stderr();
 	const auto flooding = clock_type::now();
-	ASSERT_TRUE(logged(pid, "The server took nothing of", 60)) << main_log();
+	ASSERT_TRUE(logged(pid, "The server took nothing of", qvtest::program_wait_s)) << main_log();
 	EXPECT_LT(clock_type::now() - flooding, std::chrono::seconds(45));
-	EXPECT_TRUE(frames_move(pid, frames(), 5, 30));
+	EXPECT_TRUE(frames_move(pid, frames(), 5, qvtest::program_wait_s));
 	// A SIGTERM still ends the client, whose exit ends the server's flood.
 	EXPECT_EQ(0, terminate(pid)) << child_stderr();
-	EXPECT_TRUE(server.wait_for_mark("closed", 30)) << server.finish(1);
+	EXPECT_TRUE(server.wait_for_mark("closed", qvtest::program_wait_s)) << server.finish(1);
 	EXPECT_EQ("scenario passed", server.finish());
 }
 
@@ -218,10 +219,10 @@ TEST_F(HostileServer, AFloodingServerIsSlowedDownAndTheMemoryStaysFlat)
 	ASSERT_TRUE(server.wait_for_mark("flooding", 200)) << server.finish(1) << child_stderr();
 	const long before = status_kb(pid, "VmRSS");
 	ASSERT_GT(before, 0);
-	ASSERT_TRUE(server.wait_for_mark("flooded", 60)) << server.finish(1);
+	ASSERT_TRUE(server.wait_for_mark("flooded", qvtest::program_wait_s)) << server.finish(1);
 	const long peak = status_kb(pid, "VmHWM");
 	EXPECT_LT(peak - before, 64 * 1024) << "kB before " << before << ", peak " << peak;
-	EXPECT_TRUE(frames_move(pid, frames(), 3, 30));
+	EXPECT_TRUE(frames_move(pid, frames(), 3, qvtest::program_wait_s));
 	EXPECT_EQ(0, terminate(pid)) << child_stderr();
 	EXPECT_EQ("scenario passed", server.finish());
 }
@@ -241,7 +242,7 @@ TEST_F(HostileServer, ThousandsOfMapChangesLeaveTheWindowDrawingAndASigtermEndsI
 	ASSERT_NE(0, server.port());
 	pid_t pid = start_client(server);
 	ASSERT_TRUE(server.wait_for_mark("queued", 200)) << server.finish(1) << child_stderr();
-	ASSERT_TRUE(frames_move(pid, frames(), 5, 30)) << child_stderr();
+	ASSERT_TRUE(frames_move(pid, frames(), 5, qvtest::program_wait_s)) << child_stderr();
 	const auto asked = clock_type::now();
 	EXPECT_EQ(0, terminate(pid)) << child_stderr();
 	// Loading the queued maps would take minutes; a loaded machine may still
@@ -267,8 +268,8 @@ TEST_F(HostileServer, AReconnectionThatGetsNoAnswerFailsInTimeAndTheWindowKeepsD
 	pid_t pid = start_client(server);
 	ASSERT_TRUE(server.wait_for_mark("black_hole", 200)) << server.finish(1) << child_stderr();
 	const auto asked = clock_type::now();
-	EXPECT_TRUE(frames_move(pid, frames(), 10, 30));
-	ASSERT_TRUE(logged(pid, "The server did not answer within", 30)) << main_log();
+	EXPECT_TRUE(frames_move(pid, frames(), 10, qvtest::program_wait_s));
+	ASSERT_TRUE(logged(pid, "The server did not answer within", qvtest::program_wait_s)) << main_log();
 	EXPECT_LT(clock_type::now() - asked, std::chrono::seconds(15));
 	EXPECT_EQ(0, terminate(pid, 60)) << child_stderr();
 	EXPECT_EQ("scenario passed", server.finish(60));
@@ -301,7 +302,7 @@ TEST_F(HostileServer, RandomFramesLeaveTheClientPlaying)
 	ASSERT_NE(0, server.port());
 	pid_t pid = start_client(server);
 	ASSERT_TRUE(server.wait_for_mark("echoed", 200)) << server.finish(1) << child_stderr();
-	EXPECT_TRUE(frames_move(pid, frames(), 3, 30));
+	EXPECT_TRUE(frames_move(pid, frames(), 3, qvtest::program_wait_s));
 	EXPECT_EQ(0, terminate(pid, 60)) << child_stderr();
 	EXPECT_EQ("scenario passed", server.finish());
 }

@@ -4,13 +4,11 @@
 // shutdown.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "support/gl_window.h"
@@ -95,10 +93,10 @@ TEST_F(Program, WithoutALanguageItTakesFrenchAndOffersTheLanguageWindow)
 // and the shutdown, which saves the settings file.
 TEST_F(Program, AQuitEndsTheRunWithCode0AndSavesTheSettings)
 {
-	pid_t pid = start({"-ll=d"});
+	pid_t pid = start({"-ll=d"}, counted());
 	ASSERT_TRUE(started_up(pid)) << child_stderr();
 	// A few passes of the main loop.
-	std::this_thread::sleep_for(std::chrono::milliseconds(300));
+	ASSERT_TRUE(frames_.await_frames_past(3)) << child_stderr();
 	kill(pid, SIGTERM);
 	EXPECT_EQ(0, wait_for(pid)) << child_stderr();
 	EXPECT_NE(std::string::npos, main_log().find("Client closed"));
@@ -116,14 +114,16 @@ TEST_F(Program, TheOpeningScreenShowsItsPictureUnderTheText)
 	accept_rules();
 	const std::string dump = data_.file("frame.ppm");
 	setenv("QV_FRAME_DUMP", dump.c_str(), 1);
-	pid_t pid = start({"-ll=d"});
+	pid_t pid = start({"-ll=d"}, counted());
 	unsetenv("QV_FRAME_DUMP");
 	ASSERT_TRUE(started_up(pid)) << child_stderr();
 	// A few passes of the main loop, then the next frame is read back.
-	std::this_thread::sleep_for(std::chrono::milliseconds(500));
+	ASSERT_TRUE(frames_.await_frames_past(5)) << child_stderr();
 	kill(pid, SIGUSR1);
-	for (int waited = 0; waited < 200 && !fs::exists(dump); waited++)
-		std::this_thread::sleep_for(std::chrono::milliseconds(50));
+	EXPECT_TRUE(qvtest::await("the frame dump " + dump, qvtest::program_wait_s, [&](std::string &seen) {
+		seen = frames_.figures();
+		return fs::exists(dump);
+	}));
 	kill(pid, SIGTERM);
 	EXPECT_EQ(0, wait_for(pid)) << child_stderr();
 	ASSERT_TRUE(fs::exists(dump));

@@ -61,14 +61,15 @@ protected:
 	}
 
 	// Waits (bounded) until the window is shown or gone.
-	static bool becomes(pid_t pid, const std::string &name, bool visible)
+	static testing::AssertionResult becomes(pid_t pid, const std::string &name, bool visible,
+						double max_seconds = qvtest::program_wait_s)
 	{
-		for (int waited = 0; waited < 100; waited++) {
-			if (shown(pid, name) == visible)
-				return true;
-			std::this_thread::sleep_for(std::chrono::milliseconds(100));
-		}
-		return false;
+		return qvtest::await("the window " + name + (visible ? " shown" : " gone"), max_seconds,
+				     [&](std::string &seen) {
+					     const bool now = shown(pid, name);
+					     seen = now ? "shown" : "not shown";
+					     return now == visible;
+				     });
 	}
 
 	static int ended_within(pid_t pid, int max_ms)
@@ -87,8 +88,10 @@ protected:
 	{
 		fs::remove(dump);
 		kill(pid, SIGUSR1);
-		for (int waited = 0; waited < 200 && !fs::exists(dump); waited++)
-			std::this_thread::sleep_for(std::chrono::milliseconds(50));
+		qvtest::await("a frame dumped to " + dump, qvtest::program_wait_s, [&](std::string &seen) {
+			seen = running(pid) ? "no dump yet" : "the editor has ended";
+			return fs::exists(dump) || !running(pid);
+		});
 		const std::string ppm = fs::exists(dump) ? qvtest::read_file(dump) : "";
 		int depth = 0, header = 0;
 		if (sscanf(ppm.c_str(), "P6 %d %d %d%n", &width, &height, &depth, &header) != 3)
@@ -120,7 +123,11 @@ TEST_F(EditorEffectProgram, AFireChosenInTheDialogIsPlacedAndSaved)
 	ASSERT_TRUE(becomes(pid, DIALOG, true)) << child_stderr();
 	// The kind list has the focus: Down chooses the first kind, "Fire".
 	ASSERT_EQ(0, on_window(pid, DIALOG, "windowfocus --sync %1 key --window %1 Down"));
-	std::this_thread::sleep_for(std::chrono::milliseconds(300));
+	// The editor's frames pump GTK's events: two frames on, the key was
+	// handled.
+	int width = 0, height = 0;
+	next_frame(pid, dump, width, height);
+	next_frame(pid, dump, width, height);
 	// OK, the dialog's one button, at its bottom right.
 	for (int tries = 0; tries < 10 && shown(pid, DIALOG); tries++) {
 		int w = 0, h = 0;
@@ -131,13 +138,12 @@ TEST_F(EditorEffectProgram, AFireChosenInTheDialogIsPlacedAndSaved)
 			continue;
 		on_window(pid, DIALOG,
 			"mousemove --window %1 " + std::to_string(w - 30) + " " + std::to_string(h - 18) + " click 1");
-		std::this_thread::sleep_for(std::chrono::milliseconds(300));
+		becomes(pid, DIALOG, false, 10);
 	}
 	ASSERT_TRUE(becomes(pid, DIALOG, false)) << "OK hides the dialog";
 
 	// The preview follows the mouse; a click places the fire.
 	ASSERT_EQ(0, click_editor(pid, 400, 300));
-	int width = 0, height = 0;
 	std::string frame;
 	for (int i = 0; i < 20; i++)
 		frame = next_frame(pid, dump, width, height);
@@ -163,8 +169,10 @@ TEST_F(EditorEffectProgram, AFireChosenInTheDialogIsPlacedAndSaved)
 	for (int tries = 0; tries < 10 && !fs::exists(saved); tries++) {
 		on_window(pid, "^Enregistrer$", "key --window %1 ctrl+a type --window %1 feux");
 		on_window(pid, "^Enregistrer$", "key --window %1 Return");
-		for (int waited = 0; waited < 30 && !fs::exists(saved); waited++)
-			std::this_thread::sleep_for(std::chrono::milliseconds(100));
+		qvtest::await(saved + " written", 10, [&](std::string &seen) {
+			seen = "not there";
+			return fs::exists(saved);
+		});
 	}
 	ASSERT_TRUE(fs::exists(saved)) << child_stderr();
 	const std::string bytes = qvtest::run_output("gzip -dc < '" + saved + "'");

@@ -50,9 +50,11 @@ protected:
 	{
 		fs::remove(dump);
 		kill(pid, SIGUSR1);
-		for (int waited = 0; waited < 200 && !fs::exists(dump); waited++)
-			std::this_thread::sleep_for(std::chrono::milliseconds(50));
-		if (!fs::exists(dump))
+		if (!qvtest::await("a frame dumped to " + dump, qvtest::program_wait_s, [&](std::string &seen) {
+			    seen = running(pid) ? "no dump yet" : "the editor has ended";
+			    return fs::exists(dump) || !running(pid);
+		    }) ||
+		    !fs::exists(dump))
 			return "";
 		const std::string ppm = qvtest::read_file(dump);
 		int depth = 0, header = 0;
@@ -188,15 +190,20 @@ protected:
 		const std::string &screen)
 	{
 		for (int tries = 0; tries < 5; tries++) {
-			const std::string chooser = shown_window(pid, title, tries == 0 ? 30000 : 0);
+			const std::string chooser = shown_window(pid, title, tries == 0 ? 120000 : 0);
 			if (chooser.empty())
 				return tries > 0;
-			if (!focus(chooser))
-				continue;
-			qvtest::run("xdotool key ctrl+a type '" + name + "'");
-			qvtest::run("xdotool key Return");
-			for (int waited = 0; waited < 100 && !shown_window(pid, title, 0).empty(); waited++)
-				std::this_thread::sleep_for(std::chrono::milliseconds(100));
+			{
+				qvtest::DisplayLock typing(getenv("DISPLAY") ? getenv("DISPLAY") : "");
+				if (!focus(chooser))
+					continue;
+				qvtest::run("xdotool key ctrl+a type '" + name + "'");
+				qvtest::run("xdotool key Return");
+			}
+			qvtest::await("the chooser \"" + title + "\" gone", 30, [&](std::string &seen) {
+				seen = "shown";
+				return shown_window(pid, title, 0).empty();
+			});
 			if (shown_window(pid, title, 0).empty())
 				return true;
 			qvtest::run("import -window root '" + qvtest::screen_path(screen) + "'");
@@ -227,10 +234,26 @@ protected:
 	// waited for with --sync would never end on the pointer's own place).
 	static bool point_at(pid_t pid, int x, int y)
 	{
-		const std::string editor = shown_window(pid, "Editeur des Valdrune", 30000);
+		const std::string editor = shown_window(pid, "Editeur des Valdrune", 120000);
+		qvtest::DisplayLock pointing(getenv("DISPLAY") ? getenv("DISPLAY") : "");
 		return !editor.empty() && focus(editor) &&
 			qvtest::run("timeout 10 xdotool mousemove --window " + editor + " " + std::to_string(x) + " " +
 				std::to_string(y)) == 0;
+	}
+
+	// The environment with the frame dump frames_drawn() asks for.
+	std::vector<std::string> dumping(std::vector<std::string> environment)
+	{
+		environment.push_back("QV_FRAME_DUMP=" + data_.file("frame.ppm"));
+		return environment;
+	}
+
+	// The editor's window has the keyboard (checked), for keys typed
+	// without moving the pointer.
+	static bool editor_focused(pid_t pid)
+	{
+		const std::string editor = shown_window(pid, "Editeur des Valdrune", 120000);
+		return !editor.empty() && focus(editor);
 	}
 
 	// The editor has drawn `frames` frames since the call: every X event
@@ -449,7 +472,7 @@ TEST_F(EditorProgram, OpensItsWindowDrawsAndFollowsAResize)
 	// The editor rebuilds its window on the resize; a slow build (the
 	// sanitizers) takes many frames for it, so the wait is bounded by time.
 	std::string resized;
-	const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+	const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(120);
 	while (width != 1000 && std::chrono::steady_clock::now() < give_up)
 		resized = next_frame(pid, dump, width, height);
 	EXPECT_EQ(1000, width);
@@ -474,9 +497,10 @@ TEST_F(EditorProgram, AutoSaveReplacesTheOldFileWithTheMapInTheEditor)
 	// The clock two minutes on: the first pass of the main loop saves.
 	pid_t pid = start({}, {"QV_TICKS_OFFSET_MS=120000"});
 	ASSERT_TRUE(started_up(pid, "Editor started")) << child_stderr();
-	const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-	while (qvtest::read_file(autosave) == old_bytes && std::chrono::steady_clock::now() < give_up)
-		std::this_thread::sleep_for(std::chrono::milliseconds(50));
+	EXPECT_TRUE(qvtest::await("the auto-save over " + autosave, qvtest::program_wait_s, [&](std::string &seen) {
+		seen = "the old map";
+		return qvtest::read_file(autosave) != old_bytes;
+	}));
 	EXPECT_EQ(0, quit_without_saving(pid)) << child_stderr();
 
 	// Whole, compressed whatever the name, and the editor's start-up map.
@@ -498,14 +522,15 @@ TEST_F(EditorProgram, EscapeShowsTheQuitWindowAndNonEndsWithoutSaving)
 {
 	link_demo_data({"maps"});
 	qvtest::make_dirs(data_.file("maps"));
-	pid_t pid = start({});
+	pid_t pid = start({}, {"QV_FRAME_DUMP=" + data_.file("frame.ppm")});
 	ASSERT_TRUE(started_up(pid, "Editor started")) << child_stderr();
-	// Escape twice shows and hides the window: the editor keeps running.
+	// Escape twice shows and hides the window: the editor keeps running
+	// (it drew frames after both).
 	// The keys are typed into the focused editor window, one at a time.
 	EXPECT_EQ(0, on_window(pid, "windowfocus %1"));
 	EXPECT_EQ(0, qvtest::run("xdotool key Escape"));
 	EXPECT_EQ(0, qvtest::run("xdotool key Escape"));
-	EXPECT_EQ(-1000, ended_within(pid, 1000));
+	EXPECT_TRUE(frames_drawn(pid) && running(pid)) << "the editor ended on Escape " << child_stderr();
 	// Shown again, "non" ends it with code 0, and nothing was saved.
 	EXPECT_EQ(0, qvtest::run("xdotool key Escape"));
 	EXPECT_EQ(0, quit_without_saving(pid, false)) << child_stderr();
@@ -516,7 +541,7 @@ TEST_F(EditorProgram, OuiRunsTheSaveDialogCancelledItGoesOnNamedItSavesAndEnds)
 {
 	link_demo_data({"maps"});
 	qvtest::make_dirs(data_.file("maps"));
-	pid_t pid = start({}, chooser_environment());
+	pid_t pid = start({}, dumping(chooser_environment()));
 	ASSERT_TRUE(started_up(pid, "Editor started")) << child_stderr();
 	const std::string chooser = "timeout 30 xdotool search --sync --all --pid " + std::to_string(pid) +
 		" --name '^Enregistrer$' ";
@@ -534,10 +559,13 @@ TEST_F(EditorProgram, OuiRunsTheSaveDialogCancelledItGoesOnNamedItSavesAndEnds)
 		" --name '^Enregistrer$' >/dev/null 2>&1";
 	for (int tries = 0; tries < 20 && qvtest::run(visible) == 0; tries++) {
 		qvtest::run(chooser + "key --window %1 Escape");
-		std::this_thread::sleep_for(std::chrono::milliseconds(250));
+		qvtest::await("the chooser gone after Escape", 5, [&](std::string &seen) {
+			seen = "shown";
+			return qvtest::run(visible) != 0;
+		});
 	}
 	EXPECT_NE(0, qvtest::run(visible));
-	EXPECT_EQ(-1000, ended_within(pid, 1500));
+	EXPECT_TRUE(frames_drawn(pid) && running(pid)) << "the editor ended with the chooser cancelled " << child_stderr();
 
 	// "oui" again, a name typed: the map is written and the editor ends.
 	ask_to_quit(pid);
@@ -613,7 +641,13 @@ TEST_F(EditorProgram, OuiWithAFailingSaveKeepsTheEditorAndTheOldFile)
 		<< main_log();
 	// Still running with its map; nothing of the failed file is left, and
 	// the other map is whole.
-	EXPECT_EQ(-1000, ended_within(pid, 2000)) << child_stderr();
+	// (The failure logged: the write was tried and handled. The file size
+	// limit leaves no room for frame dumps here.)
+	EXPECT_TRUE(qvtest::await("the failed write logged", qvtest::program_wait_s, [&](std::string &seen) {
+		seen = running(pid) ? "running, not logged" : "the editor has ended";
+		return main_log().find("echec") != std::string::npos || !running(pid);
+	}));
+	EXPECT_TRUE(running(pid)) << "the editor ended on the failed write " << child_stderr();
 	EXPECT_NE(std::string::npos, main_log().find("echec")) << main_log();
 	EXPECT_EQ(0, quit_without_saving(pid)) << child_stderr();
 	EXPECT_EQ("the old map", qvtest::read_file(target));
@@ -735,6 +769,7 @@ TEST_F(EditorProgram, HelpAndBrowserPlayedWithKeysAndClicks)
 	// modifiers as they are when it handles the key, so ctrl stays down
 	// over a drawn frame before and after the key.
 	auto ctrl_key = [&](const char *key) {
+		EXPECT_TRUE(editor_focused(pid));
 		EXPECT_EQ(0, qvtest::run("xdotool keydown ctrl"));
 		frame();
 		EXPECT_EQ(0, qvtest::run(std::string("xdotool key ") + key));
@@ -905,6 +940,7 @@ TEST_F(EditorProgram, OpensTheDemoMapEditsItAndSavesItUnderANewName)
 	EXPECT_LT(changed_pixels(bare, deleted, places.drop_x, places.drop_y), 10);
 
 	// Control+Z: the object is back.
+	ASSERT_TRUE(editor_focused(pid));
 	qvtest::run("xdotool keydown ctrl");
 	ASSERT_TRUE(frames_drawn(pid));
 	qvtest::run("xdotool key z");
@@ -937,8 +973,10 @@ TEST_F(EditorProgram, OpensTheDemoMapEditsItAndSavesItUnderANewName)
 	ASSERT_TRUE(answer_chooser(pid, "Enregistrer", "ile_modifiee", "editor_save_chooser_stuck.png"))
 		<< child_stderr();
 	const std::string saved = data_.file("maps/ile_modifiee.qvm.gz");
-	for (int waited = 0; waited < 300 && !fs::exists(saved); waited++)
-		std::this_thread::sleep_for(std::chrono::milliseconds(100));
+	EXPECT_TRUE(qvtest::await(saved + " written", qvtest::program_wait_s, [&](std::string &seen) {
+		seen = "not there";
+		return fs::exists(saved);
+	}));
 	EXPECT_EQ(0, quit_without_saving(pid)) << child_stderr();
 
 	// What the client reads: the demo map with the object, its one tile

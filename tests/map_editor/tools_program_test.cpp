@@ -68,8 +68,10 @@ protected:
 		frame f;
 		fs::remove(dump_);
 		kill(pid, SIGUSR1);
-		for (int waited = 0; waited < 200 && !fs::exists(dump_); waited++)
-			std::this_thread::sleep_for(std::chrono::milliseconds(50));
+		qvtest::await("a frame dumped to " + dump_, qvtest::program_wait_s, [&](std::string &seen) {
+			seen = running(pid) ? "no dump yet" : "the editor has ended";
+			return fs::exists(dump_) || !running(pid);
+		});
 		if (!fs::exists(dump_))
 			return f;
 		const std::string ppm = qvtest::read_file(dump_);
@@ -106,21 +108,30 @@ protected:
 		return result;
 	}
 
-	// A key, with control held around it as a hand holds it (the editor
-	// reads the modifiers when it handles the key, so a control released
-	// within the same frame would not count).
-	static int key(pid_t pid, const std::string &keys, bool control = false)
+	// A key on the editor's window, focused and checked first, the
+	// display's lock held; with control held around it as a hand holds it
+	// (the editor reads the modifiers when it handles the key, so a control
+	// released within the same frame would not count): down over a frame
+	// drawn before the key and one after it.
+	int key(pid_t pid, const std::string &keys, bool control = false)
 	{
-		if (on_window(pid, "windowfocus --sync %1") != 0)
+		const std::string display = getenv("DISPLAY") ? getenv("DISPLAY") : "";
+		qvtest::ProgramInput input(display, pid, "Editeur des Valdrune");
+		qvtest::DisplayLock typing(display);
+		if (!input.focus())
 			return -1;
 		if (!control)
 			return qvtest::run("xdotool key " + keys);
-		return qvtest::run("xdotool keydown ctrl sleep 0.5 key " + keys + " sleep 0.5 keyup ctrl");
+		int result = qvtest::run("xdotool keydown ctrl");
+		next_frame(pid);
+		result |= qvtest::run("xdotool key " + keys);
+		next_frame(pid);
+		return result | qvtest::run("xdotool keyup ctrl");
 	}
 
 	// The keys typed until a frame passes the test: a key typed while the
 	// window is only taking the focus can be lost, so an unanswered one is
-	// typed again (at most three times, 10 s apart).
+	// typed again (at most three times, 30 s apart).
 	frame key_until(pid_t pid, const std::string &keys, const std::function<bool(const frame &)> &test,
 		bool control = false)
 	{
@@ -128,7 +139,7 @@ protected:
 		for (int tries = 0; tries < 3; tries++) {
 			if (key(pid, keys, control) != 0)
 				continue;
-			f = frame_where(pid, test, 10);
+			f = frame_where(pid, test, 30);
 			if (!f.empty() && test(f))
 				break;
 		}

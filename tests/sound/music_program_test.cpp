@@ -10,14 +10,14 @@
 // file the writer leaves at the shutdown.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <csignal>
 #include <filesystem>
-#include <thread>
+#include <memory>
 
 #include "sound_fixture.h"
 #include "support/private_display.h"
 #include "support/program_fixture.h"
+#include "support/program_waits.h"
 #include "support/scripted_server.h"
 
 namespace
@@ -35,7 +35,7 @@ class MusicProgram : public qvtest::ProgramTest
 protected:
 	void SetUp() override
 	{
-		child_timeout_s = 300;
+		child_timeout_s = 600;
 		link_demo_data({"servers.lst", "vd.ini"});
 		qvtest::write_file(data_.file("vd.ini"), "#language = \"fr\"\n#autoupdate = 0\n#video_mode = 6\n"
 							 "#enable_sound = 1\n#enable_music = 1\n#log_chat = 2\n");
@@ -43,16 +43,35 @@ protected:
 		qvtest::write_file(data_.file("alsoft.conf"), "[wave]\nfile = " + data_.file("heard.wav") + "\n");
 	}
 
-	int xdotool(const std::string &display, const std::string &args)
+	// The client with its frame counter; the X input goes to its own window.
+	pid_t start_on(const std::string &display, const std::vector<std::string> &environment)
 	{
-		return qvtest::run("DISPLAY=" + display + " xdotool " + args);
+		std::vector<std::string> all = counted(environment);
+		all.push_back("DISPLAY=" + display);
+		const pid_t pid = start({"-ll=d", "main"}, all);
+		input_ = std::make_unique<qvtest::ProgramInput>(display, pid, "", &frames_);
+		return pid;
 	}
 
-	static std::string screenshot(const std::string &display, const std::string &name)
+	// An xdotool burst on the client's window, focused and checked first.
+	int xdotool(const std::string &display, const std::string &args)
+	{
+		if (!input_ || input_->display() != display) {
+			ADD_FAILURE() << "xdotool " << args << " before the client was started on " << display;
+			return -1;
+		}
+		const testing::AssertionResult sent = input_->send(args);
+		EXPECT_TRUE(sent) << client_report();
+		return sent ? 0 : -1;
+	}
+
+	std::string screenshot(const std::string &display, const std::string &name)
 	{
 		const std::string folder = QV_BUILD_DIR "/screens";
 		qvtest::make_dirs(folder);
 		const std::string path = folder + "/" + name + ".png";
+		// A frame swapped from now on: the one before it is on the screen.
+		EXPECT_TRUE(frames_.await_new_frames(1)) << name << client_report();
 		qvtest::run("import -display " + display + " -window root -crop 1024x768+0+0 +repage " + path);
 		return path;
 	}
@@ -84,12 +103,18 @@ protected:
 		return at == std::string::npos ? "" : log.substr(at, log.find('\n', at) - at);
 	}
 
-	// "#current_song" typed in the game window, and its answer.
+	// "#current_song" typed in the game window, and its answer (waited
+	// for in the chat log).
 	std::string current_song(const std::string &display)
 	{
+		const int answers = qvtest::count_of(chat_log(), "En cours : ");
 		xdotool(display, "type '#current_song'");
 		xdotool(display, "key Return");
-		settle(1000);
+		EXPECT_TRUE(qvtest::await("the answer to #current_song in the chat log", qvtest::program_wait_s,
+					  [&](std::string &seen) {
+						  seen = last_song_line();
+						  return qvtest::count_of(chat_log(), "En cours : ") > answers;
+					  }));
 		return last_song_line();
 	}
 
@@ -98,7 +123,10 @@ protected:
 		return "\n-- client stderr:\n" + child_stderr() + "\n-- client logs:\n" + logs();
 	}
 
-	static void settle(int ms = 1500) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+	// A few frames drawn, the last at least ms later by the client's time.
+	void settle(int ms = 1500) { EXPECT_TRUE(frames_.await_settled(ms)) << client_report(); }
+
+	std::unique_ptr<qvtest::ProgramInput> input_;
 };
 
 TEST_F(MusicProgram, TheMusicWindowTheCurrentSongAndThePlaylistAreas)
@@ -126,7 +154,7 @@ TEST_F(MusicProgram, TheMusicWindowTheCurrentSongAndThePlaylistAreas)
 	ASSERT_NE(0, server.port());
 	write_server_list(server.port(), "Scripted music server");
 	const std::string &x = display.name();
-	pid_t pid = start({"-ll=d", "main"}, {"DISPLAY=" + x, "ALSOFT_DRIVERS=wave", "ALSOFT_CONF=" + data_.file("alsoft.conf")});
+	pid_t pid = start_on(x, {"ALSOFT_DRIVERS=wave", "ALSOFT_CONF=" + data_.file("alsoft.conf")});
 
 	ASSERT_TRUE(server.wait_for_mark("opening", stage_timeout_s)) << server.finish(1) << client_report();
 	settle(3000);

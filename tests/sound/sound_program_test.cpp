@@ -3,9 +3,7 @@
 // on 127.0.0.1 is heard in the file the writer leaves at the shutdown.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <csignal>
-#include <thread>
 
 #include "sound_fixture.h"
 #include "support/program_fixture.h"
@@ -42,9 +40,12 @@ TEST_F(SoundProgram, AThunderFromTheServerIsHeard)
 	ASSERT_NE(0, server.port());
 	write_server_list(server.port(), "Scripted sound server");
 	pid_t pid = start({"-ll=d", "main"},
-			  {"ALSOFT_DRIVERS=wave", "ALSOFT_CONF=" + data_.file("alsoft.conf")});
+			  counted({"ALSOFT_DRIVERS=wave", "ALSOFT_CONF=" + data_.file("alsoft.conf")}));
 	ASSERT_TRUE(started_up(pid)) << child_stderr();
-	ASSERT_TRUE(server.wait_for_mark("heard", 120)) << server.finish(1) << child_stderr();
+	ASSERT_TRUE(server.await_mark("heard")) << server.finish(1) << child_stderr();
+	// The thunder taken (frames drawn since it came) and given its time
+	// by the client's clock to be heard, however late the client is.
+	ASSERT_TRUE(frames_.await_settled(1500)) << child_stderr();
 	kill(pid, SIGTERM);
 	EXPECT_EQ(0, wait_for(pid)) << child_stderr();
 	EXPECT_NE(std::string::npos, main_log().find("Soundcard device in-use")) << main_log();

@@ -83,8 +83,16 @@ std::string ProgramTest::child_stderr() const
 	return read_file(data_.file("stderr.txt"));
 }
 
+std::vector<std::string> ProgramTest::counted(std::vector<std::string> environment) const
+{
+	for (const std::string &item : frames_.environment(QV_PROGRAM_SEAMS))
+		environment.push_back(item);
+	return environment;
+}
+
 pid_t ProgramTest::start(const std::vector<std::string> &args, const std::vector<std::string> &environment)
 {
+	unlink(frames_.path().c_str()); // an earlier run's figures
 	pid_t pid = fork();
 	if (pid != 0)
 		return pid;

@@ -19,6 +19,7 @@
 
 #include <gtest/gtest.h>
 
+#include "program_waits.h"
 #include "test_support.h"
 
 namespace qvtest
@@ -58,10 +59,17 @@ protected:
 	static int wait_for(pid_t pid, int max_seconds = 600);
 	static bool running(pid_t pid);
 
-	int child_timeout_s = 120;
+	// The environment items with the frame counter added (preloaded after
+	// the seams, writing after every frame): frames_ then follows the run.
+	std::vector<std::string> counted(std::vector<std::string> environment = {}) const;
+
+	// The child's own bound (its alarm), fit for a whole test on a loaded
+	// machine.
+	int child_timeout_s = 600;
 	std::string program_ = QV_CLIENT_PROGRAM;
 	TempDir data_;
 	TempDir home_;
+	FrameCounter frames_{data_.file("frames.txt")};
 };
 
 } // namespace qvtest

@@ -3,6 +3,9 @@
 // (bounded) until it has written that port. finish() waits (bounded) for
 // the server to end and returns its verdict: "scenario passed", or the first
 // difference it found. Frames are built with frame() and written as hex.
+// A test waits for the server's record of what happened, not for the clock:
+// await_mark() for a mark step passed, await_received() for a frame the
+// client sent; on a failure both name what was awaited and what was seen.
 #ifndef QV_TESTS_SCRIPTED_SERVER_H
 #define QV_TESTS_SCRIPTED_SERVER_H
 
@@ -15,6 +18,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "program_waits.h"
 #include "test_support.h"
 
 namespace qvtest
@@ -111,8 +115,52 @@ public:
 		return false;
 	}
 
+	// The same, for an assertion: a failure names the marks passed so far.
+	testing::AssertionResult await_mark(const std::string &word, double max_seconds = program_wait_s)
+	{
+		if (wait_for_mark(word, max_seconds))
+			return testing::AssertionSuccess();
+		std::string marks = path_exists(dir_.file("marks")) ? read_file(dir_.file("marks")) : "";
+		for (char &c : marks)
+			c = c == '\n' ? ' ' : c;
+		return testing::AssertionFailure() << "waited " << max_seconds << " s for the mark \"" << word
+						   << "\"; marks passed: " << (marks.empty() ? "none" : marks)
+						   << (finished_ ? "(the server has ended)" : "");
+	}
+
+	// Every frame the client sent that the server has read, a hex line each.
+	std::string received() const
+	{
+		return path_exists(dir_.file("received")) ? read_file(dir_.file("received")) : "";
+	}
+	// True once the client has sent a frame whose hex starts with that
+	// prefix (blanks ignored), the count-th such frame for count > 1.
+	testing::AssertionResult await_received(const std::string &hex_prefix, int count = 1,
+						double max_seconds = program_wait_s)
+	{
+		std::string prefix;
+		for (char c : hex_prefix)
+			if (c != ' ')
+				prefix += c;
+		return await("frame " + prefix + "... from the client", max_seconds, [&](std::string &seen) {
+			int found = 0;
+			std::string line, last = "none";
+			for (const char c : received()) {
+				if (c != '\n') {
+					line += c;
+					continue;
+				}
+				found += line.compare(0, prefix.size(), prefix) == 0;
+				last = line;
+				line.clear();
+			}
+			seen = std::to_string(found) + " such; the last frame read " + last;
+			return found >= count;
+		});
+	}
+
 	// The verdict, after at most max_seconds (then the server is killed).
-	std::string finish(double max_seconds = 30)
+	std::string finish(double max_seconds = program_wait_s)
 	{
 		if (pid_ <= 0)
 			return "the server could not start";
@@ -152,7 +200,9 @@ private:
 		std::string port_file = dir_.file("port"), report = dir_.file("report"),
 			    timeout = std::to_string(step_timeout_seconds);
 		std::vector<std::string> args = {"python3", script, "--scenario", scenario, "--port-file", port_file,
-						 "--report", report, "--timeout", timeout, "--marks", dir_.file("marks")};
+						 "--report", report, "--timeout", timeout, "--marks", dir_.file("marks"),
+						 "--received", dir_.file("received"), "--least-timeout",
+						 std::to_string(least_step_timeout_s)};
 		if (!data_dir.empty()) {
 			args.push_back("--data-dir");
 			args.push_back(data_dir);
@@ -166,15 +216,19 @@ private:
 			execvp("python3", argv.data());
 			_exit(127);
 		}
-		for (int waited = 0; waited < 1000 && port_ == 0; waited++) {
+		// A loaded machine starts Python slowly.
+		await("the server's port", program_wait_s, [&](std::string &seen) {
 			if (path_exists(port_file))
 				port_ = (uint16_t)std::stoi(read_file(port_file));
-			else if (finished()) // a bad scenario: no port to wait for
-				break;
-			else
-				usleep(10000);
-		}
+			seen = port_ ? "its port" : "no port file";
+			return port_ != 0 || finished(); // a bad scenario: no port to wait for
+		});
 	}
+
+	// Every step of the scenario may wait that long: a test driving a real
+	// program on a loaded machine spends minutes between two steps. A
+	// stage the test awaits still fails at the test's own bound.
+	static constexpr double least_step_timeout_s = 300;
 
 	TempDir dir_;
 	pid_t pid_ = -1;

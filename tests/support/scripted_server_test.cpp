@@ -414,5 +414,35 @@ void walk_the_walled_map(const qvdata::map_description &map, const std::string &
 	EXPECT_EQ("scenario passed", server.finish());
 }
 
-} // namespace
+// Every frame the client sent is recorded as the server reads it, the
+// ignored ones too, so a test waits for "the client sent X"; a frame never
+// sent is awaited in vain, and the failure names the last frame read.
+TEST(ScriptedServerScenario, TheClientsFramesAreRecordedAsTheyAreRead)
+{
+	qvtest::ScriptedServer server({
+		R"({"accept": true})",
+		R"({"ignore": [14]})",
+		R"({"expect": {"type": 10}})",
+		R"({"mark": "read"})",
+		R"({"expect_closed": true})",
+	});
+	ASSERT_NE(0, server.port()) << server.finish(1);
+	Peer peer(server.port());
+	ASSERT_TRUE(peer.connected());
+	ASSERT_TRUE(peer.send(qvtest::frame(14)));
+	ASSERT_TRUE(peer.send(qvtest::frame(10, {1, 2})));
+	EXPECT_TRUE(server.await_mark("read", 30));
+	EXPECT_TRUE(server.await_received("0e 01 00", 1, 30));
+	EXPECT_TRUE(server.await_received("0a0300", 1, 30));
+	EXPECT_EQ("0e0100\n0a03000102\n", server.received());
+	const testing::AssertionResult never = server.await_received("0b", 1, 0.2);
+	EXPECT_FALSE(never);
+	EXPECT_NE(std::string::npos, std::string(never.message()).find("last frame read 0a03000102")) << never.message();
+	const testing::AssertionResult twice = server.await_received("0e", 2, 0.2);
+	EXPECT_NE(std::string::npos, std::string(twice.message()).find("1 such")) << twice.message();
+	EXPECT_FALSE(server.await_mark("never", 0.2));
+	peer.hang_up();
+	EXPECT_EQ("scenario passed", server.finish());
+}
 
+} // namespace

@@ -87,15 +87,15 @@ TEST_F(Restart, ChangedFileIsFetchedTheWindowShownAndTheCopyConnectsAgain)
 					   "QV_PID_LOG=" + data_.file("pids")});
 	ASSERT_TRUE(started_up(pid)) << child_stderr();
 	ASSERT_TRUE(wait_until([this] { return main_log().find("Restart required because of update") != std::string::npos; },
-			       60))
+			       120))
 		<< logs();
 	kill(pid, SIGUSR1);
-	EXPECT_TRUE(wait_until([&dump] { return fs::exists(dump); }, 20));
-	EXPECT_EQ(0, wait_for(pid, 60)) << child_stderr();
+	EXPECT_TRUE(wait_until([&dump] { return fs::exists(dump); }, 120));
+	EXPECT_EQ(0, wait_for(pid, 120)) << child_stderr();
 	// The copy started, with the same command line.
-	ASSERT_TRUE(wait_until([this] { return started_pids().size() >= 2; }, 30)) << child_stderr();
+	ASSERT_TRUE(wait_until([this] { return started_pids().size() >= 2; }, 120)) << child_stderr();
 	const int copy = started_pids()[1];
-	const bool connected_again = server.wait_for_mark("again", 90);
+	const bool connected_again = server.wait_for_mark("again", 120);
 	end_process(copy);
 	EXPECT_TRUE(connected_again) << server.finish(5) << child_stderr() << logs();
 
