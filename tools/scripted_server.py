@@ -112,6 +112,7 @@ import socket
 import struct
 import sys
 import time
+import zlib
 
 
 class ScenarioFailed(Exception):
@@ -250,7 +251,19 @@ class HeightMap:
     LEVEL_MASK = 0x3F
     MAX_CLIMB = 2
 
+    # The editor writes its maps through gzip whatever their name.
+    GZIP_MAGIC = b"\x1f\x8b"
+    MAX_INFLATED = 1 << 31
+
     def __init__(self, data):
+        if data[:2] == self.GZIP_MAGIC:
+            inflater = zlib.decompressobj(16 + zlib.MAX_WBITS)
+            try:
+                data = inflater.decompress(data, self.MAX_INFLATED)
+            except zlib.error as error:
+                raise ValueError("bad gzip data: %s" % error)
+            if inflater.unconsumed_tail or not inflater.eof:
+                raise ValueError("gzip data cut or longer than any map")
         if len(data) < self.HEADER or data[:4] != b"qvmf":
             raise ValueError("not a map file")
         tiles_x, tiles_y, _, heights_at = struct.unpack_from("<4i", data, 4)
@@ -340,6 +353,9 @@ class World:
         if not path.startswith(os.path.normpath(self.data_dir) + os.sep):
             print("map %r outside the data folder: walking straight" % name, file=sys.stderr)
             return
+        # As the client reads it: the name with ".gz" first.
+        if os.path.exists(path + ".gz"):
+            path += ".gz"
         try:
             with open(path, "rb") as f:
                 self.height_map = HeightMap(f.read())

@@ -86,7 +86,10 @@ void add_label(GtkWidget *row, const char *text)
 {
 	GtkWidget *label = gtk_label_new(text);
 	gtk_misc_set_alignment(GTK_MISC(label), 0, 0);
-	gtk_widget_set_size_request(label, LABEL_WIDTH, -1);
+	// The labels line up at LABEL_WIDTH; a longer text keeps its width.
+	GtkRequisition natural;
+	gtk_widget_size_request(label, &natural);
+	gtk_widget_set_size_request(label, std::max(LABEL_WIDTH, natural.width), -1);
 	gtk_box_pack_start(GTK_BOX(row), label, TRUE, TRUE, 0);
 }
 

@@ -1,5 +1,6 @@
 #include "map_editor/file_dialogs.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -33,7 +34,14 @@ const file_chooser_filter map_filters[] = {
 	{"Carte Compress\xe9" "e (*.qvm.gz)", "*.qvm.gz"},
 	{"Carte Normale(*.qvm)", "*.qvm"},
 };
+// Opening starts with every map the client reads, compressed or not.
+const file_chooser_filter map_open_filters[] = {
+	{"Cartes (*.qvm, *.qvm.gz)", "*.qvm;*.qvm.gz"},
+	map_filters[0],
+	map_filters[1],
+};
 const int PARTICLE_NAME_SIZE = sizeof(particle_def::file_name);
+const int PATH_TEXT_SIZE = 4096;
 
 template <int N>
 std::string choose(file_chooser_kind kind, const file_chooser_filter (&filters)[N], const char *folder,
@@ -98,6 +106,33 @@ std::string relative_to_datadir(const char *file)
 	return relative + (file + length);
 }
 
+// A refusal told in a box, and kept in the log as the map maker read it.
+void tell_refusal(const char *text)
+{
+	LOG_INFO("Shown: %s", text);
+	show_error_message(text);
+}
+
+// The chosen file relative to the editor's folder; refused (outside it,
+// too long), the map maker is told why.
+bool relative_path(const std::string &chosen, char *out, int size)
+{
+	if (get_proper_path(chosen.c_str(), exec_path, out, size))
+		return true;
+	const size_t base = strlen(exec_path);
+	const char after = chosen.c_str()[std::min(base, chosen.size())];
+	const bool inside = chosen.compare(0, base, exec_path) == 0 && (after == '/' || after == '\\' || !after);
+	char text[2 * PATH_TEXT_SIZE];
+	if (inside)
+		snprintf(text, sizeof(text), "Nom de fichier trop long (%d caract\xe8res au plus) : %s", size - 1,
+			chosen.c_str());
+	else
+		snprintf(text, sizeof(text), "Le fichier %s n'est pas dans le dossier de l'\xe9" "diteur (%s)",
+			chosen.c_str(), exec_path);
+	tell_refusal(text);
+	return false;
+}
+
 } // namespace
 
 int get_proper_path(const char *chosen, const char *base, char *out, int size)
@@ -127,7 +162,7 @@ void open_3d_obj()
 {
 	const std::string chosen = choose(CHOOSE_OPEN, q3d_filters, "3dobjects", "q3d");
 	char relative[RELATIVE_PATH_SIZE];
-	if (chosen.empty() || !get_proper_path(chosen.c_str(), exec_path, relative, sizeof(relative)))
+	if (chosen.empty() || !relative_path(chosen, relative, sizeof(relative)))
 		return;
 	strip_gz(relative);
 	place_3d_object(relative);
@@ -137,7 +172,7 @@ void open_2d_obj()
 {
 	const std::string chosen = choose(CHOOSE_OPEN, obj_2d_filters, "2dobjects", "2d0");
 	char relative[RELATIVE_PATH_SIZE];
-	if (chosen.empty() || !get_proper_path(chosen.c_str(), exec_path, relative, sizeof(relative)))
+	if (chosen.empty() || !relative_path(chosen, relative, sizeof(relative)))
 		return;
 	place_2d_object(relative);
 }
@@ -146,34 +181,38 @@ void open_particles_obj()
 {
 	const std::string chosen = choose(CHOOSE_OPEN, particle_filters, "particles", "part");
 	char relative[RELATIVE_PATH_SIZE];
-	if (chosen.empty() || !get_proper_path(chosen.c_str(), exec_path, relative, sizeof(relative)))
+	if (chosen.empty() || !relative_path(chosen, relative, sizeof(relative)))
 		return;
 	place_particle_system(relative, 1);
 }
 
 void open_map_file()
 {
-	const std::string chosen = choose(CHOOSE_OPEN, map_filters, "maps", "qvm");
+	const std::string chosen = choose(CHOOSE_OPEN, map_open_filters, "maps", "qvm");
 	char relative[MAP_OPEN_PATH_SIZE];
-	if (chosen.empty() || !get_proper_path(chosen.c_str(), exec_path, relative, sizeof(relative)))
+	if (chosen.empty() || !relative_path(chosen, relative, sizeof(relative)))
 		return;
-	load_map(relative);
+	if (!load_map(relative))
+		tell_refusal(map_io_failure());
 }
 
 int save_map_file()
 {
 	const std::string chosen = choose(CHOOSE_SAVE, map_filters, "maps", "qvm.gz");
 	char relative[RELATIVE_PATH_SIZE];
-	if (chosen.empty() || !get_proper_path(chosen.c_str(), exec_path, relative, sizeof(relative)))
+	if (chosen.empty() || !relative_path(chosen, relative, sizeof(relative)))
 		return 0;
-	return save_map(relative);
+	if (save_map(relative))
+		return 1;
+	tell_refusal(map_io_failure());
+	return 0;
 }
 
 int save_particle_def_file()
 {
 	const std::string chosen = choose(CHOOSE_SAVE, particle_filters, "particles", "part");
 	char relative[RELATIVE_PATH_SIZE];
-	if (chosen.empty() || !get_proper_path(chosen.c_str(), exec_path, relative, sizeof(relative)))
+	if (chosen.empty() || !relative_path(chosen, relative, sizeof(relative)))
 		return 0;
 	return write_particle_def(relative);
 }

@@ -6,7 +6,9 @@
 //
 // A chosen file outside exec_path, or a relative path too long for its
 // buffer, is logged and refused: the dialog then does nothing, and the
-// editor goes on with its map. Main thread.
+// editor goes on with its map. Such a refusal, and a map that could not be
+// opened or written, is told to the map maker in French in a GTK box
+// "Erreur" (and logged as shown). Main thread.
 #ifndef QV_MAP_EDITOR_FILE_DIALOGS_H
 #define QV_MAP_EDITOR_FILE_DIALOGS_H
 

@@ -163,6 +163,7 @@ void init_stuff()
 	load_help_document();
 	reset_mult_obj();
 	create_particles_window();
+	install_end_signals();
 	LOG_INFO("Editor started");
 }
 

@@ -1,5 +1,8 @@
 #include "map_editor/main_loop.h"
 
+#include <csignal>
+#include <cstring>
+
 #include <gtk/gtk.h>
 #include <SDL/SDL.h>
 
@@ -7,6 +10,7 @@
 #include "map_editor/camera.h"
 #include "map_editor/events.h"
 #include "map_editor/interface.h"
+#include "map_editor/main.h"
 #include "map_editor/map_io.h"
 #include "map_editor/reflection.h"
 #include "map_editor/scene.h"
@@ -26,6 +30,22 @@ float water_movement_v = 0.0f;
 
 namespace
 {
+
+// Whole run: set by SIGTERM or SIGINT, read by the main thread.
+volatile sig_atomic_t end_asked = 0;
+// While a GTK dialog runs its own loop, the signal is looked at this often.
+const guint END_CHECK_MS = 100;
+
+void note_end_signal(int)
+{
+	end_asked = 1;
+}
+
+gboolean end_check(gpointer)
+{
+	end_if_asked();
+	return TRUE;
+}
 
 // Particles step on every third tick, the water noise on every third step.
 const int TICKS_PER_STEP = 2;
@@ -139,8 +159,35 @@ void pump_gtk()
 		gtk_main_iteration();
 }
 
+void install_end_signals()
+{
+	struct sigaction action;
+	memset(&action, 0, sizeof(action));
+	action.sa_handler = note_end_signal;
+	sigemptyset(&action.sa_mask);
+	sigaction(SIGTERM, &action, nullptr);
+	sigaction(SIGINT, &action, nullptr);
+	g_timeout_add(END_CHECK_MS, end_check, nullptr);
+}
+
+void end_if_asked()
+{
+	if (!end_asked)
+		return;
+	if (map_has_unsaved_changes()) {
+		if (save_map(AUTO_SAVE_FILE))
+			LOG_INFO("Ended by a signal; the unsaved map written to %s", AUTO_SAVE_FILE);
+		else
+			LOG_ERROR("Ended by a signal; the unsaved map could not be written to %s", AUTO_SAVE_FILE);
+	} else {
+		LOG_INFO("Ended by a signal; no unsaved changes");
+	}
+	end_editor();
+}
+
 void main_loop_pass()
 {
+	end_if_asked();
 	cur_time = qv_get_ticks();
 	handle_pending_events();
 	get_world_x_y();

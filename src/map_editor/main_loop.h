@@ -14,7 +14,10 @@
 // event, the map point under the mouse, a frame when the limiter allows
 // one (else a 1 ms sleep), the auto-save when it is due, and the GTK
 // events. The loop itself has no end: the editor ends from its
-// save-before-quit window.
+// save-before-quit window, or on SIGTERM or SIGINT (SDL would make them a
+// window close), which write the map to AUTO_SAVE_FILE first when it has
+// unsaved changes; a GTK dialog that is open meanwhile does not hold the
+// end back.
 //
 // The limiter divides 800, not 1000, by the milliseconds since the last
 // frame: with limit_fps 60 a frame comes once 14 ms have passed, about 71
@@ -71,6 +74,11 @@ int take_auto_save(uint32_t now);
 // Runs GTK until it has nothing pending.
 void pump_gtk();
 
+// Takes SIGTERM and SIGINT over from SDL (after SDL_Init) and looks at
+// them from GTK's loop as well.
+void install_end_signals();
+// After SIGTERM or SIGINT: the unsaved map auto-saved, then the end.
+void end_if_asked();
 void main_loop_pass();
 [[noreturn]] void start_rendering();
 

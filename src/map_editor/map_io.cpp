@@ -1,9 +1,11 @@
 #include "map_editor/map_io.h"
 
 #include <cerrno>
+#include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include <SDL/SDL.h>
 #include <unistd.h>
@@ -14,6 +16,7 @@
 #include "base/qvloggingwrapper.h"
 #include "map_editor/camera.h"
 #include "map_editor/eye_candy_placement.h"
+#include "map_editor/interface.h"
 #include "map_editor/lights.h"
 #include "map_editor/objects_2d.h"
 #include "map_editor/objects_3d.h"
@@ -42,6 +45,45 @@ const size_t MAX_MAP_FILE = 0x7fffffff;
 const size_t READ_CHUNK = 1 << 16;
 const unsigned int WRITE_CHUNK = 1u << 30;
 
+// Per map: the particle records whose system could not be made (a missing
+// definition, a full table), kept as read and written back after the
+// systems; emptied by destroy_map.
+std::vector<map_particle_record> kept_particle_records;
+
+// Per call of save_map and load_map: why it refused, for the map maker.
+std::string last_failure;
+
+// Per map: the fingerprint of the records as last loaded, made or saved.
+uint64_t saved_fingerprint = 0;
+
+void refuse(const char *format, ...) __attribute__((format(printf, 1, 2)));
+void refuse(const char *format, ...)
+{
+	char text[1024];
+	va_list args;
+	va_start(args, format);
+	vsnprintf(text, sizeof(text), format, args);
+	va_end(args);
+	last_failure = text;
+}
+
+// The reason of a failed system call as the map maker reads it.
+const char *french_reason(int code)
+{
+	switch (code) {
+	case EACCES:
+	case EPERM: return "acc\xe8s refus\xe9";
+	case EROFS: return "disque en lecture seule";
+	case ENOSPC:
+	case EDQUOT: return "disque plein";
+	case EFBIG: return "fichier trop grand";
+	case ENOENT: return "fichier ou dossier introuvable";
+	case ENOTDIR: return "un dossier du chemin est un fichier";
+	case EISDIR: return "c'est un dossier";
+	default: return strerror(code);
+	}
+}
+
 void lock_particle_list()
 {
 	if (particles_list_mutex)
@@ -69,14 +111,18 @@ int is_effect_name(const char *name)
 int read_whole_map(const char *file_name, std::vector<uint8_t> *bytes)
 {
 	gzFile file = my_gzopen(file_name, "rb");
-	if (!file)
+	if (!file) {
+		const bool found = access(file_name, F_OK) == 0 || access((std::string(file_name) + ".gz").c_str(), F_OK) == 0;
+		refuse("Impossible d'ouvrir la carte %s : %s", file_name, found ? "fichier illisible" : "fichier introuvable");
 		return 0;
+	}
 	bytes->clear();
 	std::vector<uint8_t> chunk(READ_CHUNK);
 	int got;
 	while ((got = gzread(file, chunk.data(), static_cast<unsigned int>(chunk.size()))) > 0) {
 		if (bytes->size() + static_cast<size_t>(got) > MAX_MAP_FILE) {
 			LOG_ERROR("Map '%s' is longer than any map file", file_name);
+			refuse("La carte %s est plus longue que toute carte", file_name);
 			gzclose(file);
 			return 0;
 		}
@@ -85,6 +131,7 @@ int read_whole_map(const char *file_name, std::vector<uint8_t> *bytes)
 	if (got < 0) {
 		int code = 0;
 		LOG_ERROR("Can't read map '%s': %s", file_name, gzerror(file, &code));
+		refuse("Impossible de lire la carte %s : fichier tronqu\xe9 ou ab\xeem\xe9", file_name);
 	}
 	gzclose(file);
 	return got == 0;
@@ -108,7 +155,11 @@ void load_2d_records(const map_file_view &view)
 {
 	for (int i = 0; i < view.obj_2d_count; i++) {
 		const map_obj_2d_record r = map_obj_2d_at(view, i);
-		add_2d_obj(r.file_name, r.x, r.y, r.z, r.x_rot, r.y_rot, r.z_rot);
+		if (add_2d_obj(r.file_name, r.x, r.y, r.z, r.x_rot, r.y_rot, r.z_rot) >= 0)
+			continue;
+		// Kept as read, so that every later object keeps its number.
+		if (add_2d_placeholder(r.file_name, r.x, r.y, r.z, r.x_rot, r.y_rot, r.z_rot) < 0)
+			LOG_ERROR("2D object %d of the map dropped: no free slot", i);
 	}
 }
 
@@ -131,11 +182,13 @@ void load_particle_records(const map_file_view &view)
 			continue;
 		}
 		const int slot = add_particle_sys(p.file_name, p.x, p.y, p.z);
-		if (slot >= 0) {
-			lock_particle_list();
-			particles_list[slot]->ttl = -1;
-			unlock_particle_list();
+		if (slot < 0) {
+			kept_particle_records.push_back(p);
+			continue;
 		}
+		lock_particle_list();
+		particles_list[slot]->ttl = -1;
+		unlock_particle_list();
 	}
 }
 
@@ -152,7 +205,7 @@ map_header_values header_values(int particle_systems)
 		v.obj_2d_count += o != nullptr;
 	for (const light *l : lights_list)
 		v.light_count += l && !l->locked;
-	v.particle_count = particle_systems + get_eye_candy_count();
+	v.particle_count = particle_systems + static_cast<int>(kept_particle_records.size()) + get_eye_candy_count();
 	v.dungeon = dungeon;
 	v.ambient[0] = ambient_r, v.ambient[1] = ambient_g, v.ambient[2] = ambient_b;
 	return v;
@@ -186,7 +239,8 @@ void append_objects(std::vector<uint8_t> *bytes, uint8_t *grid)
 		r.self_lit = o->self_lit, r.blended = o->blended;
 		r.r = o->r, r.g = o->g, r.b = o->b;
 		append_record<map_obj_3d_record, MAP_OBJ_3D_SIZE>(bytes, r, encode_map_obj_3d);
-		update_occupied_with_3d(grid, id);
+		if (grid)
+			update_occupied_with_3d(grid, id);
 	}
 	for (int id = 0; id < MAX_OBJ_2D; id++) {
 		const obj_2d *o = obj_2d_list[id];
@@ -198,7 +252,8 @@ void append_objects(std::vector<uint8_t> *bytes, uint8_t *grid)
 		r.x = o->x, r.y = o->y, r.z = o->z;
 		r.x_rot = o->x_rot, r.y_rot = o->y_rot, r.z_rot = o->z_rot;
 		append_record<map_obj_2d_record, MAP_OBJ_2D_SIZE>(bytes, r, encode_map_obj_2d);
-		update_occupied_with_2d(grid, id);
+		if (grid)
+			update_occupied_with_2d(grid, id);
 	}
 }
 
@@ -219,6 +274,8 @@ void append_lights_and_particles(std::vector<uint8_t> *bytes)
 		r.x = system->x, r.y = system->y, r.z = system->z;
 		append_record<map_particle_record, MAP_PARTICLE_SIZE>(bytes, r, encode_map_particle);
 	}
+	for (const map_particle_record &r : kept_particle_records)
+		append_record<map_particle_record, MAP_PARTICLE_SIZE>(bytes, r, encode_map_particle);
 	for (int i = 0; i < get_eye_candy_count(); i++) {
 		map_particle_record r;
 		serialize_eye_candy_effect(i, &r);
@@ -240,10 +297,14 @@ void append_clusters(std::vector<uint8_t> *bytes, const uint8_t *grid)
 		bytes->push_back(static_cast<uint8_t>(v >> 8));
 	}
 	free(values);
+	// The editor has no player: a grid kept here would set the effects of
+	// every occupied cell apart from its cluster 0 and switch them off.
+	destroy_clusters_array();
 }
 
-// The whole file in memory.
-int build_map_bytes(std::vector<uint8_t> *bytes)
+// The file but its clusters, which follow from the rest; the cells of the
+// objects marked on the grid when there is one. The file's size.
+size_t build_map_records(std::vector<uint8_t> *bytes, uint8_t *grid)
 {
 	// An outlined effect being edited is saved; a preview is not.
 	eye_candy_done_adding_effect();
@@ -259,14 +320,41 @@ int build_map_bytes(std::vector<uint8_t> *bytes)
 	const size_t tiles = static_cast<size_t>(tile_map_size_x) * tile_map_size_y;
 	bytes->insert(bytes->end(), tile_map, tile_map + tiles);
 	bytes->insert(bytes->end(), height_map, height_map + grid_cells());
-	std::vector<uint8_t> grid(grid_cells(), 0);
-	update_occupied_with_tile_map(grid.data());
-	update_occupied_with_height_map(grid.data());
-	append_objects(bytes, grid.data());
+	if (grid) {
+		update_occupied_with_tile_map(grid);
+		update_occupied_with_height_map(grid);
+	}
+	append_objects(bytes, grid);
 	append_lights_and_particles(bytes);
 	unlock_particle_list();
+	return map_file_size(values);
+}
+
+uint64_t fingerprint_of(const uint8_t *bytes, size_t count)
+{
+	uint64_t hash = 14695981039346656037ull; // FNV-1a
+	for (size_t i = 0; i < count; i++)
+		hash = (hash ^ bytes[i]) * 1099511628211ull;
+	return hash;
+}
+
+uint64_t current_fingerprint()
+{
+	if (!tile_map || !height_map)
+		return 0;
+	std::vector<uint8_t> bytes;
+	build_map_records(&bytes, nullptr);
+	return fingerprint_of(bytes.data(), bytes.size());
+}
+
+// The whole file in memory; the fingerprint of its records.
+int build_map_bytes(std::vector<uint8_t> *bytes, uint64_t *fingerprint)
+{
+	std::vector<uint8_t> grid(grid_cells(), 0);
+	const size_t size = build_map_records(bytes, grid.data());
+	*fingerprint = fingerprint_of(bytes->data(), bytes->size());
 	append_clusters(bytes, grid.data());
-	return bytes->size() == map_file_size(values);
+	return bytes->size() == size;
 }
 
 // The bytes through gzip into the replacement; 0 (errno or zlib's reason
@@ -279,6 +367,7 @@ int write_compressed(const char *file_name, replacement_file *replacement, const
 		if (fd >= 0)
 			close(fd);
 		LOG_ERROR("Could not open file for writing: %s", file_name);
+		refuse("Impossible d'ouvrir le fichier en \xe9" "criture : %s", file_name);
 		return 0;
 	}
 	int ok = 1;
@@ -291,16 +380,24 @@ int write_compressed(const char *file_name, replacement_file *replacement, const
 	if (!ok) {
 		int code = 0;
 		LOG_ERROR("Can't write map '%s': %s (%s)", file_name, gzerror(file, &code), strerror(errno));
+		refuse("Impossible d'\xe9" "crire la carte %s : %s", file_name, french_reason(errno));
 	}
 	const int closed = gzclose(file);
 	if (ok && closed != Z_OK) {
 		LOG_ERROR("Can't write map '%s': %s", file_name, closed == Z_ERRNO ? strerror(errno) : "zlib error");
+		refuse("Impossible d'\xe9" "crire la carte %s : %s", file_name,
+			closed == Z_ERRNO ? french_reason(errno) : "erreur de compression");
 		ok = 0;
 	}
 	return ok;
 }
 
 } // namespace
+
+const char *map_io_failure()
+{
+	return last_failure.c_str();
+}
 
 void destroy_map()
 {
@@ -316,6 +413,10 @@ void destroy_map()
 	destroy_all_3d_objects();
 	destroy_all_2d_objects();
 	destroy_all_eye_candy();
+	kept_particle_records.clear();
+	// Nothing of the freed map stays selected: its numbers name the next
+	// map's records.
+	selected_3d_object = selected_2d_object = selected_particles_object = selected_light = -1;
 }
 
 void new_map(int x, int y)
@@ -339,22 +440,29 @@ void new_map(int x, int y)
 	mx = my = 0.0f;
 	dungeon = 0;
 	load_map_tiles();
+	saved_fingerprint = current_fingerprint();
 }
 
 int save_map(const char *file_name)
 {
+	last_failure.clear();
 	if (!tile_map || !height_map) {
 		LOG_ERROR("No map to save in %s", file_name);
+		refuse("Aucune carte \xe0 enregistrer dans %s", file_name);
 		return 0;
 	}
 	std::vector<uint8_t> bytes;
-	if (!build_map_bytes(&bytes)) {
+	uint64_t fingerprint = 0;
+	if (!build_map_bytes(&bytes, &fingerprint)) {
 		LOG_ERROR("Map for %s laid out wrongly", file_name);
+		refuse("La carte pour %s est mal construite", file_name);
 		return 0;
 	}
 	replacement_file replacement;
 	if (!begin_replacement(file_name, &replacement)) {
+		const int code = errno;
 		LOG_ERROR("Could not open file for writing: %s", file_name);
+		refuse("Impossible d'ouvrir le fichier en \xe9" "criture : %s (%s)", file_name, french_reason(code));
 		return 0;
 	}
 	if (!write_compressed(file_name, &replacement, bytes)) {
@@ -362,14 +470,23 @@ int save_map(const char *file_name)
 		return 0;
 	}
 	if (!commit_replacement(&replacement)) {
-		LOG_ERROR("Can't write map '%s': %s", file_name, strerror(errno));
+		const int code = errno;
+		LOG_ERROR("Can't write map '%s': %s", file_name, strerror(code));
+		refuse("Impossible d'\xe9" "crire la carte %s : %s", file_name, french_reason(code));
 		return 0;
 	}
+	saved_fingerprint = fingerprint;
 	return 1;
+}
+
+int map_has_unsaved_changes()
+{
+	return current_fingerprint() != saved_fingerprint;
 }
 
 int load_map(const char *file_name)
 {
+	last_failure.clear();
 	std::vector<uint8_t> bytes;
 	if (!read_whole_map(file_name, &bytes))
 		return 0;
@@ -377,19 +494,24 @@ int load_map(const char *file_name)
 	const int parsed = parse_map_file(bytes.data(), bytes.size(), file_name, &view);
 	if (parsed == MAP_PARSE_BAD_MAGIC) {
 		LOG_ERROR("Not a map file: %s", file_name);
+		refuse("%s n'est pas une carte", file_name);
 		return 0;
 	}
 	if (parsed == MAP_PARSE_BAD_SIZES) {
 		LOG_ERROR("Invalid object size on map %s", file_name);
+		refuse("Taille d'objet invalide dans la carte %s", file_name);
 		return 0;
 	}
-	if (parsed != MAP_PARSE_OK)
+	if (parsed != MAP_PARSE_OK) {
+		refuse("La carte %s est tronqu\xe9" "e ou ab\xeem\xe9" "e", file_name);
 		return 0;
+	}
 	const size_t tiles = static_cast<size_t>(view.width) * view.height;
 	uint8_t *tiles_copy = static_cast<uint8_t *>(malloc(tiles));
 	uint8_t *heights_copy = static_cast<uint8_t *>(malloc(tiles * MAP_CELLS_PER_TILE));
 	if (!tiles_copy || !heights_copy) {
 		LOG_ERROR("Can't allocate a map of %d x %d tiles for %s", view.width, view.height, file_name);
+		refuse("M\xe9moire insuffisante pour la carte %s", file_name);
 		free(tiles_copy);
 		free(heights_copy);
 		return 0;
@@ -409,6 +531,7 @@ int load_map(const char *file_name)
 	load_2d_records(view);
 	load_light_records(view);
 	load_particle_records(view);
+	saved_fingerprint = current_fingerprint();
 	return 1;
 }
 

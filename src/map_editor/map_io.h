@@ -7,11 +7,14 @@
 // the target and renames it into place once every byte is on the disk: a
 // failed save leaves the old file. The occupancy grid it builds (tiles,
 // walkable cells, the cells under every 3D and 2D object's box) gives the
-// cluster grid that ends the file. load_map inflates the whole file (".gz"
+// cluster grid that ends the file; the editor keeps no grid after it, as
+// it has no player whose cluster would hide the others. load_map inflates the whole file (".gz"
 // first, as the client prefers), checks it, and only then replaces the
-// current map; a bad file is logged and the current map stays. 3D records
-// keep their numbers: a record that cannot be placed is kept as a
-// placeholder and written back as read; "ec://" effect records become
+// current map; a bad file is logged and the current map stays. 3D and 2D
+// records keep their numbers: a record that cannot be placed is kept as a
+// placeholder and written back as read; a particle record whose system
+// cannot be made is kept too and written back after the systems; "ec://"
+// effect records become
 // placed effects (map_editor/eye_candy_placement), written back after the
 // particle systems.
 //
@@ -47,6 +50,7 @@ extern float ambient_b;
 // NEW_MAP_TILE, every height NEW_MAP_HEIGHT, its textures registered, the
 // camera's target at (0, 0), outdoors. Sizes below 1 make no map.
 void new_map(int x, int y);
+// Frees the map, its records and effects; nothing stays selected.
 void destroy_map();
 // Writes the current map; 1 when the file now holds it, 0 (logged, the old
 // file unchanged) when it could not be opened or written.
@@ -54,6 +58,12 @@ int save_map(const char *file_name);
 // Replaces the current map with the file's; 1 on success, 0 (logged but for
 // a missing file, which the opening logs) with the current map unchanged.
 int load_map(const char *file_name);
+// 1 when the map differs from the one last loaded, made or saved (its
+// records compared, not its file).
+int map_has_unsaved_changes();
+// Why the last save_map or load_map refused, in French for the map maker
+// (ISO-8859-1; "" after a success).
+const char *map_io_failure();
 
 // The occupancy grid (6X x 6Y bytes, 1 occupied), one call a contribution:
 // the 36 cells of every tile that is not NO_TILE, every cell whose height

@@ -169,9 +169,10 @@ int minimap_scale()
 	return d < 1 ? 1 : d;
 }
 
+// Centred: half the picture's scaled width left of the window's middle.
 int minimap_left()
 {
-	return (window_width / 2 - MINIMAP_SIZE / 2) / minimap_scale();
+	return window_width / 2 - MINIMAP_SIZE / 2 * minimap_scale();
 }
 
 int minimap_top()
@@ -188,7 +189,7 @@ void draw_minimap()
 	}
 	bind_texture_id(minimap_tex);
 	const int d = minimap_scale();
-	const int a = (window_width / 2 - MINIMAP_SIZE / 2) / (d * d);
+	const int a = minimap_left() / d;
 	glPushMatrix();
 	glScalef(static_cast<float>(d), static_cast<float>(d), static_cast<float>(d));
 	glBegin(GL_QUADS);
@@ -251,6 +252,19 @@ void draw_mouse_minimap()
 	map_has_changed = 1;
 }
 
+namespace
+{
+
+// A button's label centred over its click zone, so that every letter seen
+// is a click on that button.
+void draw_button_label(int first, int last, const char *label)
+{
+	const int width = static_cast<int>(get_string_width(ui_text(label)) * DEFAULT_FONT_X_LEN / 12.0f);
+	draw_string(first + (last - first + 1 - width) / 2, BUTTONS_Y, ui_text(label), 1);
+}
+
+} // namespace
+
 int new_map_display_handler(window_record *)
 {
 	glColor3f(1.0f, 1.0f, 0.0f);
@@ -263,7 +277,8 @@ int new_map_display_handler(window_record *)
 		draw_string(2, SIZE_LINE_Y[i], ui_text(size_lines[i]), 1);
 	}
 	glColor3f(1.0f, 1.0f, 1.0f);
-	draw_string(2, BUTTONS_Y, ui_text("   [Ok]    [Cancel]"), 1);
+	draw_button_label(OK_FIRST, OK_LAST, "[Ok]");
+	draw_button_label(CANCEL_FIRST, CANCEL_LAST, "[Cancel]");
 	return 1;
 }
 

@@ -234,7 +234,11 @@ obj_2d_def *load_obj_2d_def_cache(const char *path)
 	return def;
 }
 
-int add_2d_obj(const char *file_name, float x, float y, float z, float x_rot, float y_rot, float z_rot)
+namespace
+{
+
+// The first free slot, -1 (logged) for a full table.
+int free_2d_slot(const char *file_name)
 {
 	int id = lowest_free_hint;
 	while (id < MAX_OBJ_2D && obj_2d_list[id])
@@ -244,20 +248,20 @@ int add_2d_obj(const char *file_name, float x, float y, float z, float x_rot, fl
 		LOG_ERROR("No free 2D object slot for %s", file_name);
 		return -1;
 	}
-	char path[OBJ_2D_NAME_SIZE];
-	if (!object_path(file_name, path))
-		return -1;
-	obj_2d_def *def = load_obj_2d_def_cache(path);
-	if (!def) {
-		LOG_ERROR("Error: Can't load 2d object: %s\n", path);
-		return -1;
-	}
+	return id;
+}
+
+// A new object of that name and place in the slot; -1 (logged) when it
+// cannot be allocated.
+int put_2d_object(int id, const char *name, float x, float y, float z, float x_rot, float y_rot, float z_rot,
+	obj_2d_def *def)
+{
 	obj_2d *object = static_cast<obj_2d *>(calloc(1, sizeof(obj_2d)));
 	if (!object) {
-		LOG_ERROR("Can't allocate a 2D object for %s", path);
+		LOG_ERROR("Can't allocate a 2D object for %s", name);
 		return -1;
 	}
-	safe_strncpy(object->file_name, path, sizeof(object->file_name));
+	safe_strncpy(object->file_name, name, sizeof(object->file_name));
 	object->x = x;
 	object->y = y;
 	object->z = z;
@@ -267,6 +271,32 @@ int add_2d_obj(const char *file_name, float x, float y, float z, float x_rot, fl
 	object->obj_def = def;
 	obj_2d_list[id] = object;
 	return id;
+}
+
+} // namespace
+
+int add_2d_obj(const char *file_name, float x, float y, float z, float x_rot, float y_rot, float z_rot)
+{
+	const int id = free_2d_slot(file_name);
+	if (id < 0)
+		return -1;
+	char path[OBJ_2D_NAME_SIZE];
+	if (!object_path(file_name, path))
+		return -1;
+	obj_2d_def *def = load_obj_2d_def_cache(path);
+	if (!def) {
+		LOG_ERROR("Error: Can't load 2d object: %s\n", path);
+		return -1;
+	}
+	return put_2d_object(id, path, x, y, z, x_rot, y_rot, z_rot, def);
+}
+
+int add_2d_placeholder(const char *file_name, float x, float y, float z, float x_rot, float y_rot, float z_rot)
+{
+	const int id = free_2d_slot(file_name);
+	if (id < 0)
+		return -1;
+	return put_2d_object(id, file_name, x, y, z, x_rot, y_rot, z_rot, nullptr);
 }
 
 void destroy_2d_object(int id)

@@ -53,7 +53,7 @@ struct obj_2d {
 	char file_name[OBJ_2D_NAME_SIZE]; // "./2dobjects/..."
 	float x, y, z;                    // z: the quad's own height
 	float x_rot, y_rot, z_rot;        // degrees
-	obj_2d_def *obj_def;              // shared, owned by the cache
+	obj_2d_def *obj_def;              // shared, owned by the cache; null: a placeholder
 };
 
 // Whole run: the cache (never freed). Per map: the objects, null when free.
@@ -78,6 +78,11 @@ obj_2d_def *load_obj_2d_def_cache(const char *path);
 // for a full table, a name without that folder or longer than a record
 // holds, or an unreadable definition (nothing is placed then).
 int add_2d_obj(const char *file_name, float x, float y, float z, float x_rot, float y_rot, float z_rot);
+// Keeps a map record whose definition cannot be had in the first free
+// slot, its name as read and no definition: never drawn, picked or
+// marked, written back as it was read so that later objects keep their
+// numbers. The slot, or -1 (logged) for a full table.
+int add_2d_placeholder(const char *file_name, float x, float y, float z, float x_rot, float y_rot, float z_rot);
 // Frees the slot's object; ids outside the table are ignored.
 void destroy_2d_object(int id);
 void destroy_all_2d_objects();

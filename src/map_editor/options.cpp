@@ -1,7 +1,9 @@
 // The editor's seven options and mapedit.ini (declared in map_editor/main.h).
+#include <cstdio>
 #include <cstdlib>
 
 #include <SDL/SDL.h>
+#include <unistd.h>
 
 #include "base/qvloggingwrapper.h"
 #include "config/option_stores.h"
@@ -74,10 +76,17 @@ void init_vars()
 void read_config()
 {
 	// Creates the configuration folder when it is missing.
-	get_path_config();
+	const char *config = get_path_config();
 	if (read_qv_ini())
 		return;
 	LOG_ERROR("Failure reading mapedit.ini");
+	// Before the window, the log is the only other trace: the terminal
+	// says which files were looked for.
+	char here[4096];
+	if (!getcwd(here, sizeof(here)))
+		snprintf(here, sizeof(here), ".");
+	fprintf(stderr, "Failure reading mapedit.ini: neither %smapedit.ini nor %s/mapedit.ini can be read\n",
+		config ? config : "", here);
 	SDL_Quit();
 	exit(1);
 }

@@ -1,5 +1,6 @@
 #include "platform/file_chooser.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include <gtk/gtk.h>
@@ -29,6 +30,41 @@ std::string with_default_extension(const std::string &path, const char *extensio
 	return path + "." + extension;
 }
 
+namespace
+{
+
+// GTK asks only about the name as typed; the name the extension completes
+// gets the same question here. True when the user lets it be replaced.
+bool replace_confirmed(GtkWidget *chooser, const std::string &path)
+{
+	gchar *shown = g_filename_display_basename(path.c_str());
+	GtkWidget *question = gtk_message_dialog_new(GTK_WINDOW(chooser), GTK_DIALOG_MODAL,
+		GTK_MESSAGE_QUESTION, GTK_BUTTONS_NONE, "%s",
+		latin1_to_utf8("Un fichier nomm\xe9 \xab ").append(shown).append(
+			latin1_to_utf8(" \xbb existe d\xe9j\xe0. Voulez-vous le remplacer ?")).c_str());
+	g_free(shown);
+	gtk_dialog_add_buttons(GTK_DIALOG(question), "Annuler", GTK_RESPONSE_CANCEL, "Remplacer",
+		GTK_RESPONSE_ACCEPT, nullptr);
+	gtk_dialog_set_default_response(GTK_DIALOG(question), GTK_RESPONSE_CANCEL);
+	const bool yes = gtk_dialog_run(GTK_DIALOG(question)) == GTK_RESPONSE_ACCEPT;
+	gtk_widget_destroy(question);
+	return yes;
+}
+
+} // namespace
+
+void show_error_message(const char *text)
+{
+	GtkWidget *box = gtk_message_dialog_new(nullptr, GTK_DIALOG_MODAL, GTK_MESSAGE_ERROR, GTK_BUTTONS_OK, "%s",
+		latin1_to_utf8(text).c_str());
+	gtk_window_set_title(GTK_WINDOW(box), "Erreur");
+	gtk_dialog_set_default_response(GTK_DIALOG(box), GTK_RESPONSE_OK);
+	gtk_dialog_run(GTK_DIALOG(box));
+	gtk_widget_destroy(box);
+	while (gtk_events_pending())
+		gtk_main_iteration();
+}
+
 std::string choose_file(file_chooser_kind kind, const file_chooser_filter *filters, int filter_count,
 	const char *start_folder, const char *default_extension)
 {
@@ -44,19 +80,33 @@ std::string choose_file(file_chooser_kind kind, const file_chooser_filter *filte
 	for (int i = 0; i < filter_count; i++) {
 		GtkFileFilter *filter = gtk_file_filter_new();
 		gtk_file_filter_set_name(filter, latin1_to_utf8(filters[i].label).c_str());
-		gtk_file_filter_add_pattern(filter, filters[i].pattern);
+		const std::string patterns = filters[i].pattern;
+		for (size_t from = 0; from <= patterns.size();) {
+			const size_t end = std::min(patterns.find(';', from), patterns.size());
+			gtk_file_filter_add_pattern(filter, patterns.substr(from, end - from).c_str());
+			from = end + 1;
+		}
 		gtk_file_chooser_add_filter(chooser, filter);
 	}
 	if (start_folder && *start_folder)
 		gtk_file_chooser_set_current_folder(chooser, start_folder);
 
 	std::string chosen;
-	if (gtk_dialog_run(GTK_DIALOG(dialog)) == GTK_RESPONSE_ACCEPT) {
+	while (chosen.empty() && gtk_dialog_run(GTK_DIALOG(dialog)) == GTK_RESPONSE_ACCEPT) {
 		gchar *name = gtk_file_chooser_get_filename(chooser);
-		if (name) {
-			chosen = save ? with_default_extension(name, default_extension) : name;
-			g_free(name);
+		if (!name)
+			continue;
+		const std::string typed = name;
+		g_free(name);
+		if (!save) {
+			chosen = typed;
+			continue;
 		}
+		const std::string completed = with_default_extension(typed, default_extension);
+		// Refused, the chooser stays open for another name.
+		if (completed == typed || !g_file_test(completed.c_str(), G_FILE_TEST_EXISTS) ||
+			replace_confirmed(dialog, completed))
+			chosen = completed;
 	}
 	gtk_widget_destroy(dialog);
 	// Let the chooser's window go before the caller draws again.

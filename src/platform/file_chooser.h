@@ -1,10 +1,13 @@
 // A modal file chooser of GTK 2 for the map editor (the client does not
-// link GTK): the user picks a file to open or a name to save under.
+// link GTK): the user picks a file to open or a name to save under; and
+// the box that tells the user why a file was refused.
 //
 // The chooser starts in the given folder with the given filters (labels in
-// ISO-8859-1, shown converted to UTF-8); an open chooser takes only an
-// existing file; a save chooser asks before replacing a file and gives a
-// name typed without an extension the default one. The result is an
+// ISO-8859-1, shown converted to UTF-8; the first one is in force); an open chooser takes only an
+// existing file; a save chooser gives a name typed without an extension
+// the default one and asks before replacing a file, the one of the name
+// so completed too ("Remplacer" or "Annuler"; refused, the chooser stays
+// open). The result is an
 // absolute path, or empty when the user cancelled. GTK must have been
 // started (gtk_init); main thread only, and the call returns only once
 // the chooser is closed.
@@ -15,13 +18,16 @@
 
 struct file_chooser_filter {
 	const char *label;   // ISO-8859-1
-	const char *pattern; // a shell pattern, "*.q3d"
+	const char *pattern; // shell patterns, "*.q3d", several apart by ';'
 };
 
 enum file_chooser_kind { CHOOSE_OPEN = 0, CHOOSE_SAVE = 1 };
 
 std::string choose_file(file_chooser_kind kind, const file_chooser_filter *filters, int filter_count,
 	const char *start_folder, const char *default_extension);
+// A modal box "Erreur" with the text (ISO-8859-1) and an OK button; returns
+// once the user closed it.
+void show_error_message(const char *text);
 // The name with "." and the extension added when its last component has
 // no dot (an empty extension adds nothing).
 std::string with_default_extension(const std::string &path, const char *extension);

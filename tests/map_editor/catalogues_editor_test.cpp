@@ -508,6 +508,52 @@ TEST_F(EditorCatalogues, HelpNumbersStayWithinAnInt)
 	help_doc = nullptr;
 }
 
+// The demo help's line of a key or button: the text after its name, ""
+// when there is none (UTF-8, as the document is read).
+std::string help_line(xmlNode *node, const std::string &name)
+{
+	for (; node; node = node->next) {
+		if (node->type == XML_ELEMENT_NODE && xmlStrcmp(node->name, BAD_CAST "Text") == 0) {
+			xmlChar *text = xmlNodeGetContent(node);
+			const bool found = text && name == reinterpret_cast<const char *>(text);
+			xmlFree(text);
+			xmlNode *next = node->next;
+			while (found && next && next->type != XML_ELEMENT_NODE)
+				next = next->next;
+			if (found && next) {
+				xmlChar *line = xmlNodeGetContent(next);
+				const std::string said = line ? reinterpret_cast<const char *>(line) : "";
+				xmlFree(line);
+				return said;
+			}
+		}
+		const std::string inside = help_line(node->children, name);
+		if (!inside.empty())
+			return inside;
+	}
+	return "";
+}
+
+TEST_F(EditorCatalogues, DemoHelpSaysWhatTheKeysAndButtonsDo)
+{
+	load_help_document();
+	ASSERT_NE(nullptr, help_doc);
+	xmlNode *root = xmlDocGetRootElement(help_doc);
+	const struct {
+		const char *name;
+		const char *said;
+	} lines[] = {
+		// A right click on a carried object deletes it.
+		{"Clic droit", " : effacer l'objet tenu, l\xc3\xa2" "cher la tuile"},
+		{"Ctrl + h", " : les hauteurs sous les objets 3D"},
+		{"Tab", " : les hauteurs dessin\xc3\xa9" "es \xc3\xa0 leur niveau"},
+	};
+	for (const auto &l : lines)
+		EXPECT_EQ(l.said, help_line(root, l.name)) << l.name;
+	FreeXML(help_doc);
+	help_doc = nullptr;
+}
+
 TEST_F(EditorCatalogues, HelpScreenShowsTabsAndColouredText)
 {
 	load_help_document();

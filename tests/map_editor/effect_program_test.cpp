@@ -6,7 +6,8 @@
 // a click in the view places the fire, which burns in the next frames
 // (kept as build/screens/editor_effect_placed.png); "Sauvegarder" and a
 // name typed into the chooser "Enregistrer" write the map, whose effect
-// record is a fire's code.
+// record is a fire's code; the fire still burns after the save (kept as
+// build/screens/editor_effect_after_save.png).
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -143,13 +144,17 @@ TEST_F(EditorEffectProgram, AFireChosenInTheDialogIsPlacedAndSaved)
 	ASSERT_FALSE(frame.empty()) << child_stderr();
 	EXPECT_EQ(0, qvtest::save_rgb_png(reinterpret_cast<const unsigned char *>(frame.data()), width, height,
 			     qvtest::screen_path("editor_effect_placed.png")));
-	int flame = 0;
-	for (int y = 200; y < 320; y++)
-		for (int x = 330; x < 470; x++) {
-			const unsigned char *p = reinterpret_cast<const unsigned char *>(frame.data()) + (y * width + x) * 3;
-			flame += p[0] > 150 && p[0] > p[2] + 60;
-		}
-	EXPECT_GT(flame, 20) << "the fires burn around the click";
+	auto flame_pixels = [&](const std::string &rows) {
+		int flame = 0;
+		for (int y = 200; y < 320; y++)
+			for (int x = 330; x < 470; x++) {
+				const unsigned char *p =
+					reinterpret_cast<const unsigned char *>(rows.data()) + (y * width + x) * 3;
+				flame += p[0] > 150 && p[0] > p[2] + 60;
+			}
+		return flame;
+	};
+	EXPECT_GT(flame_pixels(frame), 20) << "the fires burn around the click";
 
 	// "Sauvegarder", a name typed into the chooser: the map is written.
 	ASSERT_EQ(0, click_editor(pid, 440, 16));
@@ -173,6 +178,15 @@ TEST_F(EditorEffectProgram, AFireChosenInTheDialogIsPlacedAndSaved)
 	decode_effect_code(r.file_name + 5, code);
 	EXPECT_EQ(0, code[0]) << "a fire";
 	EXPECT_EQ(1, code[43]) << "the scale slider's 1.0";
+
+	// The save leaves the fire burning in the next frames.
+	std::string after;
+	for (int i = 0; i < 20; i++)
+		after = next_frame(pid, dump, width, height);
+	ASSERT_FALSE(after.empty()) << child_stderr();
+	EXPECT_EQ(0, qvtest::save_rgb_png(reinterpret_cast<const unsigned char *>(after.data()), width, height,
+			     qvtest::screen_path("editor_effect_after_save.png")));
+	EXPECT_GT(flame_pixels(after), 20) << "the fires still burn after the save";
 
 	kill(pid, SIGKILL);
 	ended_within(pid, 5000);

@@ -295,6 +295,37 @@ TEST_F(EditorEffects, DialogShowsTheKindRowFirstThenTheRowsOfEachKind)
 	expect_one_definition_a_handle();
 }
 
+// Every label of the dialog (the kind row's among them) is given the
+// width its whole text takes: none is cut.
+void expect_labels_whole(GtkWidget *widget)
+{
+	if (GTK_IS_LABEL(widget)) {
+		int text_width = 0, text_height = 0;
+		pango_layout_get_pixel_size(gtk_label_get_layout(GTK_LABEL(widget)), &text_width, &text_height);
+		GtkRequisition asked;
+		gtk_widget_size_request(widget, &asked);
+		EXPECT_GE(asked.width, text_width) << gtk_label_get_text(GTK_LABEL(widget));
+	}
+	if (GTK_IS_CONTAINER(widget)) {
+		GList *children = gtk_container_get_children(GTK_CONTAINER(widget));
+		for (GList *c = children; c; c = c->next)
+			expect_labels_whole(GTK_WIDGET(c->data));
+		g_list_free(children);
+	}
+}
+
+TEST_F(EditorEffects, EveryLabelOfTheDialogIsWhole)
+{
+	ASSERT_NE(nullptr, gtk_effect_win);
+	bool kind_label = false;
+	GList *children = gtk_container_get_children(GTK_CONTAINER(gtk_effect_list_box));
+	for (GList *c = children; c; c = c->next)
+		kind_label |= GTK_IS_LABEL(c->data) && strcmp(gtk_label_get_text(GTK_LABEL(c->data)), "Select your effect:") == 0;
+	g_list_free(children);
+	EXPECT_TRUE(kind_label);
+	expect_labels_whole(gtk_effect_win);
+}
+
 TEST_F(EditorEffects, BaseHeightFieldAndSlidersKeepTheirBounds)
 {
 	choose(3);

@@ -23,7 +23,9 @@
 #include "engine/logging.h"
 #include "io/qvpathwrapper.h"
 #include "io/zip_archives.h"
+#include "map_editor/events.h"
 #include "map_editor/eye_candy_placement.h"
+#include "map_editor/interface.h"
 #include "map_editor/lights.h"
 #include "map_editor/map_io.h"
 #include "map_editor/objects_2d.h"
@@ -255,6 +257,91 @@ TEST_F(EditorMapIo, WorldWriterFilesKeepEveryThreeDNumber)
 	EXPECT_STREQ("ec://abc", map_particle_at(view, 0).file_name);
 }
 
+TEST_F(EditorMapIo, MissingTwoDAndParticleDefinitionsAreKeptAndSavedBack)
+{
+	qvdata::map_description map;
+	map.width = 3, map.height = 2;
+	qvdata::map_object_2d flowers, gone, last;
+	flowers.file_name = "./2dobjects/flowers.2d0";
+	gone.file_name = "./2dobjects/gone.2d0";
+	gone.x = 5, gone.y = 4, gone.z = 0.25f, gone.z_rot = 30;
+	last.file_name = "./2dobjects/flowers.2d0";
+	last.x = 7;
+	map.objects_2d = {flowers, gone, last};
+	qvdata::map_particle fire, lost, effect;
+	fire.name = "./particles/lit.part";
+	lost.name = "./particles/lost.part";
+	lost.x = 2, lost.y = 3, lost.z = 0.5f;
+	effect.name = "ec://abc";
+	map.particles = {fire, lost, effect};
+	const std::string path = map_path("incomplete.qvm");
+	ASSERT_TRUE(qvdata::save_file(path, qvdata::write_map(map)));
+	ASSERT_EQ(1, load_map(path.c_str()));
+	ASSERT_TRUE(obj_2d_list[0] && obj_2d_list[1] && obj_2d_list[2]);
+	EXPECT_EQ(nullptr, obj_2d_list[1]->obj_def); // its definition is missing
+	EXPECT_FLOAT_EQ(7.0f, obj_2d_list[2]->x);    // the last keeps its number
+	float box[6];
+	EXPECT_EQ(0, get_2d_bbox(1, box));
+
+	ASSERT_EQ(1, save_map(map_path("back.qvm").c_str()));
+	const std::string back = inflate(map_path("back.qvm"));
+	map_file_view view;
+	ASSERT_EQ(MAP_PARSE_OK, parse_map_file(reinterpret_cast<const uint8_t *>(back.data()), back.size(), "b", &view));
+	ASSERT_EQ(3, view.obj_2d_count);
+	const map_obj_2d_record kept = map_obj_2d_at(view, 1);
+	EXPECT_STREQ("./2dobjects/gone.2d0", kept.file_name);
+	EXPECT_FLOAT_EQ(5.0f, kept.x);
+	EXPECT_FLOAT_EQ(0.25f, kept.z);
+	EXPECT_FLOAT_EQ(30.0f, kept.z_rot);
+	EXPECT_FLOAT_EQ(7.0f, map_obj_2d_at(view, 2).x);
+	ASSERT_EQ(3, view.particle_count);
+	EXPECT_STREQ("./particles/lit.part", map_particle_at(view, 0).file_name);
+	const map_particle_record lost_back = map_particle_at(view, 1);
+	EXPECT_STREQ("./particles/lost.part", lost_back.file_name);
+	EXPECT_FLOAT_EQ(3.0f, lost_back.y);
+	EXPECT_FLOAT_EQ(0.5f, lost_back.z);
+	EXPECT_STREQ("ec://abc", map_particle_at(view, 2).file_name);
+
+	// A new map forgets the kept records.
+	new_map(1, 1);
+	ASSERT_EQ(1, save_map(map_path("empty.qvm").c_str()));
+	const std::string empty = inflate(map_path("empty.qvm"));
+	ASSERT_EQ(MAP_PARSE_OK,
+		parse_map_file(reinterpret_cast<const uint8_t *>(empty.data()), empty.size(), "e", &view));
+	EXPECT_EQ(0, view.obj_2d_count + view.particle_count);
+}
+
+TEST_F(EditorMapIo, ANewOrLoadedMapSelectsNothing)
+{
+	const std::string path = map_path("small.qvm");
+	build_small_map();
+	ASSERT_EQ(1, save_map(path.c_str()));
+	for (int loaded : {0, 1}) {
+		build_small_map();
+		ASSERT_EQ(0, add_2d_obj("./2dobjects/flowers.2d0", 1, 1, 0, 0, 0, 0));
+		selected_3d_object = selected_2d_object = selected_particles_object = selected_light = 0;
+		if (loaded)
+			ASSERT_EQ(1, load_map(path.c_str()));
+		else
+			new_map(2, 2);
+		EXPECT_EQ(-1, selected_3d_object) << loaded;
+		EXPECT_EQ(-1, selected_2d_object) << loaded;
+		EXPECT_EQ(-1, selected_particles_object) << loaded;
+		EXPECT_EQ(-1, selected_light) << loaded;
+	}
+	// Delete (in the 3D mode, lowering the selection) leaves the new
+	// map's object 0 where it is.
+	new_map(2, 2);
+	ASSERT_EQ(0, add_q3d("./3dobjects/house.q3d", 1, 1, 0, 0, 0, 0, 0, 0, 1, 1, 1));
+	cur_mode = MODE_3D;
+	SDL_Event e;
+	memset(&e, 0, sizeof(e));
+	e.type = SDL_KEYDOWN;
+	e.key.keysym.sym = SDLK_DELETE;
+	HandleEvent(&e);
+	EXPECT_FLOAT_EQ(0.0f, objects_list[0]->z);
+}
+
 TEST_F(EditorMapIo, BadFilesAreRefusedAndTheMapStays)
 {
 	qvdata::map_description map;
@@ -301,6 +388,11 @@ TEST_F(EditorMapIo, BadFilesAreRefusedAndTheMapStays)
 		ASSERT_TRUE(qvdata::save_file(path, c.bytes));
 		const object3d *before = objects_list[0];
 		EXPECT_EQ(0, load_map(path.c_str())) << c.what;
+		// Said in French for the map maker's box.
+		const std::string said = map_io_failure();
+		EXPECT_TRUE(said.find("n'est pas une carte") != std::string::npos ||
+			said.find("tronqu\xe9" "e ou ab\xeem\xe9" "e") != std::string::npos ||
+			said.find("Taille d'objet invalide") != std::string::npos) << c.what << ": " << said;
 		EXPECT_EQ(2, tile_map_size_x) << c.what;
 		EXPECT_EQ(9, tile_map[3]) << c.what;
 		EXPECT_EQ(before, objects_list[0]) << c.what;
@@ -309,8 +401,10 @@ TEST_F(EditorMapIo, BadFilesAreRefusedAndTheMapStays)
 	// The whole file is fine: it replaces the map.
 	ASSERT_TRUE(qvdata::save_file(map_path("good.qvm"), good));
 	EXPECT_EQ(1, load_map(map_path("good.qvm").c_str()));
+	EXPECT_STREQ("", map_io_failure());
 	EXPECT_NE(nullptr, obj_2d_list[0]);
 	EXPECT_EQ(0, load_map(map_path("missing.qvm").c_str()));
+	EXPECT_NE(std::string::npos, std::string(map_io_failure()).find("fichier introuvable")) << map_io_failure();
 	EXPECT_NE(nullptr, obj_2d_list[0]);
 }
 
@@ -323,7 +417,12 @@ TEST_F(EditorMapIo, FailedSavesLeaveTheOldFileAndNoTemporary)
 	qvtest::write_file(data.file("plain"), "a file, not a folder");
 	fs::create_directories(map_path("a_folder.qvm"));
 	EXPECT_EQ(0, save_map(data.file("plain/x.qvm").c_str()));
+	EXPECT_NE(std::string::npos,
+		std::string(map_io_failure()).find("Impossible d'ouvrir le fichier en \xe9" "criture : "))
+		<< map_io_failure();
+	EXPECT_NE(std::string::npos, std::string(map_io_failure()).find("un dossier du chemin est un fichier"));
 	EXPECT_EQ(0, save_map(map_path("a_folder.qvm").c_str()));
+	EXPECT_NE(std::string::npos, std::string(map_io_failure()).find("a_folder.qvm")) << map_io_failure();
 	EXPECT_TRUE(fs::is_directory(map_path("a_folder.qvm")));
 
 	// A write that fails half-way: the file size limit of a child, whose
@@ -337,7 +436,9 @@ TEST_F(EditorMapIo, FailedSavesLeaveTheOldFileAndNoTemporary)
 		signal(SIGXFSZ, SIG_IGN);
 		struct rlimit limit = {4096, 4096};
 		setrlimit(RLIMIT_FSIZE, &limit);
-		_exit(save_map(old_path.c_str()) == 0 ? 0 : 1);
+		const int saved = save_map(old_path.c_str());
+		const bool said = strstr(map_io_failure(), "Impossible d'\xe9" "crire la carte") != nullptr;
+		_exit(saved == 0 && said ? 0 : 1);
 	}
 	int status = 0;
 	ASSERT_EQ(child, waitpid(child, &status, 0));
@@ -351,6 +452,7 @@ TEST_F(EditorMapIo, FailedSavesLeaveTheOldFileAndNoTemporary)
 
 	// Without the limit the same save replaces the old file.
 	EXPECT_EQ(1, save_map(old_path.c_str()));
+	EXPECT_STREQ("", map_io_failure());
 	EXPECT_EQ(0, qvtest::run("gzip -t '" + old_path + "'"));
 	EXPECT_EQ(2u, static_cast<size_t>(std::distance(fs::directory_iterator(data.file("maps")), fs::directory_iterator())));
 }

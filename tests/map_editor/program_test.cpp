@@ -24,6 +24,7 @@
 #include <vector>
 
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 
 #include "editor_screen_places.h"
@@ -122,12 +123,20 @@ protected:
 	// The save-before-quit window's buttons, at (200, 200) of the window.
 	static const int yes_x = 200 + 150, no_x = 200 + 250, buttons_y = 200 + 75;
 
-	// The window system's close, then "non" until the editor ends (the
-	// quit window shows on the first pass after the close).
+	// Escape brings up the quit window (as the window system's close does;
+	// SIGTERM would end the editor at once).
+	static void ask_to_quit(pid_t pid)
+	{
+		on_window(pid, "windowfocus --sync %1");
+		qvtest::run("xdotool key Escape");
+	}
+
+	// Escape, then "non" until the editor ends (the quit window shows on
+	// the first pass after the key).
 	static int quit_without_saving(pid_t pid, bool close_first = true)
 	{
 		if (close_first)
-			kill(pid, SIGTERM);
+			ask_to_quit(pid);
 		for (int tries = 0; tries < 20; tries++) {
 			click_at(pid, no_x, buttons_y);
 			const int code = ended_within(pid, 2000);
@@ -193,6 +202,24 @@ protected:
 			qvtest::run("import -window root '" + qvtest::screen_path(screen) + "'");
 		}
 		return false;
+	}
+
+	// The box "Erreur" that tells a refusal: kept as build/screens/<screen>,
+	// then put away with Return; false when none came or it stays.
+	static bool close_error_box(pid_t pid, const std::string &screen)
+	{
+		const std::string box = shown_window(pid, "Erreur", 30000);
+		if (box.empty())
+			return false;
+		std::this_thread::sleep_for(std::chrono::milliseconds(300));
+		qvtest::run("import -window root '" + qvtest::screen_path(screen) + "'");
+		for (int tries = 0; tries < 10 && !shown_window(pid, "Erreur", 0).empty(); tries++) {
+			if (focus(box))
+				qvtest::run("xdotool key Return");
+			for (int waited = 0; waited < 20 && !shown_window(pid, "Erreur", 0).empty(); waited++)
+				std::this_thread::sleep_for(std::chrono::milliseconds(100));
+		}
+		return shown_window(pid, "Erreur", 0).empty();
 	}
 
 	// The editor's window has the keyboard and the pointer at (x, y) (the
@@ -377,6 +404,10 @@ TEST_F(EditorProgram, WithoutMapeditIniItEndsWithCodeOneBeforeAnyWindow)
 	EXPECT_EQ(1, run({})) << child_stderr();
 	const std::string log = main_log();
 	EXPECT_NE(std::string::npos, log.find("Failure reading mapedit.ini")) << log;
+	// The terminal says which files it looked for.
+	const std::string said = child_stderr();
+	EXPECT_NE(std::string::npos, said.find("Failure reading mapedit.ini: neither ")) << said;
+	EXPECT_NE(std::string::npos, said.find(data_.path() + "/mapedit.ini can be read")) << said;
 	EXPECT_EQ(std::string::npos, log.find("Editor started"));
 	EXPECT_EQ(std::string::npos, log.find("GL mode"));
 }
@@ -490,7 +521,7 @@ TEST_F(EditorProgram, OuiRunsTheSaveDialogCancelledItGoesOnNamedItSavesAndEnds)
 	const std::string chooser = "timeout 30 xdotool search --sync --all --pid " + std::to_string(pid) +
 		" --name '^Enregistrer$' ";
 	// "oui", then the chooser cancelled with Escape: still running.
-	kill(pid, SIGTERM);
+	ask_to_quit(pid);
 	int shown = -1;
 	for (int tries = 0; tries < 20 && shown != 0; tries++) {
 		click_at(pid, yes_x, buttons_y);
@@ -509,7 +540,7 @@ TEST_F(EditorProgram, OuiRunsTheSaveDialogCancelledItGoesOnNamedItSavesAndEnds)
 	EXPECT_EQ(-1000, ended_within(pid, 1500));
 
 	// "oui" again, a name typed: the map is written and the editor ends.
-	kill(pid, SIGTERM);
+	ask_to_quit(pid);
 	shown = -1;
 	for (int tries = 0; tries < 20 && shown != 0; tries++) {
 		click_at(pid, yes_x, buttons_y);
@@ -554,7 +585,7 @@ TEST_F(EditorProgram, OuiWithAFailingSaveKeepsTheEditorAndTheOldFile)
 	signal(SIGXFSZ, saved_handler);
 	ASSERT_TRUE(started_up(pid, "Editor started")) << child_stderr();
 
-	kill(pid, SIGTERM);
+	ask_to_quit(pid);
 	int shown = -1;
 	for (int tries = 0; tries < 20 && shown != 0; tries++) {
 		click_at(pid, yes_x, buttons_y);
@@ -576,6 +607,10 @@ TEST_F(EditorProgram, OuiWithAFailingSaveKeepsTheEditorAndTheOldFile)
 				std::this_thread::sleep_for(std::chrono::milliseconds(50));
 		}
 	}
+	// The box "Erreur" says why in French; Return puts it away.
+	ASSERT_TRUE(close_error_box(pid, "editor_failed_save_box.png")) << child_stderr();
+	EXPECT_NE(std::string::npos, main_log().find("Shown: Impossible d'\xe9" "crire la carte ./maps/echec.qvm.gz"))
+		<< main_log();
 	// Still running with its map; nothing of the failed file is left, and
 	// the other map is whole.
 	EXPECT_EQ(-1000, ended_within(pid, 2000)) << child_stderr();
@@ -586,6 +621,90 @@ TEST_F(EditorProgram, OuiWithAFailingSaveKeepsTheEditorAndTheOldFile)
 	for (const auto &entry : fs::directory_iterator(data_.file("maps")))
 		files += entry.is_regular_file();
 	EXPECT_EQ(1, files);
+}
+
+// A save into a folder the editor may not write (run without the rights
+// that let root write anywhere): the box "Erreur" says so in French (kept
+// as build/screens/editor_read_only_save_box.png), the editor goes on, and
+// the folder's old map stays as it was.
+TEST_F(EditorProgram, ASaveIntoAReadOnlyFolderIsShownInFrenchAndKeepsTheOldMap)
+{
+	link_demo_data({"maps"});
+	qvtest::make_dirs(data_.file("maps"));
+	const std::string old_map = data_.file("maps/ancienne.qvm.gz");
+	qvtest::write_file(old_map, "the old map");
+	ASSERT_EQ(0, chmod(data_.file("maps").c_str(), 0555));
+	program_ = "/usr/bin/setpriv";
+	pid_t pid = start({"--bounding-set=-dac_override,-dac_read_search", "--", QV_EDITOR_PROGRAM},
+		chooser_environment());
+	ASSERT_TRUE(started_up(pid, "Editor started")) << child_stderr();
+	ASSERT_EQ(0, on_window(pid, POINTER_MOVED_AWAY));
+	ASSERT_EQ(0, click_at(pid, PARTICLE_WINDOW_CLOSE_X, PARTICLE_WINDOW_CLOSE_Y));
+
+	// "Sauvegarder", a new name beside the old map.
+	ASSERT_EQ(0, click_at(pid, 448, 16));
+	ASSERT_TRUE(answer_chooser(pid, "Enregistrer", "nouvelle", "editor_read_only_chooser_stuck.png"))
+		<< child_stderr();
+	ASSERT_TRUE(close_error_box(pid, "editor_read_only_save_box.png")) << child_stderr();
+	EXPECT_NE(std::string::npos,
+		main_log().find("Shown: Impossible d'ouvrir le fichier en \xe9" "criture : ./maps/nouvelle.qvm.gz "
+				"(acc\xe8s refus\xe9)"))
+		<< main_log();
+	EXPECT_EQ(-1000, ended_within(pid, 1000)) << "the editor goes on";
+	EXPECT_EQ(0, quit_without_saving(pid)) << child_stderr();
+	chmod(data_.file("maps").c_str(), 0755);
+	EXPECT_EQ("the old map", qvtest::read_file(old_map));
+	int files = 0;
+	for (const auto &entry : fs::directory_iterator(data_.file("maps")))
+		files += entry.is_regular_file();
+	EXPECT_EQ(1, files);
+}
+
+// SIGTERM and SIGINT end the editor with code 0, as they end the client;
+// a map with changes is written to maps/Autosave.qvm first (here a tile
+// deleted in the tile mode), a map without them is not.
+TEST_F(EditorProgram, SigtermAndSigintEndItWritingTheAutoSaveOnlyWithChanges)
+{
+	struct {
+		int signal;
+		bool change;
+	} cases[] = {{SIGTERM, true}, {SIGINT, false}};
+	link_demo_data({"maps"});
+	for (const auto &c : cases) {
+		fs::remove_all(data_.file("maps"));
+		qvtest::make_dirs(data_.file("maps"));
+		pid_t pid = start({}, {"QV_FRAME_DUMP=" + data_.file("frame.ppm")});
+		ASSERT_TRUE(started_up(pid, "Editor started")) << child_stderr();
+		ASSERT_EQ(0, on_window(pid, POINTER_MOVED_AWAY));
+		ASSERT_EQ(0, click_at(pid, PARTICLE_WINDOW_CLOSE_X, PARTICLE_WINDOW_CLOSE_Y));
+		ASSERT_TRUE(frames_drawn(pid));
+		if (c.change) {
+			// The tile mode, "Suppression", a click on the first tile
+			// (the view starts on the map's corner).
+			int px = 0, py = 0;
+			editor_view().pixel(1.5f, 1.5f, &px, &py);
+			ASSERT_EQ(0, click_at(pid, 16, 16));
+			ASSERT_TRUE(frames_drawn(pid));
+			ASSERT_EQ(0, click_at(pid, 408, 16));
+			ASSERT_TRUE(frames_drawn(pid));
+			ASSERT_TRUE(click_map(pid, px, py));
+			ASSERT_TRUE(frames_drawn(pid));
+		}
+		kill(pid, c.signal);
+		EXPECT_EQ(0, wait_for(pid, 60)) << c.signal << child_stderr();
+		const std::string autosave = data_.file("maps/Autosave.qvm");
+		EXPECT_EQ(c.change, fs::exists(autosave)) << c.signal << logs() << child_stderr();
+		if (!c.change || !fs::exists(autosave))
+			continue;
+		const std::string bytes = qvtest::run_output("gzip -dc < '" + autosave + "'");
+		map_file_view view;
+		ASSERT_EQ(MAP_PARSE_OK,
+			parse_map_file(reinterpret_cast<const uint8_t *>(bytes.data()), bytes.size(), "Autosave", &view));
+		int deleted = 0;
+		for (int i = 0; i < view.width * view.height; i++)
+			deleted += view.tiles[i] == 255;
+		EXPECT_GT(deleted, 0) << "the deleted tile";
+	}
 }
 
 // The help and the object browser played as a map maker does: ctrl+p puts

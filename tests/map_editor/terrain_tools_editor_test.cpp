@@ -711,6 +711,25 @@ TEST_F(EditorTerrain, AMapTallerThanWideStaysInsideThePicture)
 	EXPECT_EQ(250, image_pixel(image, 255, 255)[2]);
 }
 
+TEST_F(EditorTerrain, MinimapSitsInTheMiddleOfEveryWindow)
+{
+	struct {
+		int width, height, scale;
+	} windows[] = {{800, 600, 2}, {1000, 700, 2}, {1024, 768, 3}, {1600, 900, 3}, {1280, 1024, 4}, {600, 1200, 2}};
+	new_map(16, 16);
+	for (const auto &w : windows) {
+		window_width = w.width, window_height = w.height;
+		ASSERT_EQ(w.scale, minimap_scale()) << w.width;
+		EXPECT_EQ(w.width / 2, minimap_left() + 128 * w.scale) << w.width << " x " << w.height;
+		// A click just right of the middle is on the map's middle column.
+		mouse_x = w.width / 2 + 1, mouse_y = minimap_top() + 10;
+		int tx = -1, ty = -1;
+		ASSERT_EQ(1, minimap_tile_under_mouse(&tx, &ty)) << w.width;
+		EXPECT_EQ(8, tx) << w.width << " x " << w.height;
+	}
+	window_width = screen_w, window_height = screen_h;
+}
+
 TEST_F(EditorTerrain, MinimapMouseTestsAreTwoPixelsRightOfThePicture)
 {
 	// 1024 x 768: d 3, the mouse tests from x 128 and y 30, the picture

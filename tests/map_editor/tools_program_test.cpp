@@ -155,11 +155,13 @@ protected:
 		return -1000;
 	}
 
-	// The window system's close, then "non" on the quit window at (200,
-	// 200) until the editor ends.
+	// Escape (the window system's close does the same; SIGTERM would end
+	// the editor at once), then "non" on the quit window at (200, 200)
+	// until the editor ends.
 	static int quit_without_saving(pid_t pid)
 	{
-		kill(pid, SIGTERM);
+		on_window(pid, "windowfocus --sync %1");
+		qvtest::run("xdotool key Escape");
 		for (int tries = 0; tries < 20; tries++) {
 			click_at(pid, 200 + 250, 200 + 75);
 			const int code = ended_within(pid, 2000);
@@ -238,8 +240,8 @@ TEST_F(EditorTools, MShowsTheMinimapAndAClickOnItClosesIt)
 	ASSERT_EQ(0, click_at(pid, PARTICLE_WINDOW_CLOSE_X, PARTICLE_WINDOW_CLOSE_Y));
 	const frame first = next_frame(pid);
 	ASSERT_FALSE(first.empty()) << child_stderr();
-	// The 800 x 570 window: 2 pixels a picture pixel, the picture from
-	// x 136 to 648 and y 20 to 532; the ground right of it at first.
+	// The 800 x 570 window: 2 pixels a picture pixel, the picture centred
+	// from x 144 to 656 and y 20 to 532; the ground right of it at first.
 	ASSERT_EQ(800, first.width);
 	EXPECT_FALSE(dark(first.at(700, 40)));
 
@@ -250,7 +252,8 @@ TEST_F(EditorTools, MShowsTheMinimapAndAClickOnItClosesIt)
 	EXPECT_TRUE(dark(minimap.at(700, 300)));
 	// The new map's tiles (the demo's grass) fill the picture.
 	EXPECT_GT(minimap.at(400, 300)[1], 40);
-	EXPECT_GT(minimap.at(140, 525)[1], 40);
+	EXPECT_GT(minimap.at(148, 525)[1], 40);
+	EXPECT_GT(minimap.at(652, 525)[1], 40);
 	EXPECT_TRUE(dark(minimap.at(400, 560)));
 
 	// A click on it closes it: the scene again.

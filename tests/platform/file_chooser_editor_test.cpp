@@ -9,10 +9,13 @@
 // chooser keeps caches in libglib that LeakSanitizer reports at exit.
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 #include <unistd.h>
+
+#include <sys/resource.h>
 
 #include <gtk/gtk.h>
 
@@ -40,6 +43,8 @@ struct answer_plan {
 	int ticks = 0;
 	bool answered = false;
 	bool asked = false;
+	std::string question_text; // the last question or message box's, UTF-8
+	std::string shown_by_default; // of "old.qvm" and "new.qvm.gz", those the filter in force shows
 };
 
 const int TICK_MS = 20;
@@ -70,6 +75,10 @@ gboolean answer(gpointer data)
 		// the chooser stays open, and the user then cancels it.
 		if (GtkWidget *question = find_toplevel(GTK_TYPE_MESSAGE_DIALOG)) {
 			plan->asked = true;
+			gchar *text = nullptr;
+			g_object_get(question, "text", &text, nullptr);
+			plan->question_text = text ? text : "";
+			g_free(text);
 			gtk_dialog_response(GTK_DIALOG(question), plan->confirm_overwrite ? GTK_RESPONSE_ACCEPT : GTK_RESPONSE_CANCEL);
 			return TRUE;
 		}
@@ -78,7 +87,9 @@ gboolean answer(gpointer data)
 				gtk_dialog_response(GTK_DIALOG(chooser), GTK_RESPONSE_CANCEL);
 			return TRUE;
 		}
-		return FALSE;
+		// A box telling why the choice was refused may come yet: the
+		// caller removes this source once the dialog returned.
+		return TRUE;
 	}
 	GtkWidget *dialog = find_toplevel(GTK_TYPE_FILE_CHOOSER_DIALOG);
 	if (!dialog)
@@ -94,6 +105,15 @@ gboolean answer(gpointer data)
 		for (GSList *f = filters; f; f = f->next)
 			plan->filter_names += std::string(gtk_file_filter_get_name(GTK_FILE_FILTER(f->data))) + "|";
 		g_slist_free(filters);
+		if (GtkFileFilter *in_force = gtk_file_chooser_get_filter(chooser))
+			for (const char *name : {"old.qvm", "new.qvm.gz"}) {
+				GtkFileFilterInfo info;
+				memset(&info, 0, sizeof(info));
+				info.contains = GTK_FILE_FILTER_DISPLAY_NAME;
+				info.display_name = name;
+				if (gtk_file_filter_filter(in_force, &info))
+					plan->shown_by_default += std::string(name) + "|";
+			}
 	}
 	if (plan->cancel) {
 		gtk_dialog_response(GTK_DIALOG(dialog), GTK_RESPONSE_CANCEL);
@@ -212,6 +232,24 @@ TEST_F(FileChooser, SavingOverAFileAsksFirst)
 	}
 }
 
+TEST_F(FileChooser, ANameTheExtensionCompletesOverAFileAsksFirst)
+{
+	qvtest::write_file(folder + "/maps/x.qvm.gz", "the old map");
+	for (bool yes : {false, true}) {
+		answer_plan plan;
+		plan.type_name = "x";
+		plan.confirm_overwrite = yes;
+		const std::string chosen = run_chooser(&plan, CHOOSE_SAVE, folder + "/maps/", "qvm.gz");
+		EXPECT_EQ(yes ? folder + "/maps/x.qvm.gz" : "", chosen) << yes;
+		EXPECT_TRUE(plan.asked) << yes;
+	}
+	// A new name is not asked about.
+	answer_plan plan;
+	plan.type_name = "y";
+	EXPECT_EQ(folder + "/maps/y.qvm.gz", run_chooser(&plan, CHOOSE_SAVE, folder + "/maps/", "qvm.gz"));
+	EXPECT_FALSE(plan.asked);
+}
+
 // The editor's own dialogs, started in its folder's "maps".
 class EditorDialogs : public FileChooser
 {
@@ -241,6 +279,57 @@ TEST_F(EditorDialogs, SaveWritesTheMapChosenInsideTheEditorsFolder)
 	EXPECT_EQ(0, qvtest::run("gzip -t '" + folder + "/maps/nouvelle.qvm.gz'"));
 }
 
+TEST_F(EditorDialogs, OpenShowsEveryMapTheClientReadsFirst)
+{
+	answer_plan plan;
+	plan.select = folder + "/maps/old.qvm";
+	const guint source = g_timeout_add(TICK_MS, answer, &plan);
+	open_map_file(); // not a map: refused, told in a box
+	g_source_remove(source);
+	EXPECT_EQ("Cartes (*.qvm, *.qvm.gz)|Carte Compress\xc3\xa9" "e (*.qvm.gz)|Carte Normale(*.qvm)|", plan.filter_names);
+	EXPECT_EQ("old.qvm|new.qvm.gz|", plan.shown_by_default);
+}
+
+TEST_F(EditorDialogs, ARefusedSaveOrOpenIsShownInFrenchAndTheMapStays)
+{
+	qvtest::write_file(folder + "/maps/vide.qvm", "");
+	qvtest::write_file(folder + "/maps/old.qvm.gz", "the old map");
+	struct {
+		bool save;
+		std::string target; // typed (save) or chosen (open)
+		const char *shown;  // UTF-8
+	} cases[] = {
+		{false, folder + "/maps/vide.qvm", "n'est pas une carte"},
+		{true, "old.qvm.gz", "Impossible d'\xc3\xa9" "crire la carte ./maps/old.qvm.gz : fichier trop grand"},
+	};
+	for (const auto &c : cases) {
+		answer_plan plan;
+		(c.save ? plan.type_name : plan.select) = c.target;
+		plan.confirm_overwrite = true;
+		const guint source = g_timeout_add(TICK_MS, answer, &plan);
+		if (c.save) {
+			// A disk that takes no more than a few bytes: the write fails
+			// with an error (SIGXFSZ ignored).
+			struct rlimit saved, small;
+			ASSERT_EQ(0, getrlimit(RLIMIT_FSIZE, &saved));
+			void (*handler)(int) = signal(SIGXFSZ, SIG_IGN);
+			small = saved;
+			small.rlim_cur = 16;
+			ASSERT_EQ(0, setrlimit(RLIMIT_FSIZE, &small));
+			EXPECT_EQ(0, save_map_file());
+			setrlimit(RLIMIT_FSIZE, &saved);
+			signal(SIGXFSZ, handler);
+		} else {
+			open_map_file();
+		}
+		g_source_remove(source);
+		EXPECT_TRUE(plan.asked) << c.target;
+		EXPECT_NE(std::string::npos, plan.question_text.find(c.shown)) << plan.question_text;
+		EXPECT_EQ(2, tile_map_size_x);
+	}
+	EXPECT_EQ("the old map", qvtest::read_file(folder + "/maps/old.qvm.gz"));
+}
+
 TEST_F(EditorDialogs, ChoicesOutsideTheFolderOrTooLongAreRefusedAndTheEditorGoesOn)
 {
 	qvtest::TempDir elsewhere;
@@ -253,9 +342,10 @@ TEST_F(EditorDialogs, ChoicesOutsideTheFolderOrTooLongAreRefusedAndTheEditorGoes
 	struct {
 		std::string target;
 		const char *logged;
+		const char *shown; // in the box, UTF-8
 	} cases[] = {
-		{outside, "Unable to strip off relative path!"},
-		{deep, "buffer for proper path too small!"},
+		{outside, "Unable to strip off relative path!", "n'est pas dans le dossier de l'\xc3\xa9" "diteur"},
+		{deep, "buffer for proper path too small!", "Nom de fichier trop long (259 caract\xc3\xa8res au plus)"},
 	};
 	for (const auto &c : cases) {
 		qvtest::write_file(c.target, "not a map");
@@ -267,6 +357,7 @@ TEST_F(EditorDialogs, ChoicesOutsideTheFolderOrTooLongAreRefusedAndTheEditorGoes
 		g_source_remove(source);
 		const std::string log = qvtest::take_main_log();
 		EXPECT_NE(std::string::npos, log.find(c.logged)) << log;
+		EXPECT_NE(std::string::npos, plan.question_text.find(c.shown)) << plan.question_text;
 		// Still running, with the map it had.
 		EXPECT_EQ(2, tile_map_size_x);
 	}
@@ -278,6 +369,7 @@ TEST_F(EditorDialogs, ChoicesOutsideTheFolderOrTooLongAreRefusedAndTheEditorGoes
 	EXPECT_EQ(0, save_map_file());
 	g_source_remove(source);
 	EXPECT_NE(std::string::npos, qvtest::take_main_log().find("buffer for proper path too small!"));
+	EXPECT_NE(std::string::npos, plan.question_text.find("Nom de fichier trop long")) << plan.question_text;
 	EXPECT_FALSE(qvtest::path_exists(folder + "/maps/" + std::string(120, 's') + ".qvm.gz"));
 }
 

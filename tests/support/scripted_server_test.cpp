@@ -352,11 +352,30 @@ qvdata::map_description walled_map()
 // The demo walks the player along walkable cells of the map it sent: round
 // the wall through its gap, never up the cliff, and to the reachable cell
 // nearest a goal in the wall.
+void walk_the_walled_map(const qvdata::map_description &map, const std::string &layout);
+
 TEST(ScriptedServerScenario, WalksGoAlongTheWalkCellsOfTheMapSent)
 {
 	const qvdata::map_description map = walled_map();
+	// The map plain, gzip under its own name (as the editor writes it), and
+	// gzip beside it as wall.qvm.gz, which the client reads first.
+	const char *const layouts[] = {"plain", "gzip", "gzip .gz"};
+	for (const char *layout : layouts)
+		walk_the_walled_map(map, layout);
+}
+
+void walk_the_walled_map(const qvdata::map_description &map, const std::string &layout)
+{
+	SCOPED_TRACE(layout);
 	qvtest::TempDir data;
 	ASSERT_TRUE(qvdata::save_file(data.file("maps/wall.qvm"), qvdata::write_map(map)));
+	if (layout != "plain") {
+		const std::string packed = data.file(layout == "gzip" ? "maps/wall.qvm" : "maps/wall.qvm.gz");
+		ASSERT_EQ(0, qvtest::run("gzip -c '" + data.file("maps/wall.qvm") + "' > '" + data.file("packed") +
+			"' && mv '" + data.file("packed") + "' '" + packed + "'"));
+		if (layout != "gzip")
+			qvtest::write_file(data.file("maps/wall.qvm"), "not a map: the .gz is read first");
+	}
 	auto walkable = [&map](int x, int y) {
 		return x >= 0 && y >= 0 && x < 12 && y < 12 && map.heights[static_cast<size_t>(y) * 12 + x] == 11;
 	};
