@@ -11,6 +11,7 @@
 #include "chat/chat_window.h"
 #include "chat/console.h"
 #include "chat/input_field.h"
+#include "chat/message_view.h"
 #include "client/events.h"
 #include "client/main.h"
 #include "client/multiplayer.h"
