@@ -31,6 +31,7 @@
 #include "world/camera.h"
 #include "world/map.h"
 #include "world/objects_3d.h"
+#include "world/own_cluster.h"
 #include "world/pathfinder.h"
 #include "gui/context_menu.h"
 #include "world/scene.h"

@@ -6,9 +6,6 @@
 #include <vector>
 
 #include "world/tiles.h"
-#ifndef MAP_EDITOR
-#include "actors/actors.h"
-#endif
 
 namespace
 {
@@ -117,17 +114,6 @@ uint16_t get_cluster(int x, int y)
 	if (!clusters || x < 0 || y < 0 || x >= grid_width || y >= grid_height)
 		return 0;
 	return clusters[static_cast<size_t>(y) * grid_width + x];
-}
-
-uint16_t get_own_actor_cluster()
-{
-#ifdef MAP_EDITOR
-	return 0;
-#else
-	if (!own_actor)
-		return 0;
-	return static_cast<uint16_t>(own_actor->map_cluster);
-#endif
 }
 
 uint16_t *set_clusters(const uint16_t *data)

@@ -22,10 +22,6 @@ extern uint16_t current_cluster;
 // Cluster of walk cell (x, y); 0 without a grid or outside it.
 uint16_t get_cluster(int x, int y);
 
-// Cluster of the player's own actor, 0 when there is none (always so in the
-// editor, which has no player).
-uint16_t get_own_actor_cluster();
-
 // Allocates a zero-filled grid for the current map size, copies one 16-bit
 // value per walk cell from data into it, stores it in `clusters` and returns
 // it. The caller has checked that data holds that many values.

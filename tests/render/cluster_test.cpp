@@ -3,7 +3,6 @@
 #include <string>
 #include <vector>
 
-#include "actors/actors.h"
 #include "render/cluster.h"
 #include "world/tiles.h"
 
@@ -48,7 +47,6 @@ protected:
 		destroy_clusters_array();
 		tile_map_size_x = 0;
 		tile_map_size_y = 0;
-		own_actor = nullptr;
 	}
 };
 
@@ -272,15 +270,6 @@ TEST_F(ClusterGrid, DestroyedGridAnswersZero)
 	destroy_clusters_array();
 	EXPECT_EQ(nullptr, clusters);
 	EXPECT_EQ(0, get_cluster(0, 0));
-}
-
-TEST_F(ClusterGrid, OwnActorClusterIsZeroWithoutAnActor)
-{
-	EXPECT_EQ(0, get_own_actor_cluster());
-	actor player = {};
-	player.map_cluster = 12;
-	own_actor = &player;
-	EXPECT_EQ(12, get_own_actor_cluster());
 }
 
 }
