@@ -222,7 +222,7 @@ protected:
 		for (int y = 0; y < 24; y++)
 			for (int x = 0; x < 24; x++)
 				cells[y * 24 + x] = x < 12 ? left : right;
-		set_clusters(cells.data());
+		set_clusters(cells.data(), tile_map_size_x, tile_map_size_y);
 	}
 };
 
