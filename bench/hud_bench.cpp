@@ -17,6 +17,7 @@
 #include "base/asc.h"
 #include "base/cache.h"
 #include "chat/chat_history.h"
+#include "chat/message_view.h"
 #include "client/main.h"
 #include "text/translate.h"
 #include "gui/qvwindows.h"

@@ -20,6 +20,7 @@
 #include "hud/gamewin.h"
 #include "render/font.h"
 #include "world/scene.h"
+#include "world/scene_text.h"
 #include "world/selection.h"
 
 // Whole run.

@@ -11,6 +11,7 @@
 #include "chat/chat.h"
 #include "chat/chat_window.h"
 #include "chat/console.h"
+#include "chat/message_view.h"
 #include "chat/server_text.h"
 #include "client/main.h"
 #include "hud/interface.h"

@@ -16,6 +16,7 @@
 #include "chat/chat.h"
 #include "chat/chat_window.h"
 #include "chat/console.h"
+#include "chat/message_view.h"
 #include "client/events.h"
 #include "client/multiplayer.h"
 #include "client/protocol.h"

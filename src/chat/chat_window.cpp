@@ -8,6 +8,7 @@
 #include "chat/chat.h"
 #include "chat/console.h"
 #include "chat/input_field.h"
+#include "chat/message_view.h"
 #include "client/multiplayer.h"
 #include "client/protocol.h"
 #include "text/translate.h"

@@ -5,6 +5,7 @@
 
 #include "chat/chat.h"
 #include "chat/chat_history.h"
+#include "chat/message_view.h"
 #include "client/login.h"
 #include "client/multiplayer.h"
 #include "config/keys.h"

@@ -17,6 +17,7 @@
 #include "render/textures.h"
 #include "world/lights.h"
 #include "world/map.h"
+#include "world/own_cluster.h"
 #include "world/scene.h"
 #include "world/weather.h"
 

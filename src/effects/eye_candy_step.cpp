@@ -11,6 +11,7 @@
 #include "base/qvloggingwrapper.h"
 #include "effects/ec_handles.h"
 #include "effects/eye_candy_wrapper.h"
+#include "world/own_cluster.h"
 #include "world/weather.h"
 
 // Whole run.
@@ -70,6 +71,7 @@ void ec_idle_step(uint64_t now, float framerate, float max_fps)
 		ec_heartbeat();
 	const uint64_t into_second = ec::get_time() % SECOND;
 	if (static_cast<uint64_t>(idle_cycles_this_second) * SECOND / max_idle_cycles_per_second <= into_second) {
+		eye_candy.own_cluster = get_own_actor_cluster();
 		eye_candy.idle();
 		idle_cycles_this_second++;
 	}

@@ -1663,7 +1663,7 @@ bool EyeCandy::effect_in_reach(Effect *e, uint16_t own_cluster)
 
 void EyeCandy::step_effects(uint64_t now)
 {
-	const uint16_t own = get_own_actor_cluster();
+	const uint16_t own = own_cluster;
 	// By index, the size read again: an effect's step may push effects.
 	for (size_t i = 0; i < effects.size();) {
 		Effect *e = effects[i];

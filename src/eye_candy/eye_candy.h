@@ -1387,6 +1387,10 @@ public:
 #else
 	bool use_fog = true;
 #endif
+	// The own actor's cluster, set by the binding before each idle: effects
+	// of another cluster (not 0) turn inactive. 0 until then, as in the
+	// editor.
+	uint16_t own_cluster = 0;
 	unsigned short global_LOD;
 	float billboard_scalar;
 	Vec3 corner_offset1, corner_offset2;

@@ -24,6 +24,7 @@
 #include <cstdint>
 
 #include "gui/widgets.h"
+#include "chat/message_view.h"
 #include "render/font.h"
 
 struct text_entry;

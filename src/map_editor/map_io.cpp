@@ -286,7 +286,7 @@ void append_lights_and_particles(std::vector<uint8_t> *bytes)
 void append_clusters(std::vector<uint8_t> *bytes, const uint8_t *grid)
 {
 	destroy_clusters_array();
-	compute_clusters(grid);
+	compute_clusters(grid, tile_map_size_x, tile_map_size_y);
 	uint16_t *values = nullptr;
 	int size = 0;
 	get_clusters(&values, &size);

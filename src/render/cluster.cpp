@@ -5,11 +5,6 @@
 #include <limits>
 #include <vector>
 
-#include "world/tiles.h"
-#ifndef MAP_EDITOR
-#include "actors/actors.h"
-#endif
-
 namespace
 {
 
@@ -25,11 +20,11 @@ int map_cells_side(int tiles)
 	return tiles > 0 ? tiles * CELLS_PER_TILE_SIDE : 0;
 }
 
-// A zero-filled grid for the current map size, made current.
-uint16_t *allocate_grid()
+// A zero-filled grid for a map of tiles_x by tiles_y tiles, made current.
+uint16_t *allocate_grid(int tiles_x, int tiles_y)
 {
-	grid_width = map_cells_side(tile_map_size_x);
-	grid_height = map_cells_side(tile_map_size_y);
+	grid_width = map_cells_side(tiles_x);
+	grid_height = map_cells_side(tiles_y);
 	size_t cells = static_cast<size_t>(grid_width) * grid_height;
 	clusters = static_cast<uint16_t *>(std::calloc(cells > 0 ? cells : 1, sizeof(uint16_t)));
 	return clusters;
@@ -119,29 +114,18 @@ uint16_t get_cluster(int x, int y)
 	return clusters[static_cast<size_t>(y) * grid_width + x];
 }
 
-uint16_t get_own_actor_cluster()
+uint16_t *set_clusters(const uint16_t *data, int tiles_x, int tiles_y)
 {
-#ifdef MAP_EDITOR
-	return 0;
-#else
-	if (!own_actor)
-		return 0;
-	return static_cast<uint16_t>(own_actor->map_cluster);
-#endif
-}
-
-uint16_t *set_clusters(const uint16_t *data)
-{
-	uint16_t *grid = allocate_grid();
+	uint16_t *grid = allocate_grid(tiles_x, tiles_y);
 	size_t cells = static_cast<size_t>(grid_width) * grid_height;
 	if (cells > 0)
 		std::memcpy(grid, data, cells * sizeof(uint16_t));
 	return grid;
 }
 
-uint16_t *compute_clusters(const uint8_t *occupancy)
+uint16_t *compute_clusters(const uint8_t *occupancy, int tiles_x, int tiles_y)
 {
-	uint16_t *grid = allocate_grid();
+	uint16_t *grid = allocate_grid(tiles_x, tiles_y);
 	const int width = grid_width;
 	const int height = grid_height;
 	if (width == 0 || height == 0)

@@ -22,20 +22,17 @@ extern uint16_t current_cluster;
 // Cluster of walk cell (x, y); 0 without a grid or outside it.
 uint16_t get_cluster(int x, int y);
 
-// Cluster of the player's own actor, 0 when there is none (always so in the
-// editor, which has no player).
-uint16_t get_own_actor_cluster();
+// Allocates a zero-filled grid for a map of tiles_x by tiles_y tiles (the
+// loader passes the current map's size), copies one 16-bit value per walk
+// cell from data into it, stores it in `clusters` and returns it. The caller
+// has checked that data holds that many values.
+uint16_t *set_clusters(const uint16_t *data, int tiles_x, int tiles_y);
 
-// Allocates a zero-filled grid for the current map size, copies one 16-bit
-// value per walk cell from data into it, stores it in `clusters` and returns
-// it. The caller has checked that data holds that many values.
-uint16_t *set_clusters(const uint16_t *data);
-
-// Allocates a grid, labels it from the occupancy map (one byte per walk cell,
-// same layout, non-zero meaning occupied), stores it in `clusters` and
-// returns it. Clusters are numbered 1 to N in order of first appearance;
+// Allocates a grid for a map of tiles_x by tiles_y tiles, labels it from the
+// occupancy map (one byte per walk cell, same layout, non-zero meaning
+// occupied), stores it in `clusters` and returns it. Clusters are numbered 1 to N in order of first appearance;
 // cells of clusters beyond 65535 get cluster 0.
-uint16_t *compute_clusters(const uint8_t *occupancy);
+uint16_t *compute_clusters(const uint8_t *occupancy, int tiles_x, int tiles_y);
 
 // Frees the grid and sets it to null.
 void destroy_clusters_array();

@@ -19,8 +19,7 @@
 // The map editor builds the same module for its own fonts: its init_fonts
 // loads the font textures itself (the texture cache must exist), counts a
 // font without "num" as font 0, and its drawers mark a cut line only when
-// a byte above a blank was cut; it has no font options and no message
-// drawer.
+// a byte above a blank was cut; it has no font options.
 #ifndef QV_RENDER_FONT_H
 #define QV_RENDER_FONT_H
 
@@ -174,29 +173,6 @@ void draw_string_clipped(int x, int y, const unsigned char *text, int width, int
 void draw_string_zoomed_clipped(int x, int y, const unsigned char *text, int cursor_pos, int width, int height,
 				float zoom);
 
-// Where a drawn line of a message view starts; -1 while not known.
-struct text_line_start {
-	int msg;
-	int chr;
-};
-
-// The selection of a message view, owned by its window: the start of every
-// drawn line (lines_count entries), and the selected range by message index
-// then character (end -1, -1: nothing selected).
-struct text_selection {
-	text_line_start *lines;
-	int lines_count;
-	int start_msg, start_chr;
-	int end_msg, end_chr;
-};
-
-struct text_entry;
-// Draws the messages from msgs[msg_start] at offset_start on, those the
-// channel filter shows, wrapped to the box in chat_font, with the selection
-// highlighted and an underscore before the cursor_pos-th character drawn.
-void draw_messages(int x, int y, text_entry *msgs, int msgs_size, uint8_t filter, int msg_start, int offset_start,
-		   int cursor_pos, int width, int height, float zoom, text_selection *select);
-
 // Text in the 3D scene (floats in the current frame; y upwards).
 float draw_ortho_char_scaled(unsigned char c, float x, float y, float z, float zoom_x, float zoom_y);
 float draw_ingame_char_scaled(unsigned char c, float x, float z, float zoom_x, float zoom_y);
@@ -206,13 +182,6 @@ void draw_ortho_ingame_string_zoomed(float x, float y, float z, const unsigned c
 				     float zoom_x, float zoom_y);
 void draw_ortho_ingame_string_scaled(float x, float y, float z, const unsigned char *text, int max_lines,
 				     float zoom_x, float zoom_y, float factor);
-void draw_ortho_ingame_string_sized(float x, float y, float z, const unsigned char *text, int max_lines);
-void draw_ingame_string(float x, float z, const unsigned char *text, int max_lines, float zoom_x, float zoom_y);
-
-// Channel colours of chat lines: the first byte of a joined-channel line
-// becomes its channel's colour code.
-void update_text_channel_color(text_entry *entry);
-void update_text_channel_colors(text_entry *entries);
 
 // Where the drawers send their output: the GL unless hooks are installed,
 // in which case batches, vertices and colours go to them and no GL call is

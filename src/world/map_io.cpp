@@ -124,7 +124,7 @@ void set_clusters_from_file(const map_file_view &view)
 	std::vector<uint16_t> values(cells);
 	for (size_t i = 0; i < cells; i++)
 		values[i] = le_u16(view.clusters + 2 * i);
-	set_clusters(values.data());
+	set_clusters(values.data(), tile_map_size_x, tile_map_size_y);
 }
 
 void load_3d_objects(const map_file_view &view, occupancy *grid)
@@ -328,7 +328,7 @@ int do_load_map(const char *file, map_progress_func progress)
 	load_section(progress, load_2d_object_str, view.obj_2d_count, "2d objects", "load 2d objects",
 		     [&] { load_2d_objects(view, marks); });
 	if (marks) {
-		compute_clusters(grid.cells.data());
+		compute_clusters(grid.cells.data(), tile_map_size_x, tile_map_size_y);
 		set_object_clusters();
 	}
 	add_tile_items();

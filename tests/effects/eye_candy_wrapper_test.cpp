@@ -258,6 +258,19 @@ TEST_F(EffectBinding, TimeStepsStartShortAndAreCapped)
 	EXPECT_EQ(400000u, eye_candy.time_diff) << "a clock gone backwards";
 }
 
+TEST_F(EffectBinding, EachStepTakesTheOwnActorsCluster)
+{
+	actor player = {};
+	player.map_cluster = 7;
+	own_actor = &player;
+	ec_idle();
+	EXPECT_EQ(7, eye_candy.own_cluster);
+	own_actor = nullptr;
+	ectest::fake_usec() += 30000;
+	ec_idle();
+	EXPECT_EQ(0, eye_candy.own_cluster) << "no own actor";
+}
+
 TEST_F(EffectBinding, LightColumnsFollowTheFrameRateWithHysteresis)
 {
 	struct row {

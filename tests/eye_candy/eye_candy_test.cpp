@@ -14,7 +14,6 @@
 #include <set>
 #include <vector>
 
-#include "actors/actors.h"
 #include "engine_fixture.h"
 #include "render/cluster.h"
 #include "world/tiles.h"
@@ -213,7 +212,6 @@ protected:
 		qv_set_usec_source(nullptr);
 		destroy_clusters_array();
 		tile_map_size_x = tile_map_size_y = 0;
-		own_actor = nullptr;
 	}
 	// A map of 4 x 4 tiles whose left half is cluster `left` and right half
 	// `right` (engine x from 0 to 12, engine z from 0 to -12).
@@ -224,10 +222,8 @@ protected:
 		for (int y = 0; y < 24; y++)
 			for (int x = 0; x < 24; x++)
 				cells[y * 24 + x] = x < 12 ? left : right;
-		set_clusters(cells.data());
+		set_clusters(cells.data(), tile_map_size_x, tile_map_size_y);
 	}
-
-	actor player = {};
 };
 
 TEST_F(Engine, FreshEffectDefaults)
@@ -416,11 +412,10 @@ TEST_F(Engine, EffectsFarFromTheCentreTurnInactiveMissilesExcepted)
 TEST_F(Engine, AnOutOfRangePositionCountsAsClusterZero)
 {
 	make_grid(3, 3);
-	player.map_cluster = 5;
-	own_actor = &player;
 	const Vec3 positions[] = {Vec3(NAN, 0, 0), Vec3(0, 0, -INFINITY), Vec3(2e9f, 0, 0)};
 	for (const Vec3 &at : positions) {
 		ec::EyeCandy manager;
+		manager.own_cluster = 5;
 		manager.set_center(Vec3(2e9f, 0, 0));
 		Vec3 pos = at;
 		TestEffect *e = new TestEffect(&manager, nullptr, &pos);
@@ -434,9 +429,8 @@ TEST_F(Engine, AnOutOfRangePositionCountsAsClusterZero)
 TEST_F(Engine, EffectsOfAnotherClusterTurnInactiveClusterZeroNever)
 {
 	make_grid(3, 0);
-	player.map_cluster = 5;
-	own_actor = &player;
 	ec::EyeCandy manager;
+	manager.own_cluster = 5;
 	manager.set_center(Vec3(6, 0, -6));
 	Vec3 in_three(5, 0, -6), in_zero(7, 0, -6);
 	TestEffect *other = new TestEffect(&manager, nullptr, &in_three);
@@ -446,7 +440,7 @@ TEST_F(Engine, EffectsOfAnotherClusterTurnInactiveClusterZeroNever)
 	ectest::step(manager);
 	EXPECT_FALSE(other->active);
 	EXPECT_TRUE(everywhere->active);
-	player.map_cluster = 3;
+	manager.own_cluster = 3;
 	ectest::step(manager);
 	EXPECT_TRUE(other->active);
 	EXPECT_EQ(2, other->steps);

@@ -3,7 +3,6 @@
 #include <string>
 #include <vector>
 
-#include "actors/actors.h"
 #include "render/cluster.h"
 #include "world/tiles.h"
 
@@ -48,7 +47,6 @@ protected:
 		destroy_clusters_array();
 		tile_map_size_x = 0;
 		tile_map_size_y = 0;
-		own_actor = nullptr;
 	}
 };
 
@@ -67,7 +65,7 @@ TEST_P(ClusterLabelling, NumbersGroupsAsTheScanGives)
 {
 	const labelling_case &c = GetParam();
 	std::vector<uint8_t> cells = occupancy_from(c.occupancy);
-	uint16_t *grid = compute_clusters(cells.data());
+	uint16_t *grid = compute_clusters(cells.data(), tile_map_size_x, tile_map_size_y);
 	ASSERT_NE(nullptr, grid);
 	EXPECT_EQ(grid, clusters);
 	EXPECT_EQ(c.expected, grid_picture());
@@ -187,7 +185,7 @@ TEST_F(ClusterGrid, MoreThan1023ProvisionalLabelsKeepTheirNumbering)
 		for (size_t x = 0; x < shape[r].size(); x++)
 			cells[(shape_top + r) * width + x] = shape[r][x] == '#';
 
-	compute_clusters(cells.data());
+	compute_clusters(cells.data(), tile_map_size_x, tile_map_size_y);
 
 	const int scattered = per_row * scattered_rows;
 	ASSERT_GT(scattered, 1023);
@@ -210,7 +208,7 @@ TEST_F(ClusterGrid, ClustersBeyondSixteenBitsBecomeClusterZero)
 	std::vector<uint8_t> cells(static_cast<size_t>(width) * width, 0);
 	scatter_single_cells(cells, width, width);
 
-	compute_clusters(cells.data());
+	compute_clusters(cells.data(), tile_map_size_x, tile_map_size_y);
 
 	const int last_numbered = 65535;
 	int i = (last_numbered - 1) % per_row, j = (last_numbered - 1) / per_row;
@@ -237,7 +235,7 @@ TEST_F(ClusterGrid, SetClustersCopiesTheSectionAndBoundsQueries)
 	for (size_t i = 0; i < section.size(); i++)
 		section[i] = static_cast<uint16_t>(1000 + i);
 
-	uint16_t *grid = set_clusters(section.data());
+	uint16_t *grid = set_clusters(section.data(), tile_map_size_x, tile_map_size_y);
 	section.assign(section.size(), 0);
 
 	EXPECT_EQ(grid, clusters);
@@ -255,7 +253,7 @@ TEST_F(ClusterGrid, QueriesStayInsideTheGridWhenTheMapSizeChanges)
 	tile_map_size_x = 1;
 	tile_map_size_y = 1;
 	std::vector<uint16_t> section(36, 7);
-	set_clusters(section.data());
+	set_clusters(section.data(), tile_map_size_x, tile_map_size_y);
 	tile_map_size_x = 4;
 	tile_map_size_y = 4;
 	EXPECT_EQ(7, get_cluster(5, 5));
@@ -268,19 +266,10 @@ TEST_F(ClusterGrid, DestroyedGridAnswersZero)
 	tile_map_size_x = 1;
 	tile_map_size_y = 1;
 	std::vector<uint16_t> section(36, 3);
-	set_clusters(section.data());
+	set_clusters(section.data(), tile_map_size_x, tile_map_size_y);
 	destroy_clusters_array();
 	EXPECT_EQ(nullptr, clusters);
 	EXPECT_EQ(0, get_cluster(0, 0));
-}
-
-TEST_F(ClusterGrid, OwnActorClusterIsZeroWithoutAnActor)
-{
-	EXPECT_EQ(0, get_own_actor_cluster());
-	actor player = {};
-	player.map_cluster = 12;
-	own_actor = &player;
-	EXPECT_EQ(12, get_own_actor_cluster());
 }
 
 }

@@ -16,6 +16,7 @@
 #include "base/misc.h"
 #include "chat/chat.h"
 #include "chat/chat_history.h"
+#include "chat/message_view.h"
 #include "client/init.h"
 #include "config/qvconfig.h"
 #include "render/font.h"
@@ -25,6 +26,7 @@
 #include "render/textures.h"
 #include "support/gl_window.h"
 #include "support/test_support.h"
+#include "world/scene_text.h"
 
 using fonttest::bytes;
 using fonttest::Recorder;
