@@ -9,15 +9,15 @@
 // build/screens/.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "support/private_display.h"
 #include "support/program_fixture.h"
+#include "support/program_waits.h"
 #include "support/scripted_server.h"
 
 namespace
@@ -133,11 +133,26 @@ protected:
 		accept_rules();
 	}
 
-	pid_t start_on(const std::string &display) { return start({"-ll=d", "main"}, {"DISPLAY=" + display}); }
+	// The client with its frame counter writing after every frame; the X
+	// input goes to its own window, each burst handled (two frames drawn)
+	// before the next.
+	pid_t start_on(const std::string &display)
+	{
+		const pid_t pid = start({"-ll=d", "main"}, counted({"DISPLAY=" + display}));
+		input_ = std::make_unique<qvtest::ProgramInput>(display, pid, "", &frames_);
+		return pid;
+	}
 
+	// An xdotool burst on the client's window, focused and checked first.
 	int xdotool(const std::string &display, const std::string &args)
 	{
-		return qvtest::run("DISPLAY=" + display + " xdotool " + args);
+		if (!input_ || input_->display() != display) {
+			ADD_FAILURE() << "xdotool " << args << " before the client was started on " << display;
+			return -1;
+		}
+		const testing::AssertionResult sent = input_->send(args);
+		EXPECT_TRUE(sent) << client_report();
+		return sent ? 0 : -1;
 	}
 
 	std::string screenshot(const std::string &display, const std::string &name)
@@ -145,6 +160,8 @@ protected:
 		const std::string folder = QV_BUILD_DIR "/screens";
 		qvtest::make_dirs(folder);
 		const std::string path = folder + "/" + name + ".png";
+		// A frame swapped from now on: the one before it is on the screen.
+		EXPECT_TRUE(frames_.await_new_frames(1)) << name << client_report();
 		qvtest::run("import -display " + display + " -window root -crop 1024x768+0+0 +repage " + path);
 		return path;
 	}
@@ -174,7 +191,13 @@ protected:
 		xdotool(x, "key Return");
 	}
 
-	static void settle(int ms = 1500) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+	// Between a stage reached (or input sent) and what follows: the client
+	// has drawn a few frames since, the last of them at least ms later by
+	// its own clock. A loaded machine takes longer, bounded by the stage's
+	// deadline.
+	void settle(int ms = 1500) { EXPECT_TRUE(frames_.await_settled(ms, 3, stage_timeout_s)) << client_report(); }
+
+	std::unique_ptr<qvtest::ProgramInput> input_;
 };
 
 // A login without the demo's opening into the world: the player at

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "support/program_fixture.h"
+#include "support/program_waits.h"
 #include "support/scripted_server.h"
 
 namespace
@@ -66,15 +67,17 @@ protected:
 	pid_t start_client(const qvtest::ScriptedServer &server)
 	{
 		write_server_list(server.port(), "hostile world");
-		return start({"--username=testeur", "--password=motdepasse", "main"}, {"LD_PRELOAD=" QV_PROGRAM_SEAMS});
+		return start({"--username=testeur", "--password=motdepasse", "main"}, counted());
 	}
 
-	// The echo came and a SIGTERM ended the client cleanly.
+	// The echo came, the client drew frames after it, and a SIGTERM ended
+	// it cleanly.
 	void plays_on_and_ends(qvtest::ScriptedServer &server, pid_t pid)
 	{
-		ASSERT_TRUE(server.wait_for_mark("echoed", 240)) << server.finish(1) << child_stderr() << main_log();
+		ASSERT_TRUE(server.await_mark("echoed", 2 * qvtest::program_wait_s)) << server.finish(1) << child_stderr() << main_log();
+		EXPECT_TRUE(frames_.await_new_frames(2)) << child_stderr() << main_log();
 		kill(pid, SIGTERM);
-		EXPECT_EQ(0, wait_for(pid, 60)) << child_stderr();
+		EXPECT_EQ(0, wait_for(pid, static_cast<int>(qvtest::program_wait_s))) << child_stderr();
 		EXPECT_EQ("scenario passed", server.finish());
 	}
 

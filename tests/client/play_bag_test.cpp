@@ -6,7 +6,6 @@
 // is still drawn more than a minute after the login.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -61,7 +60,7 @@ TEST_F(PlayBag, TheBagOnTheGroundIsOpenedByAClickAndStaysDrawn)
 	const std::string &x = display.name();
 	pid_t client = start_counted(x);
 	ASSERT_TRUE(log_in(server, x)) << server.finish(1) << client_report();
-	const auto logged_in = std::chrono::steady_clock::now();
+	const long long logged_in_ms = frames_.figure("uptime_ms");
 
 	size_t before = client_frames().size();
 	xdotool(x, "mousemove " + std::to_string(aside_x) + " " + std::to_string(aside_y));
@@ -79,7 +78,7 @@ TEST_F(PlayBag, TheBagOnTheGroundIsOpenedByAClickAndStaysDrawn)
 	before = client_frames().size();
 	xdotool(x, "click 1");
 	std::string payload;
-	ASSERT_TRUE(frame_came_since(before, INSPECT_BAG, 30, &payload)) << "the bag was not opened";
+	ASSERT_TRUE(frame_came_since(before, INSPECT_BAG, stage_timeout_s, &payload)) << "the bag was not opened";
 	EXPECT_EQ("00", payload);
 	std::vector<std::string> walks;
 	EXPECT_FALSE(wait_for_frames_since(before, MOVE_TO, 1, 0, &walks)) << "the click on the bag walked";
@@ -88,10 +87,13 @@ TEST_F(PlayBag, TheBagOnTheGroundIsOpenedByAClickAndStaysDrawn)
 	// The ground-items window's right part, beside the inventory.
 	EXPECT_GT(changed_pixels(aside, opened, 410, 30, 500, 330), 5000) << "no ground-items window";
 
-	// A minute and a half after the login the bag is still there.
-	ASSERT_TRUE(poll_until(stage_timeout_s, [&] {
-		return std::chrono::steady_clock::now() - logged_in > std::chrono::seconds(90);
-	}));
+	// A minute and a half after the login (by the client's clock, never
+	// ahead of the wall's) the bag is still there.
+	ASSERT_TRUE(qvtest::await("90 s of the client's time since the login", 90 + 2 * stage_timeout_s,
+				  [&](std::string &seen) {
+					  seen = frames_.figures();
+					  return frames_.figure("uptime_ms") >= logged_in_ms + 90000;
+				  }));
 	ASSERT_TRUE(frames_drawn_after_now(3, stage_timeout_s));
 	const std::string later = screenshot(x, "play_bag_later");
 	EXPECT_GT(orange_pixels(later, bag_x - 25, bag_y - 25, bag_x + 25, bag_y + 25), 100) << "the bag vanished";

@@ -4,14 +4,16 @@
 // stands, but for its serve step, which also writes every frame the client
 // sends and every walk's end to a file the test reads). The client's frames
 // are counted from outside (tools/frame_counter.c), so that a test waits
-// for frames drawn after an action instead of sleeping. Every wait is
-// bounded.
+// for frames drawn after an action instead of sleeping; the X input goes to
+// the client's own focused window under the display's lock, each burst
+// handled (two frames drawn) before the next. Every wait is bounded.
 #ifndef QV_TESTS_CLIENT_PLAY_DEMO_H
 #define QV_TESTS_CLIENT_PLAY_DEMO_H
 
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -21,6 +23,7 @@
 
 #include "support/private_display.h"
 #include "support/program_fixture.h"
+#include "support/program_waits.h"
 #include "support/scripted_server.h"
 
 namespace qvtest
@@ -40,7 +43,6 @@ protected:
 	}
 
 	std::string frames_log() const { return data_.file("client_frames.txt"); }
-	std::string counter_file() const { return data_.file("frame_count.txt"); }
 
 	// The demo's scenario, its serve step logging to frames_log().
 	std::string demo_scenario()
@@ -54,15 +56,24 @@ protected:
 		return path;
 	}
 
+	// The client with its frame counter writing after every frame.
 	pid_t start_counted(const std::string &display)
 	{
-		return start({"-ll=d", "main"}, {"DISPLAY=" + display, "LD_PRELOAD=" QV_PROGRAM_SEAMS ":" QV_FRAME_COUNTER,
-						 "QV_FRAME_COUNTER_FILE=" + counter_file()});
+		const pid_t pid = start({"-ll=d", "main"}, counted({"DISPLAY=" + display}));
+		input_ = std::make_unique<ProgramInput>(display, pid, "", &frames_);
+		return pid;
 	}
 
+	// An xdotool burst on the client's window, focused and checked first.
 	int xdotool(const std::string &display, const std::string &args)
 	{
-		return run("DISPLAY=" + display + " xdotool " + args);
+		if (!input_ || input_->display() != display) {
+			ADD_FAILURE() << "xdotool " << args << " before the client was started on " << display;
+			return -1;
+		}
+		const testing::AssertionResult sent = input_->send(args);
+		EXPECT_TRUE(sent) << client_report();
+		return sent ? 0 : -1;
 	}
 	static int run(const std::string &command) { return qvtest::run(command); }
 
@@ -72,6 +83,8 @@ protected:
 		const std::string folder = QV_BUILD_DIR "/screens";
 		make_dirs(folder);
 		const std::string path = folder + "/" + name + ".png";
+		// A frame swapped from now on: the one before it is on the screen.
+		EXPECT_TRUE(frames_.await_new_frames(1)) << name << client_report();
 		qvtest::run("import -display " + display + " -window root -crop 1024x768+0+0 +repage " + path);
 		return path;
 	}
@@ -82,14 +95,7 @@ protected:
 	}
 
 	// The frames the client has swapped so far (-1 before the first count).
-	int frames_drawn() const
-	{
-		unsigned long long frames = 0;
-		const std::string text = read_file(counter_file());
-		if (sscanf(text.c_str(), "frames %llu", &frames) != 1)
-			return -1;
-		return static_cast<int>(frames);
-	}
+	int frames_drawn() const { return static_cast<int>(frames_.frames()); }
 	// True once `more` frames were swapped after the call.
 	bool frames_drawn_after_now(int more, int max_seconds) const
 	{
@@ -198,6 +204,8 @@ protected:
 		if (at != std::string::npos)
 			text->replace(at, from.size(), to);
 	}
+
+	std::unique_ptr<ProgramInput> input_;
 };
 
 } // namespace qvtest

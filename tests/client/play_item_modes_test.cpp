@@ -66,7 +66,7 @@ protected:
 		const size_t before = client_frames().size();
 		click_at(x, px, py);
 		std::string payload;
-		frame_came_since(before, type, 20, &payload);
+		frame_came_since(before, type, stage_timeout_s, &payload);
 		return payload;
 	}
 };

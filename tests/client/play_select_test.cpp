@@ -74,7 +74,7 @@ TEST_F(PlaySelect, TheGuardIsTalkedToAndTheCreaturesAttackedWhereTheyAreClicked)
 	size_t before = 0;
 	rest_and_click(x, guard_x, guard_y, &before);
 	std::string payload;
-	ASSERT_TRUE(frame_came_since(before, TOUCH_ACTOR, 30, &payload)) << "the guard was not talked to; the client sent:" << lines_since(before) << client_report();
+	ASSERT_TRUE(frame_came_since(before, TOUCH_ACTOR, stage_timeout_s, &payload)) << "the guard was not talked to; the client sent:" << lines_since(before) << client_report();
 	EXPECT_EQ(guard_id, payload);
 	EXPECT_TRUE(none_of_type_since(before, MOVE_TO)) << "the click walked into the guard";
 	ASSERT_TRUE(frames_drawn_after_now(5, stage_timeout_s));
@@ -85,7 +85,7 @@ TEST_F(PlaySelect, TheGuardIsTalkedToAndTheCreaturesAttackedWhereTheyAreClicked)
 	xdotool(x, "mousemove " + std::to_string(attack_icon_x) + " " + std::to_string(icon_y) + " click 1");
 	ASSERT_TRUE(frames_drawn_after_now(2, stage_timeout_s));
 	rest_and_click(x, wolf_x, wolf_y, &before);
-	ASSERT_TRUE(frame_came_since(before, ATTACK_ACTOR, 30, &payload)) << "the wolf was not attacked; the client sent:" << lines_since(before);
+	ASSERT_TRUE(frame_came_since(before, ATTACK_ACTOR, stage_timeout_s, &payload)) << "the wolf was not attacked; the client sent:" << lines_since(before);
 	EXPECT_EQ(wolf_id, payload);
 	EXPECT_TRUE(none_of_type_since(before, MOVE_TO)) << "the click on the wolf walked";
 	ASSERT_TRUE(frames_drawn_after_now(3, stage_timeout_s));
@@ -93,7 +93,7 @@ TEST_F(PlaySelect, TheGuardIsTalkedToAndTheCreaturesAttackedWhereTheyAreClicked)
 
 	// The crow, still in attack mode.
 	rest_and_click(x, crow_x, crow_y, &before);
-	ASSERT_TRUE(frame_came_since(before, ATTACK_ACTOR, 30, &payload)) << "the crow was not attacked; the client sent:" << lines_since(before);
+	ASSERT_TRUE(frame_came_since(before, ATTACK_ACTOR, stage_timeout_s, &payload)) << "the crow was not attacked; the client sent:" << lines_since(before);
 	EXPECT_EQ(crow_id, payload);
 	EXPECT_TRUE(none_of_type_since(before, HARVEST)) << "the click on the crow harvested";
 	EXPECT_TRUE(none_of_type_since(before, MOVE_TO)) << "the click on the crow walked";

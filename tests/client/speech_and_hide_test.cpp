@@ -6,15 +6,15 @@
 // bring back. The screens are saved under build/screens/.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cstdlib>
 #include <functional>
+#include <memory>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "support/private_display.h"
 #include "support/program_fixture.h"
+#include "support/program_waits.h"
 #include "support/scripted_server.h"
 
 namespace
@@ -71,11 +71,26 @@ protected:
 		accept_rules();
 	}
 
-	pid_t start_on(const std::string &display) { return start({"-ll=d", "main"}, {"DISPLAY=" + display}); }
+	// The client with its frame counter writing after every frame; the X
+	// input goes to its own window, each burst handled (two frames drawn)
+	// before the next.
+	pid_t start_on(const std::string &display)
+	{
+		const pid_t pid = start({"-ll=d", "main"}, counted({"DISPLAY=" + display}));
+		input_ = std::make_unique<qvtest::ProgramInput>(display, pid, "", &frames_);
+		return pid;
+	}
 
+	// An xdotool burst on the client's window, focused and checked first.
 	int xdotool(const std::string &display, const std::string &args)
 	{
-		return qvtest::run("DISPLAY=" + display + " xdotool " + args);
+		if (!input_ || input_->display() != display) {
+			ADD_FAILURE() << "xdotool " << args << " before the client was started on " << display;
+			return -1;
+		}
+		const testing::AssertionResult sent = input_->send(args);
+		EXPECT_TRUE(sent) << client_report();
+		return sent ? 0 : -1;
 	}
 
 	std::string screenshot(const std::string &display, const std::string &name)
@@ -83,6 +98,8 @@ protected:
 		const std::string folder = QV_BUILD_DIR "/screens";
 		qvtest::make_dirs(folder);
 		const std::string path = folder + "/" + name + ".png";
+		// A frame swapped from now on: the one before it is on the screen.
+		EXPECT_TRUE(frames_.await_new_frames(1)) << name << client_report();
 		qvtest::run("import -display " + display + " -window root -crop 1024x768+0+0 +repage " + path);
 		return path;
 	}
@@ -97,19 +114,21 @@ protected:
 		return out.empty() ? 0 : atoi(out.c_str());
 	}
 
-	// Screenshots until the condition holds of one, at most max_seconds;
-	// the last one's path (or "" when it never held).
+	// Screenshots, each after a new frame, until the condition holds of
+	// one, at most max_seconds (at least one is taken); the last one's
+	// path (or "" when it never held).
 	std::string screen_where(const std::string &display, const std::string &name,
 				 const std::function<bool(const std::string &)> &holds, int max_seconds)
 	{
-		const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(max_seconds);
-		while (std::chrono::steady_clock::now() < end) {
+		std::string found;
+		qvtest::await(name + " as expected", max_seconds, [&](std::string &seen) {
 			const std::string png = screenshot(display, name);
+			seen = png;
 			if (holds(png))
-				return png;
-			std::this_thread::sleep_for(std::chrono::milliseconds(250));
-		}
-		return "";
+				found = png;
+			return !found.empty();
+		});
+		return found;
 	}
 
 	std::string client_report() const
@@ -143,6 +162,8 @@ protected:
 		xdotool(x, "type secret");
 		xdotool(x, "key Return");
 	}
+
+	std::unique_ptr<qvtest::ProgramInput> input_;
 };
 
 // Over the crow at the demo camera's start, under the first chat lines:
@@ -186,7 +207,7 @@ TEST_F(SpeechAndHide, ACreaturesLocalLineShowsAsABubbleOverIt)
 	// The bubble lives 200 ms a character (some 30 s for this line).
 	const std::string bubble = screen_where(x, "speech_bubble", [&](const std::string &png) {
 		return pixels_where(png, bubble_white, view_x0, view_y0, view_x1, view_y1) > white_before + 400;
-	}, 60);
+	}, stage_timeout_s);
 	EXPECT_NE("", bubble) << "no bubble over the crow" << client_report();
 
 	xdotool(x, "type '#quit'");
@@ -237,7 +258,7 @@ TEST_F(SpeechAndHide, TheHideAllKeyHidesTheDialogueForGood)
 	xdotool(x, "mousemove 600 400 key alt+d");
 	const std::string hidden = screen_where(x, "hide_all_hidden", [&](const std::string &png) {
 		return answers(png) == 0;
-	}, 30);
+	}, stage_timeout_s);
 	EXPECT_NE("", hidden) << "the dialogue stayed open";
 	// The next press restores what it hid: not the dialogue. The line
 	// typed after it reached the server once the key was handled; the

@@ -3,17 +3,16 @@
 // and the player's SIGTERM (as Alt-x or the window's close) ends the client
 // without starting a copy of it (only the "Update" window's own end
 // restarts).
-#include <chrono>
 #include <csignal>
 #include <filesystem>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "support/mirror_server.h"
 #include "support/program_fixture.h"
+#include "support/program_waits.h"
 #include "support/scripted_server.h"
 
 namespace
@@ -34,15 +33,13 @@ protected:
 			lines += c == '\n';
 		return lines;
 	}
-	template <typename F>
-	static bool wait_until(F done, int max_seconds)
+	static std::string last_line(const std::string &text)
 	{
-		for (int waited = 0; waited < max_seconds * 20; waited++) {
-			if (done())
-				return true;
-			std::this_thread::sleep_for(std::chrono::milliseconds(50));
-		}
-		return false;
+		const size_t end = text.find_last_not_of('\n');
+		if (end == std::string::npos)
+			return "";
+		const size_t start = text.rfind('\n', end);
+		return text.substr(start == std::string::npos ? 0 : start + 1, end + 1 - (start == std::string::npos ? 0 : start + 1));
 	}
 	static std::string md5_of(const qvtest::TempDir &dir, const std::string &content)
 	{
@@ -78,11 +75,20 @@ TEST_F(QuitDuringUpdate, ASigtermAfterAFileWasMovedEndsTheProgramForGood)
 	accept_rules();
 	const pid_t pid = start({"-ll=d"}, {"QV_ALARM_SECONDS=120", "QV_PID_LOG=" + data_.file("pids")});
 	ASSERT_TRUE(started_up(pid)) << child_stderr();
-	ASSERT_TRUE(wait_until([this] { return main_log().find("Moved \"tmp/") != std::string::npos; }, 60)) << logs();
-	ASSERT_TRUE(wait_until([&mirror] { return mirror.requested_paths().size() >= 3; }, 30));
+	ASSERT_TRUE(qvtest::await("the first file moved into the updates folder", qvtest::program_wait_s,
+				  [this](std::string &seen) {
+					  seen = "the main log's last line: " + last_line(main_log());
+					  return main_log().find("Moved \"tmp/") != std::string::npos;
+				  }))
+		<< logs();
+	ASSERT_TRUE(qvtest::await("the trickling file asked of the mirror", qvtest::program_wait_s,
+				  [&mirror](std::string &seen) {
+					  seen = std::to_string(mirror.requested_paths().size()) + " paths asked";
+					  return mirror.requested_paths().size() >= 3;
+				  }));
 	kill(pid, SIGTERM);
-	EXPECT_EQ(0, wait_for(pid, 60)) << child_stderr();
-	EXPECT_TRUE(server.wait_for_mark("no_copy", 60)) << server.finish(1);
+	EXPECT_EQ(0, wait_for(pid, static_cast<int>(qvtest::program_wait_s))) << child_stderr();
+	EXPECT_TRUE(server.await_mark("no_copy")) << server.finish(1);
 	EXPECT_EQ(1, started_programs()) << qvtest::read_file(data_.file("pids"));
 	EXPECT_EQ(std::string::npos, logs().find("Restarting"));
 	EXPECT_TRUE(fs::exists(home_.path() + "/Valdrune/updates/1_9_5_0/notes/revue.txt"));
