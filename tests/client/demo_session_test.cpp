@@ -1764,12 +1764,15 @@ TEST_F(DemoSession, ThePictureTheQuestionAndTheAnnouncements)
 
 // The largest patch where two pictures of the same size differ clearly
 // within the rectangle (ImageMagick's connected components), in screen
-// coordinates: what appeared, not the small stirs of the scene.
+// coordinates: what appeared, not the small stirs of the scene. The
+// difference is blurred first: a textured rock on a ground of the same
+// grey differs only in its grain, which a plain threshold breaks into
+// specks smaller than a torch's flicker.
 box largest_change(const std::string &a, const std::string &b, int x0, int y0, int x1, int y1)
 {
 	const std::string out = qvtest::run_output(
 		"convert " + a + " " + b + " -compose difference -composite -crop " + crop_of(x0, y0, x1, y1) +
-		" +repage -colorspace Gray -threshold 8% -morphology Close Disk:2 "
+		" +repage -colorspace Gray -blur 0x4 -threshold 3% -morphology Close Disk:2 "
 		"-define connected-components:verbose=true -define connected-components:area-threshold=30 "
 		"-connected-components 8 null: 2>&1");
 	// Lines "  id: WxH+X+Y cx,cy area colour"; the white (changed) ones.
