@@ -53,6 +53,7 @@
 #include "render/font.h"
 #include "render/framebuffer.h"
 #include "render/textures.h"
+#include "render/gl_init.h"
 #include "shader/shader.h"
 #include "sound/sound.h"
 #include "updater/update.h"

@@ -1,39 +1,10 @@
-// Routines shared by the root windows, the HUD and the start-up: the table of
-// video modes that the option "video_mode" lists, 2D drawing, resizing the
-// full-screen root windows together, the login fields and the walk cell
-// under the mouse. Main thread only.
+// Routines shared by the root windows, the HUD and the start-up: 2D drawing,
+// resizing the full-screen root windows together, the login fields and the
+// walk cell under the mouse. Main thread only.
 #ifndef QV_HUD_INTERFACE_H
 #define QV_HUD_INTERFACE_H
 
 #include "world/scene.h"
-
-#define VIDEO_MODE_COUNT 30
-
-// One video mode; the table's rows come in pairs of one size at 16 then 32
-// bits, and the option value n selects row n - 1.
-struct video_mode_def {
-	int width;
-	int height;
-	int bpp;
-	char *name;    // "WxHxBPP", owned by the row; null until named
-	int supported; // SDL accepts it (find_supported_video_modes)
-	int selected;  // the row of the option video_mode
-};
-
-// Whole run.
-extern video_mode_def video_modes[VIDEO_MODE_COUNT];
-
-// Marks the rows SDL accepts with the OpenGL flag (plus full screen when
-// full_screen is set): only rows of the current depth bpp are asked unless
-// full screen is on. Then selects the row of video_mode when it is 1 or more.
-void find_supported_video_modes();
-
-// Gives row `index` (0 to 29) a fresh name "%dx%dx%d" of its width, height
-// and depth, freeing the earlier one; the option table lists the names.
-// Null for an index outside the table.
-const char *make_video_mode_name(int index);
-// Frees every row's name; at shutdown.
-void free_video_mode_names();
 
 // 2D drawing over the 3D view: a pixel projection with the origin at the
 // top-left corner and y downwards, lighting, depth test and face culling

@@ -17,7 +17,6 @@ float far_plane = 100.0f;
 #include "text/translate.h"
 #include "hud/gamewin.h"
 #include "hud/hud.h"
-#include "hud/interface.h"
 #include "hud/minimap.h"
 #include "platform/window_placement.h"
 #include "render/textures.h"
@@ -49,6 +48,7 @@ const char software_renderer[] = "gdi generic";
 const char icon_file[] = "icon.bmp";
 const size_t message_size = 256;
 const size_t mode_text_size = 32;
+const int video_mode_name_size = 100;
 
 int sdl_set_attribute(SDL_GLattr attribute, int value)
 {
@@ -295,6 +295,20 @@ const float near_plane = 0.1f;
 int isometric = 1;
 double sky_projection_matrix[16];
 
+// Whole run.
+video_mode_def video_modes[VIDEO_MODE_COUNT] = {
+	{640, 480, 16, NULL, 0, 0},   {640, 480, 32, NULL, 0, 0},   {800, 600, 16, NULL, 0, 0},
+	{800, 600, 32, NULL, 0, 0},   {1024, 768, 16, NULL, 0, 0},  {1024, 768, 32, NULL, 0, 0},
+	{1152, 864, 16, NULL, 0, 0},  {1152, 864, 32, NULL, 0, 0},  {1280, 1024, 16, NULL, 0, 0},
+	{1280, 1024, 32, NULL, 0, 0}, {1600, 1200, 16, NULL, 0, 0}, {1600, 1200, 32, NULL, 0, 0},
+	{1280, 800, 16, NULL, 0, 0},  {1280, 800, 32, NULL, 0, 0},  {1440, 900, 16, NULL, 0, 0},
+	{1440, 900, 32, NULL, 0, 0},  {1680, 1050, 16, NULL, 0, 0}, {1680, 1050, 32, NULL, 0, 0},
+	{1400, 1050, 16, NULL, 0, 0}, {1400, 1050, 32, NULL, 0, 0}, {800, 480, 16, NULL, 0, 0},
+	{800, 480, 32, NULL, 0, 0},   {1920, 1200, 16, NULL, 0, 0}, {1920, 1200, 32, NULL, 0, 0},
+	{1024, 600, 16, NULL, 0, 0},  {1024, 600, 32, NULL, 0, 0},  {1920, 1080, 16, NULL, 0, 0},
+	{1920, 1080, 32, NULL, 0, 0}, {1366, 768, 16, NULL, 0, 0},  {1366, 768, 32, NULL, 0, 0},
+};
+
 void set_video_driver(const video_driver *replacement)
 {
 	driver = sdl_driver;
@@ -308,6 +322,39 @@ void set_video_driver(const video_driver *replacement)
 		driver.set_mode = replacement->set_mode;
 	if (replacement->renderer)
 		driver.renderer = replacement->renderer;
+}
+
+void find_supported_video_modes()
+{
+	Uint32 flags = full_screen ? SDL_OPENGL | SDL_FULLSCREEN : SDL_OPENGL;
+	for (video_mode_def &mode : video_modes) {
+		mode.supported = 0;
+		mode.selected = 0;
+		if ((full_screen || mode.bpp == bpp) && SDL_VideoModeOK(mode.width, mode.height, mode.bpp, flags))
+			mode.supported = 1;
+	}
+	if (video_mode > 0 && video_mode <= VIDEO_MODE_COUNT)
+		video_modes[video_mode - 1].selected = 1;
+}
+
+const char *make_video_mode_name(int index)
+{
+	if (index < 0 || index >= VIDEO_MODE_COUNT)
+		return NULL;
+	video_mode_def &mode = video_modes[index];
+	char name[video_mode_name_size];
+	safe_snprintf(name, sizeof(name), "%dx%dx%d", mode.width, mode.height, mode.bpp);
+	free(mode.name);
+	mode.name = strdup(name);
+	return mode.name;
+}
+
+void free_video_mode_names()
+{
+	for (video_mode_def &mode : video_modes) {
+		free(mode.name);
+		mode.name = NULL;
+	}
 }
 
 void set_window_size_for_video_mode(int want_full_screen, int mode)

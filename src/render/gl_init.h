@@ -63,7 +63,37 @@ extern int isometric;
 // Whole run: the sky's projection (far plane 1000), for the sky drawing.
 extern double sky_projection_matrix[16];
 
-// Opens or re-opens the window and its context.
+// The table of video modes that the option "video_mode" lists.
+#define VIDEO_MODE_COUNT 30
+
+// One video mode; the table's rows come in pairs of one size at 16 then 32
+// bits, and the option value n selects row n - 1.
+struct video_mode_def {
+	int width;
+	int height;
+	int bpp;
+	char *name;    // "WxHxBPP", owned by the row; null until named
+	int supported; // SDL accepts it (find_supported_video_modes)
+	int selected;  // the row of the option video_mode
+};
+
+// Whole run.
+extern video_mode_def video_modes[VIDEO_MODE_COUNT];
+
+// Marks the rows SDL accepts with the OpenGL flag (plus full screen when
+// full_screen is set): only rows of the current depth bpp are asked unless
+// full screen is on. Then selects the row of video_mode when it is 1 or more.
+void find_supported_video_modes();
+
+// Gives row `index` (0 to 29) a fresh name "%dx%dx%d" of its width, height
+// and depth, freeing the earlier one; the option table lists the names.
+// Null for an index outside the table.
+const char *make_video_mode_name(int index);
+// Frees every row's name; at shutdown.
+void free_video_mode_names();
+
+// Opens or re-opens the window and its context, and marks the rows of
+// video_modes it accepts.
 void init_video();
 // The mode checks init_video runs before it sets the mode.
 void setup_video_mode();

@@ -12,7 +12,7 @@
 #include "config/options_catalogue.h"
 #include "config/qvconfig.h"
 #include "fsaa/fsaa.h"
-#include "hud/interface.h"
+#include "render/gl_init.h"
 #include "io/qvpathwrapper.h"
 #include "support/test_support.h"
 #include "world/shadows.h"

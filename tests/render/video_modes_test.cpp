@@ -4,7 +4,6 @@
 
 #include <SDL/SDL.h>
 
-#include "hud/interface.h"
 #include "render/gl_init.h"
 #include "support/sdl_video.h"
 
