@@ -38,6 +38,7 @@
 #include "client/rules.h"
 #include "client/servers.h"
 #include "client/timers.h"
+#include "client/video_mode.h"
 #include "config/keys.h"
 #include "config/langsel.h"
 #include "config/option_callbacks.h"
@@ -305,7 +306,7 @@ void init_before_loading_window()
 		fprintf(stderr, "%s: %s\n", nosdl_str, SDL_GetError());
 		quit_sdl_and_exit(1);
 	}
-	init_video();
+	open_game_video();
 	clipboard_init();
 	SDL_WM_SetCaption(w_principal_str, "Valdrune");
 	cmd_glinfo("", 0);

@@ -9,6 +9,7 @@
 #include "hud/hud.h"
 #include "hud/interface.h"
 #include "hud/mapwin.h"
+#include "hud/minimap.h"
 #include "render/gl_init.h"
 #include "render/load_gl_extensions.h"
 #include "render/textures.h"
@@ -42,6 +43,13 @@ void destroy_book_window(int *window_id)
 
 } // namespace
 
+void open_game_video()
+{
+	init_video();
+	load_minimap_textures();
+	check_options();
+}
+
 void set_new_video_mode(int want_full_screen, int mode)
 {
 	full_screen = want_full_screen;
@@ -49,7 +57,7 @@ void set_new_video_mode(int want_full_screen, int mode)
 
 	unload_texture_cache();
 	free_mesh_vertex_buffers();
-	init_video();
+	open_game_video();
 	set_projection_matrix();
 	init_lights();
 	disable_local_lights();

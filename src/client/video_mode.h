@@ -6,6 +6,11 @@
 #ifndef QV_CLIENT_VIDEO_MODE_H
 #define QV_CLIENT_VIDEO_MODE_H
 
+// Opens the window and its context (render/gl_init `init_video`), then the
+// game's steps a new context needs: the minimap's textures and the check of
+// the options against what the context can do. At start-up and at each
+// change of mode.
+void open_game_video();
 // Switches the video mode at run time and rebuilds every GL resource.
 void set_new_video_mode(int want_full_screen, int mode);
 

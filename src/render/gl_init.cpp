@@ -17,7 +17,6 @@ float far_plane = 100.0f;
 #include "text/translate.h"
 #include "hud/gamewin.h"
 #include "hud/hud.h"
-#include "hud/minimap.h"
 #include "platform/window_placement.h"
 #include "render/textures.h"
 #include "world/scene.h"
@@ -437,8 +436,6 @@ void init_video()
 	find_supported_video_modes();
 	have_stencil = context_stencil_bits();
 	last_texture = -1;
-	load_minimap_textures();
-	check_options();
 }
 
 void set_projection_matrix()

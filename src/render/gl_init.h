@@ -93,7 +93,8 @@ const char *make_video_mode_name(int index);
 void free_video_mode_names();
 
 // Opens or re-opens the window and its context, and marks the rows of
-// video_modes it accepts.
+// video_modes it accepts. The game's own steps after a new context are the
+// client's (client/video_mode `open_game_video`).
 void init_video();
 // The mode checks init_video runs before it sets the mode.
 void setup_video_mode();

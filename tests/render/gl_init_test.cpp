@@ -799,6 +799,32 @@ void flip(int *var)
 	*var = !*var;
 }
 
+int option_checks = 0;
+void count_check(int *var)
+{
+	*var = !*var;
+	option_checks++;
+}
+
+TEST_F(Video, TheGameChecksItsOptionsAfterEachNewContext)
+{
+	int point_particles = 1;
+	ASSERT_NE(nullptr,
+		  add_var(OPT_BOOL, "use_point_particles", "upp", &point_particles, count_check, 1, "Points", "", 0));
+	set_video_driver(NULL);
+	option_checks = 0;
+
+	// The GL start-up alone leaves the game's options to the client.
+	init_video();
+	EXPECT_EQ(0, option_checks);
+
+	open_game_video();
+	EXPECT_EQ(1, option_checks);
+	EXPECT_EQ(1, point_particles);
+	EXPECT_NE(nullptr, SDL_GetVideoSurface());
+	free_vars();
+}
+
 TEST_F(Video, FullScreenToggleIsSavedAndAppliesNextStart)
 {
 	ASSERT_NE(nullptr, add_var(OPT_BOOL, "full_screen", "fs", &full_screen, flip, 0, "Full Screen", "", 0));
