@@ -19,6 +19,7 @@
 #include "text/translate.h"
 #include "gui/qvwindows.h"
 #include "gui/tabs.h"
+#include "hud/hud.h"
 #include "hud/mapwin.h"
 #include "hud/minimap.h"
 #include "hud/quickbar.h"

@@ -9,6 +9,7 @@
 #include "gui/context_menu.h"
 #include "gui/qvwindows.h"
 #include "hud/gamewin.h"
+#include "hud/hud.h"
 #include "hud/quickbar.h"
 #include "items/items.h"
 #include "platform/clipboard.h"

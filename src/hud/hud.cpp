@@ -28,6 +28,7 @@
 #include "items/trade.h"
 #include "text/translate.h"
 #include "world/map.h"
+#include "world/scene.h"
 #include "sound/sound.h"
 #include "items/items.h"
 #include "items/storage.h"
@@ -87,6 +88,11 @@ int always_enlarge_text = 1;
 float hud_v_scale = 0.0f;
 float hud_u_scale = 0.0f;
 int hud_mode = HUD_MODE_GAME;
+
+void set_projection_matrix()
+{
+	build_projection_matrix({hud_width, hud_bottom_height, first_person, zoom_level, camera_distance});
+}
 
 void setup_hud_for_mode(int mode)
 {

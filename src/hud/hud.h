@@ -24,6 +24,11 @@ extern int hud_bottom_height;
 // one): sets hud_width for it and calls set_projection_matrix.
 void setup_hud_for_mode(int mode);
 
+// Rebuilds the projection (render/gl_init build_projection_matrix) for the
+// HUD bars, the first-person view and the camera's zoom and distance, after
+// any change of one of them or of the window.
+void set_projection_matrix();
+
 // Whole run: the HUD texture ("textures/gamebuttons2.dds"), which also
 // holds the windows' title strip; -1 until load_hud_texture.
 extern int hud_texture;

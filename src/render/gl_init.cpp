@@ -15,11 +15,8 @@ float far_plane = 100.0f;
 #include "base/console_sink.h"
 #include "config/qvconfig.h"
 #include "text/translate.h"
-#include "hud/gamewin.h"
-#include "hud/hud.h"
 #include "platform/window_placement.h"
 #include "render/textures.h"
-#include "world/scene.h"
 
 namespace
 {
@@ -438,14 +435,16 @@ void init_video()
 	last_texture = -1;
 }
 
-void set_projection_matrix()
+void build_projection_matrix(const projection_view &view)
 {
 	if (window_height == 0)
 		window_height = 1;
 
 	glMatrixMode(GL_PROJECTION);
 	glLoadIdentity();
-	float ratio = static_cast<float>(window_width - hud_width) / static_cast<float>(window_height - hud_bottom_height);
+	float ratio = static_cast<float>(window_width - view.hud_width) /
+		      static_cast<float>(window_height - view.hud_bottom_height);
+	const float zoom = view.zoom_level;
 	float half_height = near_plane * perspective;
 	float half_width = half_height * ratio;
 
@@ -454,13 +453,13 @@ void set_projection_matrix()
 	glLoadIdentity();
 
 	if (isometric) {
-		glOrtho(-zoom_level * ratio, zoom_level * ratio, -zoom_level, zoom_level, -near_plane * zoom_level,
+		glOrtho(-zoom * ratio, zoom * ratio, -zoom, zoom, -near_plane * zoom,
 			isometric_far_plane);
 	} else {
 		glFrustum(-half_width, half_width, -half_height, half_height, near_plane, far_plane);
-		if (!first_person) {
-			glTranslatef(0.0f, 0.0f, zoom_level * camera_distance);
-			glTranslatef(0.0f, 0.0f, -zoom_level / perspective);
+		if (!view.first_person) {
+			glTranslatef(0.0f, 0.0f, zoom * view.camera_distance);
+			glTranslatef(0.0f, 0.0f, -zoom / perspective);
 		}
 	}
 

@@ -10,8 +10,9 @@
 // goes on without a context. The options of the video mode are read only
 // there, so their changes apply at the next start.
 //
-// set_projection_matrix rebuilds the projection after any change of window
-// size, zoom, HUD bars or view mode; the culling reads the same far plane.
+// build_projection_matrix rebuilds the projection after any change of window
+// size, zoom, HUD bars or view mode, from the values the game hands it
+// (hud/hud.h `set_projection_matrix`); the culling reads the same far plane.
 // The map editor opens its own window (map_editor/main.h) and shares only
 // far_plane and the window's size, which its start-up sets. Main thread
 // only (the GL context's).
@@ -102,7 +103,20 @@ void setup_video_mode();
 void set_window_size_for_video_mode(int want_full_screen, int mode);
 // Flips full_screen for the next start.
 void toggle_full_screen();
-void set_projection_matrix();
+// What the projection takes from the HUD and the camera, which own them:
+// the right column's width and the bottom bar's height in pixels, the
+// first-person view, the zoom and the camera's distance factor.
+struct projection_view {
+	int hud_width;
+	int hud_bottom_height;
+	int first_person;
+	float zoom_level;
+	float camera_distance;
+};
+// The projection for the window and the view: the sky's (kept in
+// sky_projection_matrix), then the scene's, isometric or perspective. The
+// game rebuilds it through set_projection_matrix (hud/hud.h).
+void build_projection_matrix(const projection_view &view);
 // Logs every pending GL error under the caller's file and line; returns the
 // last one, or 0.
 int check_gl_errors(const char *file, int line);

@@ -14,6 +14,7 @@
 #include "gui/cursors.h"
 #include "gui/qvwindows.h"
 #include "hud/gamewin.h"
+#include "hud/hud.h"
 #include "hud/hud_timer.h"
 #include "hud/interface.h"
 #include "hud/quickbar.h"

@@ -766,6 +766,22 @@ TEST_F(Projection, ZeroHeightBecomesOne)
 	window_height = 600;
 }
 
+TEST_F(Projection, TheViewIsTheCallersNotTheHuds)
+{
+	hud_width = 0;
+	hud_bottom_height = 0;
+	zoom_level = 1.0f;
+	build_projection_matrix({64, 49, 0, 3.0f, 2.5f});
+	double m[16];
+	read_projection(m);
+	EXPECT_NEAR(m[5] / ratio(), m[0], 1e-4);
+	EXPECT_NEAR(-(3.0 * 2.5 - 3.0 / 0.15), m[15], 1e-4);
+
+	build_projection_matrix({64, 49, 1, 3.0f, 2.5f});
+	read_projection(m);
+	EXPECT_NEAR(0.0, m[15], 1e-9);
+}
+
 TEST_F(Projection, NewVideoModeRebuildsTheWindowAndItsState)
 {
 	book_paper_win = 3;
