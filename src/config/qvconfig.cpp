@@ -10,6 +10,7 @@
 #include "base/qvloggingwrapper.h"
 #ifndef MAP_EDITOR
 #include "chat/chat_history.h"
+#include "render/gl_init.h"
 #endif
 
 // Whole run.
@@ -451,6 +452,23 @@ int set_var_unsaved(const char *name, int mode)
 	our_vars.var[i]->saved = 0;
 	return 1;
 }
+
+#ifndef MAP_EDITOR
+namespace
+{
+
+// A full-screen toggle applies at the next start: the option is saved then.
+void mark_full_screen_unsaved()
+{
+	set_var_unsaved("full_screen", INI_FILE_VAR);
+}
+
+// Installed as the library loads, so every program with the options has it.
+[[maybe_unused]] const bool full_screen_listener_installed =
+	(set_full_screen_listener(mark_full_screen_unsaved), true);
+
+} // namespace
+#endif
 
 const char *get_option_description(const char *name, int mode)
 {

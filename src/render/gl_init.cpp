@@ -13,7 +13,6 @@ float far_plane = 100.0f;
 #include "base/asc.h"
 #include "base/qvloggingwrapper.h"
 #include "base/console_sink.h"
-#include "config/qvconfig.h"
 #include "text/translate.h"
 #include "platform/window_placement.h"
 #include "render/textures.h"
@@ -68,6 +67,9 @@ const char *gl_renderer()
 
 const video_driver sdl_driver = {sdl_set_attribute, sdl_mode_ok, sdl_set_mode, gl_renderer};
 video_driver driver = sdl_driver;
+
+// Whole run: told of each toggle_full_screen.
+full_screen_listener full_screen_changed = nullptr;
 
 void print_and_log_error(const char *text)
 {
@@ -353,6 +355,13 @@ void free_video_mode_names()
 	}
 }
 
+full_screen_listener set_full_screen_listener(full_screen_listener listener)
+{
+	full_screen_listener replaced = full_screen_changed;
+	full_screen_changed = listener;
+	return replaced;
+}
+
 void set_window_size_for_video_mode(int want_full_screen, int mode)
 {
 	int index = mode - 1;
@@ -471,7 +480,8 @@ void build_projection_matrix(const projection_view &view)
 void toggle_full_screen()
 {
 	full_screen = !full_screen;
-	set_var_unsaved("full_screen", INI_FILE_VAR);
+	if (full_screen_changed)
+		full_screen_changed();
 	print_to_console(c_green2, server_channel, video_restart, -1);
 }
 

@@ -101,8 +101,14 @@ void init_video();
 void setup_video_mode();
 // Sets window_width, window_height and bpp for a mode.
 void set_window_size_for_video_mode(int want_full_screen, int mode);
-// Flips full_screen for the next start.
+// Flips full_screen for the next start, and tells the listener.
 void toggle_full_screen();
+// Told of each toggle: the options module (config/qvconfig) installs one as
+// it loads, which marks the option "full_screen" unsaved. Null: nobody.
+// Returns the listener it replaces.
+typedef void (*full_screen_listener)();
+full_screen_listener set_full_screen_listener(full_screen_listener listener);
+
 // What the projection takes from the HUD and the camera, which own them:
 // the right column's width and the bottom bar's height in pixels, the
 // first-person view, the zoom and the camera's distance factor.

@@ -858,6 +858,29 @@ TEST_F(Video, FullScreenToggleIsSavedAndAppliesNextStart)
 	free_vars();
 }
 
+int full_screen_reports = 0;
+void count_full_screen_report()
+{
+	full_screen_reports++;
+}
+
+TEST_F(Video, FullScreenToggleTellsItsListenerOnly)
+{
+	full_screen_reports = 0;
+	full_screen_listener options_listener = set_full_screen_listener(count_full_screen_report);
+	EXPECT_NE(nullptr, options_listener); // the options module's, installed as it loaded
+	toggle_full_screen();
+	EXPECT_EQ(1, full_screen);
+	EXPECT_EQ(1, full_screen_reports);
+
+	EXPECT_EQ(count_full_screen_report, set_full_screen_listener(nullptr));
+	toggle_full_screen();
+	EXPECT_EQ(0, full_screen);
+	EXPECT_EQ(1, full_screen_reports);
+	set_full_screen_listener(options_listener);
+	EXPECT_PRINTED(video_restart, c_green2);
+}
+
 TEST_F(Video, GlErrorsAreReadUntilNoneIsLeft)
 {
 	set_video_driver(NULL);
