@@ -10,9 +10,8 @@
 #include "world/objects_3d.h"
 #include "world/q3d.h"
 #include "world/tiles.h"
-#ifdef MAP_EDITOR
-#include "map_editor/camera.h"
-#else
+#include "world/view_camera.h"
+#ifndef MAP_EDITOR
 #include "actors/cal3d_wrapper.h"
 #include "actors/skeletons.h"
 #include "world/scene.h"

@@ -12,19 +12,19 @@
 #ifndef QV_MAP_EDITOR_CAMERA_H
 #define QV_MAP_EDITOR_CAMERA_H
 
-// The translation of the scene: the camera looks at (-camera_x,
-// -camera_y); camera_z stays 0.
-extern float camera_x;
-extern float camera_y;
-extern float camera_z;
+#include "world/view_camera.h"
+
+// The translation of the scene (camera_x, camera_y, camera_z of
+// world/view_camera.h): the camera looks at (-camera_x, -camera_y);
+// camera_z stays 0.
 // The camera's target, a map point in world units; mz stays 0.
 extern float mx;
 extern float my;
 extern float mz;
 // The tilt about x (initial -60, within -180..0) and the turn about the
-// vertical axis (initial 45, within 0..360), in degrees.
+// vertical axis rz (world/view_camera.h; initial 45, within 0..360), in
+// degrees.
 extern float rx;
-extern float rz;
 // The animation: degrees per tick and the ticks left, for turning and
 // tilting; the moves towards the target with their ticks left.
 extern float camera_rotation_speed;

@@ -17,6 +17,7 @@
 #include <GL/gl.h>
 
 #include "render/gl_init.h"
+#include "world/view_camera.h"
 
 const int EXEC_PATH_SIZE = 256;
 // The longest data folder the option takes.
@@ -25,8 +26,8 @@ const int DATADIR_OPTION_LENGTH = 90;
 // Whole run: the window's size (render/gl_init.h: the video_mode option
 // and resizing set it) and the colour depth asked of SDL.
 extern int bpp;
-// Whole run: half the height of the orthographic view, in world units.
-extern float zoom_level;
+// Whole run: zoom_level (world/view_camera.h) is half the height of the
+// orthographic view, in world units.
 // Whole run: the folder the editor started in; the file dialogs open below
 // it.
 extern char exec_path[EXEC_PATH_SIZE];

@@ -18,12 +18,8 @@
 #include "platform/random.h"
 #include "render/image_loading.h"
 #include "render/textures.h"
-#ifdef MAP_EDITOR
-#include "map_editor/camera.h"
-#include "map_editor/lights.h"
-#include "map_editor/main.h"
-#include "map_editor/objects_3d.h"
-#else
+#include "world/view_camera.h"
+#ifndef MAP_EDITOR
 #include "effects/eye_candy_wrapper.h"
 #include "eye_candy/eye_candy.h"
 #include "world/bbox_tree.h"
@@ -332,13 +328,14 @@ void update_system(particle_sys *system)
 }
 
 #ifdef MAP_EDITOR
+// Whole run: installed by the editor as it loads.
+particle_editor_hooks editor_hooks = {nullptr, nullptr, nullptr};
+
 void free_system(int id)
 {
 	particle_sys *system = particles_list[id];
-	if (system->light >= 0 && system->light < MAX_LIGHTS) {
-		free(lights_list[system->light]);
-		lights_list[system->light] = NULL;
-	}
+	if (system->light >= 0 && editor_hooks.free_light)
+		editor_hooks.free_light(system->light);
 	free(system);
 	particles_list[id] = NULL;
 }
@@ -587,12 +584,15 @@ void step_system(int id)
 
 #ifdef MAP_EDITOR
 
+void set_particle_editor_hooks(const particle_editor_hooks &hooks)
+{
+	editor_hooks = hooks;
+}
+
 int create_particle_sys(particle_def *def, float x, float y, float z)
 {
 	return place_particle_sys(def, x, y, z, [](float lx, float ly, float lz, float r, float g, float b) {
-		// A full light table gives the system no light.
-		int slot = add_light(lx, ly, lz, r, g, b, 1.0f, 1);
-		return slot < MAX_LIGHTS ? slot : -1;
+		return editor_hooks.add_light ? editor_hooks.add_light(lx, ly, lz, r, g, b) : -1;
 	});
 }
 
@@ -783,7 +783,7 @@ void display_particles()
 	LOCK_PARTICLES();
 #ifdef MAP_EDITOR
 	for (particle_sys *system : particles_list)
-		if (system && near_camera(system->x, system->y))
+		if (system && (!editor_hooks.near_camera || editor_hooks.near_camera(system->x, system->y)))
 			draw_particle_sys(system, &src, &dst);
 #else
 	bool seen[MAX_PARTICLE_SYSTEMS] = {};

@@ -89,6 +89,18 @@ void destroy_all_particles();
 // and a full light table leaves the system without one (light -1).
 int create_particle_sys(particle_def *def, float x, float y, float z);
 int add_particle_sys(const char *file_name, float x, float y, float z);
+
+// What the editor's systems take from the editor, which installs it as it
+// loads (map_editor/particle_hooks.cpp): its light table gives a system a
+// locked light (the slot, or -1 when the table is full) and frees it; only
+// the systems near its camera are drawn. Until installed, systems get no
+// light and all are drawn.
+struct particle_editor_hooks {
+	int (*add_light)(float x, float y, float z, float r, float g, float b);
+	void (*free_light)(int light);
+	int (*near_camera)(float x, float y);
+};
+void set_particle_editor_hooks(const particle_editor_hooks &hooks);
 #else
 // The slot of a new system made from def at (x, y, z), or -1 (null def,
 // table full).

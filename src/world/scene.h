@@ -6,22 +6,22 @@
 
 #include <cstdint>
 
-// Per frame: the negated ground position of the camera's look-at point.
-extern float camera_x;
-extern float camera_y;
+#include "world/view_camera.h"
 
-// Whole run: the camera's zoom (3.0 at start) and its distance factor
-// (2.5), read by the projection.
-extern float zoom_level;
+// Per frame: the negated ground position of the camera's look-at point,
+// camera_x and camera_y (world/view_camera.h).
+
+// Whole run: the camera's zoom zoom_level (3.0 at start,
+// world/view_camera.h) and its distance factor (2.5), read by the
+// projection.
 extern float camera_distance;
 // Whole run: the zoom worked on during a frame, committed to zoom_level.
 extern float new_zoom_level;
 // Whole run (saved in vd.cfg): the tilt about x (-60, 0 looks straight
 // down), the tilt about y (kept, not drawn) and the turn about the vertical
-// axis (45, within 0..360), in degrees.
+// axis rz (45, within 0..360, world/view_camera.h), in degrees.
 extern float rx;
 extern float ry;
-extern float rz;
 // Whole run: the camera's turn and tilt motion, in degrees per ms, their
 // decay per ms and the time slices left; the mouse sets them, the camera
 // update integrates them.
@@ -51,8 +51,8 @@ extern int use_ray_picking;
 // Per frame, while use_ray_picking is set.
 extern picking_ray mouse_ray;
 
-// Per frame: the height of the camera's look-at point.
-extern float camera_z;
+// Per frame: the height of the camera's look-at point, camera_z
+// (world/view_camera.h).
 
 // Draws one frame: clears (with the fog colour), hides the quick-item bar
 // off the HUD while no game screen is shown, draws every window (the game
