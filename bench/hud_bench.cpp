@@ -43,6 +43,7 @@
 #include "world/shadows.h"
 
 #include "bench_hud_window.h"
+#include "bench_world.h"
 #include "gl_call_counter.h"
 
 namespace
@@ -58,33 +59,18 @@ bool open_world()
 		if (!open_bench_window(width, height, true))
 			return false;
 		use_bench_home();
-		cache_system_init(16);
-		init_translatables();
-		init_q3d_cache();
+		start_world_modules();
 		if (!load_window_textures())
 			return false;
 		load_icons_texture();
-		main_bbox_tree = build_bbox_tree();
-		build_sun_pos_table();
-		build_global_light_table();
-		init_lights();
-		reset_material();
 		init_actors_list();
 		init_chat_history();
-		cur_time = 1;
-		change_map("./maps/demo");
-		GLint stencil = 0;
-		glGetIntegerv(GL_STENCIL_BITS, &stencil);
-		have_stencil = stencil > 0;
-		use_frame_buffer = use_shadow_mapping = clouds_shadows = 0;
-		shadows_on = 1;
+		if (!load_demo_island())
+			return false;
 		// A stand-in own actor on the north shore, in the actor table.
 		stand_in.actor_id = 1;
-		stand_in.scale = 1;
-		stand_in.pos_x = 96, stand_in.pos_y = 174;
-		stand_in.tile_x = 192, stand_in.tile_y = 348;
+		place_stand_in(stand_in, 192, 348);
 		own_actor_id = 1;
-		own_actor = &stand_in;
 		actors_list[actors_count++] = &stand_in;
 		rz = 180;
 		game_minute = 100;
@@ -93,7 +79,7 @@ bool open_world()
 		show_window(game_window_id);
 		for (int i = 0; i < 10; i++)
 			append_chat_text(0, "Une ligne de discussion dans le jeu", -1);
-		return map_loaded == 1;
+		return true;
 	}();
 	return ready;
 }

@@ -57,7 +57,7 @@
 	  (GLenum mode, GLuint start, GLuint end, GLsizei count, GLenum type, const GLvoid *indices),               \
 	  (mode, start, end, count, type, indices))                                                                 \
 	X(void, glCallList, (GLuint list), (list))
-#include "bench_window.h"
+#include "bench_world.h"
 #include "gl_call_counter.h"
 
 namespace
@@ -111,34 +111,18 @@ bool open_world()
 			fetched_draw_range_elements = QVglDrawRangeElements;
 			QVglDrawRangeElements = counted_draw_range_elements;
 		}
-		cache_system_init(16);
-		init_translatables();
+		start_world_modules();
 		init_shaders();
-		init_q3d_cache();
-		main_bbox_tree = build_bbox_tree();
-		build_sun_pos_table();
-		build_global_light_table();
-		init_lights();
-		reset_material();
-		cur_time = 1;
-		change_map("./maps/demo");
-		GLint stencil = 0;
-		glGetIntegerv(GL_STENCIL_BITS, &stencil);
-		have_stencil = stencil > 0;
+		if (!load_demo_island())
+			return false;
 		hud_width = hud_bottom_height = 0;
-		use_frame_buffer = use_shadow_mapping = clouds_shadows = 0;
-		shadows_on = 1;
-		stand_in.scale = 1;
-		stand_in.attached_actor = -1;
-		stand_in.pos_x = 171, stand_in.pos_y = 84;
-		stand_in.tile_x = 342, stand_in.tile_y = 168;
-		own_actor = &stand_in;
+		place_stand_in(stand_in, 342, 168);
 		rz = 270;
 		zoom_level = new_zoom_level = 4;
 		game_minute = 140;
 		new_minute();
 		set_daylight();
-		return map_loaded == 1;
+		return true;
 	}();
 	return ready;
 }

@@ -7,7 +7,7 @@
 //   - the frame with them (the world passes step and draw the effects);
 //   - the engine's step alone (moving the particles, filling the buffers);
 //   - the effects drawn alone over a cleared frame, in the scene's view
-//     (the blending).
+//     (the blending), with the fragments they write per pixel of the frame.
 // Each frame ends with glFinish. Printed, as means per frame: the frame rate
 // with effects against the rate without (target at least 0.9), and the parts.
 //   xvfb-run -a -s "-screen 0 1280x1024x24" build/bench/village_effects_bench
@@ -21,27 +21,18 @@
 #include <GL/gl.h>
 #include <SDL/SDL.h>
 
-#include "actors/actors.h"
-#include "base/cache.h"
 #include "client/main.h"
-#include "text/translate.h"
 #include "effects/ec_handles.h"
 #include "effects/eye_candy_wrapper.h"
 #include "hud/hud.h"
-#include "world/bbox_tree.h"
 #include "render/cluster.h"
-#include "render/framebuffer.h"
 #include "world/camera.h"
-#include "world/lights.h"
-#include "world/map.h"
-#include "world/q3d.h"
 #include "world/reflection.h"
 #include "world/scene.h"
-#include "world/shadows.h"
 #include "world/skybox.h"
 #include "shader/shader.h"
 
-#include "bench_window.h"
+#include "bench_world.h"
 #include "png_writer.h"
 
 namespace
@@ -70,44 +61,70 @@ struct mean_time {
 mean_time plain_frame, effects_frame, step_time, blend_time;
 size_t particles_seen = 0;
 
+// The fragments the effects write, counted by an occlusion query (the GL's
+// own entry points, looked up once): what the software renderer shades and
+// blends, against the frame's pixels.
+typedef void(APIENTRY *query_names_call)(GLsizei, GLuint *);
+typedef void(APIENTRY *query_begin_call)(GLenum, GLuint);
+typedef void(APIENTRY *query_end_call)(GLenum);
+typedef void(APIENTRY *query_result_call)(GLuint, GLenum, GLuint *);
+struct fragment_counter {
+	bool looked_up = false;
+	query_begin_call begin = nullptr;
+	query_end_call end = nullptr;
+	query_result_call result = nullptr;
+	GLuint query = 0;
+	double fragments = 0;
+	long frames = 0;
+	bool start()
+	{
+		if (!looked_up) {
+			looked_up = true;
+			auto names = reinterpret_cast<query_names_call>(SDL_GL_GetProcAddress("glGenQueries"));
+			begin = reinterpret_cast<query_begin_call>(SDL_GL_GetProcAddress("glBeginQuery"));
+			end = reinterpret_cast<query_end_call>(SDL_GL_GetProcAddress("glEndQuery"));
+			result = reinterpret_cast<query_result_call>(SDL_GL_GetProcAddress("glGetQueryObjectuiv"));
+			if (names && begin && end && result)
+				names(1, &query);
+		}
+		if (query == 0)
+			return false;
+		begin(GL_SAMPLES_PASSED, query);
+		return true;
+	}
+	void stop()
+	{
+		end(GL_SAMPLES_PASSED);
+		GLuint passed = 0;
+		result(query, GL_QUERY_RESULT, &passed);
+		fragments += passed;
+		frames++;
+	}
+	double per_pixel(int pixels) const { return frames ? fragments / frames / pixels : 0; }
+} effect_fragments;
+
 bool open_village()
 {
 	static bool ready = [] {
 		if (!open_bench_window(width, height, true))
 			return false;
 		use_bench_home();
-		cache_system_init(16);
-		init_translatables();
+		start_world_modules();
 		init_shaders();
-		init_q3d_cache();
-		main_bbox_tree = build_bbox_tree();
-		build_sun_pos_table();
-		build_global_light_table();
-		init_lights();
-		reset_material();
 		use_eye_candy = 1;
 		ec_init();
-		cur_time = 1;
-		change_map("./maps/demo");
-		GLint stencil = 0;
-		glGetIntegerv(GL_STENCIL_BITS, &stencil);
-		have_stencil = stencil > 0;
+		if (!load_demo_island())
+			return false;
 		hud_width = hud_bottom_height = 0;
-		use_frame_buffer = use_shadow_mapping = clouds_shadows = 0;
-		shadows_on = 1;
-		stand_in.scale = 1;
-		stand_in.attached_actor = -1;
-		stand_in.tile_x = own_tile_x, stand_in.tile_y = own_tile_y;
-		stand_in.pos_x = own_tile_x * 0.5f, stand_in.pos_y = own_tile_y * 0.5f;
+		place_stand_in(stand_in, own_tile_x, own_tile_y);
 		stand_in.map_cluster = get_cluster(own_tile_x, own_tile_y);
-		own_actor = &stand_in;
 		// The camera as a login leaves it: snapped onto the player.
 		camera_snap_pending = 1;
 		move_camera();
 		update_camera();
 		game_minute = midnight;
 		new_minute();
-		return map_loaded == 1;
+		return true;
 	}();
 	return ready;
 }
@@ -216,7 +233,10 @@ void BM_effects_drawn(benchmark::State &state)
 		glFinish();
 		const auto start = bench_clock::now();
 		glLoadMatrixd(scene_modelview);
+		const bool counted = effect_fragments.start();
 		ec_draw();
+		if (counted)
+			effect_fragments.stop();
 		glFinish();
 		blend_time.add(bench_clock::now() - start);
 	}
@@ -232,8 +252,10 @@ int main(int argc, char **argv)
 	benchmark::Shutdown();
 	if (plain_frame.count && effects_frame.count)
 		printf("village at midnight, %zu particles: %.2f ms a frame with effects, %.2f ms without; rate with / "
-		       "without %.3f (target >= 0.9); the engine's step %.2f ms a frame, the effects drawn %.2f ms\n",
+		       "without %.3f (target >= 0.9); the engine's step %.2f ms a frame, the effects drawn %.2f ms, "
+		       "%.2f fragments a pixel\n",
 		       particles_seen, effects_frame.value() * 1e3, plain_frame.value() * 1e3,
-		       plain_frame.value() / effects_frame.value(), step_time.value() * 1e3, blend_time.value() * 1e3);
+		       plain_frame.value() / effects_frame.value(), step_time.value() * 1e3, blend_time.value() * 1e3,
+		       effect_fragments.per_pixel(width * height));
 	return 0;
 }
