@@ -28,7 +28,10 @@ quotes); a request whose If-None-Match names it gets 304. A mode per file
            --trickle-seconds
 
 Each request is appended to --log as one line: the path, a tab, the Host
-header, a tab, the If-None-Match header. The server ends by itself after
+header, a tab, the If-None-Match header. A trickle answer's progress is
+appended to --sent: "path<tab>sent N of T" after each byte, then
+"path<tab>cut after N of T" when the client went away first, or
+"path<tab>done" (a test sees the download in flight, and where it ended). The server ends by itself after
 --timeout seconds, a stalled answer after --stall-seconds.
 """
 
@@ -37,6 +40,7 @@ import hashlib
 import http.server
 import json
 import os
+import select
 import socket
 import subprocess
 import sys
@@ -164,16 +168,44 @@ def answer_huge(handler, data, etag):
     answer_endless(handler, data, etag, [("Content-Length", "99999999999999999")])
 
 
+def note_sent(handler, text):
+    with handler.server.log_lock:
+        if handler.server.sent_path:
+            with open(handler.server.sent_path, "a") as log:
+                log.write("%s\t%s\n" % (handler.relative_path(), text))
+
+
+def client_gone(connection, seconds, stopping):
+    """Waits that long for the client to close its side (True when it did)."""
+    readable, _, _ = select.select([connection], [], [], seconds)
+    if not readable:
+        return False
+    try:
+        if connection.recv(1, socket.MSG_PEEK) == b"":
+            return True
+    except OSError:
+        return True
+    # Bytes the client sent after its request: the pause still goes by.
+    stopping.wait(seconds)
+    return False
+
+
 def answer_trickle(handler, data, etag):
     """The whole length announced, then a byte now and then."""
     handler.send_answer(200, "OK", b"", [("Content-Length", str(len(data))), ("ETag", etag)])
+    sent = 0
     try:
         for i in range(len(data)):
             handler.send_raw(data[i:i + 1])
-            if handler.server.stopping.wait(handler.server.trickle_seconds):
+            sent += 1
+            note_sent(handler, "sent %d of %d" % (sent, len(data)))
+            if handler.server.stopping.is_set():
                 return
+            if client_gone(handler.connection, handler.server.trickle_seconds, handler.server.stopping):
+                break
     except OSError:
         pass
+    note_sent(handler, "done" if sent == len(data) else "cut after %d of %d" % (sent, len(data)))
 
 
 HOSTILE_ANSWERS = {"endless": answer_endless, "huge": answer_huge, "trickle": answer_trickle}
@@ -190,6 +222,7 @@ def main():
     parser.add_argument("--port", type=int, default=0)
     parser.add_argument("--port-file")
     parser.add_argument("--log")
+    parser.add_argument("--sent", help="a trickle answer's progress goes here, a line per byte")
     parser.add_argument("--mode", default="normal")
     parser.add_argument("--modes", help="JSON file: path -> mode")
     parser.add_argument("--timeout", type=float, default=300)
@@ -205,6 +238,7 @@ def main():
         with open(args.modes) as f:
             server.modes = json.load(f)
     server.log_path = args.log
+    server.sent_path = args.sent
     server.log_lock = threading.Lock()
     server.stall_seconds = args.stall_seconds
     server.trickle_seconds = args.trickle_seconds

@@ -24,6 +24,10 @@ scenario: a JSON file holding {"steps": [...]}, each step one of
                                         "skip_others", after any frames)
   {"mark": "in_game"}                   append that word as a line to
                                         --marks (a test waits for it)
+  {"await_cue": "drawn"}                wait until that word stands as a
+                                        line of --cues (the test writes it
+                                        once the client has done what it
+                                        awaited: drawn frames, say)
   {"walk": {"actor": 1, "from": [40, 40], "step_ms": 250}}
                                         walk that actor from there (or from
                                         where the last walk ended) to the
@@ -730,6 +734,21 @@ def add_mark(path, word):
             f.write(word + "\n")
 
 
+# Where the test writes its cues, a word a line (--cues).
+CUES = [None]
+
+
+def await_cue(word, deadline, where):
+    """Returns once the test has written that word as a line of --cues."""
+    while time.monotonic() < deadline:
+        if CUES[0] and os.path.exists(CUES[0]):
+            with open(CUES[0]) as f:
+                if word in f.read().split("\n")[:-1]:
+                    return
+        time.sleep(0.02)
+    raise ScenarioFailed("%s: no cue \"%s\" from the test" % (where, word))
+
+
 # The least any step may wait (--least-timeout): a test that drives a real
 # program on a loaded machine spends minutes between two steps.
 LEAST_TIMEOUT = [0.0]
@@ -774,6 +793,9 @@ def play(listening, steps, timeout, marks=None, data_dir=None):
             continue
         if "mark" in step:
             add_mark(marks, step["mark"])
+            continue
+        if "await_cue" in step:
+            await_cue(step["await_cue"], deadline, where)
             continue
         if "walk" in step:
             walk(conn, walker, step["walk"])
@@ -862,12 +884,14 @@ def main():
     parser.add_argument("--report")
     parser.add_argument("--marks", help="the words of the scenario's mark steps go here, a line each")
     parser.add_argument("--received", help="every frame the client sent goes here, a hex line each")
+    parser.add_argument("--cues", help="the test writes the words of await_cue steps here, a line each")
     parser.add_argument("--timeout", type=float, default=10.0, help="seconds each step may wait")
     parser.add_argument("--least-timeout", type=float, default=0.0,
                         help="seconds every step may wait at least, whatever its own bound")
     parser.add_argument("--data-dir", help="the client's data folder: the maps the scenario sends are read there")
     args = parser.parse_args()
     RECEIVED[0] = args.received
+    CUES[0] = args.cues
     LEAST_TIMEOUT[0] = args.least_timeout
 
     try:

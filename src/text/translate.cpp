@@ -100,6 +100,10 @@ xml_group *add_xml_group(int kind, int count, ...)
 
 void init_groups()
 {
+	// A registration before this one that no load ended (a test program
+	// registers the texts for each of its fixtures) gives way: its records
+	// would be lost, not freed.
+	free_group_records();
 #ifndef MAP_EDITOR
 	console_groups = add_xml_group(XML_STRINGS, CONSOLE_GROUPS_COUNT, "filter", "ignore", "misc", "loading_msg", "cmd");
 	errors = add_xml_group(XML_STRINGS, ERRORS_GROUPS_COUNT, "actors", "load", "misc", "particles", "snd", "video",

@@ -5,10 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "books/server_popup.h"
+#include "books/server_popup_fixture.h"
 #include "gui/qvwindows.h"
-#include "gui/window_fixture.h"
-#include "hud/hud_support.h"
 #include "support/main_log.h"
 
 namespace
@@ -26,30 +24,17 @@ std::vector<uint8_t> popup_with_a_button(int id)
 
 void display(int id)
 {
-	const std::vector<uint8_t> p = popup_with_a_button(id);
-	popup_create_from_network(p.data(), static_cast<int>(p.size()));
+	popuptest::display(popup_with_a_button(id));
 }
 
-class PopupBounds : public wintest::Gui
+class PopupBounds : public popuptest::ServerPopups
 {
 protected:
-	static void SetUpTestSuite()
-	{
-		wintest::Gui::SetUpTestSuite();
-		init_logging("log");
-	}
-	void SetUp() override
-	{
-		wintest::Gui::SetUp();
-		hudtest::start_sending();
-	}
 	void TearDown() override
 	{
-		reset_popup_list();
 		for (int w : others)
 			destroy_window(w);
-		hudtest::stop_sending();
-		wintest::Gui::TearDown();
+		popuptest::ServerPopups::TearDown();
 	}
 	std::vector<int> others;
 };

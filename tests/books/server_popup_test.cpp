@@ -7,14 +7,12 @@
 #include <string>
 #include <vector>
 
-#include "books/server_popup.h"
+#include "books/server_popup_fixture.h"
 #include "client/protocol.h"
 #include "text/translate.h"
 #include "gui/input_widgets.h"
 #include "gui/qvwindows.h"
 #include "gui/widgets.h"
-#include "gui/window_fixture.h"
-#include "hud/hud_support.h"
 #include "support/main_log.h"
 
 namespace
@@ -47,30 +45,11 @@ bytes popup(int id, const std::string &title, int width, const std::string &text
 	return p;
 }
 
-void display(const bytes &p)
-{
-	popup_create_from_network(p.data(), static_cast<int>(p.size()));
-}
+using popuptest::display;
 
-class Popups : public wintest::Gui
+class Popups : public popuptest::ServerPopups
 {
 protected:
-	static void SetUpTestSuite()
-	{
-		wintest::Gui::SetUpTestSuite();
-		init_logging("log");
-	}
-	void SetUp() override
-	{
-		wintest::Gui::SetUp();
-		hudtest::start_sending();
-	}
-	void TearDown() override
-	{
-		reset_popup_list();
-		hudtest::stop_sending();
-		wintest::Gui::TearDown();
-	}
 	static std::vector<hudtest::bytes> sent()
 	{
 		std::vector<hudtest::bytes> out;

@@ -152,7 +152,9 @@ protected:
 // DISPLAY_CLIENT_WINDOW 3 sends a logged-in player back to character
 // creation, which reconnects; the creation screen drawn meanwhile must not
 // start a connection of its own: one new connection, one LOG_IN, one
-// socket to the server in the client.
+// socket to the server in the client. The server looks for another
+// connection once the test has seen the client draw three seconds of its
+// own time after the LOG_IN.
 TEST_F(HostileServer, BackToCharacterCreationOpensExactlyOneNewConnection)
 {
 	const std::string login = qvtest::hex({'t', 'e', 's', 't', 'e', 'u', 'r', ' ', 'm', 'o', 't', 'd', 'e', 'p',
@@ -162,12 +164,17 @@ TEST_F(HostileServer, BackToCharacterCreationOpensExactlyOneNewConnection)
 		R"({"accept": true, "timeout_ms": 60000})",
 		R"({"expect": {"type": 10, "payload_prefix": "32004b0001090500"}})",
 		R"({"expect": {"type": 140, "payload": ")" + login + R"("}})",
-		R"({"expect_no_connection_ms": 3000})",
+		R"({"mark": "logged_in_again"})",
+		R"({"await_cue": "drawn"})",
+		R"({"expect_no_connection_ms": 100})",
 		R"({"mark": "reconnected"})",
 		R"({"expect_closed": true, "skip_others": true, "timeout_ms": 60000})",
 	}), 60);
 	ASSERT_NE(0, server.port());
 	pid_t pid = start_client(server);
+	ASSERT_TRUE(server.await_mark("logged_in_again", 200)) << server.finish(1) << child_stderr();
+	ASSERT_TRUE(frames_.await_settled(3000)) << child_stderr();
+	server.cue("drawn");
 	ASSERT_TRUE(server.wait_for_mark("reconnected", 200)) << server.finish(1) << child_stderr();
 	EXPECT_EQ(1, connections_to(pid, server.port()));
 	EXPECT_EQ(0, terminate(pid)) << child_stderr();
@@ -202,12 +209,14 @@ TEST_F(HostileServer, AServerThatStopsReadingNeitherFreezesTheWindowNorKeepsTheC
 
 // A server that writes without pause, faster than the main loop takes the
 // frames: the receive thread stops reading at its bound and TCP slows the
-// server down; the client's memory stays flat.
+// server down; the client's memory stays flat. The flood starts once the
+// test has measured the memory of a client that drew three seconds of its
+// own time in the world.
 TEST_F(HostileServer, AFloodingServerIsSlowedDownAndTheMemoryStaysFlat)
 {
 	qvtest::ScriptedServer server(logged_in({
-		R"({"pause_ms": 3000})",
-		R"({"mark": "flooding"})",
+		R"({"mark": "in_the_world"})",
+		R"({"await_cue": "measured"})",
 		R"({"flood": {"type": 4, "payload": "01020304", "ms": 8000, "max_bytes": 104857600}})",
 		R"({"mark": "flooded"})",
 	}), 60);
@@ -216,9 +225,11 @@ TEST_F(HostileServer, AFloodingServerIsSlowedDownAndTheMemoryStaysFlat)
 	// would count as resident here: not in this run.
 	const char *asan = getenv("ASAN_OPTIONS");
 	pid_t pid = start_client(server, {std::string("ASAN_OPTIONS=") + (asan ? asan : "") + ":quarantine_size_mb=0"});
-	ASSERT_TRUE(server.wait_for_mark("flooding", 200)) << server.finish(1) << child_stderr();
+	ASSERT_TRUE(server.await_mark("in_the_world", 200)) << server.finish(1) << child_stderr();
+	ASSERT_TRUE(frames_.await_settled(3000)) << child_stderr();
 	const long before = status_kb(pid, "VmRSS");
 	ASSERT_GT(before, 0);
+	server.cue("measured");
 	ASSERT_TRUE(server.wait_for_mark("flooded", qvtest::program_wait_s)) << server.finish(1);
 	const long peak = status_kb(pid, "VmHWM");
 	EXPECT_LT(peak - before, 64 * 1024) << "kB before " << before << ", peak " << peak;
@@ -261,8 +272,8 @@ TEST_F(HostileServer, AReconnectionThatGetsNoAnswerFailsInTimeAndTheWindowKeepsD
 		R"({"mark": "black_hole"})",
 		R"({"send": {"type": 63, "payload": "03 00"}})",
 		R"({"expect_closed": true, "skip_others": true, "timeout_ms": 120000})",
-		// The port stays a black hole while the client tries.
-		R"({"pause_ms": 25000})",
+		// The port stays a black hole until the test has seen the attempt fail.
+		R"({"await_cue": "failed"})",
 	}), 60);
 	ASSERT_NE(0, server.port());
 	pid_t pid = start_client(server);
@@ -271,6 +282,7 @@ TEST_F(HostileServer, AReconnectionThatGetsNoAnswerFailsInTimeAndTheWindowKeepsD
 	EXPECT_TRUE(frames_move(pid, frames(), 10, qvtest::program_wait_s));
 	ASSERT_TRUE(logged(pid, "The server did not answer within", qvtest::program_wait_s)) << main_log();
 	EXPECT_LT(clock_type::now() - asked, std::chrono::seconds(15));
+	server.cue("failed");
 	EXPECT_EQ(0, terminate(pid, 60)) << child_stderr();
 	EXPECT_EQ("scenario passed", server.finish(60));
 }

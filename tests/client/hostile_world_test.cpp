@@ -5,8 +5,10 @@
 // map left in the updates folder (the data folder's map is loaded and the
 // player plays on); a flood of bad frames that alternate (the main log
 // stays small); and a flood of popups (at most 32 stay open, the client
-// keeps playing). Each waits for the echo of a ping sent after the hostile
-// part, then ends the client with a SIGTERM.
+// keeps playing). Where the client must play on between two hostile
+// steps, the server waits until the test has seen it draw frames over that
+// much of its own time. Each waits for the echo of a ping sent after the
+// hostile part, then ends the client with a SIGTERM.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -70,10 +72,26 @@ protected:
 		return start({"--username=testeur", "--password=motdepasse", "main"}, counted());
 	}
 
+	// Steps: the server marks the name and waits for the test's cue, which
+	// comes once the client has drawn frames over ms of its own time (its
+	// effects have moved on by its clock); a pause of the server's clock
+	// could pass with no frame drawn on a loaded machine.
+	void let_frames_go_by(std::vector<std::string> &steps, const std::string &name, int ms)
+	{
+		steps.push_back(R"({"mark": ")" + name + R"("})");
+		steps.push_back(R"({"await_cue": ")" + name + R"("})");
+		interludes_.push_back({name, ms});
+	}
+
 	// The echo came, the client drew frames after it, and a SIGTERM ended
 	// it cleanly.
 	void plays_on_and_ends(qvtest::ScriptedServer &server, pid_t pid)
 	{
+		for (const Interlude &interlude : interludes_) {
+			ASSERT_TRUE(server.await_mark(interlude.name)) << server.finish(1) << child_stderr() << main_log();
+			ASSERT_TRUE(frames_.await_settled(interlude.ms)) << child_stderr() << main_log();
+			server.cue(interlude.name);
+		}
 		ASSERT_TRUE(server.await_mark("echoed", 2 * qvtest::program_wait_s)) << server.finish(1) << child_stderr() << main_log();
 		EXPECT_TRUE(frames_.await_new_frames(2)) << child_stderr() << main_log();
 		kill(pid, SIGTERM);
@@ -82,6 +100,13 @@ protected:
 	}
 
 	std::string updates_folder() const { return home_.path() + "/Valdrune/updates/1_9_5_0/"; }
+
+private:
+	struct Interlude {
+		std::string name;
+		int ms;
+	};
+	std::vector<Interlude> interludes_;
 };
 
 // The guard "Garde Aubin" with the shield and magic protection; a map
@@ -90,17 +115,16 @@ protected:
 TEST_F(HostileWorld, AnAuraEndedByAMapChangeSurvivesTheFireRemovalAndTheBuffsCleared)
 {
 	const std::string guard = R"({"send": {"type": 1, "payload": "02 00 c6 20 b0 10 00 00 b4 00 01 00 64 00 64 00 02 47 61 72 64 65 20 41 75 62 69 6e 00 00 40"}})";
-	qvtest::ScriptedServer server(in_the_world({
-		guard,
-		R"({"pause_ms": 2000})",
-		change_map,
-		R"({"pause_ms": 6000})",
-		R"({"send": {"type": 62, "payload": "c6 00 b0 00"}})",
-		R"({"pause_ms": 500})",
-		R"({"send": {"type": 78, "payload": "02 00 00 00 00 00"}})",
-		R"({"send": {"type": 78, "payload": "02 00 44 00 00 00"}})",
-		R"({"send": {"type": 78, "payload": "02 00 00 00 00 00"}})",
-	}), 120);
+	std::vector<std::string> steps = {guard};
+	let_frames_go_by(steps, "guard_shown", 2000);
+	steps.push_back(change_map);
+	let_frames_go_by(steps, "auras_ended", 6000);
+	steps.push_back(R"({"send": {"type": 62, "payload": "c6 00 b0 00"}})");
+	let_frames_go_by(steps, "fire_removed", 500);
+	steps.push_back(R"({"send": {"type": 78, "payload": "02 00 00 00 00 00"}})");
+	steps.push_back(R"({"send": {"type": 78, "payload": "02 00 44 00 00 00"}})");
+	steps.push_back(R"({"send": {"type": 78, "payload": "02 00 00 00 00 00"}})");
+	qvtest::ScriptedServer server(in_the_world(steps), 120);
 	ASSERT_NE(0, server.port());
 	plays_on_and_ends(server, start_client(server));
 }
@@ -116,7 +140,9 @@ TEST_F(HostileWorld, AGarbageMapFromTheUpdatesFolderGivesWayToTheDataFolders)
 		b = static_cast<char>(seed >> 24);
 	}
 	qvtest::write_file(updates_folder() + "maps/demo.qvm", garbage);
-	qvtest::ScriptedServer server(in_the_world({R"({"pause_ms": 2000})"}), 120);
+	std::vector<std::string> steps;
+	let_frames_go_by(steps, "playing", 2000);
+	qvtest::ScriptedServer server(in_the_world(steps), 120);
 	ASSERT_NE(0, server.port());
 	plays_on_and_ends(server, start_client(server));
 	EXPECT_FALSE(fs::exists(updates_folder() + "maps/demo.qvm"));
@@ -194,7 +220,7 @@ TEST_F(HostileWorld, RandomFramesAmongEffectsLeaveTheClientPlaying)
 			raw += qvtest::hex(qvtest::frame(type, payload));
 		}
 		steps.push_back(R"({"send_raw": ")" + raw + R"("})");
-		steps.push_back(R"({"pause_ms": 300})");
+		let_frames_go_by(steps, "batch_" + std::to_string(batch), 300);
 		if (batch % 4 == 3)
 			steps.push_back(change_map);
 	}

@@ -17,6 +17,7 @@
 #include <cmath>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -139,7 +140,9 @@ protected:
 	{
 		if (close_first)
 			ask_to_quit(pid);
-		for (int tries = 0; tries < 20; tries++) {
+		// A slow editor shows the window late: "non" again until it ends.
+		for (const auto start = std::chrono::steady_clock::now();
+		     qvtest::seconds_since(start) < qvtest::program_wait_s;) {
 			click_at(pid, no_x, buttons_y);
 			const int code = ended_within(pid, 2000);
 			if (code != -1000)
@@ -215,10 +218,17 @@ protected:
 	// then put away with Return; false when none came or it stays.
 	static bool close_error_box(pid_t pid, const std::string &screen)
 	{
-		const std::string box = shown_window(pid, "Erreur", 30000);
+		const std::string box = shown_window(pid, "Erreur", 120000);
 		if (box.empty())
 			return false;
-		std::this_thread::sleep_for(std::chrono::milliseconds(300));
+		// Shown is not yet drawn: the picture waits for the box's text and
+		// icon (many colours where an undrawn box has its background's).
+		EXPECT_TRUE(qvtest::await("the box \"Erreur\" drawn", qvtest::program_wait_s, [&](std::string &seen) {
+			const std::string colours = qvtest::run_output("import -window " + box +
+				" png:- 2>/dev/null | identify -format %k - 2>/dev/null");
+			seen = colours.empty() ? "no picture of it" : colours + " colours";
+			return atoi(colours.c_str()) > 8;
+		}));
 		qvtest::run("import -window root '" + qvtest::screen_path(screen) + "'");
 		for (int tries = 0; tries < 10 && !shown_window(pid, "Erreur", 0).empty(); tries++) {
 			if (focus(box))
@@ -670,7 +680,7 @@ TEST_F(EditorProgram, ASaveIntoAReadOnlyFolderIsShownInFrenchAndKeepsTheOldMap)
 	ASSERT_EQ(0, chmod(data_.file("maps").c_str(), 0555));
 	program_ = "/usr/bin/setpriv";
 	pid_t pid = start({"--bounding-set=-dac_override,-dac_read_search", "--", QV_EDITOR_PROGRAM},
-		chooser_environment());
+		dumping(chooser_environment()));
 	ASSERT_TRUE(started_up(pid, "Editor started")) << child_stderr();
 	ASSERT_EQ(0, on_window(pid, POINTER_MOVED_AWAY));
 	ASSERT_EQ(0, click_at(pid, PARTICLE_WINDOW_CLOSE_X, PARTICLE_WINDOW_CLOSE_Y));
@@ -684,7 +694,7 @@ TEST_F(EditorProgram, ASaveIntoAReadOnlyFolderIsShownInFrenchAndKeepsTheOldMap)
 		main_log().find("Shown: Impossible d'ouvrir le fichier en \xe9" "criture : ./maps/nouvelle.qvm.gz "
 				"(acc\xe8s refus\xe9)"))
 		<< main_log();
-	EXPECT_EQ(-1000, ended_within(pid, 1000)) << "the editor goes on";
+	EXPECT_TRUE(frames_drawn(pid) && running(pid)) << "the editor goes on " << child_stderr();
 	EXPECT_EQ(0, quit_without_saving(pid)) << child_stderr();
 	chmod(data_.file("maps").c_str(), 0755);
 	EXPECT_EQ("the old map", qvtest::read_file(old_map));
@@ -881,7 +891,7 @@ TEST_F(EditorProgram, OpensTheDemoMapEditsItAndSavesItUnderANewName)
 
 	// "Charger carte", and demo.qvm typed into the chooser.
 	ASSERT_EQ(0, click_at(pid, 480, 16));
-	ASSERT_FALSE(shown_window(pid, "Ouvrir", 30000).empty()) << child_stderr();
+	ASSERT_FALSE(shown_window(pid, "Ouvrir", 120000).empty()) << child_stderr();
 	qvtest::run("import -window root '" + qvtest::screen_path("editor_open_chooser.png") + "'");
 	ASSERT_TRUE(answer_chooser(pid, "Ouvrir", "demo.qvm", "editor_open_chooser_stuck.png")) << child_stderr();
 	ASSERT_TRUE(frames_drawn(pid));

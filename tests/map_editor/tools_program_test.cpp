@@ -173,7 +173,9 @@ protected:
 	{
 		on_window(pid, "windowfocus --sync %1");
 		qvtest::run("xdotool key Escape");
-		for (int tries = 0; tries < 20; tries++) {
+		// A slow editor shows the window late: "non" again until it ends.
+		for (const auto start = std::chrono::steady_clock::now();
+		     qvtest::seconds_since(start) < qvtest::program_wait_s;) {
 			click_at(pid, 200 + 250, 200 + 75);
 			const int code = ended_within(pid, 2000);
 			if (code != -1000)

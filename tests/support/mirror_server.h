@@ -59,7 +59,8 @@ public:
 			execlp("python3", "python3", script.c_str(), "--root", root().c_str(), "--port-file",
 			       port_file.c_str(), "--log", dir_.file("requests").c_str(), "--modes",
 			       dir_.file("modes.json").c_str(), "--timeout", "600", "--stall-seconds", stall.c_str(),
-			       "--trickle-seconds", trickle.c_str(), (char *)nullptr);
+			       "--trickle-seconds", trickle.c_str(), "--sent", dir_.file("sent").c_str(),
+			       (char *)nullptr);
 			_exit(127);
 		}
 		for (int waited = 0; waited < 1000 && port_ == 0; waited++) {
@@ -104,6 +105,20 @@ public:
 	std::string request_log() const
 	{
 		return path_exists(dir_.file("requests")) ? read_file(dir_.file("requests")) : "";
+	}
+	// Where the trickle answer of that path (relative to root()) stands, as
+	// the server last noted it: "sent N of T" after each byte, then "cut
+	// after N of T" (the client went away first) or "done"; "" before its
+	// first byte.
+	std::string trickled(const std::string &path) const
+	{
+		std::string log = "\n" + (path_exists(dir_.file("sent")) ? read_file(dir_.file("sent")) : "");
+		log.erase(log.rfind('\n') + 1); // a line still being written does not count
+		const size_t at = log.rfind("\n" + path + "\t");
+		if (at == std::string::npos)
+			return "";
+		const size_t start = at + path.size() + 2;
+		return log.substr(start, log.find('\n', start) - start);
 	}
 
 private:

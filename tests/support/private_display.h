@@ -41,7 +41,8 @@ public:
 		// stays open until the line end came, since closing it between them
 		// kills the server (SIGPIPE) and could cut a number short.
 		std::string number;
-		for (int waited_ms = 0; waited_ms < 30000 && number.find('\n') == std::string::npos;) {
+		// A loaded machine starts Xvfb slowly: two minutes at most.
+		for (int waited_ms = 0; waited_ms < 120000 && number.find('\n') == std::string::npos;) {
 			struct pollfd readable = {fds[0], POLLIN, 0};
 			int ready = poll(&readable, 1, 100);
 			if (ready < 0 && errno != EINTR)

@@ -6,6 +6,8 @@
 // A test waits for the server's record of what happened, not for the clock:
 // await_mark() for a mark step passed, await_received() for a frame the
 // client sent; on a failure both name what was awaited and what was seen.
+// The other way, cue() lets a scenario's await_cue step go on once the test
+// has seen what it waits for (the client's frames drawn, say).
 #ifndef QV_TESTS_SCRIPTED_SERVER_H
 #define QV_TESTS_SCRIPTED_SERVER_H
 
@@ -159,6 +161,14 @@ public:
 		});
 	}
 
+	// Lets the scenario's {"await_cue": word} step go on: the test has seen
+	// what the step waits for.
+	void cue(const std::string &word) const
+	{
+		const std::string cues = path_exists(dir_.file("cues")) ? read_file(dir_.file("cues")) : "";
+		write_file_atomically(dir_.file("cues"), cues + word + "\n");
+	}
+
 	// The verdict, after at most max_seconds (then the server is killed).
 	std::string finish(double max_seconds = program_wait_s)
 	{
@@ -201,7 +211,8 @@ private:
 			    timeout = std::to_string(step_timeout_seconds);
 		std::vector<std::string> args = {"python3", script, "--scenario", scenario, "--port-file", port_file,
 						 "--report", report, "--timeout", timeout, "--marks", dir_.file("marks"),
-						 "--received", dir_.file("received"), "--least-timeout",
+						 "--received", dir_.file("received"), "--cues", dir_.file("cues"),
+						 "--least-timeout",
 						 std::to_string(least_step_timeout_s)};
 		if (!data_dir.empty()) {
 			args.push_back("--data-dir");

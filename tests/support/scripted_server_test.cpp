@@ -446,3 +446,34 @@ TEST(ScriptedServerScenario, TheClientsFramesAreRecordedAsTheyAreRead)
 }
 
 } // namespace
+
+namespace
+{
+
+// An await_cue step holds the scenario until the test writes its word (a
+// word that only begins with it does not count): the test lets the server
+// go on once it has seen what it waited for.
+TEST(ScriptedServerScenario, ACueStepWaitsForTheTestsWord)
+{
+	qvtest::ScriptedServer server({
+		R"({"accept": true})",
+		R"({"mark": "held"})",
+		R"({"await_cue": "go"})",
+		R"({"mark": "went"})",
+		R"({"send": {"type": 2}})",
+		R"({"expect_closed": true})",
+	});
+	ASSERT_NE(0, server.port()) << server.finish(1);
+	Peer peer(server.port());
+	ASSERT_TRUE(peer.connected());
+	ASSERT_TRUE(server.await_mark("held", 30));
+	server.cue("gone");
+	EXPECT_FALSE(server.await_mark("went", 0.5));
+	server.cue("go");
+	EXPECT_TRUE(server.await_mark("went", 30));
+	EXPECT_EQ(qvtest::frame(2), peer.receive(3));
+	peer.hang_up();
+	EXPECT_EQ("scenario passed", server.finish());
+}
+
+} // namespace

@@ -30,6 +30,17 @@ TEST_F(Tables, EachTableRegistersItsRowCount)
 	EXPECT_EQ(0, options_group[0].count);
 }
 
+// A test program registers the texts once for each of its fixtures: the
+// second registration replaces the first's records (the sanitizer build's
+// leak check finds the first's otherwise) and holds one set of rows.
+TEST_F(Tables, ASecondRegistrationReplacesTheFirst)
+{
+	init_translatables();
+	EXPECT_EQ(151, trtest::rows_of(errors, ERRORS_GROUPS_COUNT));
+	EXPECT_EQ(112, trtest::rows_of(console_groups, CONSOLE_GROUPS_COUNT));
+	EXPECT_EQ(54, trtest::rows_of(titles_group, 1));
+}
+
 TEST_F(Tables, GroupsHoldTheirRowsUnderTheirNames)
 {
 	struct Case {

@@ -2,11 +2,18 @@
 // in the updates folder, another still trickles in from a hostile mirror,
 // and the player's SIGTERM (as Alt-x or the window's close) ends the client
 // without starting a copy of it (only the "Update" window's own end
-// restarts).
+// restarts). Each state is observed, not timed: the SIGTERM goes once the
+// mirror has sent the second file's first byte, the mirror then sees the
+// client cut that file short, and once the client's exit is seen no process
+// of its environment is left and no connection came.
 #include <csignal>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
+
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -41,6 +48,25 @@ protected:
 		const size_t start = text.rfind('\n', end);
 		return text.substr(start == std::string::npos ? 0 : start + 1, end + 1 - (start == std::string::npos ? 0 : start + 1));
 	}
+	// The processes but this one whose environment holds that item: a copy
+	// of the client, started or only forked, carries the test's pid log.
+	static std::vector<std::string> processes_with(const std::string &item)
+	{
+		std::vector<std::string> found;
+		const std::string own = std::to_string(getpid()), wanted = '\0' + item + '\0';
+		std::error_code error;
+		for (const auto &entry : fs::directory_iterator("/proc", error)) {
+			const std::string pid = entry.path().filename().string();
+			if (pid.find_first_not_of("0123456789") != std::string::npos || pid == own)
+				continue;
+			std::ifstream file(entry.path() / "environ", std::ios::binary);
+			const std::string environment =
+				'\0' + std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+			if (environment.find(wanted) != std::string::npos)
+				found.push_back(pid);
+		}
+		return found;
+	}
 	static std::string md5_of(const qvtest::TempDir &dir, const std::string &content)
 	{
 		qvtest::write_file(dir.file("f"), content);
@@ -50,18 +76,20 @@ protected:
 
 TEST_F(QuitDuringUpdate, ASigtermAfterAFileWasMovedEndsTheProgramForGood)
 {
-	// A copy of the client would connect again.
+	// A copy of the client would connect again: once the test has seen the
+	// client's end, none may wait in the listener's queue.
 	qvtest::ScriptedServer server({R"({"accept": true, "timeout_ms": 120000})",
 				       R"({"expect_closed": true, "skip_others": true, "timeout_ms": 120000})",
-				       R"({"expect_no_connection_ms": 10000})", R"({"mark": "no_copy"})"},
+				       R"({"await_cue": "client_ended"})", R"({"expect_no_connection_ms": 100})"},
 				      120);
 	ASSERT_NE(0, server.port());
 	qvtest::MirrorServer mirror;
 	qvtest::TempDir made;
 	const std::string first = "Une page revue.\n", slow = std::string(500, 's');
+	const std::string slow_path = "~kor/updates1950/notes/lente.txt";
 	mirror.put("notes/revue.txt", first);
 	mirror.put("notes/lente.txt", slow);
-	mirror.set_mode("~kor/updates1950/notes/lente.txt", "trickle");
+	mirror.set_mode(slow_path, "trickle");
 	mirror.set_trickle_seconds(2);
 	// The first listed starts at once; the trickling file comes second.
 	mirror.put("files.lst", "MD5 (notes/revue.txt) = " + md5_of(made, first) + "\nMD5 (notes/lente.txt) = " +
@@ -73,7 +101,8 @@ TEST_F(QuitDuringUpdate, ASigtermAfterAFileWasMovedEndsTheProgramForGood)
 	qvtest::write_file(data_.file("mirrors.lst"), mirror.host() + "\n");
 	write_server_list(server.port(), "test");
 	accept_rules();
-	const pid_t pid = start({"-ll=d"}, {"QV_ALARM_SECONDS=120", "QV_PID_LOG=" + data_.file("pids")});
+	const std::string pid_log = "QV_PID_LOG=" + data_.file("pids");
+	const pid_t pid = start({"-ll=d"}, {"QV_ALARM_SECONDS=120", pid_log});
 	ASSERT_TRUE(started_up(pid)) << child_stderr();
 	ASSERT_TRUE(qvtest::await("the first file moved into the updates folder", qvtest::program_wait_s,
 				  [this](std::string &seen) {
@@ -81,16 +110,27 @@ TEST_F(QuitDuringUpdate, ASigtermAfterAFileWasMovedEndsTheProgramForGood)
 					  return main_log().find("Moved \"tmp/") != std::string::npos;
 				  }))
 		<< logs();
-	ASSERT_TRUE(qvtest::await("the trickling file asked of the mirror", qvtest::program_wait_s,
-				  [&mirror](std::string &seen) {
-					  seen = std::to_string(mirror.requested_paths().size()) + " paths asked";
-					  return mirror.requested_paths().size() >= 3;
-				  }));
+	ASSERT_TRUE(qvtest::await("the second file's first byte sent", qvtest::program_wait_s,
+				  [&](std::string &seen) {
+					  seen = "the trickle: \"" + mirror.trickled(slow_path) + "\"";
+					  return mirror.trickled(slow_path).rfind("sent ", 0) == 0;
+				  }))
+		<< mirror.request_log();
 	kill(pid, SIGTERM);
 	EXPECT_EQ(0, wait_for(pid, static_cast<int>(qvtest::program_wait_s))) << child_stderr();
-	EXPECT_TRUE(server.await_mark("no_copy")) << server.finish(1);
+
+	// The client has ended: a copy it started would be running now, or
+	// would have written its pid already.
+	EXPECT_EQ(std::vector<std::string>(), processes_with(pid_log));
 	EXPECT_EQ(1, started_programs()) << qvtest::read_file(data_.file("pids"));
+	server.cue("client_ended");
+	EXPECT_EQ("scenario passed", server.finish());
 	EXPECT_EQ(std::string::npos, logs().find("Restarting"));
+	// The quit landed while the second file trickled in.
+	EXPECT_TRUE(qvtest::await("the trickle's end", qvtest::program_wait_s, [&](std::string &seen) {
+		seen = "\"" + mirror.trickled(slow_path) + "\"";
+		return mirror.trickled(slow_path).rfind("cut after ", 0) == 0;
+	}));
 	EXPECT_TRUE(fs::exists(home_.path() + "/Valdrune/updates/1_9_5_0/notes/revue.txt"));
 	EXPECT_FALSE(fs::exists(home_.path() + "/Valdrune/updates/1_9_5_0/notes/lente.txt"));
 }
