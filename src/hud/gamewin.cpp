@@ -461,10 +461,16 @@ void set_action_mode(int mode)
 	action_mode = mode;
 }
 
+void select_action_mode(int mode)
+{
+	action_mode = mode;
+	item_action_mode = mode;
+}
+
 void select_action_mode(const int *mode)
 {
 	if (mode)
-		set_action_mode(*mode);
+		select_action_mode(*mode);
 }
 
 int picking_step(int frames_per_second, int limit)

@@ -1,0 +1,107 @@
+// The first gesture of play, as a player makes it in the demo: the real
+// valdrune program on a private display, in French, against the scripted
+// server playing the demo's own scenario (tools/scenarios/demo.json: its
+// rain, its actors with their names and health bars, the HUD and the chat
+// drawn over the view). The pointer rests on open ground around the player
+// for a frame, then a click walks there: the cell the depth picker names
+// (the plain click) must be the cell the ray picker names at the same
+// pointer (a right click just before it, ctrl held, in the same batch of
+// events), and the server's walk must end within one cell of it. Each walk's
+// end is saved under build/screens/ as the player saw it.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <sys/types.h>
+#include <unistd.h>
+
+#include "client/play_demo.h"
+
+namespace
+{
+
+class PlayWalk : public qvtest::PlayDemo
+{
+};
+
+struct cell {
+	int x = -1, y = -1;
+};
+
+int distance(const cell &a, const cell &b)
+{
+	return std::max(std::abs(a.x - b.x), std::abs(a.y - b.y));
+}
+
+cell move_to_cell(const std::string &payload_hex)
+{
+	cell c;
+	unsigned x = 0, y = 0;
+	if (payload_hex.size() >= 8 && sscanf(payload_hex.c_str(), "%4x%4x", &x, &y) == 2) {
+		// Little-endian u16 each.
+		c.x = static_cast<int>(((x & 0xff) << 8) | (x >> 8));
+		c.y = static_cast<int>(((y & 0xff) << 8) | (y >> 8));
+	}
+	return c;
+}
+
+// The ten places around the player, in the 3D view of 960 x 719 beside the
+// HUD: below the fence that runs above the start, away from the chat lines.
+const struct {
+	int x, y;
+} ground_points[] = {{500, 600}, {800, 600}, {250, 600}, {760, 620}, {300, 300},
+		     {700, 250}, {200, 450}, {650, 500}, {480, 650}, {350, 200}};
+
+TEST_F(PlayWalk, TenClicksOnTheGroundInTheRainWalkToTheCellUnderThePointer)
+{
+	qvtest::PrivateDisplay display;
+	ASSERT_FALSE(display.name().empty()) << "Xvfb did not start";
+	qvtest::ScriptedServer server(qvtest::scenario_file, demo_scenario(), 600);
+	ASSERT_NE(0, server.port());
+	write_server_list(server.port(), "Scripted demo server");
+	const std::string &x = display.name();
+	pid_t client = start_counted(x);
+	ASSERT_TRUE(log_in(server, x)) << server.finish(1) << client_report();
+
+	int checked = 0;
+	for (const auto &p : ground_points) {
+		SCOPED_TRACE("pointer at " + std::to_string(p.x) + "," + std::to_string(p.y));
+		const size_t before = client_frames().size();
+		// The pointer rests on the place for a while first, as a player's
+		// does: the frames read the ground under it, and the selection
+		// pass sees that no one stands there.
+		// Ctrl is held first (SDL reads the modifiers when it takes the
+		// events in): ctrl with the right button walks by ray, ctrl with
+		// the left one is a plain click on the ground.
+		xdotool(x, "mousemove " + std::to_string(p.x) + " " + std::to_string(p.y) + " keydown ctrl");
+		ASSERT_TRUE(frames_drawn_after_now(25, stage_timeout_s)) << client_report();
+		xdotool(x, "click 3 click 1");
+		ASSERT_TRUE(frames_drawn_after_now(1, stage_timeout_s)) << client_report();
+		xdotool(x, "keyup ctrl");
+		std::vector<std::string> walk;
+		ASSERT_TRUE(wait_for_frames_since(before, 1, 2, stage_timeout_s, &walk))
+			<< "no walk asked for; the client sent:" << lines_since(before) << client_report();
+		const cell by_ray = move_to_cell(walk[0]), by_depth = move_to_cell(walk[1]);
+		cell end;
+		ASSERT_TRUE(wait_for_walk_end_since(before, stage_timeout_s, &end.x, &end.y)) << client_report();
+		EXPECT_LE(distance(by_depth, by_ray), 1)
+			<< "depth picker " << by_depth.x << "," << by_depth.y << ", ray picker " << by_ray.x << "," << by_ray.y;
+		EXPECT_LE(distance(end, by_ray), 1) << "walked to " << end.x << "," << end.y << ", pointer over "
+						    << by_ray.x << "," << by_ray.y;
+		ASSERT_TRUE(frames_drawn_after_now(3, stage_timeout_s)) << client_report();
+		screenshot(x, "play_walk_" + std::to_string(checked));
+		checked++;
+	}
+	EXPECT_EQ(10, checked);
+
+	quit(x);
+	EXPECT_EQ("scenario passed", server.finish(stage_timeout_s));
+	EXPECT_EQ(0, wait_for(client, stage_timeout_s)) << child_stderr();
+}
+
+} // namespace
