@@ -71,12 +71,7 @@ scenario: a JSON file holding {"steps": [...]}, each step one of
                                         with "echo_field": 4 ends with the
                                         client frame's field at that payload
                                         offset (a length byte, then that
-                                        many bytes: what the player typed);
-                                        with "frames_log": a file path, each
-                                        frame the client sends is written
-                                        there as a line "<type> <payload
-                                        hex>", and the end of each walk a
-                                        MOVE_TO asked for as "walked <x> <y>"
+                                        many bytes: what the player typed)
 
 Steps of a hostile server (hostile_step below):
 
@@ -482,32 +477,6 @@ class Idle:
         return self.walked and time.monotonic() - self.since >= self.limit
 
 
-class FrameLog:
-    """For serve's "frames_log": a line for every frame the client sent,
-    "<type> <payload in hex>", and one when the walk a MOVE_TO asked for is
-    over, "walked <x> <y>" (where the actor stopped); each line is flushed
-    at once, for a test that waits for it."""
-
-    def __init__(self, path):
-        self.file = open(path, "a") if path else None
-        self.asked = False
-
-    def got(self, data):
-        if not self.file:
-            return
-        self.file.write("%d %s\n" % (data[0], data[3:].hex()))
-        self.file.flush()
-        if data[0] == MOVE_TO:
-            self.asked = True
-
-    def stopped(self, walker):
-        if not self.file or not self.asked:
-            return
-        self.asked = False
-        self.file.write("walked %d %d\n" % walker.position)
-        self.file.flush()
-
-
 def frame_of(data):
     """The frame a "send" object describes."""
     payload = hex_bytes(data.get("payload", "")) + with_login_name(data.get("text", "")).encode("latin-1")
@@ -608,7 +577,6 @@ def serve(conn, walker, spec):
     end = time.monotonic() + spec.get("ms", 600000) / 1000.0
     next_step = time.monotonic()
     idle = Idle(spec.get("until_idle_ms"))
-    frames_log = FrameLog(spec.get("frames_log"))
     turns = {}
     while time.monotonic() < end and not idle.over(walker):
         try:
@@ -617,7 +585,6 @@ def serve(conn, walker, spec):
             return
         if got is not None:
             idle.restart()
-            frames_log.got(got)
             walker.note(got)
             if got[0] == RAW_TEXT and len(got) > 3:
                 prefix = with_login_name(spec.get("chat_prefix", "")).encode("latin-1")
@@ -630,7 +597,6 @@ def serve(conn, walker, spec):
             continue
         step = walker.step_frame(spec["actor"], conn.world.height_map)
         if step is None:
-            frames_log.stopped(walker)
             next_step = time.monotonic() + 0.05
             continue
         conn.send(step[0])

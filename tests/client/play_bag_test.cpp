@@ -66,12 +66,22 @@ TEST_F(PlayBag, TheBagOnTheGroundIsOpenedByAClickAndStaysDrawn)
 	xdotool(x, "mousemove " + std::to_string(aside_x) + " " + std::to_string(aside_y));
 	ASSERT_TRUE(frames_drawn_after_now(2, stage_timeout_s));
 	xdotool(x, "click 1");
-	int end_x = 0, end_y = 0;
-	ASSERT_TRUE(wait_for_walk_end_since(before, stage_timeout_s, &end_x, &end_y)) << client_report();
-	// The client plays the last step and the camera follows.
-	ASSERT_TRUE(frames_drawn_after_now(15, stage_timeout_s));
-	const std::string aside = screenshot(x, "play_bag_aside");
-	EXPECT_GT(orange_pixels(aside, bag_x - 25, bag_y - 25, bag_x + 25, bag_y + 25), 100) << "no bag in view";
+	int to_x = 0, to_y = 0;
+	ASSERT_TRUE(wait_for_walk_target_since(before, stage_timeout_s, &to_x, &to_y))
+		<< "no walk asked for; the client sent:" << lines_since(before) << client_report();
+	// The player walks there and the camera follows: the screen taken
+	// again after each frame until the bag shows beside her.
+	std::string aside;
+	qvtest::await("the bag in view", stage_timeout_s, [&](std::string &seen) {
+		aside = screenshot(x, "play_bag_aside");
+		seen = aside;
+		return orange_pixels(aside, bag_x - 25, bag_y - 25, bag_x + 25, bag_y + 25) > 100;
+	});
+	EXPECT_GT(orange_pixels(aside, bag_x - 25, bag_y - 25, bag_x + 25, bag_y + 25), 100)
+		<< "no bag in view; the walk went to " << to_x << "," << to_y;
+	// Her last step played out: the view no longer moves under the bag.
+	ASSERT_TRUE(frames_.await_settled(1000, 3, stage_timeout_s));
+	aside = screenshot(x, "play_bag_aside");
 
 	xdotool(x, "mousemove " + std::to_string(bag_x) + " " + std::to_string(bag_y));
 	ASSERT_TRUE(frames_drawn_after_now(25, stage_timeout_s));

@@ -1,118 +1,66 @@
-// The fixture of the play tests (tests/client/play_*_test.cpp): the real
-// valdrune program on a private display, in French, against the scripted
-// server playing the demo's own scenario (tools/scenarios/demo.json as it
-// stands, but for its serve step, which also writes every frame the client
-// sends and every walk's end to a file the test reads). The client's frames
-// are counted from outside (tools/frame_counter.c), so that a test waits
-// for frames drawn after an action instead of sleeping; the X input goes to
-// the client's own focused window under the display's lock, each burst
-// handled (two frames drawn) before the next. Every wait is bounded.
+// The fixture of the play tests (tests/client/play_*_test.cpp): the demo
+// program of tests/client/demo_program.h against the scripted server
+// playing the demo's own scenario (tools/scenarios/demo.json as it
+// stands). What the client sent is read from the server's record of every
+// frame it received (ScriptedServer::received()), a line each; log_in()
+// names the server whose record the helpers below read. Every wait is
+// bounded.
 #ifndef QV_TESTS_CLIENT_PLAY_DEMO_H
 #define QV_TESTS_CLIENT_PLAY_DEMO_H
 
-#include <chrono>
 #include <cstdio>
-#include <cstdlib>
-#include <memory>
 #include <sstream>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include <sys/types.h>
 
-#include "support/private_display.h"
-#include "support/program_fixture.h"
-#include "support/program_waits.h"
-#include "support/scripted_server.h"
+#include "client/demo_program.h"
 
 namespace qvtest
 {
 
-class PlayDemo : public ProgramTest
+class PlayDemo : public DemoProgram
 {
 protected:
-	static constexpr int stage_timeout_s = 120;
-
 	void SetUp() override
 	{
+		DemoProgram::SetUp();
 		child_timeout_s = 900;
-		link_demo_data({"servers.lst", "vd.ini"});
-		write_file(data_.file("vd.ini"), "#language = \"fr\"\n#autoupdate = 0\n#video_mode = 6\n");
-		accept_rules();
 	}
 
-	std::string frames_log() const { return data_.file("client_frames.txt"); }
-
-	// The demo's scenario, its serve step logging to frames_log().
-	std::string demo_scenario()
-	{
-		std::string text = read_file(QV_SOURCE_DIR "/tools/scenarios/demo.json");
-		replace_once(&text, "\"include\": \"opening.json\"",
-			     "\"include\": \"" QV_SOURCE_DIR "/tools/scenarios/opening.json\"");
-		replace_once(&text, "{\"serve\": {", "{\"serve\": {\"frames_log\": \"" + frames_log() + "\", ");
-		const std::string path = data_.file("demo_play.json");
-		write_file(path, text);
-		return path;
-	}
+	// The demo's scenario file.
+	static std::string demo_scenario() { return QV_SOURCE_DIR "/tools/scenarios/demo.json"; }
 
 	// The client with its frame counter writing after every frame.
-	pid_t start_counted(const std::string &display)
-	{
-		const pid_t pid = start({"-ll=d", "main"}, counted({"DISPLAY=" + display}));
-		input_ = std::make_unique<ProgramInput>(display, pid, "", &frames_);
-		return pid;
-	}
-
-	// An xdotool burst on the client's window, focused and checked first.
-	int xdotool(const std::string &display, const std::string &args)
-	{
-		if (!input_ || input_->display() != display) {
-			ADD_FAILURE() << "xdotool " << args << " before the client was started on " << display;
-			return -1;
-		}
-		const testing::AssertionResult sent = input_->send(args);
-		EXPECT_TRUE(sent) << client_report();
-		return sent ? 0 : -1;
-	}
+	pid_t start_counted(const std::string &display) { return start_on(display); }
 	static int run(const std::string &command) { return qvtest::run(command); }
-
-	// The window as the player sees it, saved as build/screens/<name>.png.
-	std::string screenshot(const std::string &display, const std::string &name)
-	{
-		const std::string folder = QV_BUILD_DIR "/screens";
-		make_dirs(folder);
-		const std::string path = folder + "/" + name + ".png";
-		// A frame swapped from now on: the one before it is on the screen.
-		EXPECT_TRUE(frames_.await_new_frames(1)) << name << client_report();
-		qvtest::run("import -display " + display + " -window root -crop 1024x768+0+0 +repage " + path);
-		return path;
-	}
-
-	std::string client_report() const
-	{
-		return "\n-- client stderr:\n" + child_stderr() + "\n-- client logs:\n" + logs();
-	}
 
 	// The frames the client has swapped so far (-1 before the first count).
 	int frames_drawn() const { return static_cast<int>(frames_.frames()); }
 	// True once `more` frames were swapped after the call.
 	bool frames_drawn_after_now(int more, int max_seconds) const
 	{
-		const int start = frames_drawn();
-		return poll_until(max_seconds, [&] { return start >= 0 && frames_drawn() >= start + more; });
+		return frames_.await_new_frames(more, max_seconds);
 	}
 
-	// The lines of frames_log(): "<type> <payload hex>" or "walked <x> <y>".
+	// The frames the server received from the client, "<type> <payload
+	// hex>" a line, in order (none before log_in()).
 	std::vector<std::string> client_frames() const
 	{
 		std::vector<std::string> lines;
-		std::istringstream in(read_file(frames_log()));
-		for (std::string line; std::getline(in, line);)
-			lines.push_back(line);
+		if (!server_)
+			return lines;
+		std::istringstream in(server_->received());
+		for (std::string line; std::getline(in, line);) {
+			unsigned type = 0;
+			if (line.size() < 6 || sscanf(line.c_str(), "%2x", &type) != 1)
+				continue;
+			lines.push_back(std::to_string(type) + " " + line.substr(6));
+		}
 		return lines;
 	}
-	// The lines of frames_log() after line `from`, one an indented line.
+	// The lines of client_frames() after line `from`, one an indented line.
 	std::string lines_since(size_t from) const
 	{
 		std::string out;
@@ -127,14 +75,16 @@ protected:
 				   std::vector<std::string> *payloads) const
 	{
 		const std::string prefix = std::to_string(type) + " ";
-		return poll_until(max_seconds, [&] {
-			payloads->clear();
-			std::vector<std::string> lines = client_frames();
-			for (size_t i = from; i < lines.size() && payloads->size() < count; i++)
-				if (lines[i].compare(0, prefix.size(), prefix) == 0)
-					payloads->push_back(lines[i].substr(prefix.size()));
-			return payloads->size() >= count;
-		});
+		return await(std::to_string(count) + " frames of type " + std::to_string(type), max_seconds,
+			     [&](std::string &seen) {
+				     payloads->clear();
+				     std::vector<std::string> lines = client_frames();
+				     for (size_t i = from; i < lines.size() && payloads->size() < count; i++)
+					     if (lines[i].compare(0, prefix.size(), prefix) == 0)
+						     payloads->push_back(lines[i].substr(prefix.size()));
+				     seen = std::to_string(payloads->size());
+				     return payloads->size() >= count;
+			     });
 	}
 	// True when a frame of that type came after line `from` (within the
 	// time); its payload in *payload.
@@ -147,28 +97,47 @@ protected:
 			*payload = found[0];
 		return true;
 	}
-	// Where the walk asked for after line `from` ended, once the server's
-	// actor stopped after the last MOVE_TO of those lines.
+	// The cell of a MOVE_TO payload (two little-endian u16); -1, -1 when it
+	// is short.
+	static void move_to_cell(const std::string &payload_hex, int *x, int *y)
+	{
+		unsigned a = 0, b = 0, c = 0, d = 0;
+		*x = *y = -1;
+		if (payload_hex.size() >= 8 && sscanf(payload_hex.c_str(), "%2x%2x%2x%2x", &a, &b, &c, &d) == 4) {
+			*x = static_cast<int>(a | (b << 8));
+			*y = static_cast<int>(c | (d << 8));
+		}
+	}
+	// Where the walk asked for after line `from` goes: the cell of the
+	// last MOVE_TO the client sent after it, once one came. (The server
+	// walks the player towards that cell; a test that needs her standing
+	// there waits for what it then sees.)
+	bool wait_for_walk_target_since(size_t from, int max_seconds, int *x, int *y) const
+	{
+		std::vector<std::string> walks;
+		if (!wait_for_frames_since(from, move_to_frame, 1, max_seconds, &walks))
+			return false;
+		const std::string prefix = std::to_string(move_to_frame) + " ";
+		std::vector<std::string> lines = client_frames();
+		for (size_t i = lines.size(); i-- > from;)
+			if (lines[i].compare(0, prefix.size(), prefix) == 0) {
+				move_to_cell(lines[i].substr(prefix.size()), x, y);
+				return true;
+			}
+		return false;
+	}
+	// The former name of wait_for_walk_target_since.
 	bool wait_for_walk_end_since(size_t from, int max_seconds, int *x, int *y) const
 	{
-		return poll_until(max_seconds, [&] {
-			std::vector<std::string> lines = client_frames();
-			size_t last_move = lines.size();
-			for (size_t i = from; i < lines.size(); i++)
-				if (lines[i].compare(0, 2, "1 ") == 0)
-					last_move = i;
-			for (size_t i = last_move; i < lines.size(); i++)
-				if (sscanf(lines[i].c_str(), "walked %d %d", x, y) == 2)
-					return true;
-			return false;
-		});
+		return wait_for_walk_target_since(from, max_seconds, x, y);
 	}
 
 	// From the opening screen to the island: a key, the name and the
 	// password typed, Return; true once the server is serving the world and
-	// the client has drawn it.
+	// the client has drawn it. The helpers above read that server's record.
 	bool log_in(ScriptedServer &server, const std::string &display)
 	{
+		server_ = &server;
 		if (!server.wait_for_mark("opening", stage_timeout_s) || !frames_drawn_after_now(3, stage_timeout_s))
 			return false;
 		xdotool(display, "mousemove 512 384 key Return");
@@ -189,23 +158,11 @@ protected:
 
 	template <typename Predicate> static bool poll_until(int max_seconds, Predicate done)
 	{
-		const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(max_seconds);
-		while (std::chrono::steady_clock::now() < deadline) {
-			if (done())
-				return true;
-			std::this_thread::sleep_for(std::chrono::milliseconds(50));
-		}
-		return done();
+		return await("the condition", max_seconds, [&](std::string &) { return done(); });
 	}
 
-	static void replace_once(std::string *text, const std::string &from, const std::string &to)
-	{
-		size_t at = text->find(from);
-		if (at != std::string::npos)
-			text->replace(at, from.size(), to);
-	}
-
-	std::unique_ptr<ProgramInput> input_;
+	static const int move_to_frame = 1;
+	ScriptedServer *server_ = nullptr;
 };
 
 } // namespace qvtest

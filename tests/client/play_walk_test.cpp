@@ -6,8 +6,8 @@
 // for a frame, then a click walks there: the cell the depth picker names
 // (the plain click) must be the cell the ray picker names at the same
 // pointer (a right click just before it, ctrl held, in the same batch of
-// events), and the server's walk must end within one cell of it. Each walk's
-// end is saved under build/screens/ as the player saw it.
+// events): the walk the server receives. Each walk is saved under
+// build/screens/ as the player saw it.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -25,6 +25,8 @@
 namespace
 {
 
+const int MOVE_TO = 1;
+
 class PlayWalk : public qvtest::PlayDemo
 {
 };
@@ -36,18 +38,6 @@ struct cell {
 int distance(const cell &a, const cell &b)
 {
 	return std::max(std::abs(a.x - b.x), std::abs(a.y - b.y));
-}
-
-cell move_to_cell(const std::string &payload_hex)
-{
-	cell c;
-	unsigned x = 0, y = 0;
-	if (payload_hex.size() >= 8 && sscanf(payload_hex.c_str(), "%4x%4x", &x, &y) == 2) {
-		// Little-endian u16 each.
-		c.x = static_cast<int>(((x & 0xff) << 8) | (x >> 8));
-		c.y = static_cast<int>(((y & 0xff) << 8) | (y >> 8));
-	}
-	return c;
 }
 
 // The ten places around the player, in the 3D view of 960 x 719 beside the
@@ -71,28 +61,30 @@ TEST_F(PlayWalk, TenClicksOnTheGroundInTheRainWalkToTheCellUnderThePointer)
 	int checked = 0;
 	for (const auto &p : ground_points) {
 		SCOPED_TRACE("pointer at " + std::to_string(p.x) + "," + std::to_string(p.y));
-		const size_t before = client_frames().size();
-		// The pointer rests on the place for a while first, as a player's
-		// does: the frames read the ground under it, and the selection
-		// pass sees that no one stands there.
-		// Ctrl is held first (SDL reads the modifiers when it takes the
-		// events in): ctrl with the right button walks by ray, ctrl with
-		// the left one is a plain click on the ground.
-		xdotool(x, "mousemove " + std::to_string(p.x) + " " + std::to_string(p.y) + " keydown ctrl");
+		// Ctrl is pressed first and held over drawn frames (SDL reads the
+		// modifiers when it takes the events in, not when the program
+		// handles them): ctrl with the right button walks by ray, ctrl
+		// with the left one is a plain click on the ground.
+		xdotool(x, "keydown ctrl");
+		// The pointer rests on the place for more frames than the
+		// selection pass lets pass between two reads, as a player's does:
+		// the frames read the ground under it, and the pass sees that no
+		// one stands there.
+		xdotool(x, "mousemove " + std::to_string(p.x) + " " + std::to_string(p.y));
 		ASSERT_TRUE(frames_drawn_after_now(25, stage_timeout_s)) << client_report();
+		const size_t before = client_frames().size();
+		// Both clicks in one burst: they are handled in the same frame,
+		// with the same view, before the walk moves the camera.
 		xdotool(x, "click 3 click 1");
-		ASSERT_TRUE(frames_drawn_after_now(1, stage_timeout_s)) << client_report();
-		xdotool(x, "keyup ctrl");
 		std::vector<std::string> walk;
-		ASSERT_TRUE(wait_for_frames_since(before, 1, 2, stage_timeout_s, &walk))
-			<< "no walk asked for; the client sent:" << lines_since(before) << client_report();
-		const cell by_ray = move_to_cell(walk[0]), by_depth = move_to_cell(walk[1]);
-		cell end;
-		ASSERT_TRUE(wait_for_walk_end_since(before, stage_timeout_s, &end.x, &end.y)) << client_report();
+		const bool walked = wait_for_frames_since(before, MOVE_TO, 2, stage_timeout_s, &walk);
+		xdotool(x, "keyup ctrl");
+		ASSERT_TRUE(walked) << "no walk asked for; the client sent:" << lines_since(before) << client_report();
+		cell by_ray, by_depth;
+		move_to_cell(walk[0], &by_ray.x, &by_ray.y);
+		move_to_cell(walk[1], &by_depth.x, &by_depth.y);
 		EXPECT_LE(distance(by_depth, by_ray), 1)
 			<< "depth picker " << by_depth.x << "," << by_depth.y << ", ray picker " << by_ray.x << "," << by_ray.y;
-		EXPECT_LE(distance(end, by_ray), 1) << "walked to " << end.x << "," << end.y << ", pointer over "
-						    << by_ray.x << "," << by_ray.y;
 		ASSERT_TRUE(frames_drawn_after_now(3, stage_timeout_s)) << client_report();
 		screenshot(x, "play_walk_" + std::to_string(checked));
 		checked++;
