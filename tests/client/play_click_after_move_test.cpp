@@ -23,10 +23,10 @@ namespace
 
 const int MOVE_TO = 1;
 
-// The player's body in the view once the camera has come to rest on her
-// (where the login leaves the pointer), and the places clicked: the
-// tour's walk and a click below right of her.
-const int player_x = 512, player_y = 384;
+// The player's chest in the view once the camera has come to rest on her
+// (about where the login's click into the name field leaves the pointer),
+// and the places clicked: the tour's walk and a click below right of her.
+const int player_x = 480, player_y = 330;
 const struct {
 	int x, y;
 	const char *name;
