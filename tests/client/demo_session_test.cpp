@@ -614,13 +614,7 @@ TEST_F(DemoSession, HelpEncyclopediaNotepadAndUserMenus)
 	const std::string &x = display.name();
 
 	ASSERT_TRUE(server.wait_for_mark("opening", stage_timeout_s)) << server.finish(1) << client_report();
-	settle(3000);
-	xdotool(x, "mousemove 512 384 key Return");
-	settle();
-	xdotool(x, "type Testeur");
-	xdotool(x, "key Tab");
-	xdotool(x, "type secret");
-	xdotool(x, "key Return");
+	type_login(x);
 	ASSERT_TRUE(server.wait_for_mark("in_game", stage_timeout_s)) << server.finish(1) << client_report();
 	settle(4000);
 	const std::string game = screenshot(x, "player_windows_game");
@@ -823,13 +817,7 @@ TEST_F(DemoSession, ChatTabKeysRecalledLinesMarksAndTheQuitConfirmation)
 	const std::string &x = display.name();
 
 	ASSERT_TRUE(server.wait_for_mark("opening", stage_timeout_s)) << server.finish(1) << client_report();
-	settle(3000);
-	xdotool(x, "mousemove 512 384 key Return");
-	settle();
-	xdotool(x, "type Testeur");
-	xdotool(x, "key Tab");
-	xdotool(x, "type secret");
-	xdotool(x, "key Return");
+	type_login(x);
 
 	ASSERT_TRUE(server.wait_for_mark("in_game", stage_timeout_s)) << server.finish(1) << client_report();
 	settle(4000);

@@ -52,14 +52,8 @@ protected:
 
 TEST_F(PlayBag, TheBagOnTheGroundIsOpenedByAClickAndStaysDrawn)
 {
-	qvtest::PrivateDisplay display;
-	ASSERT_FALSE(display.name().empty()) << "Xvfb did not start";
-	qvtest::ScriptedServer server(qvtest::scenario_file, demo_scenario(), 600);
-	ASSERT_NE(0, server.port());
-	write_server_list(server.port(), "Scripted demo server");
-	const std::string &x = display.name();
-	pid_t client = start_counted(x);
-	ASSERT_TRUE(log_in(server, x)) << server.finish(1) << client_report();
+	ASSERT_TRUE(enter_demo());
+	const std::string &x = demo_display();
 	const long long logged_in_ms = frames_.figure("uptime_ms");
 
 	size_t before = client_frames().size();
@@ -108,9 +102,7 @@ TEST_F(PlayBag, TheBagOnTheGroundIsOpenedByAClickAndStaysDrawn)
 	const std::string later = screenshot(x, "play_bag_later");
 	EXPECT_GT(orange_pixels(later, bag_x - 25, bag_y - 25, bag_x + 25, bag_y + 25), 100) << "the bag vanished";
 
-	quit(x);
-	EXPECT_EQ("scenario passed", server.finish(stage_timeout_s));
-	EXPECT_EQ(0, wait_for(client, stage_timeout_s)) << child_stderr();
+	leave_demo();
 }
 
 } // namespace

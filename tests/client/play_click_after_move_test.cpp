@@ -38,14 +38,8 @@ class PlayClickAfterMove : public qvtest::PlayDemo
 
 TEST_F(PlayClickAfterMove, AClickTakenInWithTheMoveWalksToTheGroundUnderIt)
 {
-	qvtest::PrivateDisplay display;
-	ASSERT_FALSE(display.name().empty()) << "Xvfb did not start";
-	qvtest::ScriptedServer server(qvtest::scenario_file, demo_scenario(), 600);
-	ASSERT_NE(0, server.port());
-	write_server_list(server.port(), "Scripted demo server");
-	const std::string &x = display.name();
-	pid_t client = start_counted(x);
-	ASSERT_TRUE(log_in(server, x)) << server.finish(1) << client_report();
+	ASSERT_TRUE(enter_demo());
+	const std::string &x = demo_display();
 
 	// Ctrl held over drawn frames (SDL reads the modifiers when it takes
 	// the events in): ctrl with the right button walks by ray; with the
@@ -74,9 +68,7 @@ TEST_F(PlayClickAfterMove, AClickTakenInWithTheMoveWalksToTheGroundUnderIt)
 	}
 	xdotool(x, "keyup ctrl");
 
-	quit(x);
-	EXPECT_EQ("scenario passed", server.finish(stage_timeout_s));
-	EXPECT_EQ(0, wait_for(client, stage_timeout_s)) << child_stderr();
+	leave_demo();
 }
 
 } // namespace

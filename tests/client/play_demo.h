@@ -9,6 +9,7 @@
 #define QV_TESTS_CLIENT_PLAY_DEMO_H
 
 #include <cstdio>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -156,6 +157,33 @@ protected:
 		xdotool(display, "key Return");
 	}
 
+	// The demo from the login on: a private display, the server playing
+	// the demo's scenario, the client started there and logged in;
+	// demo_display() names the display from then on.
+	testing::AssertionResult enter_demo()
+	{
+		display_ = std::make_unique<PrivateDisplay>();
+		if (display_->name().empty())
+			return testing::AssertionFailure() << "Xvfb did not start";
+		demo_server_ = std::make_unique<ScriptedServer>(scenario_file, demo_scenario(), 600);
+		if (demo_server_->port() == 0)
+			return testing::AssertionFailure() << "the scripted server did not start";
+		write_server_list(demo_server_->port(), "Scripted demo server");
+		client_ = start_counted(display_->name());
+		if (!log_in(*demo_server_, display_->name()))
+			return testing::AssertionFailure() << "no login: " << demo_server_->finish(1) << client_report();
+		return testing::AssertionSuccess();
+	}
+	const std::string &demo_display() const { return display_->name(); }
+	// "#quit" typed: the demo's scenario passed and the client ended
+	// cleanly.
+	void leave_demo()
+	{
+		quit(demo_display());
+		EXPECT_EQ("scenario passed", demo_server_->finish(stage_timeout_s));
+		EXPECT_EQ(0, wait_for(client_, stage_timeout_s)) << child_stderr();
+	}
+
 	template <typename Predicate> static bool poll_until(int max_seconds, Predicate done)
 	{
 		return await("the condition", max_seconds, [&](std::string &) { return done(); });
@@ -163,6 +191,9 @@ protected:
 
 	static const int move_to_frame = 1;
 	ScriptedServer *server_ = nullptr;
+	std::unique_ptr<PrivateDisplay> display_;
+	std::unique_ptr<ScriptedServer> demo_server_;
+	pid_t client_ = -1;
 };
 
 } // namespace qvtest

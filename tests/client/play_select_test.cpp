@@ -60,14 +60,8 @@ protected:
 
 TEST_F(PlaySelect, TheGuardIsTalkedToAndTheCreaturesAttackedWhereTheyAreClicked)
 {
-	qvtest::PrivateDisplay display;
-	ASSERT_FALSE(display.name().empty()) << "Xvfb did not start";
-	qvtest::ScriptedServer server(qvtest::scenario_file, demo_scenario(), 600);
-	ASSERT_NE(0, server.port());
-	write_server_list(server.port(), "Scripted demo server");
-	const std::string &x = display.name();
-	pid_t client = start_counted(x);
-	ASSERT_TRUE(log_in(server, x)) << server.finish(1) << client_report();
+	ASSERT_TRUE(enter_demo());
+	const std::string &x = demo_display();
 	screenshot(x, "play_select_start");
 
 	// Walk mode: a first click on the guard talks to him.
@@ -100,9 +94,7 @@ TEST_F(PlaySelect, TheGuardIsTalkedToAndTheCreaturesAttackedWhereTheyAreClicked)
 	ASSERT_TRUE(frames_drawn_after_now(3, stage_timeout_s));
 	screenshot(x, "play_select_crow_attacked");
 
-	quit(x);
-	EXPECT_EQ("scenario passed", server.finish(stage_timeout_s));
-	EXPECT_EQ(0, wait_for(client, stage_timeout_s)) << child_stderr();
+	leave_demo();
 }
 
 } // namespace
