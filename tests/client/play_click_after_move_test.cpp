@@ -21,8 +21,6 @@
 namespace
 {
 
-const int MOVE_TO = 1;
-
 // The player's chest in the view once the camera has come to rest on her
 // (about where the login's click into the name field leaves the pointer),
 // and the places clicked: the tour's walk and a click below right of her.
@@ -54,12 +52,9 @@ TEST_F(PlayClickAfterMove, AClickTakenInWithTheMoveWalksToTheGroundUnderIt)
 		ASSERT_TRUE(frames_.await_settled(4000, 25, stage_timeout_s)) << client_report();
 		const size_t before = client_frames().size();
 		xdotool(x, "mousemove " + std::to_string(c.x) + " " + std::to_string(c.y) + " click 1 click 3");
-		std::vector<std::string> walks;
-		ASSERT_TRUE(wait_for_frames_since(before, MOVE_TO, 2, stage_timeout_s, &walks))
-			<< "the click did not walk; the client sent:" << lines_since(before) << client_report();
 		int clicked_x = -1, clicked_y = -1, under_x = -1, under_y = -1;
-		move_to_cell(walks[0], &clicked_x, &clicked_y);
-		move_to_cell(walks[1], &under_x, &under_y);
+		ASSERT_TRUE(wait_for_click_and_ray_since(before, &clicked_x, &clicked_y, &under_x, &under_y))
+			<< "the click did not walk; the client sent:" << lines_since(before) << client_report();
 		EXPECT_LE(std::max(std::abs(clicked_x - under_x), std::abs(clicked_y - under_y)), 1)
 			<< "the click walked to " << clicked_x << "," << clicked_y << ", the pointer was over " << under_x
 			<< "," << under_y;

@@ -127,6 +127,30 @@ protected:
 			}
 		return false;
 	}
+	// A plain click and a ctrl+right click (the walk by ray) sent in one
+	// burst, in that order: the cells of the first two MOVE_TOs after line
+	// `from`. The client drops a MOVE_TO that repeats the last one within
+	// 600 ms, so when only one comes (10 frames drawn after it) both clicks
+	// named that cell. False when the first frame after `from` (pings and
+	// heartbeats aside) is not a MOVE_TO: the plain click did something
+	// else, or nothing.
+	bool wait_for_click_and_ray_since(size_t from, int *click_x, int *click_y, int *ray_x, int *ray_y) const
+	{
+		std::vector<std::string> walks;
+		if (!wait_for_frames_since(from, move_to_frame, 1, stage_timeout_s, &walks))
+			return false;
+		if (!wait_for_frames_since(from, move_to_frame, 2, 0, &walks)) {
+			frames_drawn_after_now(10, stage_timeout_s);
+			wait_for_frames_since(from, move_to_frame, 2, 0, &walks);
+		}
+		move_to_cell(walks[0], click_x, click_y);
+		move_to_cell(walks.size() > 1 ? walks[1] : walks[0], ray_x, ray_y);
+		const std::vector<std::string> lines = client_frames();
+		for (size_t i = from; i < lines.size(); i++)
+			if (lines[i].compare(0, 3, "14 ") != 0 && lines[i].compare(0, 3, "60 ") != 0)
+				return lines[i].compare(0, 2, "1 ") == 0;
+		return false;
+	}
 	// The former name of wait_for_walk_target_since.
 	bool wait_for_walk_end_since(size_t from, int max_seconds, int *x, int *y) const
 	{

@@ -5,8 +5,8 @@
 // drawn over the view). The pointer rests on open ground around the player
 // for a frame, then a click walks there: the cell the depth picker names
 // (the plain click) must be the cell the ray picker names at the same
-// pointer (a right click just before it, ctrl held, in the same batch of
-// events): the walk the server receives. Each walk is saved under
+// pointer (a right click just after it, ctrl held, in the same batch of
+// events): the walks the server receives. Each walk is saved under
 // build/screens/ as the player saw it.
 #include <gtest/gtest.h>
 
@@ -24,8 +24,6 @@
 
 namespace
 {
-
-const int MOVE_TO = 1;
 
 class PlayWalk : public qvtest::PlayDemo
 {
@@ -69,14 +67,11 @@ TEST_F(PlayWalk, TenClicksOnTheGroundInTheRainWalkToTheCellUnderThePointer)
 		const size_t before = client_frames().size();
 		// Both clicks in one burst: they are handled in the same frame,
 		// with the same view, before the walk moves the camera.
-		xdotool(x, "click 3 click 1");
-		std::vector<std::string> walk;
-		const bool walked = wait_for_frames_since(before, MOVE_TO, 2, stage_timeout_s, &walk);
-		xdotool(x, "keyup ctrl");
-		ASSERT_TRUE(walked) << "no walk asked for; the client sent:" << lines_since(before) << client_report();
+		xdotool(x, "click 1 click 3");
 		cell by_ray, by_depth;
-		move_to_cell(walk[0], &by_ray.x, &by_ray.y);
-		move_to_cell(walk[1], &by_depth.x, &by_depth.y);
+		const bool walked = wait_for_click_and_ray_since(before, &by_depth.x, &by_depth.y, &by_ray.x, &by_ray.y);
+		xdotool(x, "keyup ctrl");
+		ASSERT_TRUE(walked) << "the click did not walk; the client sent:" << lines_since(before) << client_report();
 		EXPECT_LE(distance(by_depth, by_ray), 1)
 			<< "depth picker " << by_depth.x << "," << by_depth.y << ", ray picker " << by_ray.x << "," << by_ray.y;
 		ASSERT_TRUE(frames_drawn_after_now(3, stage_timeout_s)) << client_report();
