@@ -43,8 +43,6 @@
 namespace
 {
 
-const int stage_timeout_s = 120;
-
 using qvtest::text_frame_hex;
 
 class DemoSession : public qvtest::DemoProgram

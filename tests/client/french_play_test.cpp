@@ -20,7 +20,6 @@
 namespace
 {
 
-const int stage_timeout_s = 120;
 // The pictures are measured between the stages (ImageMagick, slow on a
 // loaded machine): the server waits that long for the next typed line.
 const char *const typed_line_timeout_ms = "600000";

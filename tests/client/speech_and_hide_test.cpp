@@ -17,8 +17,6 @@
 namespace
 {
 
-const int stage_timeout_s = 120;
-
 using qvtest::text_frame_hex;
 
 std::string send_step(uint8_t type, const std::vector<uint8_t> &payload)
