@@ -213,6 +213,15 @@ protected:
 		return await("the condition", max_seconds, [&](std::string &) { return done(); });
 	}
 
+	// The first `from` in *text replaced by `to` (a scenario's text
+	// adapted by a test).
+	static void replace_once(std::string *text, const std::string &from, const std::string &to)
+	{
+		size_t at = text->find(from);
+		if (at != std::string::npos)
+			text->replace(at, from.size(), to);
+	}
+
 	static const int move_to_frame = 1;
 	ScriptedServer *server_ = nullptr;
 	std::unique_ptr<PrivateDisplay> display_;
