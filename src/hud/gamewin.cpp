@@ -200,13 +200,14 @@ void touch_actor(int id)
 	send_id_message(TOUCH_ACTOR, id);
 }
 
-// The cursor a left click in the world acts by. The pick was taken where
-// the pointer stood in an earlier frame; a click at a place it reached
-// since (a move and a click taken in together) would act on what lay
-// there, so the pick is dropped and the click acts on the ground under it.
-int cursor_for_click()
+// The cursor a left click at (mx, my) in the world acts by (the game
+// window fills the screen). The pick was taken where the pointer stood in
+// an earlier frame; a click at a place it reached since (a move and a
+// click taken in together) would act on what lay there, so the pick is
+// dropped and the click acts on the ground under it.
+int cursor_for_click(int mx, int my)
 {
-	if (pick_read_near(mouse_x, mouse_y))
+	if (pick_read_near(mx, my))
 		return current_cursor;
 	drop_pick();
 	const int cursor = game_cursor_for_selection();
@@ -675,7 +676,7 @@ int game_click_handler(window_record *win, int mx, int my, uint32_t flags)
 			drop_item_in_hand();
 		return 1;
 	}
-	const int cursor = cursor_for_click();
+	const int cursor = cursor_for_click(mx, my);
 	if (path_walking && in_3d_area(win, mx, my) &&
 	    (!walk_after_spell || (selected_kind > SELECT_ACTOR_PROTECTED && cursor != CURSOR_SPELL)))
 		stop_path_walking();
