@@ -32,6 +32,8 @@ namespace
 
 const int MAP_TILES = 64;
 const int CELLS = MAP_TILES * 6;
+// The walk level of the flat ground: level 11 is height 0 (level x 0.2 - 2.2).
+const uint8_t GROUND_LEVEL = 11;
 const int TEXTURE_SIZE = 64;
 
 // A small fixed linear congruential generator, so that no library's
@@ -237,9 +239,15 @@ struct island {
 		for (int cy = 0; cy < CELLS; cy++)
 			for (int cx = 0; cx < CELLS; cx++) {
 				float d = island_shape(cx, cy);
-				if (d < 0.8f)
-					map.heights[static_cast<size_t>(cy) * CELLS + cx] =
-						static_cast<uint8_t>(11 + (0.8f - d) * 26 + g.range(0, 1.5f));
+				if (d < 0.8f) {
+					// The ground tiles are drawn flat at height 0: the walk
+					// cells of open ground stand at that level, so that the
+					// actors and objects stand on the ground drawn under
+					// them and a click on it names their cell. The draw
+					// stays, so that everything placed later keeps its place.
+					g.range(0, 1.5f);
+					map.heights[static_cast<size_t>(cy) * CELLS + cx] = GROUND_LEVEL;
+				}
 			}
 		for (int ty = 0; ty < MAP_TILES; ty++)
 			for (int tx = 0; tx < MAP_TILES; tx++) {

@@ -256,6 +256,7 @@ void record_hover(actor *a, float sx, float y, float width, float height)
 		selected_kind = SELECT_ACTOR_PROTECTED;
 	else
 		selected_kind = SELECT_ACTOR_ATTACKABLE;
+	note_pick_place();
 }
 
 } // namespace

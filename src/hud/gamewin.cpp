@@ -200,10 +200,24 @@ void touch_actor(int id)
 	send_id_message(TOUCH_ACTOR, id);
 }
 
-int left_click_by_cursor(window_record *win, int mx, int my, bool sit_locked)
+// The cursor a left click at (mx, my) in the world acts by (the game
+// window fills the screen). The pick was taken where the pointer stood in
+// an earlier frame; a click at a place it reached since (a move and a
+// click taken in together) would act on what lay there, so the pick is
+// dropped and the click acts on the ground under it.
+int cursor_for_click(int mx, int my)
+{
+	if (pick_read_near(mx, my))
+		return current_cursor;
+	drop_pick();
+	const int cursor = game_cursor_for_selection();
+	return cursor >= 0 ? cursor : current_cursor;
+}
+
+int left_click_by_cursor(window_record *win, int mx, int my, bool sit_locked, int cursor)
 {
 	bool nothing = selected_id < 0;
-	switch (current_cursor) {
+	switch (cursor) {
 	case CURSOR_LOOK:
 		if (nothing)
 			return 1;
@@ -225,7 +239,7 @@ int left_click_by_cursor(window_record *win, int mx, int my, bool sit_locked)
 		}
 		if (selection_is_object()) {
 			int item = -1;
-			if (use_with_first_slot >= 0 && current_cursor == CURSOR_USE_WITEM) {
+			if (use_with_first_slot >= 0 && cursor == CURSOR_USE_WITEM) {
 				item = use_with_first_slot;
 				use_with_first_slot = -1;
 				set_action_mode(ACTION_WALK);
@@ -461,10 +475,16 @@ void set_action_mode(int mode)
 	action_mode = mode;
 }
 
+void select_action_mode(int mode)
+{
+	action_mode = mode;
+	item_action_mode = mode;
+}
+
 void select_action_mode(const int *mode)
 {
 	if (mode)
-		set_action_mode(*mode);
+		select_action_mode(*mode);
 }
 
 int picking_step(int frames_per_second, int limit)
@@ -656,15 +676,16 @@ int game_click_handler(window_record *win, int mx, int my, uint32_t flags)
 			drop_item_in_hand();
 		return 1;
 	}
+	const int cursor = cursor_for_click(mx, my);
 	if (path_walking && in_3d_area(win, mx, my) &&
-	    (!walk_after_spell || (selected_kind > SELECT_ACTOR_PROTECTED && current_cursor != CURSOR_SPELL)))
+	    (!walk_after_spell || (selected_kind > SELECT_ACTOR_PROTECTED && cursor != CURSOR_SPELL)))
 		stop_path_walking();
 	if (ctrl_right) {
 		walk_to_ground(true, 1, true);
 		return 1;
 	}
 	bool sit_locked = own_actor && own_actor->seated && sit_lock && !ctrl;
-	return left_click_by_cursor(win, mx, my, sit_locked);
+	return left_click_by_cursor(win, mx, my, sit_locked, cursor);
 }
 
 int game_show_handler(window_record *)

@@ -65,7 +65,12 @@ enum {
 	ACTION_WAND = 6 // the server asked for a spell target
 };
 extern int action_mode;
+// The player's choice of a mode (the icon bar's mode icons, the mode keys):
+// action_mode and its mirror, the item windows' item_action_mode
+// (items/items.h), written together.
 void select_action_mode(const int *mode);
+void select_action_mode(int mode);
+// action_mode alone (the game window's right clicks, a spell's target).
 void set_action_mode(int mode);
 
 // Per frame: the frame rate of the last second and of the four before,

@@ -194,11 +194,11 @@ int table_hotkey(uint32_t key, uint32_t alt_key)
 	else if (is(K_BUDDY))
 		open_or_toggle_window(&buddy_win, 0);
 	else if (alt_key == K_WALK)
-		set_action_mode(ACTION_WALK);
+		select_action_mode(ACTION_WALK);
 	else if (is(K_LOOK))
-		set_action_mode(ACTION_LOOK);
+		select_action_mode(ACTION_LOOK);
 	else if (is(K_USE))
-		set_action_mode(ACTION_USE);
+		select_action_mode(ACTION_USE);
 	else if (is(K_AFK))
 		toggle_afk("");
 	else if (is(K_SIT))

@@ -53,8 +53,11 @@ extern int use_old_clicker;
 
 // The walk cell under the mouse in the 3D view (hud/pick_cell.cpp), two
 // ways: marching the mouse ray over the ground's height boxes
-// (use_old_clicker), or reading the depth buffer under the mouse and
-// unprojecting it with the view saved after the frame's 3D set-up.
+// (use_old_clicker), or unprojecting, with the view saved after the
+// frame's 3D set-up, the depth the ground left under the mouse. That depth
+// is read in the frame, just after the ground is drawn: what comes later
+// (objects, actors, their banners, rain, particles, markers) and the swap
+// would otherwise stand in for the ground.
 // The lowest and highest ground heights of any walk cell.
 const float PICK_GROUND_LOW = -2.2f;
 const float PICK_GROUND_HIGH = 4.0f;
@@ -69,8 +72,12 @@ void save_view_matrices();
 void pick_cell_by_ray(short *x, short *y);
 // The same ray given as an argument.
 void pick_cell_along(const picking_ray &ray, short *x, short *y);
-// The cell under the mouse from the depth buffer (scaled by 256 with
-// ati_click_workaround at 32 bits).
+// Per frame, by the scene passes once the ground (lakes, tiles and decals)
+// is drawn: keeps the depth under the mouse and the pixel it was read at.
+void read_ground_depth_under_mouse();
+// The cell under the mouse from the ground's depth of the last frame
+// (scaled by 256 with ati_click_workaround at 32 bits); by ray when the
+// mouse has left that pixel since, or no ground was drawn there.
 void pick_cell_by_depth(short *x, short *y);
 // The ray passes the box (x1, y1, z1)-(x2, y2, z2): the separating-axis
 // test of its segment against the box.

@@ -19,6 +19,10 @@ GLdouble saved_modelview[16];
 GLdouble saved_projection[16];
 GLint saved_viewport[4];
 bool view_saved = false;
+// The ground's depth under the mouse in the last frame, and its pixel
+// (window coordinates, y up).
+GLfloat ground_depth = 1.0f;
+int ground_depth_x = -1, ground_depth_y = -1;
 
 const float STILL = 0.000001f;
 
@@ -64,6 +68,14 @@ int block_hit(const picking_ray &ray, int cx, int cy, float *hit)
 			return 1;
 		}
 	return 0;
+}
+
+// The pixel under the mouse in window coordinates (y up): its depth and its
+// unprojection must name the same pixel, the saved viewport placing the
+// view above the HUD bar.
+int mouse_pixel_row()
+{
+	return window_height - 1 - mouse_y;
 }
 
 } // namespace
@@ -150,14 +162,23 @@ void pick_cell_by_ray(short *x, short *y)
 	pick_cell_along(mouse_ray, x, y);
 }
 
+void read_ground_depth_under_mouse()
+{
+	ground_depth_x = mouse_x;
+	ground_depth_y = mouse_pixel_row();
+	ground_depth = 1.0f;
+	glReadPixels(ground_depth_x, ground_depth_y, 1, 1, GL_DEPTH_COMPONENT, GL_FLOAT, &ground_depth);
+}
+
 void pick_cell_by_depth(short *x, short *y)
 {
-	// The pixel under the mouse, in window coordinates (y up): its depth and
-	// its unprojection must name the same pixel, the saved viewport placing
-	// the view above the HUD bar.
-	const int pixel_y = window_height - 1 - mouse_y;
-	GLfloat depth = 1.0f;
-	glReadPixels(mouse_x, pixel_y, 1, 1, GL_DEPTH_COMPONENT, GL_FLOAT, &depth);
+	const int pixel_y = mouse_pixel_row();
+	GLfloat depth = ground_depth;
+	// The mouse moved after the last frame: its depth is not known yet.
+	if (mouse_x != ground_depth_x || pixel_y != ground_depth_y) {
+		pick_cell_by_ray(x, y);
+		return;
+	}
 	if (ati_click_workaround && bpp == 32)
 		depth *= 256.0f;
 	// Nothing drawn there (the far plane): the ray finds the ground.

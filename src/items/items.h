@@ -122,6 +122,12 @@ extern int item_lists_left_of_inventory;
 // Drop all keeps the first row, the last row, the first column, the last
 // column.
 extern int dropall_keeps[4];
+// The row (window-relative y) of the item's description drawn at x 260
+// under the inventory window of that height: beside the help line at
+// height + 10 when one is shown (help neither null nor empty), on the line
+// below it when the help reaches x 260, against the window's bottom when
+// no help is shown.
+int item_description_y(int window_height, const char *help);
 
 // Layout of the window (recomputed by its resize handler).
 struct inventory_layout {

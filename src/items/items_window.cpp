@@ -59,6 +59,11 @@ const int button_count = 5;
 const int button_height = 33;
 const int preset_count = 6;
 const int preset_height = 20;
+// The item's description under the window starts at this x; a tooltip's
+// line is 15 pixels high, its box 2 more on each side (hud/hud.h).
+const int item_description_x = 260;
+const int tooltip_line_height = 15;
+const int tooltip_box_margins = 4;
 const float frame_colour[3] = {0.77f, 0.57f, 0.39f};
 const float equip_colour[3] = {0.57f, 0.67f, 0.49f};
 const float preset_colour[3] = {0.3f, 0.5f, 1.0f};
@@ -289,17 +294,34 @@ void draw_lines(const window_record *win)
 	draw_string_small(l.equip_left + l.equip_cell / 2 - 12 + gx_adjust, box_top + gy_adjust, u(" < "), 1);
 }
 
+} // namespace
+
+int item_description_y(int window_height, const char *help)
+{
+	if (!help || !*help)
+		return window_height - 5;
+	if (tooltip_width(help) < item_description_x)
+		return window_height + 10;
+	int lines = 1;
+	for (const char *c = help; *c; c++)
+		lines += *c == '\n';
+	return window_height + 10 + lines * tooltip_line_height + tooltip_box_margins + 1;
+}
+
+namespace
+{
+
 void draw_tooltips(const window_record *win)
 {
 	if (show_help_text && button_under_mouse >= 0) {
 		draw_tooltip(button_help(button_under_mouse), 0, win->height + 10);
 		draw_tooltip(cm_help_options_str, 0, win->height + 25);
 	} else {
-		bool shown = show_help_text && window_tooltip && *window_tooltip;
-		if (shown)
-			draw_tooltip(window_tooltip, 0, win->height + 10);
+		const char *help = show_help_text ? window_tooltip : nullptr;
+		if (help && *help)
+			draw_tooltip(help, 0, win->height + 10);
 		if (item_tooltip && *item_tooltip)
-			draw_tooltip(item_tooltip, 260, shown ? win->height + 10 : win->height - 5);
+			draw_tooltip(item_tooltip, item_description_x, item_description_y(win->height, help));
 	}
 	if (over_unequip_box)
 		draw_tooltip(unwear_all_to_inv_str, 0, preset_top(win) + 30);

@@ -15,6 +15,7 @@
 #include "items/item_info.h"
 #include "items/item_lists.h"
 #include "items/items.h"
+#include "render/gl_init.h"
 #include "sound/sound.h"
 
 // Per storage visit.
@@ -275,8 +276,30 @@ void get_storage_categories(const uint8_t *p, int length)
 	selected_storage_category = -1;
 	selected_storage_pos = -1;
 	display_storage_window();
-	if (!storage_view_only)
+	if (!storage_view_only) {
 		display_inventory_window();
+		place_inventory_beside_storage();
+	}
+}
+
+void place_inventory_beside_storage()
+{
+	const window_record *inventory = get_window_record(items_win);
+	const window_record *storage = get_window_record(storage_win);
+	if (!inventory || !storage)
+		return;
+	// Each window's title strip stands above its body.
+	const int title = 16, gap = 8;
+	bool covers = inventory->screen_x < storage->screen_x + storage->width &&
+		      storage->screen_x < inventory->screen_x + inventory->width &&
+		      inventory->screen_y - title < storage->screen_y + storage->height &&
+		      storage->screen_y - title < inventory->screen_y + inventory->height;
+	if (!covers)
+		return;
+	int x = storage->screen_x + storage->width + gap;
+	if (x + inventory->width > window_width)
+		x = std::max(0, storage->screen_x - inventory->width - gap);
+	move_window(items_win, inventory->parent_id, inventory->anchor, x, storage->screen_y);
 }
 
 void get_storage_items(const uint8_t *p, int length)

@@ -92,6 +92,10 @@ bool storage_pick_pending();
 // The storage window (storage_window.cpp): created on first use, else
 // emptied, shown and raised.
 void display_storage_window();
+// The inventory opened with the storage goes beside it when it would cover
+// it (title strips counted): to its right, or to its left when the screen
+// has no room there; the storage keeps its own place.
+void place_inventory_beside_storage();
 // Map change: hides a normal storage; a view-only one stays open.
 void hide_storage_window();
 // The layout for a body of width x height (both may change) on a screen

@@ -159,6 +159,7 @@ void draw_plain_scene(int w)
 	draw_tile_map();
 	display_2d_objects();
 	add_selection(0, SELECTION_GROUND);
+	read_ground_depth_under_mouse();
 	display_objects();
 	display_alpha_ground_objects();
 	draw_all_actors(1, ACTOR_DRAW_NORMAL);

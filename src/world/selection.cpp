@@ -1,5 +1,7 @@
 #include "world/selection.h"
 
+#include <cstdlib>
+
 #include <GL/gl.h>
 
 #include "actors/actor_draw.h"
@@ -27,11 +29,15 @@ int8_t last_pick_colour[3] = {0, 0, 0};
 int selected_kind = SELECTION_GROUND;
 int selected_id = -1;
 actor *selected_actor = NULL;
+int pick_read_x = -1, pick_read_y = -1;
 
 namespace
 {
 
 const int block = 5;
+// How far a click may be from where the pick was read and still act on it:
+// the read block's half and a hand's tremble.
+const int pick_reach = block / 2 + 2;
 const float alpha_cut = 0.06f;
 
 // GL's row of the mouse: window rows run downwards, GL's upwards. The map
@@ -196,6 +202,22 @@ void selection_colour(int j, uint8_t rgb[3])
 	rgb[2] = 127;
 }
 
+void note_pick_place()
+{
+	pick_read_x = mouse_x;
+	pick_read_y = mouse_y;
+}
+
+int pick_read_near(int x, int y)
+{
+	return pick_read_x >= 0 && std::abs(x - pick_read_x) <= pick_reach && std::abs(y - pick_read_y) <= pick_reach;
+}
+
+void drop_pick()
+{
+	set_ground_pick();
+}
+
 int add_selection(int index, int type)
 {
 	if (!use_new_selection)
@@ -207,6 +229,7 @@ int add_selection(int index, int type)
 
 void read_selection_pick()
 {
+	note_pick_place();
 	uint8_t pixels[block * block * 4];
 	glReadPixels(mouse_x - 2, mouse_gl_row() - 2, block, block, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
 	std::vector<int> scores(selection_candidates.size(), 0);
@@ -249,6 +272,7 @@ void update_selection()
 		if (read_mouse_now) {
 			last_pick_colour[0] = last_pick_colour[1] = last_pick_colour[2] = 0;
 			set_ground_pick();
+			note_pick_place();
 		}
 		return;
 	}

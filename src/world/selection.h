@@ -50,6 +50,17 @@ enum { SELECT_ACTOR_TALK = 0, SELECT_ACTOR_PROTECTED = 1, SELECT_ACTOR_ATTACKABL
 extern int selected_kind;
 extern int selected_id;
 extern actor *selected_actor;
+// Where the pointer stood (window pixels) when the pick was last taken;
+// -1, -1 before the first.
+extern int pick_read_x, pick_read_y;
+
+// The pick was taken under the pointer where it stands now.
+void note_pick_place();
+// True when (x, y) is within a few pixels of where the pick was taken:
+// what the pick names still lies under it.
+int pick_read_near(int x, int y);
+// The pick becomes the ground.
+void drop_pick();
 
 // Registers what was just drawn as a candidate (index, type). Colour-coded:
 // appends it while collecting (not types 4 and 5); 0. Legacy, on picking

@@ -8,6 +8,7 @@
 #include "actors/skeletons.h"
 #include "hud/gamewin.h"
 #include "world/bbox_tree.h"
+#include "hud/interface.h"
 #include "render/framebuffer.h"
 #include "world/frustum.h"
 #include "render/gl_init.h"
@@ -368,6 +369,7 @@ void draw_shadow_mapped_scene(int w)
 	draw_tile_map();
 	display_2d_objects();
 	add_selection(0, SELECTION_GROUND);
+	read_ground_depth_under_mouse();
 	display_objects();
 	display_alpha_ground_objects();
 	draw_all_actors(1, ACTOR_DRAW_SHADOWED);
@@ -398,6 +400,7 @@ void draw_stencil_shadowed_scene(int w)
 	draw_tile_map();
 	display_2d_objects();
 	add_selection(0, SELECTION_GROUND);
+	read_ground_depth_under_mouse();
 	draw_shadow_receivers();
 
 	glDisable(GL_DEPTH_TEST);

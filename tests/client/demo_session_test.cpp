@@ -38,82 +38,22 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "support/private_display.h"
-#include "support/program_fixture.h"
-#include "support/program_waits.h"
-#include "support/scripted_server.h"
+#include "client/demo_program.h"
 
 namespace
 {
 
-const int stage_timeout_s = 120;
+using qvtest::text_frame_hex;
 
-std::string text_frame_hex(uint8_t type, const std::string &text)
-{
-	return qvtest::hex(qvtest::frame(type, std::vector<uint8_t>(text.begin(), text.end())));
-}
-
-class DemoSession : public qvtest::ProgramTest
+class DemoSession : public qvtest::DemoProgram
 {
 protected:
-	// The demo data tree with this run's server list and ini file; the
-	// profile "main" starts with the rules accepted.
-	void SetUp() override
-	{
-		child_timeout_s = 600;
-		link_demo_data({"servers.lst", "vd.ini"});
-		qvtest::write_file(data_.file("vd.ini"), "#language = \"fr\"\n#autoupdate = 0\n#video_mode = 6\n");
-		accept_rules();
-	}
-
-	// The client with its frame counter writing after every frame; the X
-	// input goes to its own window from then on, each burst handled (two
-	// frames drawn) before the next.
-	pid_t start_on(const std::string &display)
-	{
-		const pid_t pid = start({"-ll=d", "main"}, counted({"DISPLAY=" + display}));
-		input_ = std::make_unique<qvtest::ProgramInput>(display, pid, "", &frames_);
-		return pid;
-	}
-
-	// An xdotool burst on the client's window, focused and checked first.
-	int xdotool(const std::string &display, const std::string &args)
-	{
-		if (!input_ || input_->display() != display) {
-			ADD_FAILURE() << "xdotool " << args << " before the client was started on " << display;
-			return -1;
-		}
-		const testing::AssertionResult sent = input_->send(args);
-		EXPECT_TRUE(sent) << client_report();
-		return sent ? 0 : -1;
-	}
-
-	// The window as the player sees it, saved as build/screens/<name>.png
-	// (the window sits at the top left corner: there is no window manager).
-	std::string screenshot(const std::string &display, const std::string &name)
-	{
-		const std::string folder = QV_BUILD_DIR "/screens";
-		qvtest::make_dirs(folder);
-		const std::string path = folder + "/" + name + ".png";
-		// A frame swapped from now on: the one before it is on the screen.
-		EXPECT_TRUE(frames_.await_new_frames(1)) << name << client_report();
-		qvtest::run("import -display " + display + " -window root -crop 1024x768+0+0 +repage " + path);
-		return path;
-	}
-
 	// Standard deviation of the picture's grey levels, 0 to 1: a screen of
 	// one colour (nothing drawn) gives 0.
 	static double spread(const std::string &png)
 	{
 		std::string out = qvtest::run_output("convert " + png + " -colorspace Gray -format '%[fx:standard_deviation]' info:");
 		return out.empty() ? 0.0 : atof(out.c_str());
-	}
-
-	// What the client wrote on its error output and in its logs: why a stage
-	// was not reached.
-	std::string client_report() const
-	{
-		return "\n-- client stderr:\n" + child_stderr() + "\n-- client logs:\n" + logs();
 	}
 
 	// The colour of one pixel of the picture, 0 to 255 a channel.
@@ -174,24 +114,6 @@ protected:
 	// the icon bar (a gap counts as one), 32 pixels each.
 	static const int gear_icon_x = 16 * 32 + 16;
 
-	// From the opening screen: the login typed in and sent.
-	void type_login(const std::string &x)
-	{
-		settle(3000);
-		xdotool(x, "mousemove 512 384 key Return");
-		settle();
-		xdotool(x, "type Testeur");
-		xdotool(x, "key Tab");
-		xdotool(x, "type secret");
-		xdotool(x, "key Return");
-	}
-
-	// Between a stage reached (or input sent) and what follows: the client
-	// has drawn a few frames since, the last of them at least ms later by
-	// its own clock (what it animates by that clock has moved on). A loaded
-	// machine takes longer, bounded by the stage's deadline.
-	void settle(int ms = 1500) { EXPECT_TRUE(frames_.await_settled(ms, 3, stage_timeout_s)) << client_report(); }
-
 	// The screenshot taken again after each new frame until the check holds
 	// or the stage's deadline passes: the last one taken (the test's own
 	// expectations then say what is wrong in it).
@@ -206,8 +128,6 @@ protected:
 		});
 		return path;
 	}
-
-	std::unique_ptr<qvtest::ProgramInput> input_;
 };
 
 // The scenario's frames: the world as the demo sends it after a login.
@@ -598,13 +518,13 @@ TEST_F(DemoSession, TheDepotAndAnItemListTakeItemsOutOfStorage)
 
 	ASSERT_TRUE(server.wait_for_mark("storage", stage_timeout_s)) << server.finish(1) << client_report();
 	settle();
-	// The inventory comes up with the storage; its window is moved off the
-	// categories by its title strip.
-	xdotool(x, "mousemove 250 12 mousedown 1");
+	// The inventory comes up beside the storage; its window is moved below
+	// it by its title strip.
+	xdotool(x, "mousemove 650 92 mousedown 1");
 	settle(300);
-	xdotool(x, "mousemove 250 200");
+	xdotool(x, "mousemove 450 250");
 	settle(300);
-	xdotool(x, "mousemove 250 " + std::to_string(12 + inventory_moved_y - 20));
+	xdotool(x, "mousemove " + std::to_string(inventory_moved_x + 150) + " " + std::to_string(inventory_moved_y - 8));
 	settle(300);
 	xdotool(x, "mouseup 1");
 	settle();
@@ -692,13 +612,7 @@ TEST_F(DemoSession, HelpEncyclopediaNotepadAndUserMenus)
 	const std::string &x = display.name();
 
 	ASSERT_TRUE(server.wait_for_mark("opening", stage_timeout_s)) << server.finish(1) << client_report();
-	settle(3000);
-	xdotool(x, "mousemove 512 384 key Return");
-	settle();
-	xdotool(x, "type Testeur");
-	xdotool(x, "key Tab");
-	xdotool(x, "type secret");
-	xdotool(x, "key Return");
+	type_login(x);
 	ASSERT_TRUE(server.wait_for_mark("in_game", stage_timeout_s)) << server.finish(1) << client_report();
 	settle(4000);
 	const std::string game = screenshot(x, "player_windows_game");
@@ -901,13 +815,7 @@ TEST_F(DemoSession, ChatTabKeysRecalledLinesMarksAndTheQuitConfirmation)
 	const std::string &x = display.name();
 
 	ASSERT_TRUE(server.wait_for_mark("opening", stage_timeout_s)) << server.finish(1) << client_report();
-	settle(3000);
-	xdotool(x, "mousemove 512 384 key Return");
-	settle();
-	xdotool(x, "type Testeur");
-	xdotool(x, "key Tab");
-	xdotool(x, "type secret");
-	xdotool(x, "key Return");
+	type_login(x);
 
 	ASSERT_TRUE(server.wait_for_mark("in_game", stage_timeout_s)) << server.finish(1) << client_report();
 	settle(4000);

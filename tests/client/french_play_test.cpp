@@ -15,23 +15,16 @@
 #include <string>
 #include <vector>
 
-#include "support/private_display.h"
-#include "support/program_fixture.h"
-#include "support/program_waits.h"
-#include "support/scripted_server.h"
+#include "client/demo_program.h"
 
 namespace
 {
 
-const int stage_timeout_s = 120;
 // The pictures are measured between the stages (ImageMagick, slow on a
 // loaded machine): the server waits that long for the next typed line.
 const char *const typed_line_timeout_ms = "600000";
 
-std::string text_frame_hex(uint8_t type, const std::string &text)
-{
-	return qvtest::hex(qvtest::frame(type, std::vector<uint8_t>(text.begin(), text.end())));
-}
+using qvtest::text_frame_hex;
 
 std::string send_step(uint8_t type, const std::vector<uint8_t> &payload)
 {
@@ -122,55 +115,9 @@ std::vector<double> rows_where(const std::string &png, int x0, int y0, int x1, i
 const char *const light = "r>0.85 && g>0.85 && b>0.85";
 const char *const popup_blue = "abs(r-0.3)<0.1 && abs(g-0.6)<0.1 && b>0.9";
 
-class FrenchPlay : public qvtest::ProgramTest
+class FrenchPlay : public qvtest::DemoProgram
 {
 protected:
-	void SetUp() override
-	{
-		child_timeout_s = 600;
-		link_demo_data({"servers.lst", "vd.ini"});
-		qvtest::write_file(data_.file("vd.ini"), "#language = \"fr\"\n#autoupdate = 0\n#video_mode = 6\n");
-		accept_rules();
-	}
-
-	// The client with its frame counter writing after every frame; the X
-	// input goes to its own window, each burst handled (two frames drawn)
-	// before the next.
-	pid_t start_on(const std::string &display)
-	{
-		const pid_t pid = start({"-ll=d", "main"}, counted({"DISPLAY=" + display}));
-		input_ = std::make_unique<qvtest::ProgramInput>(display, pid, "", &frames_);
-		return pid;
-	}
-
-	// An xdotool burst on the client's window, focused and checked first.
-	int xdotool(const std::string &display, const std::string &args)
-	{
-		if (!input_ || input_->display() != display) {
-			ADD_FAILURE() << "xdotool " << args << " before the client was started on " << display;
-			return -1;
-		}
-		const testing::AssertionResult sent = input_->send(args);
-		EXPECT_TRUE(sent) << client_report();
-		return sent ? 0 : -1;
-	}
-
-	std::string screenshot(const std::string &display, const std::string &name)
-	{
-		const std::string folder = QV_BUILD_DIR "/screens";
-		qvtest::make_dirs(folder);
-		const std::string path = folder + "/" + name + ".png";
-		// A frame swapped from now on: the one before it is on the screen.
-		EXPECT_TRUE(frames_.await_new_frames(1)) << name << client_report();
-		qvtest::run("import -display " + display + " -window root -crop 1024x768+0+0 +repage " + path);
-		return path;
-	}
-
-	std::string client_report() const
-	{
-		return "\n-- client stderr:\n" + child_stderr() + "\n-- client logs:\n" + logs();
-	}
-
 	// A chat line typed in the game window and sent.
 	void say(const std::string &x, const std::string &line)
 	{
@@ -179,25 +126,7 @@ protected:
 		xdotool(x, "key Return");
 	}
 
-	// From the opening screen: the login typed in and sent.
-	void type_login(const std::string &x)
-	{
-		settle(3000);
-		xdotool(x, "mousemove 512 384 key Return");
-		settle();
-		xdotool(x, "type Testeur");
-		xdotool(x, "key Tab");
-		xdotool(x, "type secret");
-		xdotool(x, "key Return");
-	}
 
-	// Between a stage reached (or input sent) and what follows: the client
-	// has drawn a few frames since, the last of them at least ms later by
-	// its own clock. A loaded machine takes longer, bounded by the stage's
-	// deadline.
-	void settle(int ms = 1500) { EXPECT_TRUE(frames_.await_settled(ms, 3, stage_timeout_s)) << client_report(); }
-
-	std::unique_ptr<qvtest::ProgramInput> input_;
 };
 
 // A login without the demo's opening into the world: the player at

@@ -12,20 +12,12 @@
 #include <string>
 #include <vector>
 
-#include "support/private_display.h"
-#include "support/program_fixture.h"
-#include "support/program_waits.h"
-#include "support/scripted_server.h"
+#include "client/demo_program.h"
 
 namespace
 {
 
-const int stage_timeout_s = 120;
-
-std::string text_frame_hex(uint8_t type, const std::string &text)
-{
-	return qvtest::hex(qvtest::frame(type, std::vector<uint8_t>(text.begin(), text.end())));
-}
+using qvtest::text_frame_hex;
 
 std::string send_step(uint8_t type, const std::vector<uint8_t> &payload)
 {
@@ -60,50 +52,9 @@ std::vector<std::string> login_into_island()
 	};
 }
 
-class SpeechAndHide : public qvtest::ProgramTest
+class SpeechAndHide : public qvtest::DemoProgram
 {
 protected:
-	void SetUp() override
-	{
-		child_timeout_s = 600;
-		link_demo_data({"servers.lst", "vd.ini"});
-		qvtest::write_file(data_.file("vd.ini"), "#language = \"fr\"\n#autoupdate = 0\n#video_mode = 6\n");
-		accept_rules();
-	}
-
-	// The client with its frame counter writing after every frame; the X
-	// input goes to its own window, each burst handled (two frames drawn)
-	// before the next.
-	pid_t start_on(const std::string &display)
-	{
-		const pid_t pid = start({"-ll=d", "main"}, counted({"DISPLAY=" + display}));
-		input_ = std::make_unique<qvtest::ProgramInput>(display, pid, "", &frames_);
-		return pid;
-	}
-
-	// An xdotool burst on the client's window, focused and checked first.
-	int xdotool(const std::string &display, const std::string &args)
-	{
-		if (!input_ || input_->display() != display) {
-			ADD_FAILURE() << "xdotool " << args << " before the client was started on " << display;
-			return -1;
-		}
-		const testing::AssertionResult sent = input_->send(args);
-		EXPECT_TRUE(sent) << client_report();
-		return sent ? 0 : -1;
-	}
-
-	std::string screenshot(const std::string &display, const std::string &name)
-	{
-		const std::string folder = QV_BUILD_DIR "/screens";
-		qvtest::make_dirs(folder);
-		const std::string path = folder + "/" + name + ".png";
-		// A frame swapped from now on: the one before it is on the screen.
-		EXPECT_TRUE(frames_.await_new_frames(1)) << name << client_report();
-		qvtest::run("import -display " + display + " -window root -crop 1024x768+0+0 +repage " + path);
-		return path;
-	}
-
 	// Pixels of the rectangle for which the ImageMagick test holds.
 	static int pixels_where(const std::string &png, const std::string &test, int x0, int y0, int x1, int y1)
 	{
@@ -131,7 +82,7 @@ protected:
 		return found;
 	}
 
-	std::string client_report() const
+	std::string client_report() const override
 	{
 		return "\n-- client stderr:\n" + child_stderr() + "\n-- client logs:\n" + logs() + "\n-- chat logs:\n" +
 		       qvtest::run_output("find " + home_.path() + " -name 'chat_log_*' -exec cat {} +");
@@ -162,8 +113,6 @@ protected:
 		xdotool(x, "type secret");
 		xdotool(x, "key Return");
 	}
-
-	std::unique_ptr<qvtest::ProgramInput> input_;
 };
 
 // Over the crow at the demo camera's start, under the first chat lines:

@@ -66,8 +66,12 @@ protected:
 		game_window_id = -1;
 		Gui::TearDown();
 	}
+	// A click where the selection pass took the pick (the tests set the
+	// pick itself).
 	std::vector<bytes> click(uint32_t flags, int mx = 300, int my = 200)
 	{
+		pick_read_x = mx;
+		pick_read_y = my;
 		clear_tcp_out();
 		EXPECT_EQ(1, game_click_handler(win, mx, my, flags));
 		return hudtest::sent_messages();
@@ -139,6 +143,30 @@ TEST_F(GameWindow, UseWithAnItemSendsItsSlotAndReturnsToWalking)
 	EXPECT_EQ((std::vector<bytes>{{USE_MAP_OBJECT, 7, 0, 0, 0, 12, 0, 0, 0}}), click(left));
 	EXPECT_EQ(-1, use_with_first_slot);
 	EXPECT_EQ(ACTION_WALK, action_mode);
+}
+
+// The pick names what lay under the pointer when a frame read it: a click
+// more than 4 pixels from there (a move and a click taken in together)
+// walks to the ground under it; a click within them acts on the pick.
+TEST_F(GameWindow, AClickAwayFromWhereThePickWasTakenWalksToTheGroundUnderIt)
+{
+	flat_view();
+	mouse_at(57, 493); // walk cell (11, 21)
+	const struct {
+		int read_dx;
+		bytes expected;
+	} cases[] = {{5, {MOVE_TO, 11, 0, 21, 0}}, {-5, {MOVE_TO, 11, 0, 21, 0}}, {4, id_message(ATTACK_ACTOR, 55)}};
+	for (const auto &c : cases) {
+		selected_id = 55;
+		selected_kind = SELECT_ACTOR_ATTACKABLE;
+		current_cursor = CURSOR_ATTACK;
+		pick_read_x = 57 + c.read_dx;
+		pick_read_y = 493;
+		hudtest::fake_ticks() += 5000;
+		clear_tcp_out();
+		EXPECT_EQ(1, game_click_handler(win, 57, 493, left));
+		EXPECT_EQ(std::vector<bytes>{c.expected}, hudtest::sent_messages()) << "read " << c.read_dx << " pixels away";
+	}
 }
 
 TEST_F(GameWindow, TradeWithATalkingActorAndClicksOnNothingSendNothing)
