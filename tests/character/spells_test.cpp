@@ -331,7 +331,7 @@ TEST_F(SpellTargets, TheChosenSlotFollowsItsSpell)
 	add_spell(5);
 	select_quickspell(3);
 	const bytes teleport = {0x27, 2, 2, 40};
-	auto cast_sends = [this](const bytes &expected, const char *after) {
+	auto cast_sends = [](const bytes &expected, const char *after) {
 		clear_tcp_out();
 		EXPECT_EQ(1, cast_quickspell_on_actor(0x1234)) << after;
 		EXPECT_EQ((std::vector<bytes>{expected}), sent()) << after;
