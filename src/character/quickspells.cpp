@@ -45,6 +45,8 @@ bool menus_made = false;
 int menu_slot = -1;
 // The slot menu's line 5 flips this; it mirrors selected_quickspell.
 int target_selected_flag = 0;
+// The bar selected_quickspell was chosen on.
+int selected_bar = 0;
 
 quickspell **bar(int b = -1)
 {
@@ -110,6 +112,27 @@ void resize_to_slots()
 	window_size(&w, &h);
 	if (quickspell_win >= 0)
 		resize_window(quickspell_win, w, h);
+}
+
+// The record chosen for targets when it lies on bar b, or null.
+quickspell *chosen_on(int b)
+{
+	if (b != selected_bar || selected_quickspell < 1 || selected_quickspell > QUICKSPELL_SLOTS)
+		return nullptr;
+	return quickspell_bars[b][selected_quickspell - 1];
+}
+
+// After the slots of its bar moved, the choice follows its record (none
+// when the record is gone), so that a target click casts the spell chosen.
+void follow_chosen(const quickspell *chosen)
+{
+	if (!chosen)
+		return;
+	selected_quickspell = -1;
+	for (int i = 0; i < QUICKSPELL_SLOTS; i++)
+		if (quickspell_bars[selected_bar][i] == chosen)
+			selected_quickspell = i + 1;
+	target_selected_flag = selected_quickspell > 0;
 }
 
 int leading_records(int b)
@@ -318,6 +341,7 @@ void move_quickspell(int slot, int how)
 	int last = shown_quickspells;
 	int i = slot - 1;
 	quickspell *q = slots[i];
+	const quickspell *chosen = chosen_on(current_quickspell_bar);
 	switch (how) {
 	case 0:
 		if (slot == 1)
@@ -346,6 +370,7 @@ void move_quickspell(int slot, int how)
 	default:
 		return;
 	}
+	follow_chosen(chosen);
 	save_quickspells();
 }
 
@@ -354,14 +379,19 @@ void remove_quickspell(int slot)
 	quickspell **slots = bar();
 	if (slot < 1 || slot > QUICKSPELL_SLOTS || !slots[slot - 1])
 		return;
+	const quickspell *chosen = chosen_on(current_quickspell_bar);
+	if (chosen == slots[slot - 1]) {
+		chosen = nullptr;
+		selected_quickspell = -1;
+		target_selected_flag = 0;
+	}
 	free(slots[slot - 1]);
 	int i = slot - 1;
 	for (; i + 1 < QUICKSPELL_SLOTS && slots[i + 1]; i++)
 		slots[i] = slots[i + 1];
 	slots[i] = nullptr;
 	slots[QUICKSPELL_SLOTS - 1] = nullptr;
-	if (selected_quickspell == slot)
-		select_quickspell(slot);
+	follow_chosen(chosen);
 	resize_quickspell_window(slot - 1);
 	save_quickspells();
 }
@@ -410,15 +440,15 @@ int quickspell_slot_at(int mx, int my)
 
 void select_quickspell(int slot)
 {
-	selected_quickspell = selected_quickspell == slot ? -1 : slot;
+	bool same = selected_quickspell == slot && selected_bar == current_quickspell_bar;
+	selected_quickspell = same ? -1 : slot;
+	selected_bar = current_quickspell_bar;
 	target_selected_flag = selected_quickspell > 0;
 }
 
 int cast_quickspell_on_actor(int actor_id)
 {
-	if (selected_quickspell < 1 || selected_quickspell > QUICKSPELL_SLOTS)
-		return 0;
-	const quickspell *q = bar()[selected_quickspell - 1];
+	const quickspell *q = chosen_on(selected_bar);
 	if (!q || !q->message[0])
 		return 0;
 	send_spell(q->message, q->message[1] + 2);
@@ -489,7 +519,7 @@ int display_quickspell_window(window_record *win)
 		else
 			draw_tooltip(text, a + c, slot_size() + 5);
 	};
-	if (selected_quickspell > 0 && selected_quickspell <= shown_quickspells && slots[selected_quickspell - 1])
+	if (selected_quickspell <= shown_quickspells && chosen_on(current_quickspell_bar))
 		tooltip_at(selected_quickspell, "*", -13);
 	if (quickspell_mouseover > 0 && slots[quickspell_mouseover - 1]) {
 		const char *name = slots[quickspell_mouseover - 1]->name;
@@ -523,7 +553,7 @@ int click_quickspell_window(window_record *win, int mx, int my, uint32_t flags)
 			toggle_quickspell_draggable();
 		else if (slot > 0 && bar()[slot - 1]) {
 			menu_slot = slot;
-			target_selected_flag = selected_quickspell == slot;
+			target_selected_flag = chosen_on(current_quickspell_bar) == bar()[slot - 1];
 			cm_open_menu(quickspell_slot_menu, win ? win->slot : quickspell_win, -1);
 		} else {
 			cm_open_menu(quickspell_win_menu, win ? win->slot : quickspell_win, -1);

@@ -688,29 +688,47 @@ void get_spell_cast(const uint8_t *payload, int length)
 	}
 }
 
+namespace
+{
+
+// The actor clicked for the quick-spell, named once: a later target request
+// (a spell cast from the book) must not name it again, and one that left
+// the view meanwhile is not named at all. -1 when there is none.
+int take_spell_target(actor **a)
+{
+	const int id = spell_target_actor;
+	spell_target_actor = -1;
+	*a = id < 0 ? nullptr : find_actor_by_id(id);
+	return *a ? id : -1;
+}
+
+void send_to_target(uint8_t type, int id)
+{
+	uint8_t m[5] = {type};
+	for (int i = 0; i < 4; i++)
+		m[1 + i] = static_cast<uint8_t>(static_cast<uint32_t>(id) >> (8 * i));
+	send_bytes_of(m, 5);
+}
+
+} // namespace
+
 void send_attack_to_target()
 {
-	if (spell_target_actor < 0)
-		return;
-	uint8_t m[5] = {ATTACK_ACTOR};
-	for (int i = 0; i < 4; i++)
-		m[1 + i] = static_cast<uint8_t>(static_cast<uint32_t>(spell_target_actor) >> (8 * i));
-	send_bytes_of(m, 5);
+	actor *a;
+	const int id = take_spell_target(&a);
+	if (id >= 0)
+		send_to_target(ATTACK_ACTOR, id);
 }
 
 void send_touch_to_target()
 {
-	if (spell_target_actor < 0)
-		return;
-	actor *a = find_actor_by_id(spell_target_actor);
-	if (!a)
+	actor *a;
+	const int id = take_spell_target(&a);
+	if (id < 0)
 		return;
 	add_highlight_marker(static_cast<short>(a->tile_x), static_cast<short>(a->tile_y),
 			     HIGHLIGHT_TYPE_SPELL_TARGET);
-	uint8_t m[5] = {TOUCH_ACTOR};
-	for (int i = 0; i < 4; i++)
-		m[1 + i] = static_cast<uint8_t>(static_cast<uint32_t>(spell_target_actor) >> (8 * i));
-	send_bytes_of(m, 5);
+	send_to_target(TOUCH_ACTOR, id);
 }
 
 // ---- active spells ----

@@ -123,8 +123,10 @@ extern quickspell *current_spell;
 extern uint8_t last_spell_message[32];
 extern int last_spell_len;
 extern int selected_spell;
-// Target casting from a quick-spell bar: the slot chosen (1-20, -1 none),
-// the actor clicked and whether the server's target request is awaited.
+// Target casting from a quick-spell bar: the slot chosen (1-20, -1 none; it
+// stays with its bar and follows its spell when slots move), the actor
+// clicked (named once, in the answer to the server's target request) and
+// whether that request is awaited.
 extern int selected_quickspell;
 extern int spell_target_actor;
 extern int quick_target_pending;

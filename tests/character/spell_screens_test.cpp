@@ -740,7 +740,8 @@ TEST_F(QuickspellWindow, TheSlotMenuMovesRemovesAndChoosesTheTargetSpell)
 		{2, 5, {"T\xe9l\xe9portation", "Soin", "Bouclier"}, 2},
 		{2, 5, {"T\xe9l\xe9portation", "Soin", "Bouclier"}, -1},
 		{3, 5, {"T\xe9l\xe9portation", "Soin", "Bouclier"}, 3},
-		{1, 4, {"Soin", "Bouclier"}, 3},
+		// The chosen Bouclier follows its spell to slot 2.
+		{1, 4, {"Soin", "Bouclier"}, 2},
 	};
 	int n = 0;
 	for (const auto &r : rows) {

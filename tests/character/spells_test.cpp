@@ -235,9 +235,51 @@ TEST_F(Spells, ShortCastAnswersAreDropped)
 	}
 }
 
-TEST_F(Spells, AQuickspellOnAClickedCreatureAnswersTheTargetRequest)
+std::string config_file(const std::string &name)
 {
-	load_quickspells();
+	return std::string(get_path_config()) + "/" + name;
+}
+
+void add_spell(int id)
+{
+	make_current(id);
+	add_current_spell_to_quickspells();
+}
+
+// A creature in view beside the player, for target casts.
+class SpellTargets : public Spells
+{
+protected:
+	void SetUp() override
+	{
+		Spells::SetUp();
+		wolf = actor();
+		wolf.actor_id = 0x1234;
+		wolf.scale = 1.0f;
+		actors_list[1] = &wolf;
+		actors_count = 2;
+		for (int b = 0; b < 5; b++) {
+			char name[64];
+			quickspell_file_name("Ana", b, name, sizeof(name));
+			remove(config_file(name).c_str());
+		}
+		load_quickspells();
+	}
+	void TearDown() override
+	{
+		wolf_leaves();
+		Spells::TearDown();
+	}
+	void wolf_leaves()
+	{
+		actors_list[1] = nullptr;
+		actors_count = 1;
+	}
+	actor wolf;
+};
+
+TEST_F(SpellTargets, AQuickspellOnAClickedCreatureAnswersTheTargetRequest)
+{
 	make_current(5);
 	add_current_spell_to_quickspells();
 	select_quickspell(1);
@@ -249,6 +291,68 @@ TEST_F(Spells, AQuickspellOnAClickedCreatureAnswersTheTargetRequest)
 	ASSERT_EQ(2u, s.size());
 	EXPECT_EQ((bytes{0x27, 2, 2, 40}), s[0]);
 	EXPECT_EQ((bytes{0x28, 0x34, 0x12, 0, 0}), s[1]);
+}
+
+// The clicked creature is named in the answer to the one target request
+// that follows the cast: not again when a spell cast from the book asks
+// for a target later, and not when it left the view before the request.
+TEST_F(SpellTargets, TheClickedCreatureIsNamedOnceAndOnlyWhileInView)
+{
+	add_spell(5);
+	select_quickspell(1);
+	const struct {
+		uint8_t request; // SPELL_CAST 5 (attack) or 4 (touch)
+		uint8_t answer;
+	} rows[] = {{5, 0x28}, {4, 0x1c}};
+	for (const auto &row : rows) {
+		clear_tcp_out();
+		ASSERT_EQ(1, cast_quickspell_on_actor(0x1234));
+		send_frame(SPELL_CAST, {row.request, 5, 6});
+		EXPECT_EQ((std::vector<bytes>{{0x27, 2, 2, 40}, {row.answer, 0x34, 0x12, 0, 0}}), sent())
+			<< int(row.request);
+		clear_tcp_out();
+		send_frame(SPELL_CAST, {row.request, 5, 6});
+		EXPECT_TRUE(sent().empty()) << "a later request named the old target again: " << int(row.request);
+	}
+	clear_tcp_out();
+	ASSERT_EQ(1, cast_quickspell_on_actor(0x1234));
+	wolf_leaves();
+	send_frame(SPELL_CAST, {5, 5, 6});
+	EXPECT_EQ((std::vector<bytes>{{0x27, 2, 2, 40}}), sent()) << "the creature gone, nothing is attacked";
+}
+
+// The slot chosen for targets keeps its spell when slots before it are
+// removed or moved and when another bar is shown; it is forgotten with
+// its spell.
+TEST_F(SpellTargets, TheChosenSlotFollowsItsSpell)
+{
+	add_spell(1);
+	add_spell(2);
+	add_spell(5);
+	select_quickspell(3);
+	const bytes teleport = {0x27, 2, 2, 40};
+	auto cast_sends = [](const bytes &expected, const char *after) {
+		clear_tcp_out();
+		EXPECT_EQ(1, cast_quickspell_on_actor(0x1234)) << after;
+		EXPECT_EQ((std::vector<bytes>{expected}), sent()) << after;
+	};
+	remove_quickspell(1);
+	EXPECT_EQ(2, selected_quickspell);
+	cast_sends(teleport, "the first slot removed");
+	move_quickspell(2, 2);
+	EXPECT_EQ(1, selected_quickspell);
+	cast_sends(teleport, "moved to the first slot");
+	move_quickspell(2, 0);
+	EXPECT_EQ(2, selected_quickspell);
+	cast_sends(teleport, "the slot before moved down");
+	quickspell_key_pressed(K_NEXTQUICKSPELLBAR);
+	add_spell(1);
+	cast_sends(teleport, "another bar shown");
+	quickspell_key_pressed(K_PREVQUICKSPELLBAR);
+	remove_quickspell(2);
+	EXPECT_EQ(-1, selected_quickspell);
+	clear_tcp_out();
+	EXPECT_EQ(0, cast_quickspell_on_actor(0x1234)) << "its spell removed, nothing is chosen";
 }
 
 TEST_F(Spells, CastabilityMarksWhatEachSpellLacks)
@@ -334,17 +438,6 @@ TEST_F(Spells, ASummonSendsThreeBytesAnIngredientOrTheFrenchLine)
 }
 
 // ---- quick-spell bars ----
-
-std::string config_file(const std::string &name)
-{
-	return std::string(get_path_config()) + "/" + name;
-}
-
-void add_spell(int id)
-{
-	make_current(id);
-	add_current_spell_to_quickspells();
-}
 
 TEST_F(Spells, QuickspellFilesAreTheRecordsAfterTheirCount)
 {

@@ -1323,8 +1323,13 @@ TEST_F(DemoSession, TheSpellListsCastAndTheNecromancyWindowCommandsASummon)
 	click(6 * 32 + 16, 768 - 16);
 	settle(1500);
 	// The wolf picked under the mouse first (by a drawn frame: slow ones
-	// under load), then clicked.
-	click(610, 650, "");
+	// under load), then clicked: the middle of its brown body, standing
+	// on the ground below the "Loup gris" banner, darker than the ground
+	// (the selection reads the 5 x 5 pixels around the pointer).
+	const int wolf_x = 615, wolf_y = 680;
+	EXPECT_GE(pixels_where(starred, wolf_x - 2, wolf_y - 2, wolf_x + 3, wolf_y + 3, "r<0.3 && r>b"), 20)
+		<< "the wolf is not drawn under the click";
+	click(wolf_x, wolf_y, "");
 	settle(3000);
 	xdotool(x, "click 1");
 	ASSERT_TRUE(server.wait_for_mark("targeted", stage_timeout_s)) << server.finish(1) << client_report();
