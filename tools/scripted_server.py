@@ -76,13 +76,13 @@ scenario: a JSON file holding {"steps": [...]}, each step one of
                                         frame the client sends is written
                                         there as a line "<type> <payload
                                         hex>", and the end of each walk a
-                                        MOVE_TO asked for as "walked <x> <y>";
-                                        the kept inventory follows every
-                                        inventory frame sent (the replies'
-                                        too); with
-             "bags": [{"id": 0, "at": [200, 170], "items": [{"image": 20,
-                       "quantity": 3, "flags": 12}]}],
-             "item_names": {"20": "Pain"}
+                                        MOVE_TO asked for as "walked <x> <y>"
+
+The serve step's items: its kept inventory follows every inventory frame
+the server sends (the replies' too); with
+
+  "bags": [{"id": 0, "at": [200, 170], "items": [{"image": 20, "quantity": 3,
+            "flags": 12}]}], "item_names": {"20": "Pain"}
                                         the bags the scenario has put down
                                         and what they hold: INSPECT_BAG
                                         sends a bag's items, PICK_UP_ITEM
@@ -94,7 +94,7 @@ scenario: a JSON file holding {"steps": [...]}, each step one of
                                         and says so in the inventory's
                                         message line (naming the item by
                                         its image in "item_names"); with
-             "trade": {"partner": 5, "name": "Voyageuse", "offers": [...]}
+  "trade": {"partner": 5, "name": "Voyageuse", "offers": [...]}
                                         a TRADE_WITH that actor opens a
                                         trade with her (name, the player's
                                         inventory, her offers); the player's
@@ -105,11 +105,9 @@ scenario: a JSON file holding {"steps": [...]}, each step one of
                                         and after two accepts the items
                                         change hands (GET_TRADE_EXIT, then
                                         the new inventory); REJECT_TRADE and
-                                        EXIT_TRADE are answered. Every
-                                        quantity there is the one the
-                                        client asked for, cut to what there
-                                        is; these answers come before the
-                                        replies'
+                                        EXIT_TRADE are answered.
+Every quantity there is the one the client asked for, cut to what there
+is; these answers come before the replies'.
 
 Steps of a hostile server (hostile_step below):
 
@@ -147,8 +145,8 @@ number (counted with the included steps in place) and both sides' bytes;
 the exit status is 0 when the scenario passed, 1 when it did not, 2 for a
 bad scenario (said in --report too). Frames are one type byte, a
 little-endian u16 length counting the payload and the type byte, then the
-payload. It plays what the scenario says and nothing else: no game rules but the
-serve step's walks, inventory, bags and trade.
+payload. It plays what the scenario says and nothing else: no game rules
+but the serve step's walks, inventory, bags and trade.
 """
 
 import argparse
