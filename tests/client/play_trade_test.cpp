@@ -22,9 +22,9 @@ namespace
 // use, use with, trade, attack.
 const int icon_y = 768 - 16;
 const int trade_icon_x = 5 * 32 + 16;
-// Voyageuse, one cell east and nine south of the start, as drawn at the
+// Voyageuse, two cells west of the guard, as drawn at the left edge at the
 // login.
-const int voyageuse_x = 902, voyageuse_y = 540;
+const int voyageuse_x = 20, voyageuse_y = 300;
 // The trade window at its first place: its body from (10, 20).
 const int trade_left = 10, trade_top = 20;
 const int own_accept_x = trade_left + 60, accept_y = trade_top + 182;
