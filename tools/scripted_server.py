@@ -77,6 +77,37 @@ scenario: a JSON file holding {"steps": [...]}, each step one of
                                         offset (a length byte, then that
                                         many bytes: what the player typed)
 
+The serve step's items: its kept inventory follows every inventory frame
+the server sends (the replies' too); with
+
+  "bags": [{"id": 0, "at": [200, 170], "items": [{"image": 20, "quantity": 3,
+            "flags": 12}]}], "item_names": {"20": "Pain"}
+                                        the bags the scenario has put down
+                                        and what they hold: INSPECT_BAG
+                                        sends a bag's items, PICK_UP_ITEM
+                                        takes from the bag last inspected
+                                        into the inventory (a bag picked
+                                        empty is removed), DROP_ITEM puts
+                                        into the bag on the walked actor's
+                                        cell (a new bag when there is none)
+                                        and says so in the inventory's
+                                        message line (naming the item by
+                                        its image in "item_names"); with
+  "trade": {"partner": 5, "name": "Voyageuse", "offers": [...]}
+                                        a TRADE_WITH that actor opens a
+                                        trade with her (name, the player's
+                                        inventory, her offers); the player's
+                                        PUT_OBJECT_ON_TRADE and
+                                        REMOVE_OBJECT_FROM_TRADE are shown,
+                                        a change takes back both accepts;
+                                        she accepts when the player does,
+                                        and after two accepts the items
+                                        change hands (GET_TRADE_EXIT, then
+                                        the new inventory); REJECT_TRADE and
+                                        EXIT_TRADE are answered.
+Every quantity there is the one the client asked for, cut to what there
+is; these answers come before the replies'.
+
 Steps of a hostile server (hostile_step below):
 
   {"expect_no_connection_ms": 3000}     no other connection comes within
@@ -113,7 +144,8 @@ number (counted with the included steps in place) and both sides' bytes;
 the exit status is 0 when the scenario passed, 1 when it did not, 2 for a
 bad scenario (said in --report too). Frames are one type byte, a
 little-endian u16 length counting the payload and the type byte, then the
-payload. It plays what the scenario says and nothing else: no game rules.
+payload. It plays what the scenario says and nothing else: no game rules
+but the serve step's walks, inventory, bags and trade.
 """
 
 import argparse
@@ -349,10 +381,14 @@ class World:
         # Each map read once: a scenario may send thousands of map changes,
         # and a loaded machine must not spend minutes reading them again.
         self.read_maps = {}
+        # The serve step's kept inventory, which follows the frames sent.
+        self.inventory = None
 
     def note_sent(self, data):
         for got in cut_frames(data):
             payload = got[3:]
+            if self.inventory:
+                self.inventory.note_sent(got)
             if got[0] == ADD_NEW_ACTOR and len(payload) >= 6:
                 self.actors[int.from_bytes(payload[0:2], "little")] = bytearray(got)
             elif got[0] == ADD_ACTOR_COMMAND:
@@ -500,11 +536,22 @@ def item_record(item):
             + item.get("uid", -1).to_bytes(2, "little", signed=True))
 
 
+ITEM_RECORD = 10
+
+
+def read_item_record(data):
+    """The item of a 10-byte inventory record (item_record's layout)."""
+    image, quantity, pos, flags, uid = struct.unpack_from("<HIBBh", data)
+    return {"pos": pos, "image": image, "quantity": quantity, "flags": flags, "uid": uid}
+
+
 class Inventory:
     """The inventory the server sent, kept so that moves can be answered."""
 
     def __init__(self, items):
         self.slots = {item["pos"]: dict(item) for item in items}
+        # Item names by image (serve's "item_names"), for the lines of drops.
+        self.names = {}
 
     def payload(self):
         records = b"".join(item_record(item) for item in self.slots.values())
@@ -512,6 +559,20 @@ class Inventory:
 
     def frame(self):
         return frame(HERE_YOUR_INVENTORY, self.payload())
+
+    def note_sent(self, data):
+        """Follows the inventory frames the server sends (the scenario's
+        replies too), so that what it answers later holds."""
+        payload = data[3:]
+        if data[0] == GET_NEW_INVENTORY_ITEM and len(payload) >= ITEM_RECORD:
+            item = read_item_record(payload)
+            self.slots[item["pos"]] = item
+        elif data[0] == REMOVE_ITEM_FROM_INVENTORY and payload:
+            self.slots.pop(payload[0], None)
+        elif data[0] == HERE_YOUR_INVENTORY and payload:
+            count = min(payload[0], (len(payload) - 1) // ITEM_RECORD)
+            items = [read_item_record(payload[1 + ITEM_RECORD * k:]) for k in range(count)]
+            self.slots = {item["pos"]: item for item in items}
 
     def move(self, source, target):
         """The frames answering a move of slot source to slot target."""
@@ -527,6 +588,298 @@ class Inventory:
         staying["pos"] = source
         self.slots[source] = staying
         return answer + frame(GET_NEW_INVENTORY_ITEM, item_record(staying))
+
+
+# What the client sends about ground bags and trades, and what the server
+# answers with (serve's "bags" and "trade" below).
+DROP_ITEM = 22
+PICK_UP_ITEM = 23
+INSPECT_BAG = 25
+TRADE_WITH = 32
+ACCEPT_TRADE = 33
+REJECT_TRADE = 34
+EXIT_TRADE = 35
+PUT_OBJECT_ON_TRADE = 36
+REMOVE_OBJECT_FROM_TRADE = 37
+INVENTORY_ITEM_TEXT = 20
+HERE_YOUR_GROUND_ITEMS = 23
+GET_NEW_GROUND_ITEM = 24
+REMOVE_ITEM_FROM_GROUND = 25
+GET_NEW_BAG = 27
+REMOVE_BAG = 29
+GET_TRADE_OBJECT = 35
+GET_TRADE_ACCEPT = 36
+GET_TRADE_REJECT = 37
+GET_TRADE_EXIT = 38
+REMOVE_TRADE_OBJECT = 39
+GET_YOUR_TRADEOBJECTS = 40
+GET_TRADE_PARTNER_NAME = 41
+CARRIED_SLOTS = 36
+BAG_SLOTS = 50
+BAG_IDS = 200
+TRADE_SLOTS = 16
+FROM_INVENTORY = 1
+STACKABLE = 4
+INFO_COLOUR = 0x83
+
+
+def u32(data, at):
+    return int.from_bytes(data[at:at + 4], "little")
+
+
+def same_stack(a, b):
+    """Two records of one stackable item, which a server puts together."""
+    return (a["image"] == b["image"] and a.get("uid", -1) == b.get("uid", -1)
+            and a.get("flags", 0) & STACKABLE and b.get("flags", 0) & STACKABLE)
+
+
+def inventory_text(text):
+    return frame(INVENTORY_ITEM_TEXT, bytes([INFO_COLOUR]) + text.encode("latin-1"))
+
+
+class KeptItems:
+    """What the kept inventory lends a bag or a trade: taking part of a slot
+    and giving an item back (onto its stack, else into the first free
+    carried slot), each with the frames that tell the client."""
+
+    def __init__(self, inventory):
+        self.inventory = inventory
+
+    def name(self, item):
+        return self.inventory.names.get(item["image"], "objet")
+
+    def take(self, pos, quantity):
+        """The item taken (at most what the slot holds) and the frames, or
+        (None, b"") when the slot is empty."""
+        item = self.inventory.slots.get(pos)
+        quantity = min(quantity, item["quantity"]) if item else 0
+        if quantity <= 0:
+            return None, b""
+        taken = dict(item, quantity=quantity)
+        item["quantity"] -= quantity
+        if item["quantity"] > 0:
+            return taken, frame(GET_NEW_INVENTORY_ITEM, item_record(item))
+        del self.inventory.slots[pos]
+        return taken, frame(REMOVE_ITEM_FROM_INVENTORY, bytes([pos]))
+
+    def give(self, item):
+        """The frames of the item put into the carried slots; None when it
+        has no room there."""
+        slots = self.inventory.slots
+        stack = next((slots[pos] for pos in sorted(slots) if pos < CARRIED_SLOTS and same_stack(slots[pos], item)),
+                     None)
+        if stack is None:
+            free = next((pos for pos in range(CARRIED_SLOTS) if pos not in slots), None)
+            if free is None:
+                return None
+            stack = slots[free] = dict(item, pos=free, quantity=0)
+        stack["quantity"] += item["quantity"]
+        return frame(GET_NEW_INVENTORY_ITEM, item_record(stack))
+
+
+
+
+class Ground:
+    """For serve's "bags": the bags the scenario has put on the ground (with
+    GET_NEW_BAG) and what each holds; a dropped item goes into the bag on
+    the walked actor's cell, or into a new bag there, with a line in the
+    inventory's message; an inspected bag sends its contents and is the
+    one items are picked up from; a bag picked empty is removed. Every
+    quantity is what the client asked for, cut to what there is."""
+
+    def __init__(self, bags, items):
+        self.items = items
+        self.bags = {bag["id"]: {"at": tuple(bag["at"]), "slots": [dict(item) for item in bag["items"]]}
+                     for bag in bags}
+        self.open = None
+
+    def answer(self, got, walker):
+        """The frames answering a bag frame of the client; None for others."""
+        payload = got[3:]
+        if got[0] == DROP_ITEM and len(payload) >= 5:
+            return self.drop(payload[0], u32(payload, 1), walker.position)
+        if got[0] == INSPECT_BAG and len(payload) >= 1:
+            return self.inspect(payload[0])
+        if got[0] == PICK_UP_ITEM and len(payload) >= 5:
+            return self.pick_up(payload[0], u32(payload, 1))
+        return None
+
+    def inspect(self, bag_id):
+        bag = self.bags.get(bag_id)
+        if bag is None:
+            return b""
+        self.open = bag_id
+        records = [(slot, item) for slot, item in enumerate(bag["slots"]) if item]
+        payload = bytes([len(records)]) + b"".join(
+            item["image"].to_bytes(2, "little") + item["quantity"].to_bytes(4, "little") + bytes([slot])
+            for slot, item in records)
+        return frame(HERE_YOUR_GROUND_ITEMS, payload)
+
+    def pick_up(self, slot, quantity):
+        bag = self.bags.get(self.open)
+        item = bag["slots"][slot] if bag and slot < len(bag["slots"]) else None
+        quantity = min(quantity, item["quantity"]) if item else 0
+        if quantity <= 0:
+            return b""
+        given = self.items.give(dict(item, quantity=quantity))
+        if given is None:
+            return inventory_text("Tu ne peux pas porter plus d'objets.")
+        item["quantity"] -= quantity
+        if item["quantity"] > 0:
+            return given + frame(GET_NEW_GROUND_ITEM, item["image"].to_bytes(2, "little")
+                                 + item["quantity"].to_bytes(4, "little") + bytes([slot]))
+        bag["slots"][slot] = None
+        given += frame(REMOVE_ITEM_FROM_GROUND, bytes([slot]))
+        if any(bag["slots"]):
+            return given
+        del self.bags[self.open]
+        given += frame(REMOVE_BAG, bytes([self.open]))
+        self.open = None
+        return given
+
+    def drop(self, pos, quantity, cell):
+        bag_id = next((bag_id for bag_id, bag in self.bags.items() if bag["at"] == cell), None)
+        if bag_id is None and len(self.bags) >= BAG_IDS:
+            return b""
+        bag = self.bags.get(bag_id)
+        if bag and all(bag["slots"]) and len(bag["slots"]) >= BAG_SLOTS:
+            return inventory_text("Ce sac est plein.")
+        taken, frames = self.items.take(pos, quantity)
+        if taken is None:
+            return b""
+        frames += inventory_text("Tu as pos\xe9 par terre : %d %s." % (taken["quantity"], self.items.name(taken)))
+        if bag is None:
+            bag_id = min(set(range(BAG_IDS)) - set(self.bags))
+            bag = self.bags[bag_id] = {"at": cell, "slots": []}
+            frames += frame(GET_NEW_BAG, struct.pack("<HHB", cell[0], cell[1], bag_id))
+        return frames + self.put_in(bag_id, bag, taken)
+
+    def put_in(self, bag_id, bag, taken):
+        """Puts the item onto its stack in the bag, else into a free slot;
+        the frame for an open bag's window."""
+        slots = bag["slots"]
+        slot = next((i for i, item in enumerate(slots) if item and same_stack(item, taken)), None)
+        if slot is not None:
+            slots[slot]["quantity"] += taken["quantity"]
+        else:
+            slot = next((i for i, item in enumerate(slots) if not item), len(slots))
+            if slot == len(slots):
+                slots.append(None)
+            slots[slot] = dict(taken)
+        if self.open != bag_id:
+            return b""
+        item = slots[slot]
+        return frame(GET_NEW_GROUND_ITEM, item["image"].to_bytes(2, "little")
+                     + item["quantity"].to_bytes(4, "little") + bytes([slot]))
+
+
+class Trade:
+    """For serve's "trade": a partner who trades as a player would. Asked
+    (TRADE_WITH her actor id), she opens the trade with her name, the
+    player's inventory and her offers; items the player puts on the trade
+    or takes back (cut to what the slot holds) are shown on the player's
+    side, and any change of the offers takes back both accepts; she
+    accepts each time the player does, and at the second accept of both
+    the items change hands: the trade closes and the new inventory
+    follows. She offers the same items at every trade."""
+
+    def __init__(self, spec, items):
+        self.partner = spec["partner"]
+        self.name = spec["name"]
+        self.offers = [dict(item) for item in spec.get("offers", [])][:TRADE_SLOTS]
+        self.items = items
+        self.open = False
+        self.offered = [None] * TRADE_SLOTS
+        self.accepted = [0, 0]
+
+    def answer(self, got):
+        """The frames answering a trade frame of the client; None for others."""
+        payload = got[3:]
+        if got[0] == TRADE_WITH and len(payload) >= 4:
+            return self.start() if u32(payload, 0) == self.partner else None
+        if not self.open:
+            return None
+        if got[0] == PUT_OBJECT_ON_TRADE and len(payload) >= 7:
+            return self.put(payload[0], int.from_bytes(payload[1:3], "little"), u32(payload, 3))
+        if got[0] == REMOVE_OBJECT_FROM_TRADE and len(payload) >= 5:
+            return self.take_back(payload[0], u32(payload, 1))
+        if got[0] == ACCEPT_TRADE:
+            return self.accept()
+        if got[0] == REJECT_TRADE:
+            return self.withdraw_accept(0)
+        if got[0] == EXIT_TRADE:
+            self.open = False
+            return frame(GET_TRADE_EXIT, b"")
+        return None
+
+    def start(self):
+        self.open = True
+        self.offered = [None] * TRADE_SLOTS
+        self.accepted = [0, 0]
+        frames = frame(GET_TRADE_PARTNER_NAME, b"\x00" + self.name.encode("latin-1"))
+        frames += frame(GET_YOUR_TRADEOBJECTS, self.items.inventory.payload())
+        for slot, item in enumerate(self.offers):
+            frames += self.object_frame(item, item["quantity"], slot, 1)
+        return frames
+
+    @staticmethod
+    def object_frame(item, quantity, slot, side):
+        return frame(GET_TRADE_OBJECT, item["image"].to_bytes(2, "little") + quantity.to_bytes(4, "little")
+                     + bytes([FROM_INVENTORY, slot, side]) + item.get("uid", -1).to_bytes(2, "little", signed=True))
+
+    def put(self, source, pos, quantity):
+        item = self.items.inventory.slots.get(pos)
+        if source != FROM_INVENTORY or item is None:
+            return b""
+        slot = next((s for s, offer in enumerate(self.offered) if offer and offer["pos"] == pos), None)
+        if slot is None:
+            slot = next((s for s, offer in enumerate(self.offered) if not offer), None)
+        on_trade = self.offered[slot]["quantity"] if slot is not None and self.offered[slot] else 0
+        quantity = min(quantity, item["quantity"] - on_trade)
+        if slot is None or quantity <= 0:
+            return b""
+        self.offered[slot] = {"pos": pos, "quantity": on_trade + quantity}
+        return self.withdraw_accepts() + self.object_frame(item, quantity, slot, 0)
+
+    def take_back(self, slot, quantity):
+        offer = self.offered[slot] if slot < TRADE_SLOTS else None
+        quantity = min(quantity, offer["quantity"]) if offer else 0
+        if quantity <= 0:
+            return b""
+        offer["quantity"] -= quantity
+        if not offer["quantity"]:
+            self.offered[slot] = None
+        return self.withdraw_accepts() + frame(REMOVE_TRADE_OBJECT, quantity.to_bytes(4, "little")
+                                               + bytes([slot, 0]))
+
+    def withdraw_accept(self, side):
+        if not self.accepted[side]:
+            return b""
+        self.accepted[side] = 0
+        return frame(GET_TRADE_REJECT, bytes([side]))
+
+    def withdraw_accepts(self):
+        return self.withdraw_accept(0) + self.withdraw_accept(1)
+
+    def accept(self):
+        if self.accepted[0] >= 2:
+            return b""
+        self.accepted = [self.accepted[0] + 1] * 2
+        frames = frame(GET_TRADE_ACCEPT, b"\x00") + frame(GET_TRADE_ACCEPT, b"\x01")
+        if self.accepted[0] < 2:
+            return frames
+        return frames + self.exchange()
+
+    def exchange(self):
+        """The items change hands; the trade closes, then the inventory the
+        player now has (a client logs the trade on it)."""
+        for offer in self.offered:
+            if offer:
+                self.items.take(offer["pos"], offer["quantity"])
+        for item in self.offers:
+            self.items.give(item)
+        self.open = False
+        return frame(GET_TRADE_EXIT, b"") + self.items.inventory.frame()
 
 
 def echoed_field(payload, at):
@@ -559,14 +912,34 @@ def reply_sends(reply, turns):
     return lists[turn % len(lists)] if lists else []
 
 
-def answer(spec, inventory, got, turns):
+def answer(spec, inventory, got, turns, models=()):
     """What the server sends back for a client frame (bytes, maybe empty)."""
     if inventory and got[0] == MOVE_INVENTORY_ITEM and len(got) >= 5:
         return inventory.move(got[3], got[4])
+    for model in models:
+        modelled = model(got)
+        if modelled is not None:
+            return modelled
     for reply in spec.get("replies", []):
         if check_frame({"type": reply["type"], "payload_prefix": reply.get("payload_prefix", "")}, got) is None:
             return b"".join(reply_frame(data, inventory, got) for data in reply_sends(reply, turns))
     return b""
+
+
+def item_models(spec, inventory, walker):
+    """The answers of serve's "bags" and "trade" (each a function of a
+    client frame: its frames, or None when the frame is not its own)."""
+    if not inventory:
+        return []
+    inventory.names = {int(image): name for image, name in spec.get("item_names", {}).items()}
+    items = KeptItems(inventory)
+    models = []
+    if "bags" in spec:
+        ground = Ground(spec["bags"], items)
+        models.append(lambda got: ground.answer(got, walker))
+    if "trade" in spec:
+        models.append(Trade(spec["trade"], items).answer)
+    return models
 
 
 def serve(conn, walker, spec):
@@ -574,6 +947,8 @@ def serve(conn, walker, spec):
     the scenario's replies, until the time is up or the client leaves."""
     walker.start(spec)
     inventory = Inventory(spec["inventory"]) if "inventory" in spec else None
+    conn.world.inventory = inventory
+    models = item_models(spec, inventory, walker)
     if inventory:
         conn.send(inventory.frame())
     for data in spec.get("start", []):
@@ -595,7 +970,7 @@ def serve(conn, walker, spec):
                 conn.send(frame(RAW_TEXT, b"\x00" + prefix + got[3:]))
             elif got[0] == REQUEST_ACTORS_RESYNC:
                 conn.world.resend_actors(conn)
-            reply = answer(spec, inventory, got, turns)
+            reply = answer(spec, inventory, got, turns, models)
             if reply:
                 conn.send(reply)
             continue
