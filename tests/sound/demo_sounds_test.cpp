@@ -159,6 +159,13 @@ TEST_F(DemoSounds, TheVillagesBackgroundGoesOnWithoutAClickWhereItsFileStartsAga
 	EXPECT_LT(*std::max_element(steps.begin(), steps.end()), 1.5 * typical) << "a click where the loop starts again";
 	const std::vector<double> level = levels(village, 1.5, 50);
 	EXPECT_GT(*std::min_element(level.begin(), level.end()), median(level) / 2) << "a gap in the background";
+	// Each turn is the whole file, the next one following on: what is heard
+	// comes again three seconds later, sample for sample.
+	const size_t turn = 3 * frames_per_second, span = frames_per_second / 2;
+	double differs = 0.0;
+	for (size_t i = 2 * frames_per_second; i < 2 * frames_per_second + span; i++)
+		differs = std::max(differs, static_cast<double>(std::fabs(village[i + turn] - village[i])));
+	EXPECT_LT(differs, typical / 10) << "a turn of the file cut short or late";
 }
 
 TEST_F(DemoSounds, TheMusicIsAsLoudAsTheIslandsLoops)
