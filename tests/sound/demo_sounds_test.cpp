@@ -105,6 +105,16 @@ protected:
 		return out;
 	}
 
+	// Seconds into the file where the first sound is heard: the writer
+	// starts with the device, the source when the test's thread gets to it.
+	static double first_heard(const std::vector<float> &samples)
+	{
+		size_t i = 0;
+		while (i < samples.size() && std::fabs(samples[i]) < 1e-4f)
+			i++;
+		return static_cast<double>(i) / frames_per_second;
+	}
+
 	static double median(std::vector<double> values)
 	{
 		if (values.empty())
@@ -127,7 +137,8 @@ TEST_F(DemoSounds, TheRainLoopsWithoutFallingSilent)
 	ASSERT_TRUE(sound_inited);
 	ASSERT_NE(0u, add_sound_object(get_sound_index("Rain"), 0, 0, 1));
 	// Two and a half turns of its two-second file.
-	const std::vector<double> rain = levels(heard_for(5000), 0.2, 50);
+	const std::vector<float> heard = heard_for(5000);
+	const std::vector<double> rain = levels(heard, first_heard(heard) + 0.2, 50);
 	ASSERT_GT(rain.size(), 60u);
 	const double typical = median(rain);
 	EXPECT_GT(typical, 0.02) << "the rain is heard";
