@@ -102,7 +102,7 @@ void reset_stream_record(sound_stream *s, int kind, const sound_source &src)
 {
 	s->info = nullptr;
 	s->boundary = nullptr;
-	s->playing = s->processed = s->is_default = s->fade = 0;
+	s->playing = s->processed = s->is_default = s->fade = s->spare_count = 0;
 	s->sound_index = -1;
 	s->fade_length = STREAM_FADE_PASSES;
 	s->kind = kind;
@@ -159,9 +159,10 @@ struct opened_file {
 	int filled = 0;
 };
 
-// Opens the file and decodes its first chunks; touches no shared state, so
-// it runs outside the locks. False when the file is missing or not Vorbis.
-bool open_stream_file(const char *path, opened_file &f)
+// Opens the file and decodes its first `wanted` chunks; touches no shared
+// state, so it runs outside the locks. False when the file is missing or
+// not Vorbis.
+bool open_stream_file(const char *path, opened_file &f, int wanted)
 {
 	FILE *file = my_fopen(path, "rb");
 	if (!file)
@@ -176,6 +177,8 @@ bool open_stream_file(const char *path, opened_file &f)
 	f.decoder.reset(decoder.release());
 	f.info = ov_info(f.decoder.get(), -1);
 	for (std::vector<char> &chunk : f.chunks) {
+		if (f.filled == wanted)
+			break;
 		chunk.resize(chunk_bytes);
 		chunk.resize(static_cast<size_t>(decode_into(f.decoder.get(), chunk.data(), chunk_bytes)));
 		if (chunk.empty())
@@ -185,24 +188,35 @@ bool open_stream_file(const char *path, opened_file &f)
 	return true;
 }
 
-// The opened file becomes the record's: its chunks fill the buffers, which
-// are queued and started when all four have data. Under the lock.
+// The chunks a file's opening decodes: as many as there are free buffers.
+int free_buffer_count(const sound_stream *s)
+{
+	return s->spare_count > 0 ? s->spare_count : NUM_STREAM_BUFFERS;
+}
+
+// The opened file becomes the record's: its chunks fill the free buffers
+// (all four, or after a file's end the ones it freed, queued behind those
+// still playing), which are queued and started when all have data. Under
+// the lock.
 void hand_over(sound_stream *s, opened_file &f, const char *path)
 {
 	s->decoder = f.decoder.release();
 	s->decoder_open = 1;
 	s->info = f.info;
+	ALuint *buffers = s->spare_count > 0 ? s->spare : s->buffers;
+	const int count = free_buffer_count(s);
+	s->spare_count = 0;
 	ALsizei rate = s->info ? static_cast<ALsizei>(s->info->rate) : 0;
 	for (int i = 0; i < f.filled; i++) {
 		alGetError();
-		alBufferData(s->buffers[i], pcm_format(s->info), f.chunks[i].data(), static_cast<ALsizei>(f.chunks[i].size()),
+		alBufferData(buffers[i], pcm_format(s->info), f.chunks[i].data(), static_cast<ALsizei>(f.chunks[i].size()),
 			     rate);
 	}
-	if (f.filled < NUM_STREAM_BUFFERS) {
+	if (f.filled < count) {
 		LOG_ERROR("Error playing ogg file: %s\n", path);
 		return;
 	}
-	alSourceQueueBuffers(s->al_source, NUM_STREAM_BUFFERS, s->buffers);
+	alSourceQueueBuffers(s->al_source, count, buffers);
 	start_stream(s);
 }
 
@@ -212,6 +226,8 @@ struct stream_opening {
 	unsigned int cookie = 0;
 	int number = -1;
 	std::string path;
+	// The chunks to decode: the record's free buffers.
+	int wanted = NUM_STREAM_BUFFERS;
 	// Started by add_stream: should it not play, the record is kept claimed
 	// (music: freed) and the default stream `replaced`, which add_stream
 	// set fading out, gets its fade back.
@@ -238,6 +254,7 @@ void leave_opening(sound_stream *s, int number, const char *path)
 			o.cookie = s->cookie;
 			o.number = number;
 			o.path = path;
+			o.wanted = free_buffer_count(s);
 			return;
 		}
 	pass_openings->emplace_back();
@@ -246,6 +263,7 @@ void leave_opening(sound_stream *s, int number, const char *path)
 	o.cookie = s->cookie;
 	o.number = number;
 	o.path = path;
+	o.wanted = free_buffer_count(s);
 }
 
 stream_opening *opening_of(const sound_stream *s)
@@ -604,7 +622,7 @@ void stream_pass(int *sleep_ms)
 	UNLOCK_SOUND_LIST();
 	// One stream at a time, so that the lock is held for one hand-over.
 	for (stream_opening &o : openings) {
-		open_stream_file(o.path.c_str(), o.file);
+		open_stream_file(o.path.c_str(), o.file, o.wanted);
 		LOCK_SOUND_LIST();
 		finish_opening(o);
 		UNLOCK_SOUND_LIST();
@@ -627,6 +645,7 @@ int update_streams(void *)
 void stop_stream(sound_stream *stream)
 {
 	stream->playing = 0;
+	stream->spare_count = 0;
 	if (!stream->al_source)
 		return;
 	ALint state;
@@ -714,28 +733,45 @@ int init_sound_stream(sound_stream *stream, int kind, int priority)
 	return 1;
 }
 
-void play_stream(int number, sound_stream *stream, float gain)
+namespace
+{
+
+// A turn of the stream's sound. After a file's end (`follow_on`) the
+// buffers still queued play on and the ones it freed take the next file's
+// first chunks, so that a stream going round has no gap even when the
+// opening is late; otherwise the source starts again from empty. False
+// when nothing is to play.
+bool start_turn(int number, sound_stream *stream, float gain, bool follow_on)
 {
 	char file[80];
 	float factor = 1.0f;
 	if (!stream_file(number, stream, file, factor))
-		return;
+		return false;
 	alSourcef(stream->al_source, AL_GAIN, gain * factor);
-	stop_stream(stream);
+	if (!follow_on)
+		stop_stream(stream);
 	close_stream_decoder(stream);
 	char path[200];
 	safe_snprintf(path, sizeof(path), "%s%s", datadir, file);
 	if (pass_openings) {
 		leave_opening(stream, number, path);
-		return;
+		return true;
 	}
 	opened_file f;
-	if (!open_stream_file(path, f)) {
+	if (!open_stream_file(path, f, free_buffer_count(stream))) {
 		stream_failed(stream, number, path);
-		return;
+		return true;
 	}
 	stream->sound_index = number;
 	hand_over(stream, f, path);
+	return true;
+}
+
+} // namespace
+
+void play_stream(int number, sound_stream *stream, float gain)
+{
+	start_turn(number, stream, gain, false);
 }
 
 void close_stream_decoder(sound_stream *stream)
@@ -776,8 +812,11 @@ int process_stream(sound_stream *s, float gain, int *sleep_ms)
 			LOG_ERROR("process_stream - Error unqueuing buffers: %s, Stream type: %s, Source: %d", alGetString(error),
 				  kind_name(s->kind), static_cast<int>(s->al_source));
 		s->playing = s->decoder_open && load_ogg_chunk(buffer, s->decoder, s->info);
-		if (!s->playing)
+		if (!s->playing) {
+			if (error == AL_NO_ERROR && s->spare_count < NUM_STREAM_BUFFERS)
+				s->spare[s->spare_count++] = buffer;
 			continue;
+		}
 		alSourceQueueBuffers(s->al_source, 1, &buffer);
 		error = alGetError();
 		if (error != AL_NO_ERROR)
@@ -789,10 +828,12 @@ int process_stream(sound_stream *s, float gain, int *sleep_ms)
 	alGetSourcei(s->al_source, AL_SOURCE_STATE, &state);
 	if (state != AL_PLAYING && !meet_underrun(s, sleep_ms))
 		return 0;
-	if (!s->playing) {
+	if (!s->playing && !(s->spare_count > 0 && start_turn(s->sound_index, s, gain, true))) {
 		alSourceStop(s->al_source);
 		alSourcei(s->al_source, AL_BUFFER, 0);
-		play_stream(s->sound_index, s, gain);
+		if (!s->spare_count)
+			play_stream(s->sound_index, s, gain);
+		s->spare_count = 0;
 	}
 	return 1;
 }

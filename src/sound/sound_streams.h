@@ -65,6 +65,10 @@ struct sound_stream {
 	int variant;
 	int is_default;
 	sound_boundary *boundary;
+	// At the end of a file: the buffers it freed, which take the next
+	// turn's first chunks behind the ones still playing.
+	ALuint spare[NUM_STREAM_BUFFERS];
+	int spare_count;
 };
 
 const int PLAYLIST_SIZE = 50;

@@ -1242,7 +1242,9 @@ TEST_F(DemoSession, TheSpellListsCastAndTheNecromancyWindowCommandsASummon)
 	// the first cell of its grid at (20, 10).
 	const int list_left = book_right - 281;
 	EXPECT_GT(changed_pixels(game, list, list_left + 20, top + 10, list_left + 52, top + 42), 300) << "Soin's picture";
-	click(list_left + 36, top + 26, "click --repeat 2 --delay 120 1");
+	// The client times a double click by its passes, which a loaded machine
+	// stretches past the 399 ms: both clicks at once reach it in one pass.
+	click(list_left + 36, top + 26, "click --repeat 2 --delay 0 1");
 	ASSERT_TRUE(server.wait_for_mark("list_cast", stage_timeout_s)) << server.finish(1) << client_report();
 	// The mouse off the grid: the line names the chosen spell, not the hovered one.
 	xdotool(x, "mousemove " + std::to_string(list_left + 150) + " " + std::to_string(top + 120));
@@ -1843,8 +1845,11 @@ protected:
 	void write_options(int eye_candy)
 	{
 		eye_candy_ = eye_candy;
+		// Below 5 frames a second for 10 s (a loaded machine) the client
+		// would switch eye candy off by itself: the fire is judged as
+		// the option says.
 		const std::string ini = "#language = \"fr\"\n#autoupdate = 0\n#video_mode = 6\n#enable_blood = 1\n"
-					"#use_eye_candy = " + std::to_string(eye_candy) + "\n";
+					"#no_adjust_shadows = 1\n#use_eye_candy = " + std::to_string(eye_candy) + "\n";
 		qvtest::write_file(data_.file("vd.ini"), ini);
 		if (qvtest::path_exists(profile_file("vd.ini")))
 			qvtest::write_file(profile_file("vd.ini"), ini);

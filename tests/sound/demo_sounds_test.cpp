@@ -105,6 +105,16 @@ protected:
 		return out;
 	}
 
+	// Seconds into the file where the first sound is heard: the writer
+	// starts with the device, the source when the test's thread gets to it.
+	static double first_heard(const std::vector<float> &samples)
+	{
+		size_t i = 0;
+		while (i < samples.size() && std::fabs(samples[i]) < 1e-4f)
+			i++;
+		return static_cast<double>(i) / frames_per_second;
+	}
+
 	static double median(std::vector<double> values)
 	{
 		if (values.empty())
@@ -127,7 +137,8 @@ TEST_F(DemoSounds, TheRainLoopsWithoutFallingSilent)
 	ASSERT_TRUE(sound_inited);
 	ASSERT_NE(0u, add_sound_object(get_sound_index("Rain"), 0, 0, 1));
 	// Two and a half turns of its two-second file.
-	const std::vector<double> rain = levels(heard_for(5000), 0.2, 50);
+	const std::vector<float> heard = heard_for(5000);
+	const std::vector<double> rain = levels(heard, first_heard(heard) + 0.2, 50);
 	ASSERT_GT(rain.size(), 60u);
 	const double typical = median(rain);
 	EXPECT_GT(typical, 0.02) << "the rain is heard";
@@ -159,6 +170,13 @@ TEST_F(DemoSounds, TheVillagesBackgroundGoesOnWithoutAClickWhereItsFileStartsAga
 	EXPECT_LT(*std::max_element(steps.begin(), steps.end()), 1.5 * typical) << "a click where the loop starts again";
 	const std::vector<double> level = levels(village, 1.5, 50);
 	EXPECT_GT(*std::min_element(level.begin(), level.end()), median(level) / 2) << "a gap in the background";
+	// Each turn is the whole file, the next one following on: what is heard
+	// comes again three seconds later, sample for sample.
+	const size_t turn = 3 * frames_per_second, span = frames_per_second / 2;
+	double differs = 0.0;
+	for (size_t i = 2 * frames_per_second; i < 2 * frames_per_second + span; i++)
+		differs = std::max(differs, static_cast<double>(std::fabs(village[i + turn] - village[i])));
+	EXPECT_LT(differs, typical / 10) << "a turn of the file cut short or late";
 }
 
 TEST_F(DemoSounds, TheMusicIsAsLoudAsTheIslandsLoops)
