@@ -9,6 +9,7 @@
 // Every wait is bounded.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 
@@ -42,13 +43,6 @@ const int ground_x = 850, ground_y = 650;
 class PlayDrop : public qvtest::PlayDemo
 {
 protected:
-	void click_at(const std::string &x, int px, int py, int rest_frames = 2, const std::string &buttons = "click 1")
-	{
-		xdotool(x, "mousemove " + std::to_string(px) + " " + std::to_string(py));
-		ASSERT_TRUE(frames_drawn_after_now(rest_frames, stage_timeout_s)) << client_report();
-		xdotool(x, buttons);
-		ASSERT_TRUE(frames_drawn_after_now(2, stage_timeout_s)) << client_report();
-	}
 	// A walk asked for with a click, played to its end by the client.
 	void walk_to(qvtest::ScriptedServer &server, const std::string &x, int px, int py, int walks_before)
 	{
@@ -60,13 +54,6 @@ protected:
 	{
 		return std::to_string(x1 - x0) + "x" + std::to_string(y1 - y0) + "+" + std::to_string(x0) + "+" +
 		       std::to_string(y0);
-	}
-	static int changed_pixels(const std::string &a, const std::string &b, int x0, int y0, int x1, int y1)
-	{
-		const std::string c = crop(x0, y0, x1, y1);
-		std::string out = qvtest::run_output("compare -metric AE -fuzz 10% \\( " + a + " -crop " + c + " \\) \\( " +
-						     b + " -crop " + c + " \\) null: 2>&1");
-		return out.empty() ? 0 : atoi(out.c_str());
 	}
 	// Pixels of the rectangle in the bag's orange (none on the player's
 	// own feet; a bag under them shows a few dozen).
@@ -80,6 +67,17 @@ protected:
 	static int bag_pixels(const std::string &png)
 	{
 		return orange_pixels(png, feet_x - 40, feet_y - 30, feet_x + 40, feet_y + 30);
+	}
+	// The fewest bag pixels over a few drawn frames: the lamps' flicker
+	// lights the player's legs orange in some frames, a bag shows in all.
+	int steady_bag_pixels(const std::string &x, const std::string &name)
+	{
+		int fewest = bag_pixels(screenshot(x, name));
+		for (int shot = 1; shot < 6; shot++) {
+			EXPECT_TRUE(frames_drawn_after_now(3, stage_timeout_s)) << client_report();
+			fewest = std::min(fewest, bag_pixels(screenshot(x, name)));
+		}
+		return fewest;
 	}
 };
 
@@ -138,9 +136,10 @@ TEST_F(PlayDrop, ADroppedPartOfAStackLiesInANewBagAndComesBackByTheQuantitiesCho
 	xdotool(x, "keyup ctrl");
 	ASSERT_TRUE(server.await_received("17 06 00 00 04 00 00 00")) << "the rest not picked up" << client_report();
 	ASSERT_TRUE(frames_.await_settled(1000, 5));
-	const std::string all_back = screenshot(x, "play_drop_all_back");
 	// (The pick-up's own sparks may still show a few.)
-	EXPECT_LT(bag_pixels(all_back), (bag_before + bag_left) / 2) << "the emptied bag is still drawn";
+	EXPECT_LT(steady_bag_pixels(x, "play_drop_all_back"), (bag_before + bag_left) / 2)
+		<< "the emptied bag is still drawn";
+	const std::string all_back = screenshot(x, "play_drop_all_back");
 	EXPECT_LT(changed_pixels(carried, all_back, apples_x - 16, apples_y - 16, apples_x + 16, apples_y + 16), 10)
 		<< "the inventory does not show its 12 apples again";
 
