@@ -34,6 +34,17 @@ class DemoProgram : public ProgramTest
 protected:
 	static constexpr int stage_timeout_s = 120;
 
+	// Pixels of the rectangle that differ clearly between two pictures of
+	// the same size.
+	static int changed_pixels(const std::string &a, const std::string &b, int x0, int y0, int x1, int y1)
+	{
+		const std::string crop = std::to_string(x1 - x0) + "x" + std::to_string(y1 - y0) + "+" +
+					 std::to_string(x0) + "+" + std::to_string(y0);
+		std::string out = run_output("compare -metric AE -fuzz 10% \\( " + a + " -crop " + crop +
+					     " \\) \\( " + b + " -crop " + crop + " \\) null: 2>&1");
+		return out.empty() ? 0 : atoi(out.c_str());
+	}
+
 	void SetUp() override
 	{
 		child_timeout_s = 600;

@@ -78,16 +78,6 @@ protected:
 		return std::to_string(c.r) + " " + std::to_string(c.g) + " " + std::to_string(c.b);
 	}
 
-	// Pixels of the rectangle that differ clearly between two pictures of
-	// the same size.
-	static int changed_pixels(const std::string &a, const std::string &b, int x0, int y0, int x1, int y1)
-	{
-		const std::string crop = std::to_string(x1 - x0) + "x" + std::to_string(y1 - y0) + "+" +
-					 std::to_string(x0) + "+" + std::to_string(y0);
-		std::string out = qvtest::run_output("compare -metric AE -fuzz 10% \\( " + a + " -crop " + crop +
-						     " \\) \\( " + b + " -crop " + crop + " \\) null: 2>&1");
-		return out.empty() ? 0 : atoi(out.c_str());
-	}
 	// Pixels of the rectangle in the typed line's colour (white: the demo's
 	// dark_channeltext is 0), or at least as light as `level` in each channel.
 	static int letter_pixels(const std::string &png, int x0, int y0, int x1, int y1, const char *level = "0.8")

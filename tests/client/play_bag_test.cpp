@@ -28,15 +28,6 @@ const int bag_x = 265, bag_y = 468;
 class PlayBag : public qvtest::PlayDemo
 {
 protected:
-	// Pixels of the rectangle that differ clearly between two pictures.
-	static int changed_pixels(const std::string &a, const std::string &b, int x0, int y0, int x1, int y1)
-	{
-		const std::string crop = std::to_string(x1 - x0) + "x" + std::to_string(y1 - y0) + "+" +
-					 std::to_string(x0) + "+" + std::to_string(y0);
-		std::string out = qvtest::run_output("compare -metric AE -fuzz 10% \\( " + a + " -crop " + crop +
-						     " \\) \\( " + b + " -crop " + crop + " \\) null: 2>&1");
-		return out.empty() ? 0 : atoi(out.c_str());
-	}
 	// Pixels of the rectangle in the bag's orange: red well above green,
 	// green well above blue.
 	static int orange_pixels(const std::string &png, int x0, int y0, int x1, int y1)

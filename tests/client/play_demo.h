@@ -39,6 +39,16 @@ protected:
 
 	// The frames the client has swapped so far (-1 before the first count).
 	int frames_drawn() const { return static_cast<int>(frames_.frames()); }
+
+	// The pointer rests over (px, py) for rest_frames drawn frames, then
+	// the buttons; two more frames let the client take them in.
+	void click_at(const std::string &x, int px, int py, int rest_frames = 2, const std::string &buttons = "click 1")
+	{
+		xdotool(x, "mousemove " + std::to_string(px) + " " + std::to_string(py));
+		ASSERT_TRUE(frames_drawn_after_now(rest_frames, stage_timeout_s)) << client_report();
+		xdotool(x, buttons);
+		ASSERT_TRUE(frames_drawn_after_now(2, stage_timeout_s)) << client_report();
+	}
 	// True once `more` frames were swapped after the call.
 	bool frames_drawn_after_now(int more, int max_seconds) const
 	{

@@ -36,13 +36,6 @@ const int preset_5_x = 100 + 25 + 51, preset_y = 309;
 class PlayTrade : public qvtest::PlayDemo
 {
 protected:
-	void click_at(const std::string &x, int px, int py, int rest_frames = 2, const std::string &buttons = "click 1")
-	{
-		xdotool(x, "mousemove " + std::to_string(px) + " " + std::to_string(py));
-		ASSERT_TRUE(frames_drawn_after_now(rest_frames, stage_timeout_s)) << client_report();
-		xdotool(x, buttons);
-		ASSERT_TRUE(frames_drawn_after_now(2, stage_timeout_s)) << client_report();
-	}
 	// Pixels of the rectangle near that colour (0..255 each, within 40).
 	static int pixels_near(const std::string &png, int x0, int y0, int x1, int y1, int r, int g, int b)
 	{
@@ -53,14 +46,6 @@ protected:
 			 b);
 		std::string out = qvtest::run_output("convert " + png + " -crop " + crop + " +repage -fx '" + test +
 						     "' -format '%[fx:int(mean*w*h+0.5)]' info:");
-		return out.empty() ? 0 : atoi(out.c_str());
-	}
-	static int changed_pixels(const std::string &a, const std::string &b, int x0, int y0, int x1, int y1)
-	{
-		const std::string crop = std::to_string(x1 - x0) + "x" + std::to_string(y1 - y0) + "+" +
-					 std::to_string(x0) + "+" + std::to_string(y0);
-		std::string out = qvtest::run_output("compare -metric AE -fuzz 10% \\( " + a + " -crop " + crop +
-						     " \\) \\( " + b + " -crop " + crop + " \\) null: 2>&1");
 		return out.empty() ? 0 : atoi(out.c_str());
 	}
 };
