@@ -1,10 +1,10 @@
 #include "client/multiplayer.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
-#include <system_error>
-#include <thread>
+#include <vector>
 
 #include <netinet/in.h>
 #include <sys/socket.h>
@@ -79,7 +79,8 @@ const int PARK_WAIT_MS = 5000;
 // How often the frame drawn while a connection is being opened is redrawn.
 const uint32_t CONNECT_FRAME_MS = 30;
 // Attempts given up on whose system call still waits (their threads end on
-// their own); beyond that many a new attempt fails at once.
+// their own and are waited for by the next attempt); beyond that many a new
+// attempt fails at once.
 const int MAX_ABANDONED_CONNECTS = 4;
 
 // The system socket under server_socket (-1 when unknown): sends go
@@ -88,7 +89,6 @@ int server_descriptor = -1;
 // Ticks since which the send buffer holds bytes that none of the sends
 // could take (0 when nothing waits or the last send made progress).
 uint32_t send_stalled_since = 0;
-std::atomic<int> abandoned_connects{0};
 
 date_text_callback pending_date_callback = nullptr;
 // Set by the receive thread: it runs, and it has stopped using the socket.
@@ -455,40 +455,68 @@ namespace
 {
 
 // An opening of the connection on a thread of its own: SDL_net's open waits
-// as long as the system tries (minutes when nothing answers).
+// as long as the system tries (minutes when nothing answers). It is an SDL
+// thread so that the error text SDL_net leaves on failure stays its own:
+// SDL 1.2 keeps one error buffer per SDL thread, and one for all others,
+// which an opening given up on would otherwise write while the next runs.
 struct open_job {
 	IPaddress address;
 	TCPsocket socket = nullptr;
-	// 0 while opening, 1 done, 2 given up by the main thread.
+	SDL_Thread *thread = nullptr;
+	// 0 while opening, 1 done, 2 given up by the main thread, 3 given up
+	// and ended (its thread is then waited for and the job freed).
 	std::atomic<int> state{0};
 };
 
-void run_open_job(open_job *job)
+// Jobs given up on, still waiting or ended; only the main thread uses it.
+std::vector<open_job *> abandoned_jobs;
+
+} // namespace
+
+void reap_connection_attempts()
 {
+	auto ended = [](open_job *job) {
+		if (job->state != 3)
+			return false;
+		SDL_WaitThread(job->thread, nullptr);
+		delete job;
+		return true;
+	};
+	abandoned_jobs.erase(std::remove_if(abandoned_jobs.begin(), abandoned_jobs.end(), ended),
+			     abandoned_jobs.end());
+}
+
+namespace
+{
+
+int run_open_job(void *data)
+{
+	open_job *job = static_cast<open_job *>(data);
 	job->socket = SDLNet_TCP_Open(&job->address);
 	int opening = 0;
 	if (job->state.compare_exchange_strong(opening, 1))
-		return;
+		return 0;
 	// Given up: nobody wants this connection any more.
 	if (job->socket)
 		SDLNet_TCP_Close(job->socket);
-	delete job;
-	abandoned_connects--;
+	job->socket = nullptr;
+	job->state = 3;
+	return 0;
 }
 
 // Opens the connection within CONNECT_TIMEOUT_MS, redrawing the screen
 // meanwhile; null when it failed or took too long.
 TCPsocket open_in_time(IPaddress address)
 {
-	if (abandoned_connects >= MAX_ABANDONED_CONNECTS) {
+	reap_connection_attempts();
+	if (abandoned_jobs.size() >= static_cast<size_t>(MAX_ABANDONED_CONNECTS)) {
 		LOG_WARNING("Too many connection attempts still waiting: not trying again now");
 		return nullptr;
 	}
 	open_job *job = new open_job;
 	job->address = address;
-	try {
-		std::thread(run_open_job, job).detach();
-	} catch (const std::system_error &) {
+	job->thread = SDL_CreateThread(run_open_job, job);
+	if (!job->thread) {
 		delete job;
 		return SDLNet_TCP_Open(&address);
 	}
@@ -503,10 +531,11 @@ TCPsocket open_in_time(IPaddress address)
 	}
 	int opening = 0;
 	if (job->state.compare_exchange_strong(opening, 2)) {
-		abandoned_connects++;
+		abandoned_jobs.push_back(job);
 		LOG_WARNING("The server did not answer within %u ms", CONNECT_TIMEOUT_MS);
 		return nullptr;
 	}
+	SDL_WaitThread(job->thread, nullptr);
 	TCPsocket socket = job->socket;
 	delete job;
 	return socket;
@@ -699,6 +728,7 @@ void close_connection()
 		tcp_out_mutex = nullptr;
 	}
 	close_socket();
+	reap_connection_attempts();
 	SDLNet_Quit();
 }
 

@@ -419,23 +419,46 @@ TEST_F(Connection, TheReceiveQueueStaysWithinItsBoundAndResumesWhenEmptied)
 	EXPECT_EQ("scenario passed", server.finish());
 }
 
-TEST_F(Connection, RefusedConnectionIsReportedAndLeavesTheClientDisconnected)
+// A port nobody listens on: one the system just handed out and took back.
+uint16_t refusing_port()
 {
-	// A port nobody listens on: one the system just handed out and took back.
 	int probe = socket(AF_INET, SOCK_STREAM, 0);
 	sockaddr_in address{};
 	address.sin_family = AF_INET;
 	address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
 	socklen_t size = sizeof(address);
-	ASSERT_EQ(0, bind(probe, reinterpret_cast<sockaddr *>(&address), sizeof(address)));
-	ASSERT_EQ(0, getsockname(probe, reinterpret_cast<sockaddr *>(&address), &size));
-	uint16_t port = ntohs(address.sin_port);
+	const bool bound = bind(probe, reinterpret_cast<sockaddr *>(&address), sizeof(address)) == 0 &&
+			   getsockname(probe, reinterpret_cast<sockaddr *>(&address), &size) == 0;
 	close(probe);
+	return bound ? ntohs(address.sin_port) : 0;
+}
+
+TEST_F(Connection, RefusedConnectionIsReportedAndLeavesTheClientDisconnected)
+{
+	const uint16_t port = refusing_port();
+	ASSERT_NE(0, port);
 	strcpy(server_address, "127.0.0.1");
 	server_port = port;
 	connect_to_server();
 	EXPECT_NE(0, disconnected.load());
 	EXPECT_EQ((std::vector<std::string>{errors_connect_str, reconnect_str, x_quit_str}), last_lines(3));
+}
+
+TEST_F(Connection, AFailedOpeningWritesItsErrorTextOnItsOwnThreadOnly)
+{
+	// SDL 1.2 keeps one error buffer for every thread it did not start: an
+	// opening given up on that fails later would write it while the next
+	// attempt, or the main thread, uses it.
+	const uint16_t port = refusing_port();
+	ASSERT_NE(0, port);
+	strcpy(server_address, "127.0.0.1");
+	server_port = port;
+	for (int attempt = 0; attempt < 2; attempt++) {
+		SDL_SetError("the main thread's own text");
+		connect_to_server();
+		EXPECT_NE(0, disconnected.load());
+		EXPECT_STREQ("the main thread's own text", SDL_GetError()) << "attempt " << attempt;
+	}
 }
 
 } // namespace
