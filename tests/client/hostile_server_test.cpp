@@ -272,8 +272,10 @@ TEST_F(HostileServer, AReconnectionThatGetsNoAnswerFailsInTimeAndTheWindowKeepsD
 		R"({"mark": "black_hole"})",
 		R"({"send": {"type": 63, "payload": "03 00"}})",
 		R"({"expect_closed": true, "skip_others": true, "timeout_ms": 120000})",
-		// The port stays a black hole until the test has seen the attempt fail.
-		R"({"await_cue": "failed"})",
+		// The port stays a black hole until the client has ended: the opening
+		// given up on still waits then, as it would for a player, instead of
+		// ending in the instant of the exit.
+		R"({"await_cue": "ended"})",
 	}), 60);
 	ASSERT_NE(0, server.port());
 	pid_t pid = start_client(server);
@@ -282,8 +284,8 @@ TEST_F(HostileServer, AReconnectionThatGetsNoAnswerFailsInTimeAndTheWindowKeepsD
 	EXPECT_TRUE(frames_move(pid, frames(), 10, qvtest::program_wait_s));
 	ASSERT_TRUE(logged(pid, "The server did not answer within", qvtest::program_wait_s)) << main_log();
 	EXPECT_LT(clock_type::now() - asked, std::chrono::seconds(15));
-	server.cue("failed");
 	EXPECT_EQ(0, terminate(pid, 60)) << child_stderr();
+	server.cue("ended");
 	EXPECT_EQ("scenario passed", server.finish(60));
 }
 
