@@ -380,7 +380,6 @@ void main_loop_pass()
 	dispatch_queued_messages(message_queue);
 	age_item_actions(cur_time);
 	my_tcp_flush(server_socket);
-	reap_connection_attempts();
 	update_actors();
 	advance_game_clock();
 	weather_sound_control();

@@ -79,8 +79,8 @@ const int PARK_WAIT_MS = 5000;
 // How often the frame drawn while a connection is being opened is redrawn.
 const uint32_t CONNECT_FRAME_MS = 30;
 // Attempts given up on whose system call still waits (their threads end on
-// their own and are waited for by the next attempt); beyond that many a new
-// attempt fails at once.
+// their own and are waited for by the next attempt or the shutdown); beyond
+// that many a new attempt fails at once.
 const int MAX_ABANDONED_CONNECTS = 4;
 
 // The system socket under server_socket (-1 when unknown): sends go
@@ -471,6 +471,21 @@ struct open_job {
 // Jobs given up on, still waiting or ended; only the main thread uses it.
 std::vector<open_job *> abandoned_jobs;
 
+int run_open_job(void *data)
+{
+	open_job *job = static_cast<open_job *>(data);
+	job->socket = SDLNet_TCP_Open(&job->address);
+	int opening = 0;
+	if (job->state.compare_exchange_strong(opening, 1))
+		return 0;
+	// Given up: nobody wants this connection any more.
+	if (job->socket)
+		SDLNet_TCP_Close(job->socket);
+	job->socket = nullptr;
+	job->state = 3;
+	return 0;
+}
+
 } // namespace
 
 void reap_connection_attempts()
@@ -488,21 +503,6 @@ void reap_connection_attempts()
 
 namespace
 {
-
-int run_open_job(void *data)
-{
-	open_job *job = static_cast<open_job *>(data);
-	job->socket = SDLNet_TCP_Open(&job->address);
-	int opening = 0;
-	if (job->state.compare_exchange_strong(opening, 1))
-		return 0;
-	// Given up: nobody wants this connection any more.
-	if (job->socket)
-		SDLNet_TCP_Close(job->socket);
-	job->socket = nullptr;
-	job->state = 3;
-	return 0;
-}
 
 // Opens the connection within CONNECT_TIMEOUT_MS, redrawing the screen
 // meanwhile; null when it failed or took too long.

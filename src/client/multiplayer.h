@@ -180,7 +180,7 @@ void clear_tcp_out();
 // Shutdown: destroys the lock, closes the socket and the set, quits SDL_net.
 void close_connection();
 // Waits for the threads of given-up connection attempts that have ended
-// since (each pass of the main loop, each attempt, and at shutdown).
+// since (before each attempt, and at shutdown).
 void reap_connection_attempts();
 
 void send_heart_beat();
