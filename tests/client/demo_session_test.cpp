@@ -1898,7 +1898,12 @@ protected:
 		if (!server.wait_for_mark("serving", 300))
 			return "";
 		settle(1000);
-		const std::string before = screenshot(x, prefix + "before_campfire");
+		// The spells and summons before burn out by the effect engine's
+		// steps too: on slow frames they still light the player's place
+		// for a while, so the picture before the fire waits for it dark.
+		const std::string before = screenshot_until(x, prefix + "before_campfire", [](const std::string &png) {
+			return bright_pixels(png) < 50 && flame_pixels(png) < 50;
+		});
 		xdotool(x, "mousemove 480 200 key F9");
 		settle(3000);
 		if (!eye_candy_)

@@ -64,6 +64,12 @@ protected:
 						     "-format '%[fx:int(mean*w*h+0.5)]' info:");
 		return out.empty() ? 0 : atoi(out.c_str());
 	}
+	// Changes inside the apples' slot, its one-pixel border left out: the
+	// world and the console's lines show through the gaps between slots.
+	static int apples_slot_changes(const std::string &a, const std::string &b)
+	{
+		return changed_pixels(a, b, apples_x - 14, apples_y - 14, apples_x + 14, apples_y + 14);
+	}
 	static int bag_pixels(const std::string &png)
 	{
 		return orange_pixels(png, feet_x - 40, feet_y - 30, feet_x + 40, feet_y + 30);
@@ -108,8 +114,7 @@ TEST_F(PlayDrop, ADroppedPartOfAStackLiesInANewBagAndComesBackByTheQuantitiesCho
 	ASSERT_TRUE(server.await_received("16 06 00 02 05 00 00 00")) << "no 5 apples dropped" << server.received() << client_report();
 	ASSERT_TRUE(frames_.await_settled(500, 5));
 	const std::string dropped = screenshot(x, "play_drop_dropped");
-	EXPECT_GT(changed_pixels(carried, dropped, apples_x - 16, apples_y - 16, apples_x + 16, apples_y + 16), 10)
-		<< "the apples' count did not change";
+	EXPECT_GT(apples_slot_changes(carried, dropped), 10) << "the apples' count did not change";
 	// The server's line in the inventory's message area.
 	EXPECT_GT(changed_pixels(carried, dropped, 102, 222, 400, 280), 100) << "no line about the drop";
 	EXPECT_GT(bag_pixels(dropped), bag_before + 10) << "no bag at the player's feet";
@@ -140,8 +145,7 @@ TEST_F(PlayDrop, ADroppedPartOfAStackLiesInANewBagAndComesBackByTheQuantitiesCho
 	EXPECT_LT(steady_bag_pixels(x, "play_drop_all_back"), (bag_before + bag_left) / 2)
 		<< "the emptied bag is still drawn";
 	const std::string all_back = screenshot(x, "play_drop_all_back");
-	EXPECT_LT(changed_pixels(carried, all_back, apples_x - 16, apples_y - 16, apples_x + 16, apples_y + 16), 10)
-		<< "the inventory does not show its 12 apples again";
+	EXPECT_LT(apples_slot_changes(carried, all_back), 10) << "the inventory does not show its 12 apples again";
 
 	quit(x);
 	EXPECT_EQ("scenario passed", server.finish(stage_timeout_s));
