@@ -486,8 +486,8 @@ int run_open_job(void *data)
 	return 0;
 }
 
-} // namespace
-
+// Waits for the threads of given-up attempts that have ended since and
+// frees their jobs (before each attempt, and at shutdown).
 void reap_connection_attempts()
 {
 	auto ended = [](open_job *job) {
@@ -500,9 +500,6 @@ void reap_connection_attempts()
 	abandoned_jobs.erase(std::remove_if(abandoned_jobs.begin(), abandoned_jobs.end(), ended),
 			     abandoned_jobs.end());
 }
-
-namespace
-{
 
 // Opens the connection within CONNECT_TIMEOUT_MS, redrawing the screen
 // meanwhile; null when it failed or took too long.

@@ -179,9 +179,6 @@ int my_tcp_flush(TCPsocket socket);
 void clear_tcp_out();
 // Shutdown: destroys the lock, closes the socket and the set, quits SDL_net.
 void close_connection();
-// Waits for the threads of given-up connection attempts that have ended
-// since (before each attempt, and at shutdown).
-void reap_connection_attempts();
 
 void send_heart_beat();
 // The 500 ms timer's step: a heartbeat when connected and nothing was sent
