@@ -169,10 +169,7 @@ void free_remaining_tables()
 	cleanup_fonts();
 	remove_all_actors();
 	destroy_actors_mutex();
-	if (cache_q3d) {
-		cache_delete(cache_q3d);
-		cache_q3d = NULL;
-	}
+	free_q3d_cache();
 	free_texture_cache();
 	if (cache_system) {
 		cache_delete(cache_system);

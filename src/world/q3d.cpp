@@ -446,10 +446,22 @@ void init_q3d_cache()
 {
 	if (cache_q3d)
 		return;
-	cache_q3d = cache_init("Q3d cache", Q3D_CACHE_ITEMS, reinterpret_cast<cache_free_func>(destroy_q3d));
+	// No free routine while the client runs: the upkeep may only compact a
+	// mesh left unseen (3D objects keep pointing at it and read it again
+	// when it comes back into view); the meshes are freed with the cache.
+	cache_q3d = cache_init("Q3d cache", Q3D_CACHE_ITEMS, nullptr);
 	cache_set_compact(cache_q3d, free_q3d_vertex_data);
 	cache_set_time_limit(cache_q3d, Q3D_CACHE_TIME_LIMIT);
 	cache_set_size_limit(cache_q3d, Q3D_CACHE_SIZE_LIMIT);
+}
+
+void free_q3d_cache()
+{
+	if (!cache_q3d)
+		return;
+	cache_set_free(cache_q3d, reinterpret_cast<cache_free_func>(destroy_q3d));
+	cache_delete(cache_q3d);
+	cache_q3d = NULL;
 }
 
 q3d_object *load_q3d_cache(const char *file)

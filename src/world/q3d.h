@@ -125,6 +125,9 @@ void init_q3d_cache();
 // The client's mesh cache, on the bounding-box tree and the effect
 // engine's obstructions; the editor has a mesh table of its own.
 
+// Shutdown: frees every cached mesh, then the cache (after the 3D objects
+// are gone).
+void free_q3d_cache();
 // The cached mesh of that name, else read and added; null (logged) when
 // the file cannot be read.
 q3d_object *load_q3d_cache(const char *file);

@@ -57,7 +57,9 @@ protected:
 	// input goes to its own window from then on.
 	pid_t start_on(const std::string &display)
 	{
-		const pid_t pid = start({"-ll=d", "main"}, counted({"DISPLAY=" + display}));
+		std::vector<std::string> environment = environment_;
+		environment.push_back("DISPLAY=" + display);
+		const pid_t pid = start({"-ll=d", "main"}, counted(environment));
 		input_ = std::make_unique<ProgramInput>(display, pid, "", &frames_);
 		return pid;
 	}
@@ -113,6 +115,9 @@ protected:
 	}
 
 	std::unique_ptr<ProgramInput> input_;
+	// More of the client's environment ("NAME=value" items), set before it
+	// starts.
+	std::vector<std::string> environment_;
 };
 
 } // namespace qvtest

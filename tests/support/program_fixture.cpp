@@ -83,6 +83,11 @@ std::string ProgramTest::child_stderr() const
 	return read_file(data_.file("stderr.txt"));
 }
 
+std::string ProgramTest::child_stdout() const
+{
+	return read_file(data_.file("stdout.txt"));
+}
+
 std::vector<std::string> ProgramTest::counted(std::vector<std::string> environment) const
 {
 	for (const std::string &item : frames_.environment(QV_PROGRAM_SEAMS))
@@ -112,7 +117,7 @@ pid_t ProgramTest::start(const std::vector<std::string> &args, const std::vector
 	setenv("ASAN_OPTIONS", (asan + ":verify_asan_link_order=0").c_str(), 1);
 	int err = open(data_.file("stderr.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
 	dup2(err, 2);
-	int out = open("/dev/null", O_WRONLY);
+	int out = open(data_.file("stdout.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
 	dup2(out, 1);
 	std::vector<char *> argv;
 	std::string program = program_;

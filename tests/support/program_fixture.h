@@ -44,6 +44,8 @@ protected:
 	std::string main_log() const;
 	std::string logs() const;
 	std::string child_stderr() const;
+	// What the program printed on its standard output.
+	std::string child_stdout() const;
 
 	// Starts the program in the data folder with those arguments and the
 	// extra environment ("NAME=value" items).

@@ -16,7 +16,9 @@
  *
  * QV_TICKS_OFFSET_MS moves SDL's millisecond clock on by that much, so that
  * what waits for minutes of running (the editor's auto-save) is due at
- * once.
+ * once. QV_TICKS_JUMP_MS moves it on by that much more at every SIGUSR2,
+ * so that a test plays minutes of the client's time in a few seconds (the
+ * caches' upkeep, what is left unseen for a while).
  *
  * dlclose keeps every library loaded: SDL_Quit unloads the GL driver, and
  * the leak checker could then neither name nor pass over the driver's own
@@ -68,10 +70,20 @@ static void request_dump(int signal_number)
 	dump_requested = 1;
 }
 
+static volatile sig_atomic_t ticks_jumps;
+
+static void count_ticks_jump(int signal_number)
+{
+	(void)signal_number;
+	ticks_jumps++;
+}
+
 __attribute__((constructor)) static void install_dump_request(void)
 {
 	if (getenv("QV_FRAME_DUMP"))
 		signal(SIGUSR1, request_dump);
+	if (getenv("QV_TICKS_JUMP_MS"))
+		signal(SIGUSR2, count_ticks_jump);
 	const char *alarm_seconds = getenv("QV_ALARM_SECONDS");
 	if (alarm_seconds && atoi(alarm_seconds) > 0)
 		alarm((unsigned)atoi(alarm_seconds));
@@ -120,8 +132,13 @@ Uint32 SDL_GetTicks(void)
 	if (!real)
 		real = (Uint32(*)(void))dlsym(RTLD_NEXT, "SDL_GetTicks");
 	const char *offset = getenv("QV_TICKS_OFFSET_MS");
+	const char *jump = getenv("QV_TICKS_JUMP_MS");
 	Uint32 ticks = real ? real() : 0;
-	return offset ? ticks + (Uint32)strtoul(offset, NULL, 10) : ticks;
+	if (offset)
+		ticks += (Uint32)strtoul(offset, NULL, 10);
+	if (jump)
+		ticks += (Uint32)ticks_jumps * (Uint32)strtoul(jump, NULL, 10);
+	return ticks;
 }
 
 void SDL_GL_SwapBuffers(void)

@@ -187,6 +187,34 @@ TEST_F(Objects3dTest, SharedLongNamedMeshIsFreedOnceByTheCache)
 	EXPECT_EQ(0, highest_obj_3d);
 }
 
+TEST_F(Objects3dTest, MeshUnseenPastTheTimeLimitIsCompactedNeverFreedUnderItsObject)
+{
+	// An object out of view for longer than the cache's time limit, with
+	// the game window shown: the upkeep of every minute may release the
+	// mesh's data but keeps the record the object points at, which is read
+	// again when the object comes back into view and freed once, with the
+	// cache, after the map is gone.
+	int id = place();
+	ASSERT_GE(id, 0);
+	q3d_object *mesh = objects_list[id]->mesh;
+	ASSERT_NE(nullptr, mesh);
+	ASSERT_NE(nullptr, mesh->vertex_data);
+	const uint32_t start = cur_time;
+	for (uint32_t minute = 1; minute <= 12; minute++) {
+		cur_time = start + minute * 61000;
+		cache_system_maint(true);
+	}
+	EXPECT_EQ(mesh, cache_find_item(cache_q3d, "./3dobjects/crate.q3d"));
+	EXPECT_EQ(nullptr, mesh->vertex_data);
+	ASSERT_EQ(mesh, objects_list[id]->mesh);
+
+	draw_3d_object_material(objects_list[id], 0, 1, 1, 0);
+	EXPECT_NE(nullptr, mesh->vertex_data);
+	EXPECT_EQ(cur_time, objects_list[id]->last_drawn);
+	unload_map();
+	EXPECT_EQ(mesh, cache_find_item(cache_q3d, "./3dobjects/crate.q3d"));
+}
+
 TEST_F(Objects3dTest, MeshesOutsideAFullCacheBelongToTheirObject)
 {
 	cache_delete(cache_q3d);

@@ -80,8 +80,7 @@ protected:
 	void TearDown() override
 	{
 		unload_map();
-		cache_delete(cache_q3d);
-		cache_q3d = NULL;
+		free_q3d_cache();
 		free_texture_cache();
 		clear_zip_archives();
 	}
