@@ -22,6 +22,7 @@
 
 #include "base/queue.h"
 #include "platform/frame_clock.h"
+#include "world/light_table.h"
 // The mouse position (mouse_x, mouse_y) that many modules read with the
 // main loop's values lives with the event handler.
 #include "client/events.h"
@@ -40,10 +41,9 @@ extern std::atomic<int> polling_events;
 // (cur_time and last_time, the frame clock: platform/frame_clock.h).
 extern uint32_t last_actor_update;
 // The game clock from the server's NEW_MINUTE (per connection): the minute
-// of the game day (0..359), the second of that minute (0..59, advanced by
-// the main loop, never past 59) and the tick at which the next second is
-// due.
-extern int game_minute;
+// of the game day (0..359, game_minute, declared in world/light_table.h and
+// defined here), the second of that minute (0..59, advanced by the main
+// loop, never past 59) and the tick at which the next second is due.
 extern int16_t game_second;
 extern uint32_t next_second_time;
 // Whole run of the main loop: the frames the receive thread queued.

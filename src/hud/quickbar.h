@@ -50,10 +50,9 @@ extern int quickbar_auto_compact;
 extern int quickbar_auto_add;
 // Settings of the bar's context menu: a right click opens it; only with
 // alt held (that right click then does nothing else); a fixed bar away
-// from the HUD stays shown.
+// from the HUD stays shown (quickbar_shown_anywhere, above).
 extern int quickbar_menu_enabled;
 extern int quickbar_menu_needs_alt;
-extern int quickbar_shown_anywhere;
 // Whole run: the context menu's id, -1 until the window is created.
 extern int quickbar_menu_id;
 // The menu's choice of line `option`: the settings' follow-ups and the

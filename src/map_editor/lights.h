@@ -19,7 +19,8 @@
 
 #include <GL/gl.h>
 
-const int MAX_LIGHTS = 1000;
+#include "world/light_table.h"
+
 const int LOCAL_LIGHTS = 7;
 const int GLOBAL_LIGHT_LEVELS = 60;
 const int SKY_LIGHT_LEVELS = 120;
@@ -27,17 +28,11 @@ const int SUN_POSITIONS = 180;
 // Squared distance of a free local-light slot.
 const float FREE_LIGHT_DISTANCE = 255.0f;
 
-struct light {
-	float x, y, z;
-	float r, g, b;  // the colour times the intensity given at creation
-	int locked;     // nonzero: belongs to something else (a particle system); never saved
-};
-
-// Per map: the light slots, null when free.
-extern light *lights_list[MAX_LIGHTS];
-// Whole run: the time of day (minutes 0..300), the light level and the
-// day or night mode it gives, the sun's position.
-extern int game_minute;
+// The light table (its slots, null when free; a light's `locked` marks one
+// that belongs to something else, a particle system, and is never saved)
+// and the time of day, game_minute (minutes 0..300), are declared in
+// world/light_table.h. Whole run: the light level and the day or night mode
+// game_minute gives, the sun's position.
 extern uint8_t light_level;
 extern int day_shadows_on;
 extern int night_shadows_on;

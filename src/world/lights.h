@@ -11,22 +11,10 @@
 
 #include <cstdint>
 
-const int MAX_LIGHTS = 1000;
+#include "world/light_table.h"
 
-#include <cstdint>
-
-// One placed point light: position, colour (already multiplied by its
-// intensity) and the cluster of the cell under it.
-struct light
-{
-	float x, y, z;
-	float r = 0.0f, g = 0.0f, b = 0.0f;
-	uint16_t cluster = 0;
-};
-
-// Per map: the light table, and one past the highest slot filled since the
-// map was last unloaded.
-extern light *lights_list[MAX_LIGHTS];
+// Per map (the light table itself is in world/light_table.h): one past the
+// highest slot filled since the map was last unloaded.
 extern int num_lights;
 // Per game minute: 1 by day.
 extern int is_day;

@@ -76,7 +76,9 @@ float weather_get_precipitation();
 // The next value of the random table (0..1).
 float weather_random();
 
-// Options: fog is drawn, and rain, snow and lightning are shown.
+// Options: fog is drawn, and rain, snow and lightning are shown. The
+// effect binding both programs share reads use_fog: the editor, which has
+// no weather, defines it itself (off, in its scene module).
 extern int use_fog;
 extern int show_weather;
 
