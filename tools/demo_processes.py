@@ -9,6 +9,7 @@ Every wait is bounded; nothing here kills a process it did not start.
 
 import os
 import re
+import select
 import shutil
 import signal
 import struct
@@ -86,23 +87,28 @@ def frame_figures(path):
         return {}
 
 
-def wait_settled(path, ms, seconds, frames=3):
+def wait_settled(path, ms, seconds, frames=3, running=None):
     """Waits until the counted program has drawn `frames` frames from now,
     the last of them at least ms later by its own clock (what it animates
     by that clock has moved on); False when that took longer than seconds
-    (a loaded machine only makes it slower)."""
+    (a loaded machine only makes it slower), or at once when `running` says
+    the program has ended."""
     start = frame_figures(path)
     first, uptime = start.get("frames", -1), start.get("uptime_ms", -1)
 
     def drawn():
         now = frame_figures(path)
         return now.get("frames", -1) >= first + frames and now.get("uptime_ms", -1) >= uptime + ms
-    return wait_for(drawn, seconds, 0.02) is not None
+
+    def over():
+        return "drawn" if drawn() else "ended" if running and not running() else None
+    return wait_for(over, seconds, 0.02) == "drawn"
 
 
-def focus_window(display, pid, seconds):
+def focus_window(display, pid, seconds, running=None):
     """Gives the input focus to the visible window of that pid and checks it
-    took it (no other window takes the keys); False after seconds."""
+    took it (no other window takes the keys); False after seconds, or at
+    once when `running` says the program has ended."""
     env = dict(os.environ, DISPLAY=display)
 
     def output(*arguments):
@@ -119,29 +125,68 @@ def focus_window(display, pid, seconds):
             return False
         output("windowfocus", "--sync", window)
         return output("getwindowfocus") == window
-    return wait_for(focused, seconds) is not None
+
+    def over():
+        return "focused" if focused() else "ended" if running and not running() else None
+    return wait_for(over, seconds) == "focused"
+
+
+# Display numbers tried for a private Xvfb, from the first on.
+FIRST_DISPLAY = 100
+LAST_DISPLAY = 1100
+
+
+def display_in_use(number):
+    """A number another X server may hold: its lock file or its socket is
+    there. Both are looked at: an X server that lost the race for a number
+    removes the winner's lock file as it ends (xvfb-run -a picks numbers by
+    the lock files alone), so a live server can be left without one, and
+    a server started on its number would take over the socket's path while
+    the old one keeps the abstract socket that clients try first; a
+    client's cookie then meets the wrong server and the display does not
+    open."""
+    return os.path.exists("/tmp/.X%d-lock" % number) or os.path.exists("/tmp/.X11-unix/X%d" % number)
 
 
 def start_xvfb(processes, size="1024x768x24"):
-    """Starts Xvfb on a free display (it writes the number it took to a
-    pipe); its display name, or None. The process joins `processes`."""
+    """Starts Xvfb on a display number no other X server holds (see
+    display_in_use); Xvfb writes the number to a pipe once it takes
+    clients, and ends at once when another server took the number first
+    (then the next one is tried). Its display name, or None. The process
+    joins `processes`."""
     if not shutil.which("Xvfb"):
         return None
-    read_end, write_end = os.pipe()
-    xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(write_end), "-screen", "0", size, "-noreset",
-                             "-nolisten", "tcp"], pass_fds=(write_end,), stdout=subprocess.DEVNULL,
-                            stderr=subprocess.DEVNULL, start_new_session=True)
-    processes.append(xvfb)
-    os.close(write_end)
-    number = b""
-    deadline = time.monotonic() + 60
-    while time.monotonic() < deadline and not number.endswith(b"\n"):
-        chunk = os.read(read_end, 16)
+    for number in range(FIRST_DISPLAY, LAST_DISPLAY):
+        if display_in_use(number):
+            continue
+        read_end, write_end = os.pipe()
+        xvfb = subprocess.Popen(["Xvfb", ":%d" % number, "-displayfd", str(write_end), "-screen", "0", size,
+                                 "-noreset", "-nolisten", "tcp"], pass_fds=(write_end,), stdout=subprocess.DEVNULL,
+                                stderr=subprocess.DEVNULL, start_new_session=True)
+        os.close(write_end)
+        said = read_line(read_end, 60)
+        os.close(read_end)
+        if said.strip() == str(number).encode() and xvfb.poll() is None:
+            processes.append(xvfb)
+            return ":%d" % number
+        stop(xvfb)
+    return None
+
+
+def read_line(fd, seconds):
+    """What a process wrote to the pipe up to its first line end, within
+    that time (less when it closed the pipe, by ending)."""
+    said = b""
+    deadline = time.monotonic() + seconds
+    while time.monotonic() < deadline and not said.endswith(b"\n"):
+        ready, _, _ = select.select([fd], [], [], max(0.0, deadline - time.monotonic()))
+        if not ready:
+            break
+        chunk = os.read(fd, 16)
         if not chunk:
             break
-        number += chunk
-    os.close(read_end)
-    return ":" + number.decode().strip() if number.strip() else None
+        said += chunk
+    return said
 
 
 def xdotool(display, *arguments):
