@@ -75,7 +75,12 @@ scenario: a JSON file holding {"steps": [...]}, each step one of
                                         with "echo_field": 4 ends with the
                                         client frame's field at that payload
                                         offset (a length byte, then that
-                                        many bytes: what the player typed)
+                                        many bytes: what the player typed);
+                                        a reply with "object": "tree.q3d"
+                                        matches only a frame whose first
+                                        field (u16) is the id of a 3D
+                                        object of the map sent (with
+                                        --data-dir) whose file name ends so
 
 The serve step's items: its kept inventory follows every inventory frame
 the server sends (the replies' too); with
@@ -301,9 +306,12 @@ def cut_frames(data):
 
 class HeightMap:
     """The walk cells of a map file: six a tile each way, walkable when the
-    level (low six bits) is not 0, a step climbing at most two levels."""
+    level (low six bits) is not 0, a step climbing at most two levels; and
+    the file names of its 3D objects, by id (their order in the file)."""
 
     HEADER = 124
+    NAME_FIELD = 80
+    MAX_OBJECTS = 1 << 16
     LEVEL_MASK = 0x3F
     MAX_CLIMB = 2
 
@@ -329,6 +337,20 @@ class HeightMap:
         if heights_at < self.HEADER or heights_at + self.width * self.height > len(data):
             raise ValueError("height map outside the file")
         self.levels = bytes(b & self.LEVEL_MASK for b in data[heights_at:heights_at + self.width * self.height])
+        self.object_files = self.read_object_files(data)
+
+    def read_object_files(self, data):
+        """The 3D objects' file names; none when the table lies outside
+        the file."""
+        record, count, at = struct.unpack_from("<3i", data, 20)
+        if record < self.NAME_FIELD or not 0 <= count <= self.MAX_OBJECTS or at < self.HEADER or \
+                at + count * record > len(data):
+            return []
+        return [data[at + i * record:at + i * record + self.NAME_FIELD].split(b"\0")[0].decode("latin-1")
+                for i in range(count)]
+
+    def object_file(self, object_id):
+        return self.object_files[object_id] if 0 <= object_id < len(self.object_files) else ""
 
     def level(self, cell):
         x, y = cell
@@ -912,7 +934,18 @@ def reply_sends(reply, turns):
     return lists[turn % len(lists)] if lists else []
 
 
-def answer(spec, inventory, got, turns, models=()):
+def names_object(reply, got, height_map):
+    """True when the reply names no "object", or the client frame's first
+    field (a little-endian u16 object id) is an object of the map whose
+    file name ends with it."""
+    if "object" not in reply:
+        return True
+    if height_map is None or len(got) < 5:
+        return False
+    return height_map.object_file(int.from_bytes(got[3:5], "little")).endswith(reply["object"])
+
+
+def answer(spec, inventory, got, turns, models=(), height_map=None):
     """What the server sends back for a client frame (bytes, maybe empty)."""
     if inventory and got[0] == MOVE_INVENTORY_ITEM and len(got) >= 5:
         return inventory.move(got[3], got[4])
@@ -921,7 +954,8 @@ def answer(spec, inventory, got, turns, models=()):
         if modelled is not None:
             return modelled
     for reply in spec.get("replies", []):
-        if check_frame({"type": reply["type"], "payload_prefix": reply.get("payload_prefix", "")}, got) is None:
+        if check_frame({"type": reply["type"], "payload_prefix": reply.get("payload_prefix", "")}, got) is None \
+                and names_object(reply, got, height_map):
             return b"".join(reply_frame(data, inventory, got) for data in reply_sends(reply, turns))
     return b""
 
@@ -970,7 +1004,7 @@ def serve(conn, walker, spec):
                 conn.send(frame(RAW_TEXT, b"\x00" + prefix + got[3:]))
             elif got[0] == REQUEST_ACTORS_RESYNC:
                 conn.world.resend_actors(conn)
-            reply = answer(spec, inventory, got, turns, models)
+            reply = answer(spec, inventory, got, turns, models, conn.world.height_map)
             if reply:
                 conn.send(reply)
             continue

@@ -74,4 +74,32 @@ TEST_F(FrenchOptionsWindow, TheChatTabShowsItsFrenchLabels)
 	EXPECT_STREQ("Horodatage des messages", timestamp->display);
 }
 
+TEST_F(FrenchOptionsWindow, TheControlsTabShowsItsLastRowWholeAtTheEndOfItsScroll)
+{
+	// "Journal des \xe9changes" (the trade log) is the tab's last row: with
+	// the tab scrolled to its end, its label and its choices lie inside
+	// the tab.
+	display_qvconfig_win();
+	tab_group_select(qvconfig_win, qvconfig_tab_collection_id, TAB_CONTROL);
+	const option_record *trade_log = our_vars.var[find_var("trade_log_mode", INI_FILE_VAR)];
+	const int tab = static_cast<int>(qvconfig_tabs[trade_log->tab].window_id);
+	const window_record *win = get_window_record(tab);
+	ASSERT_NE(nullptr, win);
+	set_window_scroll_pos(tab, 0);
+	wintest::draw_all();
+	EXPECT_FALSE(wintest::save_screen(wintest::read_frame(), "options_window_french_controls").empty());
+	set_window_scroll_pos(tab, 100000);
+	const int scrolled = get_window_scroll_pos(tab);
+	wintest::draw_all();
+	wintest::frame f = wintest::read_frame();
+	EXPECT_FALSE(wintest::save_screen(f, "options_window_french_controls_end").empty());
+	for (uint32_t id : {trade_log->label_id, trade_log->widget_id}) {
+		const widget_record *w = widget_find(tab, id);
+		ASSERT_NE(nullptr, w);
+		EXPECT_LE(w->y + w->height - scrolled, win->height)
+			<< "widget " << id << " at " << w->y << " + " << w->height << ", scrolled " << scrolled << " of a tab "
+			<< win->height << " high";
+	}
+}
+
 } // namespace

@@ -23,6 +23,7 @@
 #include "io/fileutil.h"
 #include "io/qvpathwrapper.h"
 #include "io/xmlcallbacks.h"
+#include "items/items.h"
 #include "support/main_log.h"
 #include "support/test_support.h"
 
@@ -409,6 +410,26 @@ TEST_F(StringFiles, TheFrenchFilesLoadWithoutAnErrorAndFillEveryBuffer)
 	EXPECT_EQ(std::string::npos, log.find("Could not read")) << log;
 	EXPECT_EQ(std::string::npos, log.find("refused")) << log;
 	EXPECT_EQ(std::string::npos, log.find("Fatal")) << log;
+}
+
+TEST_F(StringFiles, TheFrenchInventoryButtonsSplitBetweenTheirWords)
+{
+	// The inventory's buttons show their label as two lines of three
+	// characters: a French label must be two short words (a one-word label
+	// would be cut in the middle of its word).
+	my_strcp(lang, "fr");
+	load_translatables();
+	for (const char *text : {getall_str, stoall_str, drpall_str, itmlst_str, mixone_str, mixall_str}) {
+		char label[16];
+		split_button_label(text, label, sizeof(label));
+		std::string shown(label), first = shown.substr(0, shown.find('\n'));
+		std::string joined = first + (shown.find('\n') == std::string::npos ? "" : " " +
+					      shown.substr(shown.find('\n') + 1));
+		joined.erase(std::unique(joined.begin(), joined.end(),
+					 [](char a, char b) { return a == ' ' && b == ' '; }),
+			     joined.end());
+		EXPECT_EQ(std::string(text), joined) << "\"" << text << "\" shows as \"" << shown << "\"";
+	}
 }
 
 TEST_F(StringFiles, TheFrenchOptionLabelsReachTheOptionTable)

@@ -414,6 +414,53 @@ void walk_the_walled_map(const qvdata::map_description &map, const std::string &
 	EXPECT_EQ("scenario passed", server.finish());
 }
 
+// A reply naming an "object" answers only a frame whose first field is
+// the id of a 3D object of the map sent whose file name ends so: a
+// harvested tree and a harvested rock each get their own answer, an id
+// past the objects none.
+TEST(ScriptedServerScenario, RepliesNamingAnObjectAnswerThatObjectOfTheMapSent)
+{
+	qvtest::TempDir data;
+	qvdata::map_description map = walled_map();
+	for (const char *name : {"./3dobjects/demo/tree.q3d", "./3dobjects/demo/rock.q3d", "./3dobjects/demo/tree.q3d"}) {
+		qvdata::map_object_3d o;
+		o.file_name = name;
+		map.objects_3d.push_back(o);
+	}
+	ASSERT_TRUE(qvdata::save_file(data.file("maps/heaps.qvm"), qvdata::write_map(map)));
+	qvtest::ScriptedServer server(
+		{
+			R"({"send": {"type": 7, "payload": "00", "text": "maps/heaps.qvm\u0000"}})",
+			R"({"serve": {"ms": 30000, "actor": 1, "from": [2, 5], "replies": [
+				{"type": 21, "object": "/tree.q3d", "send": [{"type": 0, "payload": "03", "text": "Bois"}]},
+				{"type": 21, "object": "/rock.q3d", "send": [{"type": 0, "payload": "03", "text": "Pierre"}]},
+				{"type": 230, "send": [{"type": 0, "payload": "03", "text": "Date"}]}]}})",
+		},
+		10, data.path());
+	ASSERT_NE(0, server.port()) << server.finish(1);
+	Peer peer(server.port());
+	ASSERT_TRUE(peer.connected());
+	const size_t opening = 3 + 1 + strlen("maps/heaps.qvm") + 1;
+	ASSERT_EQ(opening, peer.receive(opening).size());
+	auto line = [](const std::string &text) {
+		bytes payload = {3};
+		payload.insert(payload.end(), text.begin(), text.end());
+		return qvtest::frame(0, payload);
+	};
+	// Object 3 is past the map's objects: no answer, so the next frame is
+	// the answer to the rock (object 1).
+	for (uint8_t id : {0, 3, 1, 2}) {
+		ASSERT_TRUE(peer.send(qvtest::frame(21, {id, 0})));
+	}
+	EXPECT_EQ(line("Bois"), peer.receive(line("Bois").size()));
+	EXPECT_EQ(line("Pierre"), peer.receive(line("Pierre").size()));
+	EXPECT_EQ(line("Bois"), peer.receive(line("Bois").size()));
+	ASSERT_TRUE(peer.send(qvtest::frame(230, {})));
+	EXPECT_EQ(line("Date"), peer.receive(line("Date").size()));
+	peer.hang_up();
+	EXPECT_EQ("scenario passed", server.finish());
+}
+
 // Every frame the client sent is recorded as the server reads it, the
 // ignored ones too, so a test waits for "the client sent X"; a frame never
 // sent is awaited in vain, and the failure names the last frame read.
