@@ -734,14 +734,14 @@ void toggle_quickbar_draggable()
 	if (quickbar_draggable) {
 		quickbar_draggable = 0;
 		if (win) {
-			set_flags((win->window_flags | QVW_BEHIND) & ~(QVW_HAS_TITLE | QVW_MOVABLE));
+			set_flags((window_get_flags(quickbar_win) | QVW_BEHIND) & ~(QVW_HAS_TITLE | QVW_MOVABLE));
 			quickbar_offset_right = window_width - win->screen_x;
 			quickbar_top = win->screen_y;
 		}
 	} else {
 		quickbar_draggable = 1;
 		if (win)
-			set_flags((win->window_flags & ~QVW_BEHIND) | QVW_HAS_TITLE | QVW_MOVABLE);
+			set_flags((window_get_flags(quickbar_win) & ~QVW_BEHIND) | QVW_HAS_TITLE | QVW_MOVABLE);
 	}
 }
 
