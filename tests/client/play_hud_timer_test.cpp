@@ -6,6 +6,7 @@
 // pointer on it is taken with Return.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <sstream>
 #include <string>
 
