@@ -798,13 +798,6 @@ int show_newchar_window(window_record *)
 {
 	setup_hud_for_mode(HUD_MODE_NEW_CHARACTER);
 	show_hud_windows();
-	scene_root_shown = 1;
-	return 1;
-}
-
-int hide_newchar_window(window_record *)
-{
-	scene_root_shown = 0;
 	return 1;
 }
 
@@ -848,7 +841,8 @@ void build_screen()
 	set_window_handler(newchar_win, QVW_ON_CLICK, &click_newchar_window);
 	set_window_handler(newchar_win, QVW_ON_KEY, &keypress_newchar_window);
 	set_window_handler(newchar_win, QVW_ON_SHOW, &show_newchar_window);
-	set_window_handler(newchar_win, QVW_ON_HIDE, &hide_newchar_window);
+	set_window_handler(newchar_win, QVW_ON_SHOWN, &check_scene_covered_handler);
+	set_window_handler(newchar_win, QVW_ON_HIDE, &check_scene_covered_handler);
 	set_window_handler(newchar_win, QVW_ON_RESIZE, &resize_newchar_window);
 	newchar_advice_win = create_window("Advice", newchar_win, 0, 100, 10, 200, 100,
 					   QVW_VISIBLE_AT_START | QVW_FILL_BACKGROUND | QVW_DRAW_BORDER |

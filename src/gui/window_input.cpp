@@ -163,7 +163,7 @@ int mouseover_window(int window_id, int mx, int my)
 			widget_dispatch_mouseover(w, bx, by);
 		w = next;
 	}
-	if (!win->on_mouseover || !win->on_mouseover(win, bx, my - win->screen_y))
+	if (!win->on_mouseover || !win->on_mouseover(win, bx, by))
 		requested_cursor = CURSOR_ARROW;
 	return 1;
 }

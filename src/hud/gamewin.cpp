@@ -765,6 +765,10 @@ void create_game_root_window(int width, int height)
 	set_window_handler(game_window_id, QVW_ON_MOUSEOVER, game_mouseover_handler);
 	set_window_handler(game_window_id, QVW_ON_KEY, game_keypress_handler);
 	set_window_handler(game_window_id, QVW_ON_SHOW, game_show_handler);
+	// The scene's frame hides the quick bars placed off the HUD only while
+	// no root window of the game is shown.
+	set_window_handler(game_window_id, QVW_ON_SHOWN, check_scene_covered_handler);
+	set_window_handler(game_window_id, QVW_ON_HIDE, check_scene_covered_handler);
 	if (input_widget) {
 		attach_input_field(game_window_id);
 	} else {

@@ -534,6 +534,13 @@ bool shown(int id)
 	return id >= 0 && is_window_shown_or_pending(id);
 }
 
+// The storage window goes and comes back with the others only while it
+// shows the view-only quest storage; a real storage stays as it is.
+bool follows_hide_all(const hideable_window &w)
+{
+	return w.bit != HIDDEN_STORAGE || storage_view_only;
+}
+
 } // namespace
 
 void hide_or_restore_all_windows()
@@ -544,7 +551,7 @@ void hide_or_restore_all_windows()
 			any_shown = true;
 	if (!any_shown) {
 		for (const hideable_window &w : hideable_windows)
-			if ((hidden_windows & w.bit) && *w.window_id >= 0)
+			if ((hidden_windows & w.bit) && *w.window_id >= 0 && follows_hide_all(w))
 				show_window(*w.window_id);
 		return;
 	}
@@ -561,7 +568,7 @@ void hide_or_restore_all_windows()
 			hidden_windows &= ~w.bit;
 			continue;
 		}
-		if (shown(*w.window_id)) {
+		if (shown(*w.window_id) && follows_hide_all(w)) {
 			hide_window(*w.window_id);
 			hidden_windows |= w.bit;
 		} else

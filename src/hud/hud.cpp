@@ -9,6 +9,7 @@
 #include "chat/buddy.h"
 #include "chat/console.h"
 #include "client/main.h"
+#include "client/new_character.h"
 #include "hud/hud_timer.h"
 #include "character/quest_log.h"
 #include "character/spells.h"
@@ -386,7 +387,9 @@ const hud_window_name hud_windows[] = {
 	{"help", &tab_help.window_id},
 	{"opts", &qvconfig_win},
 	{"minimap", &minimap_win},
+	{"name_pass", &newchar_name_pass_win},
 	{"music", &music_win},
+	{"customize", &newchar_design_win},
 };
 
 } // namespace

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "books/input_popup.h"
 #include "chat/chat_history.h"
 #include "client/events.h"
 #include "config/qvconfig.h"
@@ -32,6 +33,40 @@ const char *mode_name(bool countdown)
 void hud_timer_pre_open(window_record *, int, int, int, window_record *)
 {
 	cm_set_greyed(hud_timer.menu_id, 4, hud_timer.is_countdown() ? 0 : 1);
+}
+
+// Whole run: the popup in which the start time is typed, made on first use
+// and kept until the timer is hidden or the HUD goes.
+// The field's buffer: four digits and the end of the text.
+const int popup_width = 220, popup_capacity = 5, popup_gap = 10;
+input_popup time_popup;
+bool time_popup_made = false;
+
+void start_typed(const char *text, void *)
+{
+	hud_timer.set_start(text);
+}
+
+// Left of the Misc window, level with the timer's row; an open popup is
+// closed first and shown again there.
+void open_time_popup(window_record *win)
+{
+	if (!win)
+		return;
+	if (time_popup_made && time_popup.window_id >= 0)
+		ipu_close(&time_popup);
+	else
+		ipu_init(&time_popup, win->slot, popup_width, -1, popup_capacity, 1, nullptr, start_typed);
+	time_popup_made = true;
+	time_popup.offset_x = -(popup_width + popup_gap);
+	time_popup.offset_y = hud_timer.row_y - hud_timer_state::row_height;
+	ipu_show(&time_popup, hud_timer_popup_title_str);
+}
+
+void clear_time_popup()
+{
+	if (time_popup_made)
+		ipu_clear(&time_popup);
 }
 
 } // namespace
@@ -145,7 +180,7 @@ int hud_timer_click(uint32_t flags)
 	return 1;
 }
 
-int hud_timer_menu_handler(window_record *, int, int, int, int option)
+int hud_timer_menu_handler(window_record *win, int, int, int, int option)
 {
 	switch (option) {
 	case 0:
@@ -155,8 +190,7 @@ int hud_timer_menu_handler(window_record *, int, int, int, int option)
 		hud_timer.toggle_running();
 		break;
 	case 4:
-		// Typing the start time needs the input popup of the dialogues,
-		// which the client does not have yet; the wheel sets it meanwhile.
+		open_time_popup(win);
 		break;
 	case 5:
 		hud_timer.reset();
@@ -187,6 +221,8 @@ int draw_hud_timer(window_record *win, int row_y)
 		cm_bind_bool(hud_timer.menu_id, 1, &hud_timer.keep_state, nullptr);
 	}
 	hud_timer.row_y = row_y;
+	if (!view_hud_timer || (time_popup_made && time_popup.window_id >= 0 && !get_show_window(time_popup.window_id)))
+		clear_time_popup();
 	if (!view_hud_timer)
 		return 0;
 	char text[16];
@@ -214,4 +250,5 @@ void free_hud_timer()
 		cm_destroy(hud_timer.menu_id);
 		hud_timer.menu_id = hud_timer_state::no_menu;
 	}
+	clear_time_popup();
 }

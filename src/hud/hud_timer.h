@@ -16,8 +16,7 @@ struct window_record;
 
 // Option (whole run): the timer row is shown (and takes its space).
 extern int view_hud_timer;
-// Every 500 ms from the frame drawing: the timer's step. The timer keeps
-// no count yet.
+// Every 500 ms from the frame drawing: the timer's step.
 void hud_timer_tick();
 
 class hud_timer_state
@@ -83,10 +82,11 @@ int hud_timer_height();
 bool hud_timer_mouse_in_row(window_record *win, int mouse_y);
 void hud_timer_mouseover();
 int hud_timer_click(uint32_t flags);
-// The menu's lines: 0 mode, 1 keep state, 3 start/stop, 4 set time, 5
-// reset, 7 help.
+// The menu's lines: 0 mode, 1 keep state, 3 start/stop, 4 set time (a
+// popup left of the Misc window takes the start in seconds), 5 reset, 7
+// help.
 int hud_timer_menu_handler(window_record *win, int widget_id, int mx, int my, int option);
-// HUD teardown and exit: the menu.
+// HUD teardown and exit: the menu and the popup.
 void free_hud_timer();
 
 #endif

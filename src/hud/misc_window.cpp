@@ -289,6 +289,7 @@ enum hud_menu_line {
 	HUD_SOUND = 10,
 	HUD_MUSIC = 11,
 	HUD_COPY_LOCATION = 12,
+	HUD_QUICKBAR_RELOCATABLE = 14,
 	HUD_QUICKBAR_DRAGGABLE = 15,
 };
 
@@ -350,7 +351,7 @@ void create_hud_menu()
 		     {HUD_MINIMAP, &minimap_shown_mirror, nullptr},
 		     {HUD_SOUND, &sound_mirror, nullptr},
 		     {HUD_MUSIC, &music_mirror, nullptr},
-		     {14, &quickbar_shown_anywhere, nullptr},
+		     {HUD_QUICKBAR_RELOCATABLE, &quickbar_shown_anywhere, nullptr},
 		     {HUD_QUICKBAR_DRAGGABLE, &quickbar_draggable, nullptr}};
 	for (const auto &b : bound)
 		cm_bind_bool(hud_menu, b.line, b.setting, b.option);
@@ -380,7 +381,7 @@ void attach_hud_menu_to_root_windows()
 
 int misc_window_height()
 {
-	return 332;
+	return hud_timer_height() + 332;
 }
 
 void init_misc_window(int enable)
@@ -398,7 +399,12 @@ void init_misc_window(int enable)
 	} else {
 		move_window(misc_win, -1, 0, window_width - MISC_WIDTH, window_height - h);
 	}
-	(void)enable;
+	if (enable == 1) {
+		const size_t selectable[] = {HUD_QUICKBAR_DRAGGABLE, 0, 1, 7, HUD_MINIMAP, HUD_QUICKBAR_RELOCATABLE,
+					     HUD_COPY_LOCATION};
+		for (size_t line : selectable)
+			cm_set_greyed(hud_menu, line, 0);
+	}
 	for (int i = 0; i < MAX_EXP_BARS; i++)
 		if (exp_bar_skills[i] >= 1 && exp_bar_skills[i] <= SKILL_TABLE_SIZE)
 			skill_table[exp_bar_skills[i] - 1].shown = 1;
@@ -410,7 +416,9 @@ int misc_window_display_handler(window_record *win)
 	draw_compass_and_clock(h);
 	draw_clock_texts(h);
 	draw_knowledge_bar(h);
-	lay_out_skill_list(knowledge_top(h));
+	// The timer's row lies on the knowledge bar; the skill list above it.
+	int timer_bottom = knowledge_top(h);
+	lay_out_skill_list(timer_bottom - draw_hud_timer(win, timer_bottom));
 	if (show_stats_in_hud && have_stats)
 		draw_skill_list();
 	if (show_coord_2 && own_actor) {
@@ -436,6 +444,8 @@ int misc_window_mouseover_handler(window_record *win, int, int my)
 	int d = clock_top(h);
 	if (view_knowledge_bar && my >= d - 20 && my < d)
 		knowledge_hovered = 1;
+	if (hud_timer_mouse_in_row(win, my))
+		hud_timer_mouseover();
 	if (my >= h - 63 && my < h)
 		compass_hovered = 1;
 	return 0;
@@ -457,6 +467,8 @@ int misc_window_click_handler(window_record *win, int, int my, uint32_t flags)
 			return 1;
 		}
 	}
+	if (hud_timer_mouse_in_row(win, my))
+		return hud_timer_click(flags);
 	if (!(flags & QV_MOUSE_ANY_BUTTON) || ctrl)
 		return 0;
 	int clock_height = (view_analog_clock ? 64 : 0) + (view_digital_clock ? 18 : 0);

@@ -1,6 +1,7 @@
 // The Misc window at the bottom of the right HUD column: compass, analogue
-// and digital clocks, the knowledge (research) bar and the list of the
-// eleven skill levels, each with its hover text and click (the server's
+// and digital clocks, the knowledge (research) bar, the HUD timer's row
+// (hud/hud_timer draws it and takes its clicks) and the list of the eleven
+// skill levels above it, each with its hover text and click (the server's
 // time, the position, the research list, an experience bar for a skill).
 // Laid out from the bottom up in a 64-pixel column. Main thread only.
 #ifndef QV_HUD_MISC_WINDOW_H
@@ -18,10 +19,12 @@ extern int misc_hovered_row;
 extern int misc_skill_scroll;
 extern int misc_skill_rows;
 
-// Height of the window: the fixed column of 332 pixels.
+// Height of the window: the timer's row and the 332 pixels of the rest.
 int misc_window_height();
 // Creates the window the first time, else moves it back to the column's
-// bottom; the skills of the experience bars are marked shown. enable: 1.
+// bottom; the skills of the experience bars are marked shown. enable 1
+// (the game HUD) makes the HUD menu's lines for the skill list, the frame
+// rate, the minimap, the quick-item bar and the location selectable.
 void init_misc_window(int enable);
 
 int misc_window_display_handler(struct window_record *win);

@@ -296,11 +296,11 @@ void place_fixed_bar()
 		move_window(quickbar_win, -1, 0, window_width - 33, 64);
 }
 
+// Through the HUD's setter, so that the stacking order follows the behind
+// flag: a bar made draggable is raised and dragged like any window.
 void set_flags(uint32_t flags)
 {
-	window_record *win = get_window_record(quickbar_win);
-	if (win)
-		win->window_flags = flags;
+	window_set_flags(quickbar_win, flags);
 }
 
 // The context menu on a right click: 1 when that ends the click (the menu
@@ -734,14 +734,14 @@ void toggle_quickbar_draggable()
 	if (quickbar_draggable) {
 		quickbar_draggable = 0;
 		if (win) {
-			win->window_flags = (win->window_flags | QVW_BEHIND) & ~(QVW_HAS_TITLE | QVW_MOVABLE);
+			set_flags((window_get_flags(quickbar_win) | QVW_BEHIND) & ~(QVW_HAS_TITLE | QVW_MOVABLE));
 			quickbar_offset_right = window_width - win->screen_x;
 			quickbar_top = win->screen_y;
 		}
 	} else {
 		quickbar_draggable = 1;
 		if (win)
-			win->window_flags = (win->window_flags & ~QVW_BEHIND) | QVW_HAS_TITLE | QVW_MOVABLE;
+			set_flags((window_get_flags(quickbar_win) & ~QVW_BEHIND) | QVW_HAS_TITLE | QVW_MOVABLE);
 	}
 }
 

@@ -328,10 +328,11 @@ int recipe_pre_display_handler(window_record *win)
 	return 1;
 }
 
+// The mouse-over gets the scrolled body y (the click does not).
 int recipe_mouseover_handler(window_record *, int mx, int my)
 {
 	if (mx <= 198)
-		recipe_under_mouse = (my + list_scroll()) / cell;
+		recipe_under_mouse = my / cell;
 	return 0;
 }
 

@@ -5,6 +5,7 @@
 
 #include "actors/actor_draw.h"
 #include "actors/actors.h"
+#include "character/spells.h"
 #include "world/mouse_ray.h"
 #include "chat/afk.h"
 #include "chat/server_text.h"
@@ -123,15 +124,27 @@ void draw_atmosphere_over_scene()
 
 // Away from the game screens the quick-item bar hides when it sits fixed
 // outside the HUD.
-void hide_quickbar_off_hud()
+// A fixed bar (neither free-placement flag set) left off the HUD: a
+// vertical one whose left edge lies further than its width plus the HUD
+// column from the right edge, a horizontal one above the bottom bar.
+void hide_bar_off_hud(int window_id, bool free_placed, int orientation, int offset_right, int top)
 {
-	window_record *bar = get_window_record(quickbar_win);
-	if (!bar || quickbar_draggable || quickbar_shown_anywhere)
+	window_record *bar = get_window_record(window_id);
+	if (!bar || free_placed)
 		return;
-	bool off_hud = quickbar_orientation == 1 ? quickbar_offset_right - bar->width > 64
-						 : quickbar_top + bar->height < window_height - 49;
+	bool off_hud = orientation == 1 ? offset_right - bar->width > 64 : top + bar->height < window_height - 49;
 	if (off_hud)
-		hide_window(quickbar_win);
+		hide_window(window_id);
+}
+
+// Nothing of the game is shown: the quick bars that only belong beside it
+// go too.
+void hide_quick_bars_off_hud()
+{
+	hide_bar_off_hud(quickbar_win, quickbar_draggable || quickbar_shown_anywhere, quickbar_orientation,
+			 quickbar_offset_right, quickbar_top);
+	hide_bar_off_hud(quickspell_win, quickspell_draggable || quickspell_keep_shown, quickspell_orientation,
+			 quickspell_x, quickspell_y);
 }
 
 // The item under the mouse while dragged: the first drag that applies.
@@ -242,7 +255,7 @@ void draw_scene()
 	glClear(buffers);
 	if (!scene_root_shown) {
 		new_zoom_level = zoom_level;
-		hide_quickbar_off_hud();
+		hide_quick_bars_off_hud();
 	}
 	glLoadIdentity();
 	Enter2DMode();

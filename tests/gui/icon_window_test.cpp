@@ -8,6 +8,7 @@
 #include "text/translate.h"
 #include "gui/icon_window.h"
 #include "gui/tabs.h"
+#include "client/new_character.h"
 #include "hud/gamewin.h"
 #include "hud/hud.h"
 #include "platform/clock.h"
@@ -325,6 +326,31 @@ TEST_F(Icons, WindowIconsOpenTheirWindowAndLightWhileItIsShown)
 	emotes->on_click(); // no such window: only the sound
 	emotes->refresh_state();
 	EXPECT_EQ(IconWindow::image_uv(45), emotes->uv_coords());
+}
+
+// The character-creation panels are windows an icon file may name too.
+TEST_F(Icons, WindowIconsOfTheNewCharacterPanelsOpenThem)
+{
+	put("new_character_icon_window.xml",
+	    "<?xml version=\"1.0\"?>\n<icon_window>\n"
+	    "  <icon type=\"window\" image_id=\"1\" alt_image_id=\"2\" help_text=\"Nom\" param_name=\"name_pass\"/>\n"
+	    "  <icon type=\"window\" image_id=\"3\" alt_image_id=\"4\" help_text=\"Corps\" param_name=\"customize\"/>\n"
+	    "</icon_window>\n");
+	const int saved_name_pass = newchar_name_pass_win, saved_design = newchar_design_win;
+	newchar_name_pass_win = create_window("Nom", -1, 0, 10, 10, 100, 100, 0);
+	newchar_design_win = create_window("Corps", -1, 0, 200, 10, 100, 100, 0);
+	setup_icon_bar(NEW_CHARACTER_ICONS);
+	ASSERT_EQ(2u, icon_container.size());
+	const int panels[] = {newchar_name_pass_win, newchar_design_win};
+	for (size_t i = 0; i < 2; i++) {
+		ASSERT_EQ(0, get_show_window(panels[i]));
+		icon_container.icon(i)->on_click();
+		EXPECT_EQ(1, get_show_window(panels[i])) << help_texts()[i];
+		icon_container.icon(i)->on_click();
+		EXPECT_EQ(0, get_show_window(panels[i])) << help_texts()[i];
+	}
+	newchar_name_pass_win = saved_name_pass;
+	newchar_design_win = saved_design;
 }
 
 TEST_F(Icons, MenuLinesQueueTheirCommands)

@@ -152,6 +152,28 @@ TEST_F(Gui, AScrolledWindowHitsWidgetsWithTheScrollButCallsItsHandlerWithout)
 	EXPECT_EQ(5, last_click_y) << "the handler's y is not scrolled";
 }
 
+int over_y = 0;
+int record_over(window_record *, int, int my)
+{
+	over_y = my;
+	return 1;
+}
+
+// The mouse-over, unlike the click, gets the body y its widgets get.
+TEST_F(Gui, AScrolledWindowsMouseOverHandlerGetsTheScrolledY)
+{
+	int win = create_window("w", -1, 0, 100, 100, 200, 200, QVW_VISIBLE_AT_START | QVW_SCROLLBAR);
+	set_window_scroll_len(win, 1000);
+	set_window_scroll_pos(win, 40);
+	set_window_handler(win, QVW_ON_MOUSEOVER, record_over);
+	over_y = -1;
+	EXPECT_EQ(1, mouseover_window(win, 130, 100 + 25));
+	EXPECT_EQ(65, over_y);
+	set_window_scroll_pos(win, 0);
+	mouseover_window(win, 130, 100 + 25);
+	EXPECT_EQ(25, over_y);
+}
+
 TEST_F(Gui, TheWheelScrollsAScrollBarWindowThatDidNotTakeTheClick)
 {
 	int win = create_window("w", -1, 0, 100, 100, 200, 200, QVW_VISIBLE_AT_START | QVW_SCROLLBAR);

@@ -25,6 +25,7 @@
 #include "world/camera.h"
 #include "world/tiles.h"
 #include "items/items.h"
+#include "items/storage.h"
 #include "sound/sound.h"
 #include "support/console_lines.h"
 
@@ -221,6 +222,36 @@ TEST_F(HotKeys, HideAllRestoresExactlyTheWindowsThatWereOpenAndLeavesAPinnedMini
 	EXPECT_EQ(1, get_show_window(items_win));
 	EXPECT_EQ(0, get_show_window(buddy_win)) << "it was not open";
 	EXPECT_EQ(1, get_show_window(minimap_win));
+}
+
+// The storage window follows the key only while it is the view-only
+// quest storage; an open real storage stays open.
+TEST_F(HotKeys, HideAllTakesTheStorageOnlyWhileItIsTheQuestStorage)
+{
+	const int saved_storage = storage_win, saved_view_only = storage_view_only;
+	storage_win = create_window("storage", game_window_id, 0, 10, 10, 300, 200, QVW_HAS_TITLE);
+	items_win = create_window("inv", game_window_id, 0, 320, 10, 100, 100, QVW_HAS_TITLE);
+	show_window(game_window_id);
+	show_window(items_win);
+	show_window(storage_win);
+	storage_view_only = 0;
+	press(K_HIDEWINS);
+	EXPECT_EQ(0, get_show_window(items_win));
+	EXPECT_EQ(1, get_show_window(storage_win)) << "a real storage was hidden";
+	hide_window(storage_win);
+	press(K_HIDEWINS);
+	EXPECT_EQ(1, get_show_window(items_win));
+	EXPECT_EQ(0, get_show_window(storage_win)) << "a real storage was brought back";
+	storage_view_only = 1;
+	show_window(storage_win);
+	press(K_HIDEWINS);
+	EXPECT_EQ(0, get_show_window(storage_win)) << "the quest storage stayed";
+	EXPECT_EQ(0, get_show_window(items_win));
+	press(K_HIDEWINS);
+	EXPECT_EQ(1, get_show_window(storage_win)) << "the quest storage was not brought back";
+	EXPECT_EQ(1, get_show_window(items_win));
+	storage_win = saved_storage;
+	storage_view_only = saved_view_only;
 }
 
 // An open dialogue alone is enough for the key to hide; it is never

@@ -6,6 +6,7 @@
 
 #include "character/stats.h"
 #include "chat/chat_history.h"
+#include "hud/hud_timer.h"
 #include "hud/misc_window.h"
 #include "hud/stats_bar.h"
 #include "support/console_lines.h"
@@ -219,19 +220,22 @@ TEST_F(StatsBar, TheMiscWindowListsTheSkillsAndClicksPickExpBars)
 	const window_record *win = get_window_record(misc_win);
 	ASSERT_NE(nullptr, win);
 	EXPECT_EQ(wintest::screen_width - 64, win->x);
-	EXPECT_EQ(wintest::screen_height - 332, win->y);
+	EXPECT_EQ(wintest::screen_height - hud_timer_height() - 332, win->y);
 	wintest::draw_all(0.0f);
 	frame f = wintest::read_frame();
 	EXPECT_FALSE(wintest::save_screen(f, "misc_window").empty());
-	// All eleven rows fit above the clocks and the knowledge bar.
-	EXPECT_EQ(11, misc_skill_rows);
+	// Above the clocks, the knowledge bar and the timer, ten rows stay
+	// below the quick-item bar's bottom on this 600-pixel screen; the list
+	// ends on the timer's row.
+	EXPECT_EQ(10, misc_skill_rows);
+	const int list_top = hud_timer.row_y - hud_timer_height() - 10 * 15;
 	// The harvest row (third) is half filled in green.
-	int row_y = win->screen_y + 2 * 15 + 5;
+	int row_y = win->screen_y + list_top + 2 * 15 + 5;
 	const unsigned char *p = f.at(win->screen_x + 10, row_y);
 	EXPECT_GT(p[1], p[0]) << f.describe(win->screen_x + 10, row_y);
 	EXPECT_TRUE(f.is(win->screen_x + 50, row_y, 0, 0, 0, 40)) << f.describe(win->screen_x + 50, row_y);
 	// A click on the third row puts the harvest skill into the first bar.
-	EXPECT_EQ(1, click_in_window(misc_win, win->screen_x + 20, win->screen_y + 2 * 15 + 3, QV_MOUSE_LEFT));
+	EXPECT_EQ(1, click_in_window(misc_win, win->screen_x + 20, win->screen_y + list_top + 2 * 15 + 3, QV_MOUSE_LEFT));
 	EXPECT_EQ(3, exp_bar_skills[0]);
 	misc_win = -1;
 }

@@ -319,3 +319,35 @@ TEST_F(ManufactureWindow, TheWindowAndTheListAreDrawn)
 }
 
 } // namespace
+
+namespace
+{
+
+// The mouse over a scrolled list names the recipe of the row under it.
+TEST_F(ManufactureWindow, TheMouseOverAScrolledListNamesTheRowUnderIt)
+{
+	fill_recipe(2, 10, 1);
+	set_recipe_name(2, "Tarte aux pommes");
+	recipes_shown = 1;
+	show_window(recipe_win);
+	window_record *w = win();
+	window_record *l = get_window_record(recipe_win);
+	wintest::draw_all(0.0f);
+	set_window_scroll_pos(recipe_win, 2 * cell);
+	ASSERT_EQ(2 * cell, get_window_scroll_pos(recipe_win));
+	// The first row shown is recipe 2.
+	mouseover_window(recipe_win, l->screen_x + 50, l->screen_y + 10);
+	wintest::draw_all(0.0f);
+	wintest::frame f = wintest::read_frame();
+	EXPECT_NE("", wintest::save_screen(f, "manufacture_scrolled_list"));
+	int bright = 0;
+	int ty = w->screen_y + 198 + 9;
+	for (int y = ty; y < ty + 15; y++)
+		for (int x = w->screen_x + 228; x < w->screen_x + 228 + 16 * 8; x++) {
+			const unsigned char *q = f.at(x, y);
+			bright += q[0] > 200 && q[1] > 200 && q[2] > 200;
+		}
+	EXPECT_GT(bright, 30) << "no name beside the first row shown";
+}
+
+} // namespace

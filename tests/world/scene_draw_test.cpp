@@ -15,7 +15,10 @@
 #include <SDL/SDL.h>
 
 #include "actors/actors.h"
+#include "character/spells.h"
+#include "hud/gamewin.h"
 #include "hud/hud.h"
+#include "hud/quickbar.h"
 #include "world/bbox_tree.h"
 #include "render/framebuffer.h"
 #include "render/gl_init.h"
@@ -409,6 +412,54 @@ TEST_F(SceneDrawTest, SceneCoveredFollowsTheShownRootWindows)
 	EXPECT_EQ(0, scene_root_shown);
 	EXPECT_EQ(0, check_scene_covered_handler(NULL));
 	EXPECT_EQ(0, scene_root_shown);
+}
+
+// The game's root window tells the scene when it is shown: while it is, a
+// fixed quick bar the player left off the HUD stays; once it is hidden
+// (nothing of the game on the screen) the frame hides both quick bars.
+TEST_F(SceneDrawTest, FixedBarsOffTheHudStayWhileTheGameWindowIsShown)
+{
+	own_actor = NULL;
+	const int saved_game = game_window_id;
+	game_window_id = -1;
+	create_game_root_window(WIDTH, HEIGHT);
+	ASSERT_GE(game_window_id, 0);
+	// This program draws no HUD: the game window's own drawing is left out.
+	set_window_handler(game_window_id, QVW_ON_DISPLAY, NULL);
+	quickbar_win = create_window("Quickbar", -1, 0, 100, 100, 32, 200, QVW_BEHIND);
+	quickspell_win = create_window("Quickspell", -1, 0, 150, 100, 32, 120, QVW_BEHIND);
+	quickbar_draggable = quickbar_shown_anywhere = 0;
+	quickspell_draggable = quickspell_keep_shown = 0;
+	quickbar_orientation = quickspell_orientation = 1;
+	quickbar_offset_right = WIDTH - 100, quickbar_top = 100;
+	quickspell_x = WIDTH - 150, quickspell_y = 100;
+	show_window(quickbar_win);
+	show_window(quickspell_win);
+	show_window(game_window_id);
+	EXPECT_EQ(1, scene_root_shown);
+	draw_scene();
+	EXPECT_EQ(1, get_show_window(quickbar_win)) << "hidden during play";
+	EXPECT_EQ(1, get_show_window(quickspell_win)) << "hidden during play";
+	hide_window(game_window_id);
+	EXPECT_EQ(0, scene_root_shown);
+	draw_scene();
+	EXPECT_EQ(0, get_show_window(quickbar_win));
+	EXPECT_EQ(0, get_show_window(quickspell_win));
+	// Bars on the HUD, or placed freely, stay.
+	show_window(quickbar_win);
+	show_window(quickspell_win);
+	quickbar_offset_right = 33;
+	quickspell_keep_shown = 1;
+	draw_scene();
+	EXPECT_EQ(1, get_show_window(quickbar_win)) << "on the HUD";
+	EXPECT_EQ(1, get_show_window(quickspell_win)) << "kept shown";
+	destroy_window(quickbar_win);
+	destroy_window(quickspell_win);
+	destroy_window(game_window_id);
+	quickbar_win = quickspell_win = -1;
+	game_window_id = saved_game;
+	quickspell_keep_shown = 1;
+	quickbar_shown_anywhere = 1;
 }
 
 uint32_t fake_ticks = 0;
