@@ -192,8 +192,15 @@ void install_end_signals()
 	sigaction(SIGTERM, &action, nullptr);
 	sigaction(SIGINT, &action, nullptr);
 	g_timeout_add(END_CHECK_MS, end_check, nullptr);
+	keep_lost_display_handler();
+}
+
+void keep_lost_display_handler()
+{
 	// One handler serves every connection of the process: SDL's and GTK's.
-	earlier_io_error_handler = XSetIOErrorHandler(save_on_lost_display);
+	const XIOErrorHandler earlier = XSetIOErrorHandler(save_on_lost_display);
+	if (earlier != save_on_lost_display)
+		earlier_io_error_handler = earlier;
 }
 
 void end_if_asked()

@@ -79,6 +79,9 @@ void pump_gtk();
 // them from GTK's loop as well; puts the auto-save before the X IO error
 // handlers of SDL and GTK (after both have started).
 void install_end_signals();
+// Puts the auto-save before the X IO error handler in place, again after
+// SDL's video restarts (its end puts back the handler it found).
+void keep_lost_display_handler();
 // After SIGTERM or SIGINT: the unsaved map auto-saved, then the end.
 void end_if_asked();
 void main_loop_pass();

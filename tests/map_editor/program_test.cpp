@@ -820,8 +820,8 @@ TEST_F(EditorProgram, SigtermAndSigintEndItWritingTheAutoSaveOnlyWithChanges)
 //   error", code 0;
 // - SIGTERM to the script alone: passed on to the editor, which ends with
 //   code 0; then neither the editor nor its X server is left;
-// - the X server killed under the editor: the unsaved map is written
-//   before the editor ends.
+// - the X server killed under the editor, after a resize (which starts
+//   SDL's video again): the unsaved map is written before the editor ends.
 TEST_F(EditorProgram, WithoutADisplayTheScriptOwnsTheEditorAndItsDisplayAndNoEndLosesWork)
 {
 	enum end_kind { CTRL_C, SIGTERM_TO_SCRIPT, DISPLAY_KILLED };
@@ -833,7 +833,7 @@ TEST_F(EditorProgram, WithoutADisplayTheScriptOwnsTheEditorAndItsDisplayAndNoEnd
 	} cases[] = {
 		{CTRL_C, true, 0, "Ctrl-C"},
 		{SIGTERM_TO_SCRIPT, false, 0, "SIGTERM to the script"},
-		{DISPLAY_KILLED, true, 1, "the display killed"},
+		{DISPLAY_KILLED, true, 1, "the display killed after a resize"},
 	};
 	link_demo_data({"maps"});
 	const std::string our_display = getenv("DISPLAY") ? getenv("DISPLAY") : "";
@@ -894,6 +894,15 @@ TEST_F(EditorProgram, WithoutADisplayTheScriptOwnsTheEditorAndItsDisplayAndNoEnd
 			ASSERT_TRUE(frames_drawn(editor));
 			ASSERT_TRUE(click_map(editor, px, py));
 			ASSERT_TRUE(frames_drawn(editor));
+		}
+		if (c.end == DISPLAY_KILLED) {
+			ASSERT_EQ(0, on_window(editor, "windowsize %1 1000 700"));
+			int width = 0, height = 0;
+			EXPECT_TRUE(qvtest::await("a frame of the new size", qvtest::program_wait_s, [&](std::string &seen) {
+				next_frame(editor, data_.file("frame.ppm"), width, height);
+				seen = std::to_string(width) + " x " + std::to_string(height);
+				return width == 1000 || !still_running(editor);
+			}));
 		}
 		setenv("DISPLAY", our_display.c_str(), 1);
 		unsetenv("XAUTHORITY");
