@@ -882,8 +882,23 @@ TEST_F(EditorProgram, WithoutADisplayTheScriptOwnsTheEditorAndItsDisplayAndNoEnd
 		if (!authority.empty())
 			setenv("XAUTHORITY", authority.c_str(), 1);
 		ASSERT_EQ(0, on_window(editor, POINTER_MOVED_AWAY));
-		ASSERT_EQ(0, click_at(editor, PARTICLE_WINDOW_CLOSE_X, PARTICLE_WINDOW_CLOSE_Y));
-		ASSERT_TRUE(frames_drawn(editor));
+		// The particle window put away: the grass shows where it was (a
+		// click the editor took before its window was ready is given again).
+		// -1: no frame came, 1: grass at (x, y), 0: something else.
+		auto grass_at = [&](const std::string &rows, int x, int y) {
+			if (rows.empty())
+				return -1;
+			const unsigned char *at = reinterpret_cast<const unsigned char *>(rows.data()) +
+				(static_cast<size_t>(y) * window_w + x) * 3;
+			return at[1] > 60 && at[1] > at[0] + 20 ? 1 : 0;
+		};
+		bool closed = false;
+		for (int tries = 0; tries < 5 && !closed; tries++) {
+			ASSERT_EQ(0, click_at(editor, PARTICLE_WINDOW_CLOSE_X, PARTICLE_WINDOW_CLOSE_Y));
+			ASSERT_TRUE(frames_drawn(editor));
+			closed = grass_at(frame(editor), 200, 100) == 1;
+		}
+		ASSERT_TRUE(closed) << "the particle window put away";
 		if (c.change) {
 			// The tile mode, "Suppression", a click on the first tile.
 			int px = 0, py = 0;
@@ -892,8 +907,14 @@ TEST_F(EditorProgram, WithoutADisplayTheScriptOwnsTheEditorAndItsDisplayAndNoEnd
 			ASSERT_TRUE(frames_drawn(editor));
 			ASSERT_EQ(0, click_at(editor, 408, 16));
 			ASSERT_TRUE(frames_drawn(editor));
-			ASSERT_TRUE(click_map(editor, px, py));
-			ASSERT_TRUE(frames_drawn(editor));
+			// The deleted tile leaves the background where it was (seen
+			// with the pointer away; a click lost is given again).
+			bool deleted = false;
+			for (int tries = 0; tries < 5 && !deleted; tries++) {
+				ASSERT_TRUE(click_map(editor, px, py));
+				deleted = grass_at(settled_frame(editor), px, py) == 0;
+			}
+			ASSERT_TRUE(deleted) << "the first tile deleted";
 		}
 		if (c.end == DISPLAY_KILLED) {
 			ASSERT_EQ(0, on_window(editor, "windowsize %1 1000 700"));
