@@ -1,6 +1,7 @@
 #include "map_editor/file_dialogs.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -84,14 +85,45 @@ void place_particle_system(const char *name, int forever)
 	}
 }
 
+// A refusal told in a box, and kept in the log as the map maker read it.
+void tell_refusal(const char *text)
+{
+	LOG_INFO("Shown: %s", text);
+	show_error_message(text);
+}
+
+// A refusal of map_io, whose text names the file with the bytes it was
+// given (the file system's): the name is shown in ISO-8859-1, as the rest.
+void tell_map_refusal(const char *file_name)
+{
+	std::string text = map_io_failure();
+	const size_t at = text.find(file_name);
+	if (at != std::string::npos)
+		text.replace(at, strlen(file_name), file_name_as_latin1(file_name));
+	tell_refusal(text.c_str());
+}
+
+// Writes the edited definition under that name; refused or failed, the
+// map maker is told why, as for a map, and the old file stays.
 int write_particle_def(const char *name)
 {
+	char text[2 * PATH_TEXT_SIZE];
 	if (strlen(name) >= static_cast<size_t>(PARTICLE_NAME_SIZE)) {
 		LOG_ERROR("Particle file name too long: %s", name);
+		snprintf(text, sizeof(text), "Nom de fichier trop long (%d caract\xe8res au plus) : %s",
+			PARTICLE_NAME_SIZE - 1, file_name_as_latin1(name).c_str());
+		tell_refusal(text);
 		return 0;
 	}
 	snprintf(def.file_name, sizeof(def.file_name), "%s", name);
-	return save_particle_def(&def);
+	errno = 0;
+	if (save_particle_def(&def))
+		return 1;
+	const int code = errno;
+	snprintf(text, sizeof(text), "Impossible d'\xe9" "crire le fichier %s : %s", file_name_as_latin1(name).c_str(),
+		code ? french_reason(code) : "erreur d'\xe9" "criture");
+	tell_refusal(text);
+	return 0;
 }
 
 // The offered chooser's file with the data folder's prefix made ".".
@@ -106,13 +138,6 @@ std::string relative_to_datadir(const char *file)
 	return relative + (file + length);
 }
 
-// A refusal told in a box, and kept in the log as the map maker read it.
-void tell_refusal(const char *text)
-{
-	LOG_INFO("Shown: %s", text);
-	show_error_message(text);
-}
-
 // The chosen file relative to the editor's folder; refused (outside it,
 // too long), the map maker is told why.
 bool relative_path(const std::string &chosen, char *out, int size)
@@ -123,12 +148,13 @@ bool relative_path(const std::string &chosen, char *out, int size)
 	const char after = chosen.c_str()[std::min(base, chosen.size())];
 	const bool inside = chosen.compare(0, base, exec_path) == 0 && (after == '/' || after == '\\' || !after);
 	char text[2 * PATH_TEXT_SIZE];
+	const std::string shown = file_name_as_latin1(chosen.c_str());
 	if (inside)
 		snprintf(text, sizeof(text), "Nom de fichier trop long (%d caract\xe8res au plus) : %s", size - 1,
-			chosen.c_str());
+			shown.c_str());
 	else
 		snprintf(text, sizeof(text), "Le fichier %s n'est pas dans le dossier de l'\xe9" "diteur (%s)",
-			chosen.c_str(), exec_path);
+			shown.c_str(), file_name_as_latin1(exec_path).c_str());
 	tell_refusal(text);
 	return false;
 }
@@ -193,7 +219,7 @@ void open_map_file()
 	if (chosen.empty() || !relative_path(chosen, relative, sizeof(relative)))
 		return;
 	if (!load_map(relative))
-		tell_refusal(map_io_failure());
+		tell_map_refusal(relative);
 }
 
 int save_map_file()
@@ -204,7 +230,7 @@ int save_map_file()
 		return 0;
 	if (save_map(relative))
 		return 1;
-	tell_refusal(map_io_failure());
+	tell_map_refusal(relative);
 	return 0;
 }
 

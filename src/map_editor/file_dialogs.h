@@ -7,8 +7,11 @@
 // A chosen file outside exec_path, or a relative path too long for its
 // buffer, is logged and refused: the dialog then does nothing, and the
 // editor goes on with its map. Such a refusal, and a map that could not be
-// opened or written, is told to the map maker in French in a GTK box
-// "Erreur" (and logged as shown). Main thread.
+// opened or written or a particle definition that could not be written
+// (the old file then stays), is told to the map maker in French in a GTK
+// box "Erreur" (and logged as shown), the file's name in it made
+// ISO-8859-1 once (file_name_as_latin1) while the file system gets the
+// chooser's bytes. Main thread.
 #ifndef QV_MAP_EDITOR_FILE_DIALOGS_H
 #define QV_MAP_EDITOR_FILE_DIALOGS_H
 
@@ -27,7 +30,8 @@ void open_map_file();
 // 1 when the map was written, 0 when the dialog was cancelled, the choice
 // refused or the writing failed.
 int save_map_file();
-// 1 when the definition was written.
+// 1 when the definition was written (a refusal or a failed write is told
+// in the box).
 int save_particle_def_file();
 void open_eye_candy_obj();
 

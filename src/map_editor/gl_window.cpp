@@ -8,6 +8,7 @@
 #include "base/qvloggingwrapper.h"
 #include "map_editor/lights.h"
 #include "map_editor/main.h"
+#include "map_editor/main_loop.h"
 #include "map_editor/minimap.h"
 #include "render/load_gl_extensions.h"
 #include "render/textures.h"
@@ -116,6 +117,7 @@ void handle_window_resize()
 	delete_minimap_texture();
 	SDL_QuitSubSystem(SDL_INIT_VIDEO);
 	init_gl();
+	keep_lost_display_handler();
 	window_resize();
 	set_gl_state();
 	set_key_repeat();

@@ -5,6 +5,7 @@
 
 #include <gtk/gtk.h>
 #include <SDL/SDL.h>
+#include <X11/Xlib.h>
 
 #include "base/qvloggingwrapper.h"
 #include "map_editor/camera.h"
@@ -45,6 +46,29 @@ gboolean end_check(gpointer)
 {
 	end_if_asked();
 	return TRUE;
+}
+
+// The handler that was in place before ours (SDL's, which hands on to
+// GTK's): it tells of the lost display and ends the program.
+XIOErrorHandler earlier_io_error_handler = nullptr;
+
+// The X server is gone (killed, or its connection broken), whichever of
+// SDL and GTK saw it first: nothing can be drawn or asked any more, so an
+// unsaved map is written before the earlier handler ends the editor.
+int save_on_lost_display(Display *display)
+{
+	if (map_has_unsaved_changes()) {
+		if (save_map(AUTO_SAVE_FILE))
+			LOG_ERROR("The display is lost; the unsaved map written to %s", AUTO_SAVE_FILE);
+		else
+			LOG_ERROR("The display is lost; the unsaved map could not be written to %s", AUTO_SAVE_FILE);
+	} else {
+		LOG_ERROR("The display is lost; no unsaved changes");
+	}
+	if (earlier_io_error_handler)
+		return earlier_io_error_handler(display);
+	// Xlib ends the program when the handler returns.
+	return 0;
 }
 
 // Particles step on every third tick, the water noise on every third step.
@@ -168,6 +192,15 @@ void install_end_signals()
 	sigaction(SIGTERM, &action, nullptr);
 	sigaction(SIGINT, &action, nullptr);
 	g_timeout_add(END_CHECK_MS, end_check, nullptr);
+	keep_lost_display_handler();
+}
+
+void keep_lost_display_handler()
+{
+	// One handler serves every connection of the process: SDL's and GTK's.
+	const XIOErrorHandler earlier = XSetIOErrorHandler(save_on_lost_display);
+	if (earlier != save_on_lost_display)
+		earlier_io_error_handler = earlier;
 }
 
 void end_if_asked()

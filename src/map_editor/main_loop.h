@@ -17,7 +17,8 @@
 // save-before-quit window, or on SIGTERM or SIGINT (SDL would make them a
 // window close), which write the map to AUTO_SAVE_FILE first when it has
 // unsaved changes; a GTK dialog that is open meanwhile does not hold the
-// end back.
+// end back. A lost X display writes that file too before the editor ends
+// (its X IO error handler, put before SDL's and GTK's).
 //
 // The limiter divides 800, not 1000, by the milliseconds since the last
 // frame: with limit_fps 60 a frame comes once 14 ms have passed, about 71
@@ -75,8 +76,12 @@ int take_auto_save(uint32_t now);
 void pump_gtk();
 
 // Takes SIGTERM and SIGINT over from SDL (after SDL_Init) and looks at
-// them from GTK's loop as well.
+// them from GTK's loop as well; puts the auto-save before the X IO error
+// handlers of SDL and GTK (after both have started).
 void install_end_signals();
+// Puts the auto-save before the X IO error handler in place, again after
+// SDL's video restarts (its end puts back the handler it found).
+void keep_lost_display_handler();
 // After SIGTERM or SIGINT: the unsaved map auto-saved, then the end.
 void end_if_asked();
 void main_loop_pass();

@@ -67,7 +67,8 @@ void refuse(const char *format, ...)
 	last_failure = text;
 }
 
-// The reason of a failed system call as the map maker reads it.
+} // namespace
+
 const char *french_reason(int code)
 {
 	switch (code) {
@@ -83,6 +84,9 @@ const char *french_reason(int code)
 	default: return strerror(code);
 	}
 }
+
+namespace
+{
 
 void lock_particle_list()
 {

@@ -64,6 +64,9 @@ int map_has_unsaved_changes();
 // Why the last save_map or load_map refused, in French for the map maker
 // (ISO-8859-1; "" after a success).
 const char *map_io_failure();
+// The reason of a failed system call (errno) as the map maker reads it, in
+// French (ISO-8859-1); the system's own words for a reason not listed.
+const char *french_reason(int code);
 
 // The occupancy grid (6X x 6Y bytes, 1 occupied), one call a contribution:
 // the 36 cells of every tile that is not NO_TILE, every cell whose height

@@ -19,6 +19,19 @@ std::string latin1_to_utf8(const char *text)
 	return utf8;
 }
 
+std::string file_name_as_latin1(const char *name)
+{
+	// Not UTF-8: a name written in ISO-8859-1 already.
+	if (!g_utf8_validate(name, -1, nullptr))
+		return name;
+	std::string latin1;
+	for (const char *p = name; *p; p = g_utf8_next_char(p)) {
+		const gunichar c = g_utf8_get_char(p);
+		latin1 += c <= 0xFF ? static_cast<char>(c) : '?';
+	}
+	return latin1;
+}
+
 std::string with_default_extension(const std::string &path, const char *extension)
 {
 	if (!extension || !*extension)

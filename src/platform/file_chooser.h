@@ -33,5 +33,10 @@ void show_error_message(const char *text);
 std::string with_default_extension(const std::string &path, const char *extension);
 // ISO-8859-1 text as UTF-8.
 std::string latin1_to_utf8(const char *text);
+// A file name as the chooser gives it (the file system's bytes: UTF-8, or
+// ISO-8859-1 for a name that is not UTF-8) made ISO-8859-1, to be put into
+// the French text of a box or a log line; what ISO-8859-1 lacks becomes
+// '?'. The name for the file system stays the chooser's.
+std::string file_name_as_latin1(const char *name);
 
 #endif

@@ -534,6 +534,24 @@ std::string help_line(xmlNode *node, const std::string &name)
 	return "";
 }
 
+// Every text of the help, one space apart (UTF-8).
+std::string help_texts(xmlNode *node)
+{
+	std::string texts;
+	for (; node; node = node->next) {
+		if (node->type != XML_ELEMENT_NODE)
+			continue;
+		if (xmlStrcmp(node->name, BAD_CAST "Text") == 0) {
+			xmlChar *text = xmlNodeGetContent(node);
+			texts += std::string(text ? reinterpret_cast<const char *>(text) : "") + " ";
+			xmlFree(text);
+		} else {
+			texts += help_texts(node->children);
+		}
+	}
+	return texts;
+}
+
 TEST_F(EditorCatalogues, DemoHelpSaysWhatTheKeysAndButtonsDo)
 {
 	load_help_document();
@@ -543,13 +561,22 @@ TEST_F(EditorCatalogues, DemoHelpSaysWhatTheKeysAndButtonsDo)
 		const char *name;
 		const char *said;
 	} lines[] = {
-		// A right click on a carried object deletes it.
-		{"Clic droit", " : effacer l'objet tenu, l\xc3\xa2" "cher la tuile"},
+		// A right click on a carried object deletes it; in the tile mode,
+		// once the tile picker was opened, it takes water, which the next
+		// left click paints before the toolbar sees it.
+		{"Clic droit", " : effacer l'objet tenu, l\xc3\xa2" "cher la tuile ;"},
 		{"Ctrl + h", " : les hauteurs sous les objets 3D"},
 		{"Tab", " : les hauteurs dessin\xc3\xa9" "es \xc3\xa0 leur niveau"},
 	};
 	for (const auto &l : lines)
 		EXPECT_EQ(l.said, help_line(root, l.name)) << l.name;
+	// The right click's line goes on over the next lines of the page.
+	const std::string page = help_texts(root);
+	EXPECT_NE(std::string::npos,
+		page.find("l\xc3\xa2" "cher la tuile ; en mode tuiles, une fois la palette des tuiles ouverte "
+			  "(choisir une tuile ou sa croix n'y change rien), il prend l'eau : le clic gauche suivant la "
+			  "peint, m\xc3\xaa" "me sous la barre d'outils."))
+		<< page;
 	FreeXML(help_doc);
 	help_doc = nullptr;
 }

@@ -14,12 +14,15 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cerrno>
 #include <cmath>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -40,6 +43,54 @@ namespace
 
 namespace fs = std::filesystem;
 
+// The processes whose parent is that one and whose name is that, from
+// /proc; ended ones (zombies) left out.
+std::vector<pid_t> children_named(pid_t parent, const std::string &name)
+{
+	std::vector<pid_t> found;
+	for (const auto &entry : fs::directory_iterator("/proc")) {
+		const std::string pid = entry.path().filename().string();
+		if (pid.find_first_not_of("0123456789") != std::string::npos)
+			continue;
+		std::ifstream stat(entry.path() / "stat");
+		std::string line;
+		if (!std::getline(stat, line))
+			continue;
+		const size_t open = line.find('('), close = line.rfind(')');
+		if (open == std::string::npos || close == std::string::npos)
+			continue;
+		std::istringstream rest(line.substr(close + 1));
+		char state = 0;
+		long ppid = 0;
+		rest >> state >> ppid;
+		if (ppid == parent && state != 'Z' && line.substr(open + 1, close - open - 1) == name)
+			found.push_back(static_cast<pid_t>(std::stoi(pid)));
+	}
+	return found;
+}
+
+// True while that process runs (not ended, not a zombie).
+bool alive(pid_t pid)
+{
+	std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+	std::string line;
+	if (!std::getline(stat, line) || line.rfind(')') == std::string::npos)
+		return false;
+	return line[line.rfind(')') + 2] != 'Z';
+}
+
+// One variable of a process's environment ("" when it has none).
+std::string environment_of(pid_t pid, const std::string &name)
+{
+	const std::string all = qvtest::read_file("/proc/" + std::to_string(pid) + "/environ");
+	std::istringstream items(all);
+	std::string item;
+	while (std::getline(items, item, '\0'))
+		if (item.rfind(name + "=", 0) == 0)
+			return item.substr(name.size() + 1);
+	return "";
+}
+
 class EditorProgram : public qvtest::ProgramTest
 {
 protected:
@@ -52,8 +103,8 @@ protected:
 		fs::remove(dump);
 		kill(pid, SIGUSR1);
 		if (!qvtest::await("a frame dumped to " + dump, qvtest::program_wait_s, [&](std::string &seen) {
-			    seen = running(pid) ? "no dump yet" : "the editor has ended";
-			    return fs::exists(dump) || !running(pid);
+			    seen = still_running(pid) ? "no dump yet" : "the editor has ended";
+			    return fs::exists(dump) || !still_running(pid);
 		    }) ||
 		    !fs::exists(dump))
 			return "";
@@ -65,6 +116,14 @@ protected:
 		if (ppm.size() != start_of_pixels + static_cast<size_t>(width) * height * 3)
 			return "";
 		return ppm.substr(start_of_pixels);
+	}
+
+	// Our child running, or another's (an editor a script started).
+	static bool still_running(pid_t pid)
+	{
+		int status = 0;
+		const pid_t ended = waitpid(pid, &status, WNOHANG);
+		return ended == 0 || (ended < 0 && errno == ECHILD && alive(pid));
 	}
 
 	// An xdotool command on this editor's window (the display is shared
@@ -738,6 +797,157 @@ TEST_F(EditorProgram, SigtermAndSigintEndItWritingTheAutoSaveOnlyWithChanges)
 		EXPECT_EQ(0, wait_for(pid, 60)) << c.signal << child_stderr();
 		const std::string autosave = data_.file("maps/Autosave.qvm");
 		EXPECT_EQ(c.change, fs::exists(autosave)) << c.signal << logs() << child_stderr();
+		if (!c.change || !fs::exists(autosave))
+			continue;
+		const std::string bytes = qvtest::run_output("gzip -dc < '" + autosave + "'");
+		map_file_view view;
+		ASSERT_EQ(MAP_PARSE_OK,
+			parse_map_file(reinterpret_cast<const uint8_t *>(bytes.data()), bytes.size(), "Autosave", &view));
+		int deleted = 0;
+		for (int i = 0; i < view.width * view.height; i++)
+			deleted += view.tiles[i] == 255;
+		EXPECT_GT(deleted, 0) << "the deleted tile";
+	}
+}
+
+// What scripts/edit runs without a display: the editor on a virtual
+// display the script starts and owns. The script is started as a terminal
+// starts a command (the leader of its own process group), with no display
+// of ours; the X events go to its display. Three ends, each with a map
+// changed by a tile deleted but for the SIGTERM:
+// - Ctrl-C (SIGINT to the whole group): the display, in a session of its
+//   own, stays while the editor writes maps/Autosave.qvm; no "Fatal IO
+//   error", code 0;
+// - SIGTERM to the script alone: passed on to the editor, which ends with
+//   code 0; then neither the editor nor its X server is left;
+// - the X server killed under the editor, after a resize (which starts
+//   SDL's video again): the unsaved map is written before the editor ends.
+TEST_F(EditorProgram, WithoutADisplayTheScriptOwnsTheEditorAndItsDisplayAndNoEndLosesWork)
+{
+	enum end_kind { CTRL_C, SIGTERM_TO_SCRIPT, DISPLAY_KILLED };
+	const struct {
+		end_kind end;
+		bool change;
+		int code; // the script's, which is the editor's
+		const char *name;
+	} cases[] = {
+		{CTRL_C, true, 0, "Ctrl-C"},
+		{SIGTERM_TO_SCRIPT, false, 0, "SIGTERM to the script"},
+		{DISPLAY_KILLED, true, 1, "the display killed after a resize"},
+	};
+	link_demo_data({"maps"});
+	const std::string our_display = getenv("DISPLAY") ? getenv("DISPLAY") : "";
+	for (const auto &c : cases) {
+		SCOPED_TRACE(c.name);
+		fs::remove_all(data_.file("maps"));
+		qvtest::make_dirs(data_.file("maps"));
+		// setsid: a process group (and session) of its own, as a shell
+		// gives each command line. The seams go to the editor only (env
+		// becomes the editor), not to the script and its X server.
+		program_ = "/usr/bin/setsid";
+		const pid_t script = start({"bash", QV_SOURCE_DIR "/tools/edit-without-display", "/usr/bin/env",
+						   "LD_PRELOAD=" QV_PROGRAM_SEAMS, QV_EDITOR_PROGRAM},
+			{"DISPLAY=", "LD_PRELOAD=", "QV_FRAME_DUMP=" + data_.file("frame.ppm")});
+		pid_t editor = -1, server = -1;
+		// Whatever fails, nothing of the run outlives the case.
+		struct end_of_run {
+			const pid_t &script, &editor, &server;
+			std::string display;
+			~end_of_run()
+			{
+				for (pid_t pid : {editor, server})
+					if (pid > 0 && alive(pid))
+						kill(pid, SIGKILL);
+				if (script > 0 && alive(script))
+					kill(-script, SIGKILL);
+				setenv("DISPLAY", display.c_str(), 1);
+				unsetenv("XAUTHORITY");
+			}
+		} end_of_run{script, editor, server, our_display};
+		ASSERT_TRUE(started_up(script, "Editor started")) << child_stderr();
+		ASSERT_TRUE(qvtest::await("the editor and its X server", qvtest::program_wait_s, [&](std::string &seen) {
+			const std::vector<pid_t> editors = children_named(script, "Plainwright");
+			const std::vector<pid_t> servers = children_named(script, "Xvfb");
+			editor = editors.size() == 1 ? editors[0] : -1;
+			server = servers.size() == 1 ? servers[0] : -1;
+			seen = std::to_string(editors.size()) + " editors, " + std::to_string(servers.size()) + " servers";
+			return editor > 0 && server > 0;
+		}));
+		const std::string display = environment_of(editor, "DISPLAY");
+		ASSERT_FALSE(display.empty());
+		ASSERT_NE(our_display, display);
+		setenv("DISPLAY", display.c_str(), 1);
+		// The display's key, when it has one.
+		const std::string authority = environment_of(editor, "XAUTHORITY");
+		if (!authority.empty())
+			setenv("XAUTHORITY", authority.c_str(), 1);
+		ASSERT_EQ(0, on_window(editor, POINTER_MOVED_AWAY));
+		// The particle window put away: the grass shows where it was (a
+		// click the editor took before its window was ready is given again).
+		// -1: no frame came, 1: grass at (x, y), 0: something else.
+		auto grass_at = [&](const std::string &rows, int x, int y) {
+			if (rows.empty())
+				return -1;
+			const unsigned char *at = reinterpret_cast<const unsigned char *>(rows.data()) +
+				(static_cast<size_t>(y) * window_w + x) * 3;
+			return at[1] > 60 && at[1] > at[0] + 20 ? 1 : 0;
+		};
+		bool closed = false;
+		for (int tries = 0; tries < 5 && !closed; tries++) {
+			ASSERT_EQ(0, click_at(editor, PARTICLE_WINDOW_CLOSE_X, PARTICLE_WINDOW_CLOSE_Y));
+			ASSERT_TRUE(frames_drawn(editor));
+			closed = grass_at(frame(editor), 200, 100) == 1;
+		}
+		ASSERT_TRUE(closed) << "the particle window put away";
+		if (c.change) {
+			// The tile mode, "Suppression", a click on the first tile.
+			int px = 0, py = 0;
+			editor_view().pixel(1.5f, 1.5f, &px, &py);
+			ASSERT_EQ(0, click_at(editor, 16, 16));
+			ASSERT_TRUE(frames_drawn(editor));
+			ASSERT_EQ(0, click_at(editor, 408, 16));
+			ASSERT_TRUE(frames_drawn(editor));
+			// The deleted tile leaves the background where it was (seen
+			// with the pointer away; a click lost is given again).
+			bool deleted = false;
+			for (int tries = 0; tries < 5 && !deleted; tries++) {
+				ASSERT_TRUE(click_map(editor, px, py));
+				deleted = grass_at(settled_frame(editor), px, py) == 0;
+			}
+			ASSERT_TRUE(deleted) << "the first tile deleted";
+		}
+		if (c.end == DISPLAY_KILLED) {
+			ASSERT_EQ(0, on_window(editor, "windowsize %1 1000 700"));
+			int width = 0, height = 0;
+			EXPECT_TRUE(qvtest::await("a frame of the new size", qvtest::program_wait_s, [&](std::string &seen) {
+				next_frame(editor, data_.file("frame.ppm"), width, height);
+				seen = std::to_string(width) + " x " + std::to_string(height);
+				return width == 1000 || !still_running(editor);
+			}));
+		}
+		setenv("DISPLAY", our_display.c_str(), 1);
+		unsetenv("XAUTHORITY");
+		if (c.end == CTRL_C)
+			kill(-script, SIGINT);
+		else if (c.end == SIGTERM_TO_SCRIPT)
+			kill(script, SIGTERM);
+		else
+			kill(server, SIGKILL);
+		EXPECT_EQ(c.code, wait_for(script, 120)) << child_stderr() << main_log();
+		// Nothing of the run is left.
+		EXPECT_TRUE(qvtest::await("the editor and its X server ended", qvtest::program_wait_s, [&](std::string &seen) {
+			seen = std::string(alive(editor) ? "the editor runs " : "") + (alive(server) ? "the X server runs" : "");
+			return !alive(editor) && !alive(server);
+		}));
+		if (alive(editor))
+			kill(editor, SIGKILL);
+		if (alive(server))
+			kill(server, SIGKILL);
+		if (c.end != DISPLAY_KILLED) {
+			EXPECT_EQ(std::string::npos, child_stderr().find("Fatal IO error")) << child_stderr();
+		}
+		const std::string autosave = data_.file("maps/Autosave.qvm");
+		EXPECT_EQ(c.change, fs::exists(autosave)) << logs() << child_stderr();
 		if (!c.change || !fs::exists(autosave))
 			continue;
 		const std::string bytes = qvtest::run_output("gzip -dc < '" + autosave + "'");

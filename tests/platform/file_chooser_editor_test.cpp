@@ -250,6 +250,24 @@ TEST_F(FileChooser, ANameTheExtensionCompletesOverAFileAsksFirst)
 	EXPECT_FALSE(plan.asked);
 }
 
+// The name a chooser gives, put into the editor's ISO-8859-1 texts: UTF-8
+// decoded once, a name that is not UTF-8 taken as ISO-8859-1 already.
+TEST(FileNameAsLatin1, DecodesUtf8OnceAndKeepsLatin1Names)
+{
+	const struct {
+		const char *name;
+		const char *latin1;
+	} cases[] = {
+		{"./maps/carte.qvm", "./maps/carte.qvm"},
+		{"./maps/Carte d'\xc3\xa9t\xc3\xa9.qvm", "./maps/Carte d'\xe9t\xe9.qvm"},
+		{"./maps/Carte d'\xe9t\xe9.qvm", "./maps/Carte d'\xe9t\xe9.qvm"},
+		{"\xe2\x82\xac \xc3\xbf", "? \xff"}, // beyond ISO-8859-1, and its last letter
+		{"", ""},
+	};
+	for (const auto &c : cases)
+		EXPECT_EQ(c.latin1, file_name_as_latin1(c.name)) << c.name;
+}
+
 // The editor's own dialogs, started in its folder's "maps".
 class EditorDialogs : public FileChooser
 {
@@ -328,6 +346,128 @@ TEST_F(EditorDialogs, ARefusedSaveOrOpenIsShownInFrenchAndTheMapStays)
 		EXPECT_EQ(2, tile_map_size_x);
 	}
 	EXPECT_EQ("the old map", qvtest::read_file(folder + "/maps/old.qvm.gz"));
+}
+
+// The disk takes no more than a few bytes while it lives: a write fails
+// with an error (SIGXFSZ ignored).
+class SmallDisk
+{
+public:
+	SmallDisk()
+	{
+		getrlimit(RLIMIT_FSIZE, &saved_);
+		handler_ = signal(SIGXFSZ, SIG_IGN);
+		struct rlimit small = saved_;
+		small.rlim_cur = 16;
+		setrlimit(RLIMIT_FSIZE, &small);
+	}
+	~SmallDisk()
+	{
+		setrlimit(RLIMIT_FSIZE, &saved_);
+		signal(SIGXFSZ, handler_);
+	}
+
+private:
+	struct rlimit saved_;
+	void (*handler_)(int);
+};
+
+// An accented map name, as the chooser gives it (UTF-8, or ISO-8859-1 on a
+// disk written so), is shown with its letters in the refusal box and in
+// the log's copy of it, and the file system gets the chooser's name.
+TEST_F(EditorDialogs, AnAccentedMapNameIsShownRightInTheRefusalBox)
+{
+	const std::string utf8 = "Carte d'\xc3\xa9t\xc3\xa9", latin1 = "Carte d'\xe9t\xe9";
+	qvtest::write_file(folder + "/maps/" + utf8 + ".qvm", "not a map");
+	qvtest::write_file(folder + "/maps/" + latin1 + ".qvm", "not a map");
+	struct {
+		bool save;
+		std::string target; // typed (save) or chosen (open)
+		std::string shown;  // in the box, UTF-8
+		std::string logged; // ISO-8859-1 ("": the small disk takes no log line)
+	} cases[] = {
+		{false, folder + "/maps/" + utf8 + ".qvm", "./maps/" + utf8 + ".qvm n'est pas une carte",
+			"Shown: ./maps/" + latin1 + ".qvm n'est pas une carte"},
+		{false, folder + "/maps/" + latin1 + ".qvm", "./maps/" + utf8 + ".qvm n'est pas une carte",
+			"Shown: ./maps/" + latin1 + ".qvm n'est pas une carte"},
+		{true, utf8, "Impossible d'\xc3\xa9" "crire la carte ./maps/" + utf8 + ".qvm.gz : fichier trop grand", ""},
+	};
+	for (const auto &c : cases) {
+		answer_plan plan;
+		(c.save ? plan.type_name : plan.select) = c.target;
+		qvtest::take_main_log();
+		const guint source = g_timeout_add(TICK_MS, answer, &plan);
+		if (c.save) {
+			SmallDisk disk;
+			EXPECT_EQ(0, save_map_file());
+		} else {
+			open_map_file();
+		}
+		g_source_remove(source);
+		EXPECT_TRUE(plan.asked) << c.target;
+		EXPECT_NE(std::string::npos, plan.question_text.find(c.shown)) << plan.question_text;
+		const std::string log = qvtest::take_main_log();
+		if (!c.logged.empty()) {
+			EXPECT_NE(std::string::npos, log.find(c.logged)) << log;
+		}
+		EXPECT_EQ(2, tile_map_size_x);
+	}
+	EXPECT_FALSE(qvtest::path_exists(folder + "/maps/" + utf8 + ".qvm.gz"));
+	// Written, the file has the name as the chooser gave it.
+	answer_plan plan;
+	plan.type_name = utf8;
+	const guint source = g_timeout_add(TICK_MS, answer, &plan);
+	EXPECT_EQ(1, save_map_file());
+	g_source_remove(source);
+	const std::string written = qvtest::read_file(folder + "/maps/" + utf8 + ".qvm.gz");
+	ASSERT_GT(written.size(), 2u);
+	EXPECT_EQ('\x1f', written[0]); // gzip
+}
+
+// A particle definition that cannot be written, from the chooser or from
+// its continuation, is told in the same French box as a map, and the old
+// file stays as it was.
+TEST_F(EditorDialogs, ARefusedParticleSaveIsShownInFrenchAndKeepsTheOldFile)
+{
+	qvtest::make_dirs(folder + "/particles");
+	const std::string old_file = folder + "/particles/ancienne.part";
+	qvtest::write_file(old_file, "the old definition");
+	qvtest::write_file(folder + "/particles/dossier", "a file, not a folder");
+
+	// Chosen over the old file on a full disk.
+	answer_plan plan;
+	plan.type_name = "ancienne";
+	plan.confirm_overwrite = true;
+	qvtest::take_main_log();
+	guint source = g_timeout_add(TICK_MS, answer, &plan);
+	{
+		SmallDisk disk;
+		EXPECT_EQ(0, save_particle_def_file());
+	}
+	g_source_remove(source);
+	EXPECT_EQ(folder + "/particles", plan.folder_seen);
+	EXPECT_NE(std::string::npos,
+		plan.question_text.find("Impossible d'\xc3\xa9" "crire le fichier ./particles/ancienne.part : fichier trop grand"))
+		<< plan.question_text;
+	EXPECT_EQ("the old definition", qvtest::read_file(old_file));
+
+	// The continuation, with a path through a file.
+	answer_plan box;
+	box.answered = true; // no chooser: only the box comes
+	qvtest::take_main_log();
+	char chosen[] = "./particles/dossier/nouvelle.part";
+	selected_file = chosen;
+	source = g_timeout_add(TICK_MS, answer, &box);
+	save_particle_def_file_continued();
+	g_source_remove(source);
+	selected_file = nullptr;
+	EXPECT_NE(std::string::npos,
+		box.question_text.find("Impossible d'\xc3\xa9" "crire le fichier ./particles/dossier/nouvelle.part : un "
+				       "dossier du chemin est un fichier"))
+		<< box.question_text;
+	EXPECT_NE(std::string::npos, qvtest::take_main_log().find("Shown: Impossible d'\xe9" "crire le fichier "
+								      "./particles/dossier/nouvelle.part"));
+	EXPECT_EQ("a file, not a folder", qvtest::read_file(folder + "/particles/dossier"));
 }
 
 TEST_F(EditorDialogs, ChoicesOutsideTheFolderOrTooLongAreRefusedAndTheEditorGoesOn)
