@@ -1,5 +1,6 @@
 #include "map_editor/map_io.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdarg>
 #include <cstdio>
@@ -45,10 +46,17 @@ const size_t MAX_MAP_FILE = 0x7fffffff;
 const size_t READ_CHUNK = 1 << 16;
 const unsigned int WRITE_CHUNK = 1u << 30;
 
-// Per map: the particle records whose system could not be made (a missing
-// definition, a full table), kept as read and written back after the
-// systems; emptied by destroy_map.
-std::vector<map_particle_record> kept_particle_records;
+// A particle record whose system could not be made (a missing definition, a
+// full table), kept as read. after_slot is the slot of the system loaded just
+// before it (-1 when none), so that it is written back at its own place
+// among the systems.
+struct kept_particle_record {
+	map_particle_record record;
+	int after_slot;
+};
+
+// Per map, in the order of the file; emptied by destroy_map.
+std::vector<kept_particle_record> kept_particle_records;
 
 // Per call of save_map and load_map: why it refused, for the map maker.
 std::string last_failure;
@@ -174,6 +182,7 @@ void load_light_records(const map_file_view &view)
 
 void load_particle_records(const map_file_view &view)
 {
+	int last_slot = -1;
 	for (int i = 0; i < view.particle_count; i++) {
 		const map_particle_record p = map_particle_at(view, i);
 		if (is_effect_name(p.file_name)) {
@@ -183,9 +192,10 @@ void load_particle_records(const map_file_view &view)
 		}
 		const int slot = add_particle_sys(p.file_name, p.x, p.y, p.z);
 		if (slot < 0) {
-			kept_particle_records.push_back(p);
+			kept_particle_records.push_back({p, last_slot});
 			continue;
 		}
+		last_slot = slot;
 		lock_particle_list();
 		particles_list[slot]->ttl = -1;
 		unlock_particle_list();
@@ -257,6 +267,32 @@ void append_objects(std::vector<uint8_t> *bytes, uint8_t *grid)
 	}
 }
 
+void append_particle_system(std::vector<uint8_t> *bytes, const particle_sys *system)
+{
+	map_particle_record r;
+	memset(&r, 0, sizeof(r));
+	safe_strncpy(r.file_name, system->def->file_name, sizeof(r.file_name));
+	r.x = system->x, r.y = system->y, r.z = system->z;
+	append_record<map_particle_record, MAP_PARTICLE_SIZE>(bytes, r, encode_map_particle);
+}
+
+// The systems in slot order, each kept record right after the slot of the
+// system that came before it in the file (whether that one is still there
+// or was deleted since), so that every record keeps its place.
+void append_particle_systems(std::vector<uint8_t> *bytes)
+{
+	std::vector<kept_particle_record> kept = kept_particle_records;
+	std::stable_sort(kept.begin(), kept.end(),
+		[](const kept_particle_record &a, const kept_particle_record &b) { return a.after_slot < b.after_slot; });
+	size_t next = 0;
+	for (int slot = -1; slot < MAX_PARTICLE_SYSTEMS; slot++) {
+		if (slot >= 0 && saved_particle_system(particles_list[slot]))
+			append_particle_system(bytes, particles_list[slot]);
+		for (; next < kept.size() && kept[next].after_slot <= slot; next++)
+			append_record<map_particle_record, MAP_PARTICLE_SIZE>(bytes, kept[next].record, encode_map_particle);
+	}
+}
+
 void append_lights_and_particles(std::vector<uint8_t> *bytes)
 {
 	for (const light *l : lights_list) {
@@ -265,17 +301,7 @@ void append_lights_and_particles(std::vector<uint8_t> *bytes)
 		const map_light_record r = {l->x, l->y, l->z, l->r, l->g, l->b};
 		append_record<map_light_record, MAP_LIGHT_SIZE>(bytes, r, encode_map_light);
 	}
-	for (const particle_sys *system : particles_list) {
-		if (!saved_particle_system(system))
-			continue;
-		map_particle_record r;
-		memset(&r, 0, sizeof(r));
-		safe_strncpy(r.file_name, system->def->file_name, sizeof(r.file_name));
-		r.x = system->x, r.y = system->y, r.z = system->z;
-		append_record<map_particle_record, MAP_PARTICLE_SIZE>(bytes, r, encode_map_particle);
-	}
-	for (const map_particle_record &r : kept_particle_records)
-		append_record<map_particle_record, MAP_PARTICLE_SIZE>(bytes, r, encode_map_particle);
+	append_particle_systems(bytes);
 	for (int i = 0; i < get_eye_candy_count(); i++) {
 		map_particle_record r;
 		serialize_eye_candy_effect(i, &r);
