@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_main.h"
 #include "chat/chat.h"
 #include "chat/chat_history.h"
 #include "chat/chat_window.h"
@@ -149,4 +150,4 @@ BENCHMARK(BM_FindDisplayStart)->Arg(20)->Arg(3 * CHAT_HISTORY_SIZE)->Unit(benchm
 
 } // namespace
 
-BENCHMARK_MAIN();
+QV_BENCHMARK_MAIN();

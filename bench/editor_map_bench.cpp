@@ -20,6 +20,7 @@
 
 #include <zlib.h>
 
+#include "bench_main.h"
 #include "io/qvpathwrapper.h"
 #include "io/zip_archives.h"
 #include "map_editor/map_io.h"
@@ -187,4 +188,4 @@ void BM_FloodFillLargestMap(benchmark::State &state)
 BENCHMARK(BM_SaveLargeMap)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_LoadLargeMap)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_FloodFillLargestMap)->Unit(benchmark::kMillisecond)->Iterations(1);
-BENCHMARK_MAIN();
+QV_BENCHMARK_MAIN();

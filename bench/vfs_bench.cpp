@@ -19,6 +19,7 @@
 
 #include "base/asc.h"
 #include "base/checked_lock.h"
+#include "bench_main.h"
 #include "io/fileutil.h"
 #include "io/qvfilewrapper.h"
 #include "io/qvpathwrapper.h"
@@ -383,9 +384,9 @@ int main(int argc, char **argv)
 	benchmark::Initialize(&argc, argv);
 	make_fixtures();
 	RatioReporter reporter;
-	benchmark::RunSpecifiedBenchmarks(&reporter);
+	const int status = bench_main::run_specified(&reporter);
 	reporter.print_ratios();
 	remove_fixtures();
 	benchmark::Shutdown();
-	return 0;
+	return status;
 }
