@@ -22,6 +22,7 @@
 #include "chat/chat_history.h"
 #include "chat/chat_window.h"
 #include "hud/interface.h"
+#include "sound/sound_defs.h"
 
 namespace
 {
@@ -48,6 +49,9 @@ double seconds_since(clock_type::time_point start)
 
 void quiet_history()
 {
+	// The sound tables as the client has them before its lists are read:
+	// no warning, so the chat line's warning search finds none.
+	clear_sound_definitions();
 	// A known user and no log: no file is written.
 	strcpy(login_name, "Bench");
 	log_chat = 0;
