@@ -32,7 +32,7 @@ const int reference_capacity = 5000;
 const int reference_drop = 100;
 const char *const sample_lines[] = {
 	"You see a small rabbit.",
-	"\x85" "Bob: anyone selling iron ore near the mines?",
+	("\x85" "Bob: anyone selling iron ore near the mines?"),
 	"[Trade] Buying wolf furs, 20 gold each, send a private message",
 	"\x85[Help]: \x86where is the ferry to the eastern isles?",
 };

@@ -41,7 +41,7 @@ std::string index_archive_path;
 std::string make_content(size_t size)
 {
 	static const char *const words[] = {"actor ", "mesh ", "texture ", "map ", "tile ", "0.125 ", "17 ",
-	                                    "\xe9p\xe9" "e ", "quest ", "<item id=\"", "\"/>\n", "-42.5 ", "ZZ ",
+	                                    ("\xe9p\xe9" "e "), "quest ", "<item id=\"", "\"/>\n", "-42.5 ", "ZZ ",
 	                                    "particle ", "sound ", "x=", "y=", "\n"};
 	std::string out;
 	out.reserve(size + 16);
