@@ -21,6 +21,7 @@
 #include "actors/cal3d_io_wrapper.h"
 #include "actors/cal3d_wrapper.h"
 #include "base/asc.h"
+#include "bench_main.h"
 #include "client/main.h"
 #include "io/fileutil.h"
 #include "io/qvpathwrapper.h"
@@ -217,4 +218,4 @@ BENCHMARK(BM_Skinning5000)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 
-BENCHMARK_MAIN();
+QV_BENCHMARK_MAIN();

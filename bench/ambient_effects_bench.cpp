@@ -5,6 +5,7 @@
 // structs; target under 200 ns per particle step for every type.
 #include <benchmark/benchmark.h>
 
+#include "bench_main.h"
 #include "effect_steady_state.h"
 #include "eye_candy/effect_campfire.h"
 #include "eye_candy/effect_candle.h"
@@ -112,4 +113,4 @@ BENCHMARK(BM_Clouds)->Iterations(50);
 BENCHMARK(BM_Fireflies)->Iterations(50);
 BENCHMARK(BM_Leaves)->Iterations(50);
 
-BENCHMARK_MAIN();
+QV_BENCHMARK_MAIN();

@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "bench_main.h"
 #include "client/main.h"
 #include "platform/random.h"
 #include "world/particles.h"
@@ -185,7 +186,7 @@ int main(int argc, char **argv)
 {
 	qv_set_random_source(rand);
 	benchmark::Initialize(&argc, argv);
-	benchmark::RunSpecifiedBenchmarks();
+	const int status = bench_main::run_specified();
 	benchmark::Shutdown();
 	printf("particle update, 500 x 2000: %.2f ms (target < 15 ms), %.1f x the plain pass\n", best_ms[PARTICLES],
 		best_ms[PARTICLES] / best_ms[PARTICLES_REF]);
@@ -193,5 +194,5 @@ int main(int argc, char **argv)
 		best_ms[DROPS] / best_ms[DROPS_REF]);
 	printf("sky colours: %.3f ms, %.1f x three plain passes over the dome\n", best_ms[SKY],
 		best_ms[SKY] / best_ms[SKY_REF]);
-	return 0;
+	return status;
 }

@@ -29,6 +29,7 @@
 #include <vector>
 
 #include "../tests/world/view_matrices.h"
+#include "bench_main.h"
 #include "world/bbox_tree.h"
 #include "render/cluster.h"
 #include "world/frustum.h"
@@ -343,4 +344,4 @@ BENCHMARK(BM_QueryAgainstBruteForce)
 	->ArgsProduct({{TERRAIN, OBJECTS_ONLY, WHOLE_MAP}, {0, 1}})
 	->Unit(benchmark::kMillisecond);
 
-BENCHMARK_MAIN();
+QV_BENCHMARK_MAIN();

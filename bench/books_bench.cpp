@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_main.h"
 #include "books/books.h"
 #include "gui/themes.h"
 #include "render/font.h"
@@ -98,4 +99,4 @@ BENCHMARK(BM_LayOutABook)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
 
-BENCHMARK_MAIN();
+QV_BENCHMARK_MAIN();

@@ -12,6 +12,7 @@
 #include <cstring>
 #include <vector>
 
+#include "bench_main.h"
 #include "character/knowledge.h"
 
 namespace
@@ -105,7 +106,7 @@ BENCHMARK(BM_BareIdIndexedPass);
 int main(int argc, char **argv)
 {
 	benchmark::Initialize(&argc, argv);
-	benchmark::RunSpecifiedBenchmarks();
+	const int status = bench_main::run_specified();
 	benchmark::Shutdown();
 	double ratio = reference_rate.rate() > 0 ? ours_rate.rate() / reference_rate.rate() : 0;
 	double bare = bare_rate.rate() > 0 ? ours_rate.rate() / bare_rate.rate() : 0;
@@ -113,5 +114,5 @@ int main(int argc, char **argv)
 	       "ratio %.2f (bare flag pass %.0f/s, ratio %.2f)\n",
 	       KNOWLEDGE_LIST_BYTES, KNOWLEDGE_LIST_SIZE, ours_rate.rate(), reference_rate.rate(), ratio,
 	       bare_rate.rate(), bare);
-	return 0;
+	return status;
 }

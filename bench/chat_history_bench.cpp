@@ -17,10 +17,12 @@
 #include <string>
 #include <vector>
 
+#include "bench_main.h"
 #include "chat/chat.h"
 #include "chat/chat_history.h"
 #include "chat/chat_window.h"
 #include "hud/interface.h"
+#include "sound/sound_defs.h"
 
 namespace
 {
@@ -30,7 +32,7 @@ const int reference_capacity = 5000;
 const int reference_drop = 100;
 const char *const sample_lines[] = {
 	"You see a small rabbit.",
-	"\x85" "Bob: anyone selling iron ore near the mines?",
+	("\x85" "Bob: anyone selling iron ore near the mines?"),
 	"[Trade] Buying wolf furs, 20 gold each, send a private message",
 	"\x85[Help]: \x86where is the ferry to the eastern isles?",
 };
@@ -47,6 +49,9 @@ double seconds_since(clock_type::time_point start)
 
 void quiet_history()
 {
+	// The sound tables as the client has them before its lists are read:
+	// no warning, so the chat line's warning search finds none.
+	clear_sound_definitions();
 	// A known user and no log: no file is written.
 	strcpy(login_name, "Bench");
 	log_chat = 0;
@@ -149,4 +154,4 @@ BENCHMARK(BM_FindDisplayStart)->Arg(20)->Arg(3 * CHAT_HISTORY_SIZE)->Unit(benchm
 
 } // namespace
 
-BENCHMARK_MAIN();
+QV_BENCHMARK_MAIN();

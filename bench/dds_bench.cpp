@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "base/memory.h"
+#include "bench_main.h"
 #include "render/dds.h"
 
 namespace
@@ -163,7 +164,7 @@ double ratio(double a, double b)
 int main(int argc, char **argv)
 {
 	benchmark::Initialize(&argc, argv);
-	benchmark::RunSpecifiedBenchmarks();
+	const int status = bench_main::run_specified();
 	benchmark::Shutdown();
 	printf("memcpy of %zu bytes: %.0f Mpixel/s; libsquish with OpenMP on %d threads\n", OUTPUT_BYTES,
 		memcpy_rate / 1e6, openmp_max_threads());
@@ -174,5 +175,5 @@ int main(int argc, char **argv)
 			ratio(our_rate[f], squish_rate[f]), ratio(our_rate[f], squish_one_thread_rate[f]),
 			ratio(our_rate[f], memcpy_rate));
 	}
-	return 0;
+	return status;
 }

@@ -3,8 +3,9 @@
 // compressor has work).
 //
 // - Saving (save_map: the layout, the occupancy grid and its clusters,
-//   gzip, the temporary file renamed into place), against gzwrite of the
-//   same bytes at the same level into a plain file. Target: within 1.5x
+//   gzip, the temporary file synced and renamed into place), against
+//   gzwrite of the same bytes at the same level into a plain file, the
+//   best of five rounds of one each. Target: within 1.5x
 //   ("save_per_gzwrite").
 // - Loading (load_map: inflating, checking, placing every object), against
 //   inflating the same file alone. Target: within 2x ("load_per_inflate").
@@ -13,6 +14,7 @@
 //   ("fill_per_write").
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <string>
@@ -20,6 +22,7 @@
 
 #include <zlib.h>
 
+#include "bench_main.h"
 #include "io/qvpathwrapper.h"
 #include "io/zip_archives.h"
 #include "map_editor/map_io.h"
@@ -114,16 +117,20 @@ void BM_SaveLargeMap(benchmark::State &state)
 	}
 	const std::string bytes = inflated(path);
 	const std::string plain = folder() + "reference.gz";
-	double save = 0, reference = 0;
+	const auto save_once = [&] { save_map(path.c_str()); };
+	const auto gzwrite_once = [&] {
+		gzFile file = gzopen(plain.c_str(), "wb");
+		gzwrite(file, bytes.data(), static_cast<unsigned int>(bytes.size()));
+		gzclose(file);
+	};
+	double save = 1e30, reference = 1e30;
 	for (auto _ : state) {
-		save = best_ms([&] { save_map(path.c_str()); }, 3);
-		reference = best_ms(
-			[&] {
-				gzFile file = gzopen(plain.c_str(), "wb");
-				gzwrite(file, bytes.data(), static_cast<unsigned int>(bytes.size()));
-				gzclose(file);
-			},
-			3);
+		// Each save followed by its reference, so that both see the same
+		// load of the machine.
+		for (int round = 0; round < 5; round++) {
+			save = std::min(save, best_ms(save_once, 1));
+			reference = std::min(reference, best_ms(gzwrite_once, 1));
+		}
 	}
 	state.counters["save_ms"] = save;
 	state.counters["gzwrite_ms"] = reference;
@@ -187,4 +194,4 @@ void BM_FloodFillLargestMap(benchmark::State &state)
 BENCHMARK(BM_SaveLargeMap)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_LoadLargeMap)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_FloodFillLargestMap)->Unit(benchmark::kMillisecond)->Iterations(1);
-BENCHMARK_MAIN();
+QV_BENCHMARK_MAIN();

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "actors/actors.h"
+#include "bench_main.h"
 #include "effects/ec_handles.h"
 #include "effects/eye_candy_wrapper.h"
 #include "platform/clock.h"
@@ -157,4 +158,4 @@ void BM_IdleAgainstPlainLoop(benchmark::State &state)
 BENCHMARK(BM_SweepAgainstRemoveIf)->Iterations(50)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_IdleAgainstPlainLoop)->Iterations(200)->Unit(benchmark::kMicrosecond);
 
-BENCHMARK_MAIN();
+QV_BENCHMARK_MAIN();

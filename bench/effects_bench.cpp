@@ -1,8 +1,8 @@
 // The effect engine's per-frame costs, each beside a reference on the same
 // data in the same run:
 // - the manager's step over 15 000 particles (moved and aged by their
-//   mover and idle, no GL: without a context no buffer is filled) beside a
-//   plain loop that moves and ages as many plain structs; target under 2 ms;
+//   mover and idle, their buffer filled) beside a plain loop that moves and
+//   ages as many plain structs; target under 2 ms;
 // - build_particle_buffer of 15 000 quads (2.4 MB) into a mapped buffer
 //   object, under Mesa, beside a memcpy of as many bytes; target under 1 ms;
 // - the recall of 10 000 particles (every other one of 20 000) by one step
@@ -18,6 +18,8 @@
 //   rate, auras at density 1, the short-lived ones made again as they
 //   end), in ns per particle step beside the plain loop; target under
 //   200 ns per particle step.
+// Every row runs in the GL window, opened before the first (the program
+// fails at once without it), so that no row depends on which ran before.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -27,6 +29,7 @@
 #include <cstring>
 #include <vector>
 
+#include "bench_main.h"
 #include "bench_window.h"
 #include "effect_steady_state.h"
 #include "eye_candy/effect_bag.h"
@@ -162,12 +165,16 @@ void BM_StepAgainstPlainLoop(benchmark::State &state)
 	qv_set_usec_source(nullptr);
 }
 
+// Every row runs with the GL window, whatever the filter and the order:
+// with a context the manager's step also fills each effect's buffer, as in
+// the client's frame.
+bool open_window_for_every_row()
+{
+	return open_bench_window(64, 64);
+}
+
 void BM_BuildBufferAgainstMemcpy(benchmark::State &state)
 {
-	if (!open_bench_window(64, 64)) {
-		state.SkipWithError("no GL window");
-		return;
-	}
 	const int n = 15000;
 	ec::EyeCandy manager(20000);
 	ec::Vec3 pos;
@@ -473,4 +480,4 @@ BENCHMARK(BM_Bags)->Iterations(50);
 BENCHMARK(BM_Breaths)->Iterations(50);
 BENCHMARK(BM_Mines)->Iterations(50);
 
-BENCHMARK_MAIN();
+QV_BENCHMARK_MAIN_AFTER(open_window_for_every_row, "no GL window");

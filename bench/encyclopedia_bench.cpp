@@ -20,6 +20,7 @@
 #include <libxml/parser.h>
 
 #include "base/asc.h"
+#include "bench_main.h"
 #include "books/encyclopedia.h"
 #include "text/translate.h"
 #include "io/qvpathwrapper.h"
@@ -171,4 +172,4 @@ BENCHMARK(BM_SearchTitles)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
 
-BENCHMARK_MAIN();
+QV_BENCHMARK_MAIN();

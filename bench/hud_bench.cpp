@@ -16,6 +16,7 @@
 #include "actors/actors.h"
 #include "base/asc.h"
 #include "base/cache.h"
+#include "bench_main.h"
 #include "chat/chat_history.h"
 #include "chat/message_view.h"
 #include "client/main.h"
@@ -198,4 +199,4 @@ BENCHMARK(BM_cleared_frame)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
-BENCHMARK_MAIN();
+QV_BENCHMARK_MAIN();

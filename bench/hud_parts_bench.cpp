@@ -19,6 +19,7 @@
 
 #include "actors/actors.h"
 #include "base/asc.h"
+#include "bench_main.h"
 #include "character/stats.h"
 #include "gui/named_colours.h"
 #include "gui/qvwindows.h"
@@ -166,4 +167,4 @@ BENCHMARK(BM_HudParts)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 } // namespace
 
-BENCHMARK_MAIN();
+QV_BENCHMARK_MAIN();

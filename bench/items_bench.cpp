@@ -18,6 +18,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "bench_main.h"
 #include "items/item_info.h"
 #include "items/items.h"
 #include "items/storage.h"
@@ -197,7 +198,7 @@ double ratio(const throughput &ours, const throughput &reference)
 int main(int argc, char **argv)
 {
 	benchmark::Initialize(&argc, argv);
-	benchmark::RunSpecifiedBenchmarks();
+	const int status = bench_main::run_specified();
 	benchmark::Shutdown();
 	printf("new inventory records with their updates: %.0f/s, plain copy %.0f/s, ratio %.2f\n", burst_rate.rate(),
 	       copy_rate.rate(), ratio(burst_rate, copy_rate));
@@ -206,5 +207,5 @@ int main(int argc, char **argv)
 	printf("storage searches of %d items in %d lines: %.0f keys/s, lower-case substring loop %.0f/s, ratio %.2f\n",
 	       STORAGE_ITEM_SLOTS, info_lines, filter_rate.rate(), substring_rate.rate(),
 	       ratio(filter_rate, substring_rate));
-	return 0;
+	return status;
 }

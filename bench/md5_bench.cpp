@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "base/md5.h"
+#include "bench_main.h"
 
 namespace
 {
@@ -80,10 +81,10 @@ BENCHMARK(BM_OpenSslMd5)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 int main(int argc, char **argv)
 {
 	benchmark::Initialize(&argc, argv);
-	benchmark::RunSpecifiedBenchmarks();
+	const int status = bench_main::run_specified();
 	benchmark::Shutdown();
 	double ratio = openssl_rate > 0 ? our_rate / openssl_rate : 0;
 	printf("MD5 on 64 MiB: ours %.0f MB/s, OpenSSL %.0f MB/s, ratio %.2f (target >= 0.9)\n",
 		our_rate / 1e6, openssl_rate / 1e6, ratio);
-	return 0;
+	return status;
 }

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "base/queue.h"
+#include "bench_main.h"
 #include "client/dispatch.h"
 #include "client/multiplayer.h"
 #include "client/protocol.h"
@@ -145,12 +146,12 @@ BENCHMARK(BM_SendBufferAppend);
 int main(int argc, char **argv)
 {
 	benchmark::Initialize(&argc, argv);
-	benchmark::RunSpecifiedBenchmarks();
+	const int status = bench_main::run_specified();
 	printf("frames cut and dispatched: %.0f/s (target >= 1000000), %.0f MB/s\n", dispatch_rate.item_rate(),
 	       dispatch_rate.byte_rate() / 1e6);
 	printf("memcpy of the same bytes: %.0f MB/s; cut and dispatch / memcpy: %.3f\n", memcpy_rate.byte_rate() / 1e6,
 	       memcpy_rate.byte_rate() > 0 ? dispatch_rate.byte_rate() / memcpy_rate.byte_rate() : 0);
 	printf("send-buffer appends: %.0f/s\n", append_rate.item_rate());
 	benchmark::Shutdown();
-	return 0;
+	return status;
 }

@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "actors/actors.h"
+#include "bench_main.h"
 #include "platform/random.h"
 #include "world/pathfinder.h"
 #include "world/tiles.h"
@@ -154,4 +155,4 @@ BENCHMARK(BM_find_path_against_textbook)->Unit(benchmark::kMillisecond)->Iterati
 
 } // namespace
 
-BENCHMARK_MAIN();
+QV_BENCHMARK_MAIN();

@@ -29,6 +29,7 @@
 #include <unistd.h>
 
 #include "base/asc.h"
+#include "bench_main.h"
 #include "character/counters.h"
 #include "character/quest_log.h"
 #include "hud/interface.h"
@@ -222,7 +223,7 @@ double ratio(const throughput &ours, const throughput &reference)
 int main(int argc, char **argv)
 {
 	benchmark::Initialize(&argc, argv);
-	benchmark::RunSpecifiedBenchmarks();
+	const int status = bench_main::run_specified();
 	benchmark::Shutdown();
 	printf("quest log of %d lines: %.1f loads/s, fgets reading %.1f/s, ratio %.3f (target at least 0.05)\n",
 	       quest_count_in_file * texts_per_quest, quest_ours.rate(), quest_reference.rate(),
@@ -233,5 +234,5 @@ int main(int argc, char **argv)
 	       ratio(counters_ours, counters_reference));
 	remove(quest_log_path().c_str());
 	rmdir(data_folder().c_str());
-	return 0;
+	return status;
 }

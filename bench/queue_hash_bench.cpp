@@ -17,6 +17,7 @@
 #include "base/checked_lock.h"
 #include "base/hash.h"
 #include "base/queue.h"
+#include "bench_main.h"
 
 namespace
 {
@@ -291,7 +292,7 @@ BENCHMARK(BM_UnorderedMapFindStr);
 int main(int argc, char **argv)
 {
 	benchmark::Initialize(&argc, argv);
-	benchmark::RunSpecifiedBenchmarks();
+	const int status = bench_main::run_specified();
 	benchmark::Shutdown();
 	printf("queue push/pop pairs, two threads: %.0f/s, reference %.0f/s, ratio %.2f (target >= 1.0)\n",
 		queue_rate.rate(), reference_queue_rate.rate(), ratio(queue_rate, reference_queue_rate));
@@ -301,5 +302,5 @@ int main(int argc, char **argv)
 		ratio(hash_int_rate, unordered_int_rate));
 	printf("hash lookups, string keys: ratio %.2f against std::unordered_map\n",
 		ratio(hash_str_rate, unordered_str_rate));
-	return 0;
+	return status;
 }

@@ -24,6 +24,7 @@
 #include "actors/actors.h"
 #include "base/asc.h"
 #include "base/cache.h"
+#include "bench_main.h"
 #include "client/main.h"
 #include "text/translate.h"
 #include "hud/hud.h"
@@ -178,4 +179,4 @@ BENCHMARK(BM_cleared_frame)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
-BENCHMARK_MAIN();
+QV_BENCHMARK_MAIN();

@@ -39,6 +39,7 @@
 
 #include "actors/actors.h"
 #include "base/asc.h"
+#include "bench_main.h"
 #include "client/main.h"
 #include "io/qvpathwrapper.h"
 #include "io/xmlcallbacks.h"
@@ -404,7 +405,7 @@ BENCHMARK(BM_WalkTables)->Unit(benchmark::kMicrosecond)->MinTime(1.0);
 int main(int argc, char **argv)
 {
 	benchmark::Initialize(&argc, argv);
-	benchmark::RunSpecifiedBenchmarks();
+	const int status = bench_main::run_specified();
 	benchmark::Shutdown();
 	if (best_bare > 0)
 		printf("load_ogg_file of 1 MiB: %.2f ms, bare ov_read %.2f ms, ours/bare %.3f (target <= 1.1)\n",
@@ -420,5 +421,5 @@ int main(int argc, char **argv)
 		       "%.2f ms for sound_list_mutex (target <= 5)\n",
 		       longest_main_wait * 1e3, longest_sound_wait * 1e3);
 	destroy_sound();
-	return 0;
+	return status;
 }

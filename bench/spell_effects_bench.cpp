@@ -3,6 +3,7 @@
 // impacts, every ended effect cast again): the manager's step, in ns per
 // particle step, beside a plain loop that moves and ages as many plain
 // structs; target under 200 ns per particle step for every class.
+#include "bench_main.h"
 #include "effect_steady_state.h"
 #include "eye_candy/effect_glow.h"
 #include "eye_candy/effect_selfmagic.h"
@@ -78,4 +79,4 @@ BENCHMARK(BM_SelfMagics)->Iterations(50);
 BENCHMARK(BM_Summons)->Iterations(50);
 BENCHMARK(BM_Teleporters)->Iterations(50);
 
-BENCHMARK_MAIN();
+QV_BENCHMARK_MAIN();

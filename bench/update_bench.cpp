@@ -25,6 +25,7 @@
 #include <SDL/SDL_net.h>
 
 #include "base/md5.h"
+#include "bench_main.h"
 #include "io/qvpathwrapper.h"
 #include "updater/update.h"
 #include "updater/update_lists.h"
@@ -212,7 +213,7 @@ int main(int argc, char **argv)
 	if (!start_mirror())
 		fprintf(stderr, "The mirror did not start\n");
 	benchmark::Initialize(&argc, argv);
-	benchmark::RunSpecifiedBenchmarks();
+	const int status = bench_main::run_specified();
 	benchmark::Shutdown();
 	if (mirror_pid > 0) {
 		kill(mirror_pid, SIGKILL);
@@ -227,5 +228,5 @@ int main(int argc, char **argv)
 	       plain_get_s * 1e3, plain_get_s > 0 ? our_get_s / plain_get_s : 0);
 	SDLNet_Quit();
 	SDL_Quit();
-	return 0;
+	return status;
 }

@@ -21,6 +21,7 @@
 #endif
 #endif
 
+#include "bench_main.h"
 #include "render/vertex_cache_optimizer.h"
 
 namespace
@@ -128,7 +129,7 @@ BENCHMARK(BM_MeshoptOptimizeVertexCache)->Arg(10000)->Arg(50000)->Unit(benchmark
 int main(int argc, char **argv)
 {
 	benchmark::Initialize(&argc, argv);
-	benchmark::RunSpecifiedBenchmarks();
+	const int status = bench_main::run_specified();
 	benchmark::Shutdown();
 	for (const auto &entry : ours) {
 		const result &o = entry.second;
@@ -149,5 +150,5 @@ int main(int argc, char **argv)
 			r.seconds > 0 ? o.seconds / r.seconds : 0.0, r.acmr > 0 ? o.acmr / r.acmr : 0.0f, CACHE_SIZE,
 			r.acmr_small > 0 ? o.acmr_small / r.acmr_small : 0.0f, SMALL_CACHE_SIZE);
 	}
-	return 0;
+	return status;
 }

@@ -19,6 +19,7 @@
 
 #include "base/asc.h"
 #include "base/checked_lock.h"
+#include "bench_main.h"
 #include "io/fileutil.h"
 #include "io/qvfilewrapper.h"
 #include "io/qvpathwrapper.h"
@@ -40,7 +41,7 @@ std::string index_archive_path;
 std::string make_content(size_t size)
 {
 	static const char *const words[] = {"actor ", "mesh ", "texture ", "map ", "tile ", "0.125 ", "17 ",
-	                                    "\xe9p\xe9" "e ", "quest ", "<item id=\"", "\"/>\n", "-42.5 ", "ZZ ",
+	                                    ("\xe9p\xe9" "e "), "quest ", "<item id=\"", "\"/>\n", "-42.5 ", "ZZ ",
 	                                    "particle ", "sound ", "x=", "y=", "\n"};
 	std::string out;
 	out.reserve(size + 16);
@@ -383,9 +384,9 @@ int main(int argc, char **argv)
 	benchmark::Initialize(&argc, argv);
 	make_fixtures();
 	RatioReporter reporter;
-	benchmark::RunSpecifiedBenchmarks(&reporter);
+	const int status = bench_main::run_specified(&reporter);
 	reporter.print_ratios();
 	remove_fixtures();
 	benchmark::Shutdown();
-	return 0;
+	return status;
 }

@@ -21,6 +21,7 @@
 #include <GL/gl.h>
 #include <SDL/SDL.h>
 
+#include "bench_main.h"
 #include "client/main.h"
 #include "effects/ec_handles.h"
 #include "effects/eye_candy_wrapper.h"
@@ -248,7 +249,7 @@ BENCHMARK(BM_effects_drawn)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRea
 int main(int argc, char **argv)
 {
 	benchmark::Initialize(&argc, argv);
-	benchmark::RunSpecifiedBenchmarks();
+	const int status = bench_main::run_specified();
 	benchmark::Shutdown();
 	if (plain_frame.count && effects_frame.count)
 		printf("village at midnight, %zu particles: %.2f ms a frame with effects, %.2f ms without; rate with / "
@@ -257,5 +258,5 @@ int main(int argc, char **argv)
 		       particles_seen, effects_frame.value() * 1e3, plain_frame.value() * 1e3,
 		       plain_frame.value() / effects_frame.value(), step_time.value() * 1e3, blend_time.value() * 1e3,
 		       effect_fragments.per_pixel(width * height));
-	return 0;
+	return status;
 }

@@ -23,6 +23,7 @@
 #include <SDL/SDL.h>
 
 #include "base/asc.h"
+#include "bench_main.h"
 #include "gui/qvwindows.h"
 #include "gui/widgets.h"
 #include "hud/hud.h"
@@ -107,4 +108,4 @@ BENCHMARK(BM_DrawWindows)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 } // namespace
 
-BENCHMARK_MAIN();
+QV_BENCHMARK_MAIN();

@@ -23,6 +23,7 @@
 
 #include "base/asc.h"
 #include "base/cache.h"
+#include "bench_main.h"
 #include "client/main.h"
 #include "text/translate.h"
 #include "io/fileutil.h"
@@ -261,4 +262,4 @@ void BM_ReadLargeMesh(benchmark::State &state)
 BENCHMARK(BM_LoadLargeMap)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_GetTileHeight)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_ReadLargeMesh)->Unit(benchmark::kMillisecond)->Iterations(10);
-BENCHMARK_MAIN();
+QV_BENCHMARK_MAIN();

@@ -1,5 +1,6 @@
 #include "map_editor/map_io.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdarg>
 #include <cstdio>
@@ -44,11 +45,19 @@ const size_t EFFECT_PREFIX_LENGTH = 5;
 const size_t MAX_MAP_FILE = 0x7fffffff;
 const size_t READ_CHUNK = 1 << 16;
 const unsigned int WRITE_CHUNK = 1u << 30;
+const unsigned int GZIP_BUFFER = 1u << 18;
 
-// Per map: the particle records whose system could not be made (a missing
-// definition, a full table), kept as read and written back after the
-// systems; emptied by destroy_map.
-std::vector<map_particle_record> kept_particle_records;
+// A particle record whose system could not be made (a missing definition, a
+// full table), kept as read. after_slot is the slot of the system loaded just
+// before it (-1 when none), so that it is written back at its own place
+// among the systems.
+struct kept_particle_record {
+	map_particle_record record;
+	int after_slot;
+};
+
+// Per map, in the order of the file; emptied by destroy_map.
+std::vector<kept_particle_record> kept_particle_records;
 
 // Per call of save_map and load_map: why it refused, for the map maker.
 std::string last_failure;
@@ -178,6 +187,7 @@ void load_light_records(const map_file_view &view)
 
 void load_particle_records(const map_file_view &view)
 {
+	int last_slot = -1;
 	for (int i = 0; i < view.particle_count; i++) {
 		const map_particle_record p = map_particle_at(view, i);
 		if (is_effect_name(p.file_name)) {
@@ -187,9 +197,10 @@ void load_particle_records(const map_file_view &view)
 		}
 		const int slot = add_particle_sys(p.file_name, p.x, p.y, p.z);
 		if (slot < 0) {
-			kept_particle_records.push_back(p);
+			kept_particle_records.push_back({p, last_slot});
 			continue;
 		}
+		last_slot = slot;
 		lock_particle_list();
 		particles_list[slot]->ttl = -1;
 		unlock_particle_list();
@@ -261,6 +272,32 @@ void append_objects(std::vector<uint8_t> *bytes, uint8_t *grid)
 	}
 }
 
+void append_particle_system(std::vector<uint8_t> *bytes, const particle_sys *system)
+{
+	map_particle_record r;
+	memset(&r, 0, sizeof(r));
+	safe_strncpy(r.file_name, system->def->file_name, sizeof(r.file_name));
+	r.x = system->x, r.y = system->y, r.z = system->z;
+	append_record<map_particle_record, MAP_PARTICLE_SIZE>(bytes, r, encode_map_particle);
+}
+
+// The systems in slot order, each kept record right after the slot of the
+// system that came before it in the file (whether that one is still there
+// or was deleted since), so that every record keeps its place.
+void append_particle_systems(std::vector<uint8_t> *bytes)
+{
+	std::vector<kept_particle_record> kept = kept_particle_records;
+	std::stable_sort(kept.begin(), kept.end(),
+		[](const kept_particle_record &a, const kept_particle_record &b) { return a.after_slot < b.after_slot; });
+	size_t next = 0;
+	for (int slot = -1; slot < MAX_PARTICLE_SYSTEMS; slot++) {
+		if (slot >= 0 && saved_particle_system(particles_list[slot]))
+			append_particle_system(bytes, particles_list[slot]);
+		for (; next < kept.size() && kept[next].after_slot <= slot; next++)
+			append_record<map_particle_record, MAP_PARTICLE_SIZE>(bytes, kept[next].record, encode_map_particle);
+	}
+}
+
 void append_lights_and_particles(std::vector<uint8_t> *bytes)
 {
 	for (const light *l : lights_list) {
@@ -269,17 +306,7 @@ void append_lights_and_particles(std::vector<uint8_t> *bytes)
 		const map_light_record r = {l->x, l->y, l->z, l->r, l->g, l->b};
 		append_record<map_light_record, MAP_LIGHT_SIZE>(bytes, r, encode_map_light);
 	}
-	for (const particle_sys *system : particles_list) {
-		if (!saved_particle_system(system))
-			continue;
-		map_particle_record r;
-		memset(&r, 0, sizeof(r));
-		safe_strncpy(r.file_name, system->def->file_name, sizeof(r.file_name));
-		r.x = system->x, r.y = system->y, r.z = system->z;
-		append_record<map_particle_record, MAP_PARTICLE_SIZE>(bytes, r, encode_map_particle);
-	}
-	for (const map_particle_record &r : kept_particle_records)
-		append_record<map_particle_record, MAP_PARTICLE_SIZE>(bytes, r, encode_map_particle);
+	append_particle_systems(bytes);
 	for (int i = 0; i < get_eye_candy_count(); i++) {
 		map_particle_record r;
 		serialize_eye_candy_effect(i, &r);
@@ -287,24 +314,65 @@ void append_lights_and_particles(std::vector<uint8_t> *bytes)
 	}
 }
 
-void append_clusters(std::vector<uint8_t> *bytes, const uint8_t *grid)
+// The cluster section of a save, worked out from the occupancy grid on a
+// thread of its own while the records before it are compressed (after the
+// compression it is the longest step of a save). The grid stays put until
+// the job is waited for, which its section and its end do. Without a
+// thread the work is done at once.
+class cluster_job
 {
-	destroy_clusters_array();
-	compute_clusters(grid, tile_map_size_x, tile_map_size_y);
-	uint16_t *values = nullptr;
-	int size = 0;
-	get_clusters(&values, &size);
-	const size_t count = grid_cells();
-	for (size_t i = 0; i < count; i++) {
-		const uint16_t v = values && static_cast<size_t>(size) >= (i + 1) * 2 ? values[i] : 0;
-		bytes->push_back(static_cast<uint8_t>(v));
-		bytes->push_back(static_cast<uint8_t>(v >> 8));
+public:
+	cluster_job(const std::vector<uint8_t> &occupancy, int tiles_x, int tiles_y)
+		: occupancy(occupancy), tiles_x(tiles_x), tiles_y(tiles_y)
+	{
+		worker = SDL_CreateThread(run, this);
+		if (!worker)
+			encode();
 	}
-	free(values);
-	// The editor has no player: a grid kept here would set the effects of
-	// every occupied cell apart from its cluster 0 and switch them off.
-	destroy_clusters_array();
-}
+	~cluster_job() { wait(); }
+	cluster_job(const cluster_job &) = delete;
+	cluster_job &operator=(const cluster_job &) = delete;
+
+	// Two bytes per walk cell, low byte first.
+	const std::vector<uint8_t> &section()
+	{
+		wait();
+		return bytes;
+	}
+
+private:
+	static int run(void *job)
+	{
+		static_cast<cluster_job *>(job)->encode();
+		return 0;
+	}
+
+	// Only the job's own members: the editor's cluster grid stays empty (it
+	// has no player, and a grid would set the effects of every occupied
+	// cell apart from its cluster 0 and switch them off).
+	void encode()
+	{
+		std::vector<uint16_t> values(occupancy.size(), 0);
+		label_clusters(occupancy.data(), tiles_x, tiles_y, values.data());
+		bytes.resize(values.size() * 2);
+		for (size_t i = 0; i < values.size(); i++) {
+			bytes[2 * i] = static_cast<uint8_t>(values[i]);
+			bytes[2 * i + 1] = static_cast<uint8_t>(values[i] >> 8);
+		}
+	}
+
+	void wait()
+	{
+		if (worker)
+			SDL_WaitThread(worker, nullptr);
+		worker = nullptr;
+	}
+
+	const std::vector<uint8_t> &occupancy;
+	const int tiles_x, tiles_y;
+	std::vector<uint8_t> bytes;
+	SDL_Thread *worker = nullptr;
+};
 
 // The file but its clusters, which follow from the rest; the cells of the
 // objects marked on the grid when there is one. The file's size.
@@ -334,11 +402,20 @@ size_t build_map_records(std::vector<uint8_t> *bytes, uint8_t *grid)
 	return map_file_size(values);
 }
 
+// FNV-1a over 64-bit words (the tail byte by byte): a change of any byte
+// changes it, at a few cycles a word.
 uint64_t fingerprint_of(const uint8_t *bytes, size_t count)
 {
-	uint64_t hash = 14695981039346656037ull; // FNV-1a
-	for (size_t i = 0; i < count; i++)
-		hash = (hash ^ bytes[i]) * 1099511628211ull;
+	const uint64_t prime = 1099511628211ull;
+	uint64_t hash = 14695981039346656037ull;
+	size_t i = 0;
+	for (; i + 8 <= count; i += 8) {
+		uint64_t word;
+		memcpy(&word, bytes + i, sizeof(word));
+		hash = (hash ^ word) * prime;
+	}
+	for (; i < count; i++)
+		hash = (hash ^ bytes[i]) * prime;
 	return hash;
 }
 
@@ -351,19 +428,23 @@ uint64_t current_fingerprint()
 	return fingerprint_of(bytes.data(), bytes.size());
 }
 
-// The whole file in memory; the fingerprint of its records.
-int build_map_bytes(std::vector<uint8_t> *bytes, uint64_t *fingerprint)
+int write_all(gzFile file, const std::vector<uint8_t> &bytes)
 {
-	std::vector<uint8_t> grid(grid_cells(), 0);
-	const size_t size = build_map_records(bytes, grid.data());
-	*fingerprint = fingerprint_of(bytes->data(), bytes->size());
-	append_clusters(bytes, grid.data());
-	return bytes->size() == size;
+	int ok = 1;
+	for (size_t at = 0; ok && at < bytes.size();) {
+		const size_t left = bytes.size() - at;
+		const unsigned int n = left > WRITE_CHUNK ? WRITE_CHUNK : static_cast<unsigned int>(left);
+		ok = gzwrite(file, bytes.data() + at, n) == static_cast<int>(n);
+		at += n;
+	}
+	return ok;
 }
 
-// The bytes through gzip into the replacement; 0 (errno or zlib's reason
-// logged) when a write or the close failed.
-int write_compressed(const char *file_name, replacement_file *replacement, const std::vector<uint8_t> &bytes)
+// The records, then the cluster section once it is made, through gzip into
+// the replacement; 0 (errno or zlib's reason logged) when a write or the
+// close failed.
+int write_compressed(const char *file_name, replacement_file *replacement, const std::vector<uint8_t> &records,
+	cluster_job *clusters)
 {
 	const int fd = replacement_stream_fd(replacement);
 	gzFile file = fd >= 0 ? gzdopen(fd, "wb") : nullptr;
@@ -374,13 +455,9 @@ int write_compressed(const char *file_name, replacement_file *replacement, const
 		refuse("Impossible d'ouvrir le fichier en \xe9" "criture : %s", file_name);
 		return 0;
 	}
-	int ok = 1;
-	for (size_t at = 0; ok && at < bytes.size();) {
-		const size_t left = bytes.size() - at;
-		const unsigned int n = left > WRITE_CHUNK ? WRITE_CHUNK : static_cast<unsigned int>(left);
-		ok = gzwrite(file, bytes.data() + at, n) == static_cast<int>(n);
-		at += n;
-	}
+	// Fewer, larger writes than zlib's default 8 KiB.
+	gzbuffer(file, GZIP_BUFFER);
+	int ok = write_all(file, records) && write_all(file, clusters->section());
 	if (!ok) {
 		int code = 0;
 		LOG_ERROR("Can't write map '%s': %s (%s)", file_name, gzerror(file, &code), strerror(errno));
@@ -455,13 +532,16 @@ int save_map(const char *file_name)
 		refuse("Aucune carte \xe0 enregistrer dans %s", file_name);
 		return 0;
 	}
-	std::vector<uint8_t> bytes;
-	uint64_t fingerprint = 0;
-	if (!build_map_bytes(&bytes, &fingerprint)) {
+	std::vector<uint8_t> records;
+	std::vector<uint8_t> occupancy(grid_cells(), 0);
+	const size_t size = build_map_records(&records, occupancy.data());
+	if (records.size() + occupancy.size() * 2 != size) {
 		LOG_ERROR("Map for %s laid out wrongly", file_name);
 		refuse("La carte pour %s est mal construite", file_name);
 		return 0;
 	}
+	cluster_job clusters(occupancy, tile_map_size_x, tile_map_size_y);
+	const uint64_t fingerprint = fingerprint_of(records.data(), records.size());
 	replacement_file replacement;
 	if (!begin_replacement(file_name, &replacement)) {
 		const int code = errno;
@@ -469,7 +549,7 @@ int save_map(const char *file_name)
 		refuse("Impossible d'ouvrir le fichier en \xe9" "criture : %s (%s)", file_name, french_reason(code));
 		return 0;
 	}
-	if (!write_compressed(file_name, &replacement, bytes)) {
+	if (!write_compressed(file_name, &replacement, records, &clusters)) {
 		abandon_replacement(&replacement);
 		return 0;
 	}
@@ -552,9 +632,9 @@ void update_occupied_with_tile_map(uint8_t *grid)
 void update_occupied_with_height_map(uint8_t *grid)
 {
 	const size_t cells = grid_cells();
+	// Without a branch, so that the loop runs a vector at a time.
 	for (size_t i = 0; i < cells; i++)
-		if (height_map[i] != 0)
-			grid[i] = 1;
+		grid[i] = height_map[i] != 0 ? 1 : grid[i];
 }
 
 void update_occupied_with_bbox(uint8_t *grid, const float box[6])

@@ -123,13 +123,12 @@ uint16_t *set_clusters(const uint16_t *data, int tiles_x, int tiles_y)
 	return grid;
 }
 
-uint16_t *compute_clusters(const uint8_t *occupancy, int tiles_x, int tiles_y)
+void label_clusters(const uint8_t *occupancy, int tiles_x, int tiles_y, uint16_t *grid)
 {
-	uint16_t *grid = allocate_grid(tiles_x, tiles_y);
-	const int width = grid_width;
-	const int height = grid_height;
+	const int width = map_cells_side(tiles_x);
+	const int height = map_cells_side(tiles_y);
 	if (width == 0 || height == 0)
-		return grid;
+		return;
 
 	std::vector<uint32_t> labels(static_cast<size_t>(width) * height, 0);
 	labelling table;
@@ -150,6 +149,13 @@ uint16_t *compute_clusters(const uint8_t *occupancy, int tiles_x, int tiles_y)
 		uint32_t number = table.eq[labels[i]];
 		grid[i] = number <= highest ? static_cast<uint16_t>(number) : 0;
 	}
+}
+
+uint16_t *compute_clusters(const uint8_t *occupancy, int tiles_x, int tiles_y)
+{
+	uint16_t *grid = allocate_grid(tiles_x, tiles_y);
+	if (grid)
+		label_clusters(occupancy, tiles_x, tiles_y, grid);
 	return grid;
 }
 

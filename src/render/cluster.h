@@ -7,7 +7,8 @@
 // cluster section (`set_clusters`) or by labelling an occupancy map
 // (`compute_clusters`), and frees it on unload (`destroy_clusters_array`);
 // neither filler frees a previous grid. Queries outside the grid, or without
-// one, answer 0. Main thread only; the editor builds the same module.
+// one, answer 0. Main thread only but for label_clusters; the editor builds the
+// same module.
 #ifndef QV_RENDER_CLUSTER_H
 #define QV_RENDER_CLUSTER_H
 
@@ -33,6 +34,11 @@ uint16_t *set_clusters(const uint16_t *data, int tiles_x, int tiles_y);
 // occupied), stores it in `clusters` and returns it. Clusters are numbered 1 to N in order of first appearance;
 // cells of clusters beyond 65535 get cluster 0.
 uint16_t *compute_clusters(const uint8_t *occupancy, int tiles_x, int tiles_y);
+
+// The labelling of compute_clusters into the caller's grid (one 16-bit
+// number per walk cell of the map, every one written), leaving the current
+// grid alone: any thread may call it.
+void label_clusters(const uint8_t *occupancy, int tiles_x, int tiles_y, uint16_t *grid);
 
 // Frees the grid and sets it to null.
 void destroy_clusters_array();

@@ -1,5 +1,6 @@
 #include "sound/sound_requests.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <strings.h>
@@ -228,7 +229,11 @@ void check_sound_warnings(const char *text, int length)
 	int sound = -1;
 	{
 		sound_list_lock lock;
-		for (const sound_warning &w : sound_warnings) {
+		// The list is filled from its start: past its count every slot is
+		// free.
+		const int count = std::min(num_sound_warnings, MAX_SOUND_WARNINGS);
+		for (int i = 0; i < count; i++) {
+			const sound_warning &w = sound_warnings[i];
 			if (w.sound >= 0 && contains_case_insensitive(text, length, w.text)) {
 				sound = w.sound;
 				break;

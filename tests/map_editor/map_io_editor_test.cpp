@@ -30,6 +30,7 @@
 #include "map_editor/map_io.h"
 #include "map_editor/objects_2d.h"
 #include "map_editor/objects_3d.h"
+#include "map_editor/picking.h"
 #include "map_editor/tile_map.h"
 #include "render/cluster.h"
 #include "render/textures.h"
@@ -309,6 +310,51 @@ TEST_F(EditorMapIo, MissingTwoDAndParticleDefinitionsAreKeptAndSavedBack)
 	ASSERT_EQ(MAP_PARSE_OK,
 		parse_map_file(reinterpret_cast<const uint8_t *>(empty.data()), empty.size(), "e", &view));
 	EXPECT_EQ(0, view.obj_2d_count + view.particle_count);
+}
+
+// Each record is told by its x: the fire loads, the lost one has no
+// definition and is kept as read, the effect is an effect code.
+TEST_F(EditorMapIo, ParticleRecordsWithoutTheirSystemKeepTheirPlace)
+{
+	struct {
+		const char *name;
+		std::string kinds; // f fire, l lost, e effect; x = the record's number
+		int killed_slot;   // a system deleted after the load, or -1
+		std::vector<float> saved_x;
+	} rows[] = {
+		{"lost first", "lff", -1, {0, 1, 2}},
+		{"lost between", "flf", -1, {0, 1, 2}},
+		{"two lost between", "fllf", -1, {0, 1, 2, 3}},
+		{"lost last, before the effect", "ffle", -1, {0, 1, 2, 3}},
+		{"the system before it deleted", "flf", 0, {1, 2}},
+		{"the system after it deleted", "lff", 0, {0, 2}},
+	};
+	for (const auto &row : rows) {
+		SCOPED_TRACE(row.name);
+		qvdata::map_description map;
+		map.width = 2, map.height = 2;
+		for (size_t i = 0; i < row.kinds.size(); i++) {
+			qvdata::map_particle p;
+			p.name = row.kinds[i] == 'f' ? "./particles/lit.part"
+							 : row.kinds[i] == 'l' ? "./particles/lost.part" : "ec://abc";
+			p.x = static_cast<float>(i);
+			map.particles.push_back(p);
+		}
+		const std::string path = map_path("places.qvm");
+		ASSERT_TRUE(qvdata::save_file(path, qvdata::write_map(map)));
+		ASSERT_EQ(1, load_map(path.c_str()));
+		if (row.killed_slot >= 0)
+			kill_particles_object(row.killed_slot);
+		ASSERT_EQ(1, save_map(map_path("places_back.qvm").c_str()));
+		const std::string back = inflate(map_path("places_back.qvm"));
+		map_file_view view;
+		ASSERT_EQ(MAP_PARSE_OK,
+			parse_map_file(reinterpret_cast<const uint8_t *>(back.data()), back.size(), "b", &view));
+		std::vector<float> saved_x;
+		for (int i = 0; i < view.particle_count; i++)
+			saved_x.push_back(map_particle_at(view, i).x);
+		EXPECT_EQ(row.saved_x, saved_x);
+	}
 }
 
 TEST_F(EditorMapIo, ANewOrLoadedMapSelectsNothing)
