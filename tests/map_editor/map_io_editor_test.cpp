@@ -30,6 +30,7 @@
 #include "map_editor/map_io.h"
 #include "map_editor/objects_2d.h"
 #include "map_editor/objects_3d.h"
+#include "map_editor/particle_hooks.h"
 #include "map_editor/tile_map.h"
 #include "render/cluster.h"
 #include "render/textures.h"
@@ -73,6 +74,7 @@ protected:
 		qvtest::use_temporary_home();
 		init_logging("log");
 		init_texture_cache();
+		install_particle_hooks();
 	}
 	static void TearDownTestSuite() { free_texture_cache(); }
 
