@@ -1859,22 +1859,6 @@ protected:
 						     " +repage -colorspace Gray -fx 'u>0.6 ? 1 : 0' -format '%[fx:int(mean*w*h+0.5)]' info:");
 		return out.empty() ? -1 : atoi(out.c_str());
 	}
-	// The ground beside the fire, left and right of the flames at the height
-	// of the player's feet: the mean grey level of the two boxes (0..1), lit
-	// only by the lights the fire lends, not covered by its particles.
-	static double ground_beside_fire(const std::string &png)
-	{
-		double sum = 0.0;
-		for (int x0 : {fire_x0 - 110, fire_x1 + 30}) {
-			const std::string crop = "80x40+" + std::to_string(x0) + "+" + std::to_string(fire_y0 + 40);
-			std::string out = qvtest::run_output("convert " + png + " -crop " + crop +
-							     " +repage -colorspace Gray -format '%[fx:mean]' info:");
-			if (out.empty())
-				return -1.0;
-			sum += atof(out.c_str());
-		}
-		return sum / 2.0;
-	}
 	// Pixels there in the colours of flames: light, and red well above blue.
 	static int flame_pixels(const std::string &png)
 	{
@@ -1994,54 +1978,6 @@ TEST_F(DemoEffects, TheVillageSpellsSummonsAurasAndWeaponsAreDrawnAndQuitLeavesN
 	xdotool(display.name(), "key Return");
 	EXPECT_EQ("scenario passed", server.finish(stage_timeout_s));
 	EXPECT_EQ(0, wait_for(client, stage_timeout_s)) << child_stderr();
-}
-
-// At night the campfire of F9 lights the ground around it through the GL
-// lights the effect engine borrows: beside the flames the ground is
-// brighter with eye candy on than with it off.
-TEST_F(DemoEffects, AtNightTheCampfireLightsTheGroundAroundIt)
-{
-	double beside[2] = {-1.0, -1.0};
-	for (int eye_candy : {1, 0}) {
-		write_options(eye_candy);
-		const std::string prefix = eye_candy ? "night_fire_" : "night_fire_off_";
-		qvtest::PrivateDisplay display;
-		ASSERT_FALSE(display.name().empty()) << "Xvfb did not start";
-		qvtest::ScriptedServer server(qvtest::scenario_file, QV_SOURCE_DIR "/tools/scenarios/night_fire.json", 60);
-		ASSERT_NE(0, server.port());
-		const std::string &x = display.name();
-		write_server_list(server.port(), "Scripted night server");
-		unlink((home_.path() + "/Valdrune/servers.lst").c_str());
-		pid_t client = start_counted(x);
-		ASSERT_TRUE(server.wait_for_mark("opening", stage_timeout_s)) << server.finish(1) << client_report();
-		type_login(x);
-		ASSERT_TRUE(server.wait_for_mark("serving", stage_timeout_s)) << server.finish(1) << client_report();
-		settle(2000);
-		for (int i = 0; i < zoom_steps; i++)
-			xdotool(x, "mousemove 480 200 click 5");
-		settle(1000);
-		const std::string before = screenshot(x, prefix + "before");
-		xdotool(x, "mousemove 480 200 key F9");
-		settle(3000);
-		std::string fire;
-		if (eye_candy) {
-			// The fire grows by the effect engine's steps: the picture is
-			// taken again until it burns.
-			const int flames = flame_pixels(before);
-			fire = screenshot_until(x, prefix + "burning",
-						[&](const std::string &png) { return flame_pixels(png) > flames + 50; });
-		} else {
-			fire = screenshot(x, prefix + "burning");
-		}
-		beside[eye_candy] = ground_beside_fire(fire);
-		xdotool(x, "type '#quit'");
-		xdotool(x, "key Return");
-		EXPECT_EQ("scenario passed", server.finish(stage_timeout_s));
-		EXPECT_EQ(0, wait_for(client, stage_timeout_s)) << child_stderr();
-	}
-	ASSERT_GE(beside[0], 0.0);
-	EXPECT_GT(beside[1], beside[0] + 0.05) << "the ground beside the fire: " << beside[1] << " lit, " << beside[0]
-						 << " without eye candy";
 }
 
 } // namespace

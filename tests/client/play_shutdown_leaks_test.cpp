@@ -45,6 +45,7 @@ TEST_F(PlayShutdownLeaks, TheQuitLeavesNoTableOfTheWorldOrTheBuddiesBehind)
 	// checker's code; ours must not be among them.
 	wait_for(client_, stage_timeout_s);
 	const std::string report = child_stderr();
+	ASSERT_NE(std::string::npos, report.find("LeakSanitizer")) << "no leak report:\n" << report;
 	for (const char *function : allocating_functions)
 		EXPECT_EQ(std::string::npos, report.find(std::string(" in ") + function + "(")) << function << "\n" << report;
 }
