@@ -20,7 +20,6 @@
 #include "render/font.h"
 #include "render/textures.h"
 
-attribute_names attributes;
 int stats_win = -1;
 player_stats own_stats;
 int have_stats = 0;

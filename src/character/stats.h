@@ -12,8 +12,8 @@
 
 #include "text/translate.h"
 
-// The attribute-names record (attribute_names, attributes) is laid out in
-// text/translate.h, whose tables register it; it is defined here.
+// The attribute-names record (attribute_names, attributes) is laid out and
+// defined in text/translate.h, whose tables register it.
 
 // Whole run: the statistics window's id, -1 while not created.
 extern int stats_win;

@@ -620,6 +620,12 @@ int buddy_list_has_name(const char *text)
 	return find_buddy(word.c_str()) >= 0 ? 1 : 0;
 }
 
+void free_buddy_requests()
+{
+	queue_destroy(buddy_requests);
+	buddy_requests = nullptr;
+}
+
 void queue_buddy_request(const char *name)
 {
 	if (!name || !name[0])

@@ -52,6 +52,8 @@ extern queue_record *buddy_requests;
 
 // Start-up: the empty list, the request queue, the first notice delay.
 void init_buddy_list();
+// Shutdown: the request queue with the names still in it.
+void free_buddy_requests();
 // Every connection, before the server sends the list again.
 void clear_buddy_list();
 // BUDDY_EVENT: name is terminated, len its length (at most 31 kept).

@@ -382,6 +382,7 @@ void init_chat_history()
 	}
 	chat_history_last = -1;
 	init_input_line();
+	set_console_printer(append_chat_text_colored);
 }
 
 void free_chat_history()
@@ -795,11 +796,3 @@ void close_chat_log()
 	chat_log = NULL;
 }
 
-namespace
-{
-
-// The chat is the foundation's console: installed as the program (or a test
-// program) loads, before anything can print.
-[[maybe_unused]] const bool console_installed = (set_console_printer(append_chat_text_colored), true);
-
-} // namespace

@@ -67,8 +67,9 @@ extern int chat_history_last;
 extern uint32_t last_chat_time;
 extern int overlay_line_count;
 
-// Resets every slot to the unused state and creates the input line; once at
-// start-up (a second call frees what the first left).
+// Resets every slot to the unused state, creates the input line and makes
+// the chat the foundation's console (base/console_sink); once at start-up,
+// before anything prints (a second call frees what the first left).
 void init_chat_history();
 // Frees the input line's and every line's buffer and closes the chat logs;
 // at shutdown.

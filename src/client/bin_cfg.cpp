@@ -26,6 +26,7 @@
 #include "hud/stats_bar.h"
 #include "io/qvpathwrapper.h"
 #include "items/bags.h"
+#include "items/item_lists.h"
 #include "items/items.h"
 #include "items/manufacture.h"
 #include "items/storage.h"
@@ -264,6 +265,7 @@ bin_cfg current_bin_cfg()
 	for (int i = 0; i < BIN_CFG_QUANTITY_PRESETS && i < QUANTITY_SCRATCH; i++)
 		cfg.quantities[i] = item_quantities.preset[i].value;
 	cfg.quantity_selected = item_quantities.selected < BIN_CFG_QUANTITY_PRESETS ? item_quantities.selected : 0;
+	cfg.active_item_list = item_lists_get_active();
 	if (!get_window_record(minimap_win))
 		cfg.minimap = {minimap_win_x, minimap_win_y};
 	cfg.minimap_zoom = minimap_zoom;
@@ -353,6 +355,8 @@ void apply_bin_cfg(const bin_cfg &cfg)
 		}
 	item_quantities.selected = cfg.quantity_selected;
 	current_quantity = item_quantities.preset[item_quantities.selected].value;
+	// The lists choose it after each load, when the index still names one.
+	item_lists_set_saved_active(cfg.active_item_list);
 	set_user_menus_options(cfg.user_menus.x, cfg.user_menus.y, cfg.user_menus_flags);
 	rx = cfg.camera_rx;
 	ry = cfg.camera_ry;

@@ -281,6 +281,8 @@ void step_opening_window()
 // Steps 1 to 16: everything before the loading window.
 void init_before_loading_window()
 {
+	// The foundation's full-screen toggle calls up into the options.
+	install_full_screen_listener();
 	if (chdir(datadir) != 0)
 		LOG_ERROR("%s() chdir(\"%s\") failed: %s\n", "init_stuff", datadir, strerror(errno));
 	init_crc_tables();

@@ -20,6 +20,7 @@
 #include "character/quest_log.h"
 #include "character/session.h"
 #include "chat/afk.h"
+#include "chat/buddy.h"
 #include "chat/chat.h"
 #include "chat/chat_history.h"
 #include "chat/console.h"
@@ -64,6 +65,9 @@
 #include "world/scene.h"
 #include "world/skybox.h"
 #include "world/map.h"
+#include "world/mapmarks.h"
+#include "world/objects_2d.h"
+#include "world/objects_3d.h"
 #include "world/tiles.h"
 #include "world/weather.h"
 
@@ -73,8 +77,6 @@ char *saved_command_line = NULL;
 
 std::atomic<int> main_loop_done(0);
 std::atomic<int> polling_events(0);
-uint32_t cur_time = 0;
-uint32_t last_time = 0;
 uint32_t last_actor_update = 0;
 // Per connection.
 int game_minute = 0;
@@ -164,17 +166,25 @@ void free_remaining_tables()
 	clear_url_list();
 	free_input_history();
 	free_console_commands();
+	free_buddy_requests();
 	free_recipe_names();
 	free_chat_history();
 	cleanup_fonts();
 	remove_all_actors();
 	destroy_actors_mutex();
+	// The placed things of a map the unloading left (none after a map).
+	destroy_all_lights();
+	destroy_all_2d_objects();
+	destroy_all_2d_obj_defs();
+	destroy_all_3d_objects();
 	free_q3d_cache();
 	free_texture_cache();
 	if (cache_system) {
 		cache_delete(cache_system);
 		cache_system = NULL;
 	}
+	free_mapinfo_list();
+	free_server_markings();
 	free_video_mode_names();
 }
 

@@ -631,7 +631,7 @@ void draw_creation_scene()
 		if (use_fog)
 			weather_render_fog();
 		if (w > 1)
-			prepare_reflection_buffer();
+			draw_sky_background();
 		glClear(GL_DEPTH_BUFFER_BIT);
 		if (shadows_on && is_day && have_stencil) {
 			glNormal3f(0.0f, 0.0f, 1.0f);

@@ -463,11 +463,12 @@ void mark_full_screen_unsaved()
 	set_var_unsaved("full_screen", INI_FILE_VAR);
 }
 
-// Installed as the library loads, so every program with the options has it.
-[[maybe_unused]] const bool full_screen_listener_installed =
-	(set_full_screen_listener(mark_full_screen_unsaved), true);
-
 } // namespace
+
+void install_full_screen_listener()
+{
+	set_full_screen_listener(mark_full_screen_unsaved);
+}
 #endif
 
 const char *get_option_description(const char *name, int mode)

@@ -170,6 +170,11 @@ void check_option_var(const char *name);
 // Re-applies the options that depend on the graphics capabilities.
 void check_options();
 void options_loaded();
+#ifndef MAP_EDITOR
+// Lets a full-screen toggle mark its option unsaved (it applies at the next
+// start): once at start-up.
+void install_full_screen_listener();
+#endif
 
 // Clears the saved flag; 1, or 0 for an unknown name.
 int set_var_unsaved(const char *name, int mode);

@@ -1605,7 +1605,9 @@ void EyeCandy::setup_light(GLenum light_id)
 
 void EyeCandy::add_light(GLenum light_id)
 {
-	lights.push_back(light_id);
+	// Handed again after each new video mode: set up again, listed once.
+	if (std::find(lights.begin(), lights.end(), light_id) == lights.end())
+		lights.push_back(light_id);
 	setup_light(light_id);
 }
 

@@ -1341,6 +1341,7 @@ public:
 	// context (a second call) every effect's and shape's buffers are renewed
 	// and the lights set up again.
 	bool load_textures();
+	// A light handed twice is listed once.
 	void add_light(GLenum light_id);
 	void push_back_effect(Effect *effect) { effects.push_back(effect); }
 	// False when full: the particle is deleted at once.

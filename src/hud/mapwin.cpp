@@ -315,6 +315,13 @@ void map_to_console()
 
 } // namespace
 
+void free_mapinfo_list()
+{
+	free(continent_maps);
+	continent_maps = nullptr;
+	continent_map_count = 0;
+}
+
 void load_mapinfo_list()
 {
 	free(continent_maps);

@@ -39,6 +39,8 @@ extern int continent_map_count;
 // file", "#" starts a comment; lines with fewer fields or another
 // continent name are skipped.
 void load_mapinfo_list();
+// Shutdown: the table goes, empty again.
+void free_mapinfo_list();
 
 // Whole run: the map root window, -1 while not created.
 extern int map_root_win;

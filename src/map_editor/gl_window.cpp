@@ -13,8 +13,6 @@
 #include "render/load_gl_extensions.h"
 #include "render/textures.h"
 
-int window_width = 800;
-int window_height = 570;
 int bpp = 0;
 float zoom_level = 3.0f;
 int have_multitexture = 0;

@@ -27,6 +27,7 @@
 #include "map_editor/multi_select.h"
 #include "map_editor/o3dow.h"
 #include "map_editor/objects_2d.h"
+#include "map_editor/particle_hooks.h"
 #include "map_editor/particles_window.h"
 #include "map_editor/replace_window.h"
 #include "map_editor/tile_map.h"
@@ -151,6 +152,7 @@ void init_stuff()
 	init_gl();
 	window_resize();
 	init_gl_state();
+	install_particle_hooks();
 	clear_editor_tables();
 	init_empty_map();
 	init_gl_extensions();

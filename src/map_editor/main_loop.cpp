@@ -18,8 +18,6 @@
 #include "platform/clock.h"
 #include "world/particles.h"
 
-uint32_t cur_time = 0;
-uint32_t last_time = 0;
 int limit_fps = 0;
 int auto_save_time = 0;
 uint32_t last_auto_save = 0;

@@ -1,7 +1,4 @@
-// The editor's side of the particle systems (world/particles.h): their
-// lights in the editor's table and the camera's reach, installed as the
-// editor's library loads.
-#include "world/particles.h"
+#include "map_editor/particle_hooks.h"
 
 #include <cstdlib>
 
@@ -27,7 +24,9 @@ void free_particle_light(int light)
 	lights_list[light] = NULL;
 }
 
-[[maybe_unused]] const bool hooks_installed =
-	(set_particle_editor_hooks({add_particle_light, free_particle_light, near_camera}), true);
-
 } // namespace
+
+void install_particle_hooks()
+{
+	set_particle_editor_hooks({add_particle_light, free_particle_light, near_camera});
+}

@@ -1,8 +1,8 @@
 // The frame clock: the millisecond tick the main loop reads once per pass,
 // which every part of the frame compares its time stamps with (caches,
-// textures, skins, the scene, the chat). Each program defines it in its own
-// main loop (client/main.cpp, map_editor/main_loop.cpp); it reads the tick
-// from platform/clock. Main thread.
+// textures, skins, the scene, the chat). Each program's main loop
+// (client/main.cpp, map_editor/main_loop.cpp) sets it from the tick of
+// platform/clock. Main thread.
 #ifndef QV_PLATFORM_FRAME_CLOCK_H
 #define QV_PLATFORM_FRAME_CLOCK_H
 

@@ -2,6 +2,14 @@
 
 // Whole run: option.
 float far_plane = 100.0f;
+// Whole run: the window's drawable area.
+#ifdef MAP_EDITOR
+int window_width = 800;
+int window_height = 570;
+#else
+int window_width = 640;
+int window_height = 480;
+#endif
 
 #ifndef MAP_EDITOR
 
@@ -271,8 +279,6 @@ int context_stencil_bits()
 } // namespace
 
 // Whole run: the window and its context.
-int window_width = 640;
-int window_height = 480;
 int bpp = 0;
 uint32_t sdl_video_flags = SDL_OPENGL;
 int have_stencil = 1;

@@ -149,7 +149,8 @@ int hearing_distance_sq(int type)
 	return static_cast<int>(d * d);
 }
 
-// Step 4 of the tick: age, drop and start the waiting objects.
+// The objects waiting for a source: each ages by the tick; a looping one
+// that waited too long is dropped, one now within hearing starts.
 void tick_objects(int ms, const listener_state &l)
 {
 	for (int i = 0; i < MAX_SOUND_OBJECTS; i++) {
@@ -170,8 +171,7 @@ void tick_objects(int ms, const listener_state &l)
 	}
 }
 
-// Step 7 of the tick: walking sounds refreshed, actor sounds follow their
-// actors. The actor list lock is held; the sound lock is released around
+// Walking sounds refreshed, actor sounds follow their actors. The actor list lock is held; the sound lock is released around
 // the walking sound, which takes it again.
 void follow_actors(const listener_state &l)
 {
@@ -248,8 +248,8 @@ ALuint current_queued_buffer(const sound_source &src, const sound_type &t)
 	return 0;
 }
 
-// Step 8g: the current buffer moved on to a later stage. 0 when the sound
-// has ended.
+// The source's current buffer belongs to a later stage: that stage is the
+// source's now (a one-shot main part then loops). 0 when the sound has ended.
 int follow_stage(sound_source &src, const sound_type &t, const sound_variant &v, ALuint current)
 {
 	for (int s = src.stage + 1; s <= STAGE_OUTRO; s++) {
@@ -276,8 +276,8 @@ int follow_stage(sound_source &src, const sound_type &t, const sound_variant &v,
 	return 0;
 }
 
-// Step 8i: out of range releases the source, a paused one within range
-// plays again. 0 when the source was released.
+// A source out of hearing is released, a paused one within hearing plays
+// again. 0 when the source was released.
 int check_range(int i, const listener_state &l)
 {
 	sound_source &src = sound_sources[i];
@@ -314,8 +314,8 @@ int check_range(int i, const listener_state &l)
 	return !released;
 }
 
-// Step 8 for one used source: 0 when it was released (the next one took
-// its index).
+// One used source for the tick: its time, stage, gain and range. 0 when it
+// was released (the next one took its index).
 int tick_source(int i, int ms, const listener_state &l)
 {
 	sound_source &src = sound_sources[i];

@@ -308,7 +308,8 @@ void finish_opening(stream_opening &o)
 		destroy_stream(s);
 }
 
-// Step 4 of a pass: the buffers ran dry. 0 when the kind is switched off.
+// The stream's buffers ran dry: the player is told and the pass waits less;
+// at the shortest wait the kind is switched off (returns 0).
 int meet_underrun(sound_stream *s, int *sleep_ms)
 {
 	append_chat_text_colored(chat_colour, chat_channel, skip_str, -1);
@@ -393,8 +394,8 @@ const map_sound_def *current_sound_def()
 	return &map_sound_defs[current_map_sound_def];
 }
 
-// Steps 3 to 5 of the ambience choice: the map's default areas, then the
-// global defaults, for what the areas left unfound.
+// The background and crowd sounds the player's areas did not give: from
+// the map's default areas first, then from the global defaults.
 void start_default_streams(bool found_background, bool found_crowd)
 {
 	int bit = 1 << (scene_minute / 30);

@@ -23,6 +23,19 @@ char extnouse[100] = "%s extension found, NOT using it...";
 char extnotfound[100] = "Couldn't find the %s extension, not using it...";
 char cache_items_str[20] = "items";
 char cache_size_str[20] = "Cache size";
+// The particle reader's texts (errors.xml, group "particles").
+char particles_filever_wrong[100];
+char particle_system_overrun[100];
+char particle_strange_pos[100];
+char particle_system_dump[50];
+char particles_disabled_str[50];
+char point_sprites_enabled[50];
+char using_textured_quads[50];
+char definitions_str[20];
+char part_sys_str[20];
+char part_part_str[20];
+// The names of stats.xml.
+attribute_names attributes;
 
 // ---- From init_groups to the end of load_translatables ----
 xml_group *errors = NULL;

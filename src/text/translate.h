@@ -179,10 +179,9 @@ extern char extnotfound[100];
 extern char cache_items_str[20];
 extern char cache_size_str[20];
 
-// errors.xml, group "particles": the particle reader's texts. Declared here
-// so that the tables register them without the world's headers; defined by
-// their owner, world/particles.cpp, whose definitions the compiler checks
-// against these sizes.
+// errors.xml, group "particles": the particle reader's texts, here so that
+// the tables register them without the world's headers (the world's
+// particles print them).
 extern char particles_filever_wrong[100];
 extern char particle_system_overrun[100];
 extern char particle_strange_pos[100];
@@ -195,8 +194,8 @@ extern char part_sys_str[20];
 extern char part_part_str[20];
 
 // stats.xml: the names of the attributes, nexus and skills as the player
-// reads them. The record is laid out here for the tables; its owner,
-// character/stats.cpp, defines it.
+// reads them. The record is laid out and kept here for the tables; the
+// character's windows read it.
 #define STAT_TITLE_SIZE 30
 
 // Field names are the identifiers of stats.xml.

@@ -7,6 +7,7 @@
 #include <GL/gl.h>
 
 #include "client/main.h"
+#include "effects/eye_candy_wrapper.h"
 #include "world/bbox_tree.h"
 #include "render/cluster.h"
 #include "world/map.h"
@@ -22,6 +23,8 @@ namespace
 const int local_light_count = 4;
 const GLenum local_lights[local_light_count] = {GL_LIGHT0, GL_LIGHT1, GL_LIGHT2, GL_LIGHT3};
 const GLenum sun_light = GL_LIGHT7;
+// The effect engine lends these to its glowing particles.
+const GLenum effect_lights[] = {GL_LIGHT4, GL_LIGHT5, GL_LIGHT6};
 const GLfloat no_light[4] = {0.0f, 0.0f, 0.0f, 0.0f};
 const GLfloat local_light_cutoff = 180.0f;
 const GLfloat local_light_attenuation = 1.41f;
@@ -141,6 +144,8 @@ void init_lights()
 	glLightfv(sun_light, GL_DIFFUSE, no_light);
 	glLightf(sun_light, GL_CONSTANT_ATTENUATION, 0.0f);
 	glEnable(sun_light);
+	for (GLenum gl_light : effect_lights)
+		ec_add_light(gl_light);
 	glEnable(GL_LIGHTING);
 	glNormal3f(0.0f, 0.0f, 1.0f);
 }

@@ -251,6 +251,12 @@ void init_server_markings()
 	server_marks = create_hash_table(SERVER_MARK_BUCKETS, hash_fn_int, cmp_fn_int, free);
 }
 
+void free_server_markings()
+{
+	destroy_hash_table(server_marks);
+	server_marks = NULL;
+}
+
 void add_server_marking(int id, int x, int y, const char *map_name, const char *text)
 {
 	if (!server_marks)

@@ -59,6 +59,8 @@ void load_map_marks_into(const char *map_file, map_mark *marks, int *count);
 int save_markings();
 
 void init_server_markings();
+// Shutdown: the server's marks go, the table is null again.
+void free_server_markings();
 void load_server_markings();
 int save_server_markings();
 // Adds (or replaces) a server mark; map name and text are cut to fit.

@@ -265,14 +265,16 @@ int read_particle_def(FILE *file, const char *name, particle_def *def)
 	} else if (failed_line <= LAST_LOGGED_LINE) {
 		LOG_ERROR("%s(): fscanf error file=[%s] line %d\n", "load_particle_def", name, failed_line);
 	}
-	if (def->particle_count < 0) {
-		LOG_ERROR("Particle file %s defines a negative particle count (%i)", name, def->particle_count);
-		return 0;
-	}
+	// The editor's minus button saves counts below 0: a system without
+	// particles.
+	if (def->particle_count < 0)
+		def->particle_count = 0;
+	// The index picks one of the particle textures: kept inside them.
 	if (def->texture_index < 0 || def->texture_index >= MAX_PARTICLE_TEXTURES) {
-		LOG_ERROR("Particle file %s names texture %i, outside 0..%i", name, def->texture_index,
-			MAX_PARTICLE_TEXTURES - 1);
-		return 0;
+		const int kept = def->texture_index < 0 ? 0 : MAX_PARTICLE_TEXTURES - 1;
+		LOG_ERROR("Particle file %s names texture %i, outside 0..%i: texture %i used", name, def->texture_index,
+			MAX_PARTICLE_TEXTURES - 1, kept);
+		def->texture_index = kept;
 	}
 	if (def->particle_count > MAX_PARTICLES) {
 		LOG_ERROR(text_or(particle_system_overrun,

@@ -7,10 +7,11 @@
 // match when they have the same length and each position holds the same
 // character or a slash (either kind) on one side. A file whose first line is
 // not version 2 is refused and takes no entry; a short file gives a partly
-// filled definition (the fields it does not reach stay 0). Refused as well,
-// with a log line: a texture index outside 0..15 and a negative particle
-// count; counts are scaled by particles_percentage and capped at 2000, and a
-// start box that misses the start disc is pulled into it.
+// filled definition (the fields it does not reach stay 0). A texture index
+// outside 0..15 is brought to the nearest of the 16 textures with a log line,
+// a negative count (the editor's minus button saves them) reads as no
+// particles; counts are scaled by particles_percentage and capped at 2000,
+// and a start box that misses the start disc is pulled into it.
 //
 // Called from the particle systems on the main thread; init_particles and
 // end_particles clear and empty the table under the particle lock.

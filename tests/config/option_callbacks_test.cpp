@@ -70,7 +70,11 @@ void counted_flip(int *var)
 class OptionCallbacks : public testing::Test
 {
 protected:
-	static void SetUpTestSuite() { init_translatables(); }
+	static void SetUpTestSuite()
+	{
+		init_translatables();
+		install_full_screen_listener();
+	}
 
 	void SetUp() override
 	{

@@ -25,6 +25,7 @@
 #include "eye_candy/engine_fixture.h"
 #include "hud/gamewin.h"
 #include "support/test_support.h"
+#include "world/lights.h"
 #include "world/objects_3d.h"
 #include "world/q3d.h"
 #include "world/scene.h"
@@ -582,6 +583,17 @@ TEST_F(EffectBinding, MapCodesMakeTheirEffects)
 		EXPECT_EQ(r.made, ec_kind_of(ref)) << r.kind;
 		EXPECT_EQ(before + (r.made >= 0), references.size()) << r.kind << ": no handle left behind";
 	}
+}
+
+// The light set-up (start-up and each new video mode) lends GL lights 4, 5
+// and 6 to the engine for its glowing particles, each listed once.
+TEST_F(EffectBinding, TheLightSetUpLendsGlLightsFourToSixToTheEngineOnce)
+{
+	eye_candy.lights.clear();
+	init_lights();
+	EXPECT_EQ((std::vector<GLenum>{GL_LIGHT4, GL_LIGHT5, GL_LIGHT6}), eye_candy.lights);
+	init_lights();
+	EXPECT_EQ((std::vector<GLenum>{GL_LIGHT4, GL_LIGHT5, GL_LIGHT6}), eye_candy.lights) << "after a new video mode";
 }
 
 } // namespace

@@ -7,11 +7,13 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <fstream>
 #include <string>
 #include <vector>
 
 #include "base/qvloggingwrapper.h"
 #include "chat/chat_history.h"
+#include "client/bin_cfg.h"
 #include "client/multiplayer.h"
 #include "config/keys.h"
 #include "text/translate.h"
@@ -468,6 +470,41 @@ TEST_F(ItemListsWindowTest, UnsavedChangesAreWrittenFiveSecondsLater)
 	load_item_lists(back);
 	ASSERT_EQ(back.lists.size(), 1u);
 	EXPECT_EQ(back.lists[0].name, "Potions");
+}
+
+TEST_F(ItemListsWindowTest, TheListClickedIsKeptInTheSettingsFileAndShownAgainAtTheNextStart)
+{
+	set_lists({make_list("Armes", {5}, {1}), make_list("Bois", {6}, {2}), make_list("Cuirs", {3}, {3}),
+		   make_list("Potions", {5, 6}, {4, 5}), make_list("Ressources", {3}, {6})});
+	std::ofstream(std::string(get_path_config()) + "item_lists.txt", std::ios::binary) << item_lists_text(item_lists());
+	// The fourth name (list 3) clicked.
+	const int line_y = 3 * 33 + 3 + 18 * 3 + 5;
+	over(60, line_y);
+	click(60, line_y, QV_MOUSE_LEFT);
+	display();
+	ASSERT_EQ(3, item_lists().active);
+	// The shutdown's save, and word 140 of the file read back.
+	ASSERT_EQ(1, save_bin_cfg());
+	std::ifstream in(std::string(get_path_config()) + "vd.cfg", std::ios::binary);
+	const std::string cfg((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+	ASSERT_EQ(BIN_CFG_SIZE, cfg.size());
+	const uint8_t *word = reinterpret_cast<const uint8_t *>(cfg.data()) + 140;
+	EXPECT_EQ(3u, word[0] | word[1] << 8 | word[2] << 16 | static_cast<uint32_t>(word[3]) << 24);
+	// The next start: the file read before the lists, which load when the
+	// window first needs them.
+	item_lists() = ItemListContainer();
+	read_bin_cfg();
+	load_item_lists(item_lists());
+	EXPECT_EQ(3, item_lists().active);
+	display();
+	wintest::draw_all(0.0f);
+	wintest::frame f = wintest::read_frame();
+	EXPECT_NE("", wintest::save_screen(f, "item_lists_restarted"));
+	// The active line (the fourth) shades to blue at its bottom.
+	window_record *w = win();
+	const int bottom = 3 * 33 + 3 + 14 + 18 * 3;
+	const unsigned char *active = f.at(w->screen_x + 180, w->screen_y + bottom);
+	EXPECT_GT(active[2], active[0] + 20) << f.describe(w->screen_x + 180, w->screen_y + bottom);
 }
 
 } // namespace

@@ -31,6 +31,7 @@
 #include "map_editor/minimap.h"
 #include "map_editor/objects_2d.h"
 #include "map_editor/objects_3d.h"
+#include "map_editor/particle_hooks.h"
 #include "map_editor/picking.h"
 #include "map_editor/scene.h"
 #include "map_editor/tile_map.h"
@@ -150,6 +151,7 @@ protected:
 		qvtest::use_temporary_home();
 		init_logging("log");
 		ASSERT_EQ(0, chdir(QV_DATA_DIR));
+		install_particle_hooks();
 		ASSERT_EQ(0, qvtest::start_sdl_video());
 		window_width = screen_w;
 		window_height = screen_h;

@@ -30,6 +30,7 @@
 #include "map_editor/map_io.h"
 #include "map_editor/objects_2d.h"
 #include "map_editor/objects_3d.h"
+#include "map_editor/particle_hooks.h"
 #include "map_editor/picking.h"
 #include "map_editor/tile_map.h"
 #include "render/cluster.h"
@@ -74,6 +75,7 @@ protected:
 		qvtest::use_temporary_home();
 		init_logging("log");
 		init_texture_cache();
+		install_particle_hooks();
 	}
 	static void TearDownTestSuite() { free_texture_cache(); }
 

@@ -13,6 +13,7 @@
 #include "io/qvpathwrapper.h"
 #include "map_editor/lights.h"
 #include "map_editor/map_io.h"
+#include "map_editor/particle_hooks.h"
 #include "render/textures.h"
 #include "support/main_log.h"
 #include "support/test_support.h"
@@ -59,6 +60,7 @@ protected:
 		qvtest::use_temporary_home();
 		init_logging("log");
 		init_texture_cache();
+		install_particle_hooks();
 	}
 	static void TearDownTestSuite() { free_texture_cache(); }
 

@@ -187,6 +187,7 @@ protected:
 		ASSERT_EQ(0, qvtest::start_sdl_video()) << SDL_GetError();
 		init_translatables();
 		init_chat_history();
+		install_full_screen_listener();
 		reset_fake();
 		set_video_driver(&fake_video_driver);
 		window_width = 640;
@@ -868,7 +869,7 @@ TEST_F(Video, FullScreenToggleTellsItsListenerOnly)
 {
 	full_screen_reports = 0;
 	full_screen_listener options_listener = set_full_screen_listener(count_full_screen_report);
-	EXPECT_NE(nullptr, options_listener); // the options module's, installed as it loaded
+	EXPECT_NE(nullptr, options_listener); // the options module's, installed at start-up
 	toggle_full_screen();
 	EXPECT_EQ(1, full_screen);
 	EXPECT_EQ(1, full_screen_reports);

@@ -1,6 +1,6 @@
 // Particle definition files: the 22 and 23 line forms, the version refusal,
-// the refused texture index and count, scaling and capping of the count,
-// short files, the start box pulled into its disc, and the cache's names.
+// the texture index kept inside the textures, a count below 0 read as none,
+// scaling and capping of the count, short files, the start box pulled into its disc, and the cache's names.
 #include <gtest/gtest.h>
 
 #include "world/particle_defs.h"
@@ -82,24 +82,30 @@ TEST_F(ParticleDefsTest, OtherVersionsAreRefusedWithoutUsingAnEntry)
 	EXPECT_NE(std::string::npos, errors.find("version (0) doesn't match")) << "nothing readable reads as 0";
 }
 
-TEST_F(ParticleDefsTest, TextureIndexOutsideTheTexturesAndNegativeCountsAreRefused)
+TEST_F(ParticleDefsTest, TextureIndexIsKeptInsideTheTexturesAndANegativeCountIsNoParticles)
 {
 	struct row {
 		int line;
 		const char *value;
-		bool usable;
+		int texture, count;
 	} rows[] = {
-		{6, "15", true}, {6, "16", false}, {6, "-1", false}, {4, "0", true}, {4, "-5", false},
+		{6, "15", 15, 100}, {6, "16", 15, 100}, {6, "-1", 0, 100}, {6, "400", 15, 100},
+		{4, "0", 0, 0},     {4, "-5", 0, 0},    {4, "-50", 0, 0},
 	};
 	for (const row &r : rows) {
 		destroy_all_particle_defs();
 		atmospheretest::part_file file;
 		file.line[r.line] = r.value;
-		EXPECT_EQ(r.usable, load(file) != nullptr) << "line " << r.line << " = " << r.value;
-		EXPECT_EQ(r.usable ? 1 : 0, used_entries());
+		particle_def *def = load(file);
+		ASSERT_NE(nullptr, def) << "line " << r.line << " = " << r.value;
+		EXPECT_EQ(r.texture, def->texture_index) << "line " << r.line << " = " << r.value;
+		EXPECT_EQ(r.count, def->particle_count) << "line " << r.line << " = " << r.value;
+		EXPECT_EQ(1, used_entries());
 	}
-	EXPECT_NE(std::string::npos, errors_here().find("names texture 16, outside 0..15"));
-	EXPECT_NE(std::string::npos, errors_here().find("negative particle count (-5)"));
+	const std::string errors = errors_here();
+	EXPECT_NE(std::string::npos, errors.find("names texture 16, outside 0..15: texture 15 used"));
+	EXPECT_NE(std::string::npos, errors.find("names texture -1, outside 0..15: texture 0 used"));
+	EXPECT_EQ(std::string::npos, errors.find("particle count")) << "a count below 0 is the editor's own";
 }
 
 TEST_F(ParticleDefsTest, CountIsScaledByThePercentageThenCapped)
