@@ -3,9 +3,9 @@
 // removed and the buff cleared (the handle the actor held must not have
 // been freed: the sanitizer build stops the program otherwise); the
 // harvesting aura ended by a map change or the player's actor replaced,
-// then the harvest stopped (the same); a garbage
-// map left in the updates folder (the data folder's map is loaded and the
-// player plays on); a flood of bad frames that alternate (the main log
+// then the harvest stopped (the same); a garbage map, or one cut inside
+// its records, left in the updates folder (the data folder's map is loaded
+// and the player plays on); a flood of bad frames that alternate (the main log
 // stays small); and a flood of popups (at most 32 stay open, the client
 // keeps playing). Where the client must play on between two hostile
 // steps, the server waits until the test has seen it draw frames over that
@@ -198,6 +198,24 @@ TEST_F(HostileWorld, AGarbageMapFromTheUpdatesFolderGivesWayToTheDataFolders)
 	ASSERT_NE(0, server.port());
 	plays_on_and_ends(server, start_client(server));
 	EXPECT_FALSE(fs::exists(updates_folder() + "maps/demo.qvm"));
+	EXPECT_NE(std::string::npos, main_log().find("n'est pas une carte valide : elle est retir")) << main_log();
+}
+
+// The data folder's own map cut short inside its records: a bad layout,
+// refused, and the copy goes as a garbage one does.
+TEST_F(HostileWorld, AMapCutInsideItsRecordsFromTheUpdatesFolderGivesWayToTheDataFolders)
+{
+	fs::create_directories(updates_folder() + "maps");
+	const std::string whole = qvtest::read_file(data_.file("maps/demo.qvm"));
+	ASSERT_GT(whole.size(), 1000u);
+	qvtest::write_file(updates_folder() + "maps/demo.qvm", whole.substr(0, whole.size() / 2));
+	std::vector<std::string> steps;
+	let_frames_go_by(steps, "playing", 2000);
+	qvtest::ScriptedServer server(in_the_world(steps), 120);
+	ASSERT_NE(0, server.port());
+	plays_on_and_ends(server, start_client(server));
+	EXPECT_FALSE(fs::exists(updates_folder() + "maps/demo.qvm"));
+	EXPECT_NE(std::string::npos, main_log().find("does not fit its file")) << main_log();
 	EXPECT_NE(std::string::npos, main_log().find("n'est pas une carte valide : elle est retir")) << main_log();
 }
 
