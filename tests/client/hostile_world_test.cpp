@@ -146,14 +146,15 @@ protected:
 	}
 
 	// The harvest starts and the aura is made (the 500 ms check has run),
-	// the steps end it, the frames' sweeps run, then the harvest stops and
+	// the steps recall it, its last particles fade (about 7 s of the
+	// client's time) and the frames' sweeps run, then the harvest stops and
 	// the next checks end the aura.
 	std::vector<std::string> harvest_around(const std::vector<std::string> &ending)
 	{
 		std::vector<std::string> steps = {harvest_start};
 		let_frames_go_by(steps, "harvesting", 1500);
 		steps.insert(steps.end(), ending.begin(), ending.end());
-		let_frames_go_by(steps, "aura_ended", 6000);
+		let_frames_go_by(steps, "aura_ended", 12000);
 		steps.push_back(harvest_stop);
 		let_frames_go_by(steps, "harvest_stopped", 1500);
 		return steps;
