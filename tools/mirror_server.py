@@ -26,6 +26,14 @@ quotes); a request whose If-None-Match names it gets 304. A mode per file
   huge     the same after "Content-Length: 99999999999999999"
   trickle  200 with the file's length, then one byte every
            --trickle-seconds
+  folder   200 with the body "folder\n" whether or not the path names a
+           file (a mirror that serves names the client must refuse:
+           "maps/.", "maps/x/", ".")
+
+With --black-hole the port answers nothing at all: it listens with a
+backlog of one that two connections of its own fill, and never accepts,
+so the kernel drops every SYN (a mirror that never answers the
+connection).
 
 Each request is appended to --log as one line: the path, a tab, the Host
 header, a tab, the If-None-Match header. A trickle answer's progress is
@@ -49,6 +57,7 @@ import time
 import urllib.parse
 
 HEADER_SPLIT_AT = 1024
+FOLDER_BODY = b"folder\n"
 
 
 class MirrorHandler(http.server.BaseHTTPRequestHandler):
@@ -101,6 +110,9 @@ class MirrorHandler(http.server.BaseHTTPRequestHandler):
     def do_GET(self):
         path = self.relative_path()
         self.record(path)
+        if self.mode_for(path) == "folder":
+            self.send_answer(200, "OK", FOLDER_BODY, [("Content-Length", str(len(FOLDER_BODY)))])
+            return
         full = os.path.join(self.server.root, path)
         parts = path.split("/")
         if not path or "\0" in path or ".." in parts or os.path.isabs(path) or not os.path.isfile(full):
@@ -216,6 +228,40 @@ class MirrorServer(http.server.ThreadingHTTPServer):
     allow_reuse_address = True
 
 
+def write_port(port, port_file):
+    if port_file:
+        temporary = port_file + ".part"
+        with open(temporary, "w") as f:
+            f.write("%d\n" % port)
+        os.replace(temporary, port_file)
+    else:
+        print(port, flush=True)
+
+
+def serve_black_hole(args):
+    """Listens with a full backlog until --timeout: no SYN is answered."""
+    listener = socket.socket(socket.AF_INET, socket.SOCK_STREAM)
+    listener.bind(("127.0.0.1", args.port))
+    listener.listen(0)
+    port = listener.getsockname()[1]
+    fillers = []
+    for _ in range(2):
+        filler = socket.socket(socket.AF_INET, socket.SOCK_STREAM)
+        filler.setblocking(False)
+        try:
+            filler.connect(("127.0.0.1", port))
+        except BlockingIOError:
+            pass
+        fillers.append(filler)
+    time.sleep(0.2)
+    write_port(port, args.port_file)
+    try:
+        time.sleep(args.timeout)
+    except KeyboardInterrupt:
+        pass
+    return 0
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     parser.add_argument("--root", required=True)
@@ -228,7 +274,10 @@ def main():
     parser.add_argument("--timeout", type=float, default=300)
     parser.add_argument("--stall-seconds", type=float, default=60)
     parser.add_argument("--trickle-seconds", type=float, default=20)
+    parser.add_argument("--black-hole", action="store_true", help="answer no connection at all")
     args = parser.parse_args()
+    if args.black_hole:
+        return serve_black_hole(args)
 
     server = MirrorServer(("127.0.0.1", args.port), MirrorHandler)
     server.root = os.path.abspath(args.root)
@@ -243,14 +292,7 @@ def main():
     server.stall_seconds = args.stall_seconds
     server.trickle_seconds = args.trickle_seconds
     server.stopping = threading.Event()
-    port = server.server_address[1]
-    if args.port_file:
-        temporary = args.port_file + ".part"
-        with open(temporary, "w") as f:
-            f.write("%d\n" % port)
-        os.replace(temporary, args.port_file)
-    else:
-        print(port, flush=True)
+    write_port(server.server_address[1], args.port_file)
 
     def stop_later():
         server.stopping.wait(args.timeout)

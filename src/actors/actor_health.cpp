@@ -213,7 +213,7 @@ void remove_all_actors()
 	}
 	actors_count = 0;
 	selected_actor = nullptr;
-	harvesting_effect = nullptr;
+	release_harvesting_effect();
 	if (actors_list_mutex)
 		SDL_mutexV(actors_list_mutex);
 }

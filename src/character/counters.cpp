@@ -11,6 +11,7 @@
 #include "actors/actors.h"
 #include "base/asc.h"
 #include "base/qvloggingwrapper.h"
+#include "base/saturating.h"
 #include "character/floating_messages.h"
 #include "character/spells.h"
 #include "chat/chat.h"
@@ -607,9 +608,9 @@ void increment_counter(int category, const char *name, int amount, int extra_id)
 		return;
 	counter_entry *e = find_counter(category, name, extra_id);
 	if (e) {
-		e->session_count += amount;
-		e->current_count += amount;
-		e->total_count += amount;
+		e->session_count = saturating_add(e->session_count, amount);
+		e->current_count = saturating_add(e->current_count, amount);
+		e->total_count = saturating_add(e->total_count, amount);
 	} else {
 		table_of(category).entries.push_back({name, amount, amount, amount, extra_id});
 		e = &table_of(category).entries.back();
@@ -731,9 +732,9 @@ void uncount_harvest(int amount)
 	counter_entry *e = find_counter(COUNTER_HARVESTS, harvest_item_name, 0);
 	if (!e)
 		return;
-	e->session_count -= amount;
-	e->current_count -= amount;
-	e->total_count -= amount;
+	e->session_count = saturating_sub(e->session_count, amount);
+	e->current_count = saturating_sub(e->current_count, amount);
+	e->total_count = saturating_sub(e->total_count, amount);
 	sort_counter_category(COUNTER_HARVESTS);
 }
 
@@ -1087,9 +1088,9 @@ void counters_total_line(int category, window_record *win)
 {
 	int current = 0, session = 0, total = 0;
 	for (const counter_entry &e : table_of(category).entries) {
-		current += e.current_count;
-		session += e.session_count;
-		total += e.total_count;
+		current = saturating_add(current, e.current_count);
+		session = saturating_add(session, e.session_count);
+		total = saturating_add(total, e.total_count);
 	}
 	glColor3f(1.0f, 1.0f, 1.0f);
 	int y = win->height - 20;

@@ -396,17 +396,26 @@ int filter_server_text(char *text, int len, int size, uint8_t channel)
 
 ec_internal_reference *harvesting_effect = nullptr;
 
+void release_harvesting_effect()
+{
+	ec_release_effect(harvesting_effect);
+	harvesting_effect = nullptr;
+}
+
 void update_harvesting_effect()
 {
-	if ((!is_harvesting() || !use_harvesting_eye_candy) && harvesting_effect) {
-		ec_recall_effect(harvesting_effect);
-		harvesting_effect = nullptr;
-	}
+	// An aura recalled by something else (a map change, the player's actor
+	// gone) counts as none: the handle is let go and a new aura made if the
+	// player still harvests.
+	if (harvesting_effect && !ec_effect_alive(harvesting_effect))
+		release_harvesting_effect();
+	if ((!is_harvesting() || !use_harvesting_eye_candy) && harvesting_effect)
+		release_harvesting_effect();
 	if (!is_harvesting() || !use_eye_candy || !use_harvesting_eye_candy || harvesting_effect)
 		return;
 	SDL_LockMutex(actors_list_mutex);
 	actor *me = find_actor_by_id(own_actor_id);
 	if (me)
-		harvesting_effect = ec_create_ongoing_type4_actor(me, 1.0f, 1.0f, poor_man ? 6 : 10, 1.0f);
+		harvesting_effect = ec_hold(ec_create_ongoing_type4_actor(me, 1.0f, 1.0f, poor_man ? 6 : 10, 1.0f));
 	SDL_UnlockMutex(actors_list_mutex);
 }

@@ -31,11 +31,17 @@ void show_chat_as_overhead_text(const char *text, int len, uint8_t channel);
 // size bytes) and reacts to it; returns the length to print, 0 to drop it.
 int filter_server_text(char *text, int len, int size, uint8_t channel);
 // Per connection: the harvesting effect running on the own actor, null
-// when none; forgotten when the actors are removed.
+// when none. Its handle is held (ec_hold), so the effect binding's sweep
+// never frees it while it is kept here, even once a map change or the
+// actor's removal ended the effect; let go when the actors are removed.
 struct ec_internal_reference;
 extern ec_internal_reference *harvesting_effect;
 // Every 500 ms from the frame drawing: the harvesting effect ends once the
-// player stopped harvesting.
+// player stopped harvesting; one ended by something else is let go and
+// made again while the player harvests.
 void update_harvesting_effect();
+// Lets go of the harvesting effect (recalled if it still runs) and forgets
+// it.
+void release_harvesting_effect();
 
 #endif

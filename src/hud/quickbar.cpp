@@ -9,6 +9,7 @@
 
 #include "base/asc.h"
 #include "base/qvloggingwrapper.h"
+#include "base/saturating.h"
 #include "client/events.h"
 #include "config/keys.h"
 #include "client/multiplayer.h"
@@ -476,7 +477,7 @@ int use_slot(int t, uint32_t flags)
 		else
 			for (int i = 0; i < CARRIED_SLOTS; i++)
 				if (item_list[i].quantity > 0 && same_item(item_list[i], record))
-					quantity += item_list[i].quantity;
+					quantity = saturating_add(quantity, item_list[i].quantity);
 		dragged_slot = r;
 		drag_amount = quantity;
 		play("Drag Item");
@@ -556,7 +557,7 @@ void refresh_quickbar_from_inventory()
 			const item &record = item_list[i];
 			if (record.quantity <= 0 || !same_item(record, slot))
 				continue;
-			slot.quantity += record.quantity;
+			slot.quantity = saturating_add(slot.quantity, record.quantity);
 			if (slot.pos < 0) {
 				slot.pos = i;
 				slot.cooldown_end = record.cooldown_end;

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "base/asc.h"
+#include "base/saturating.h"
 #include "client/events.h"
 #include "client/multiplayer.h"
 #include "client/protocol.h"
@@ -187,7 +188,7 @@ int pick_amount(int s)
 	int total = 0;
 	for (int i = 0; i < CARRIED_SLOTS; i++)
 		if (!empty(i) && same_carried_item(item_list[i], record))
-			total += item_list[i].quantity;
+			total = saturating_add(total, item_list[i].quantity);
 	return total;
 }
 

@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
 #include <netdb.h>
 #include <netinet/in.h>
 #include <poll.h>
@@ -12,6 +13,7 @@
 
 #include "base/asc.h"
 #include "base/qvloggingwrapper.h"
+#include "client/multiplayer.h"
 #include "platform/clock.h"
 
 std::atomic<int> http_idle_limit_ms(30000);
@@ -262,9 +264,51 @@ bool send_all(int socket, const char *request)
 	return true;
 }
 
+bool stopped(const std::atomic<int> *stop)
+{
+	return stop && stop->load();
+}
+
+// Waits for a non-blocking connect in steps of socket_wait_ms: true once
+// connected; false when it failed, the game connection's limit passed (a
+// mirror whose backlog is full never answers the SYN) or stop was raised.
+bool await_connection(int s, const std::atomic<int> *stop)
+{
+	const uint32_t started = qv_get_ticks();
+	while (!stopped(stop)) {
+		if (qv_get_ticks() - started >= CONNECT_TIMEOUT_MS) {
+			LOG_ERROR("The mirror did not answer within %u ms", CONNECT_TIMEOUT_MS);
+			return false;
+		}
+		pollfd wait = {s, POLLOUT, 0};
+		const int ready = poll(&wait, 1, socket_wait_ms);
+		if (ready < 0 && errno != EINTR)
+			return false;
+		if (ready <= 0)
+			continue;
+		int error = 0;
+		socklen_t length = sizeof(error);
+		return getsockopt(s, SOL_SOCKET, SO_ERROR, &error, &length) == 0 && error == 0;
+	}
+	return false;
+}
+
+// Connects without blocking, then puts the socket back in blocking mode
+// for the request (the receives never block: MSG_DONTWAIT).
+bool open_connection(int s, const sockaddr *address, socklen_t length, const std::atomic<int> *stop)
+{
+	const int flags = fcntl(s, F_GETFL);
+	if (flags < 0 || fcntl(s, F_SETFL, flags | O_NONBLOCK) != 0)
+		return false;
+	if (connect(s, address, length) != 0 && (errno != EINPROGRESS || !await_connection(s, stop)))
+		return false;
+	return fcntl(s, F_SETFL, flags) == 0;
+}
+
 // A connected TCP socket to the mirror, -1 (and *result set) when the host
-// is unknown or no connection could be made.
-int connect_to(const mirror_address &address, int *result)
+// is unknown or no connection could be made before CONNECT_TIMEOUT_MS or
+// the stop flag.
+int connect_to(const mirror_address &address, const std::atomic<int> *stop, int *result)
 {
 	addrinfo hints;
 	memset(&hints, 0, sizeof(hints));
@@ -278,7 +322,7 @@ int connect_to(const mirror_address &address, int *result)
 		return -1;
 	}
 	int s = socket(found->ai_family, found->ai_socktype | SOCK_CLOEXEC, found->ai_protocol);
-	if (s >= 0 && connect(s, found->ai_addr, found->ai_addrlen) != 0) {
+	if (s >= 0 && !open_connection(s, found->ai_addr, found->ai_addrlen, stop)) {
 		close(s);
 		s = -1;
 	}
@@ -299,7 +343,7 @@ void receive_response(int socket, FILE *out, size_t receive_size, const std::ato
 	const uint32_t started = qv_get_ticks();
 	uint32_t last_byte = started;
 	while (buffer) {
-		if (stop && stop->load()) {
+		if (stopped(stop)) {
 			response->state = HTTP_BROKEN;
 			break;
 		}
@@ -398,7 +442,7 @@ int http_exchange(const char *mirror, const char *request, FILE *out, size_t rec
 	mirror_address address;
 	parse_mirror_address(mirror, &address);
 	int result = HTTP_RESULT_OK;
-	const int socket = connect_to(address, &result);
+	const int socket = connect_to(address, stop, &result);
 	if (socket < 0)
 		return result;
 	if (!send_all(socket, request)) {

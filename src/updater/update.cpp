@@ -475,6 +475,7 @@ void handle_update_download(void *data)
 	}
 	if (move_file_to_updates(list_temp_name, update_list_name, 0) != 0) {
 		LOG_ERROR("Unable to finish %s processing (%d)", update_list_name, errno);
+		file_remove_config(list_temp_name);
 		LEAVE_DEBUG_MARK("update download");
 		return;
 	}
@@ -504,6 +505,9 @@ void handle_file_download(void *data)
 	if (spec->status == 0 && download_cur_file) {
 		if (move_file_to_updates(download_temp_name, download_cur_file, 0) != 0) {
 			LOG_ERROR("Unable to finish processing of %s (%d)", download_cur_file, errno);
+			// The download stays nowhere: a list naming a folder again
+			// and again would otherwise fill tmp/.
+			file_remove_config(download_temp_name);
 			forbid_restart();
 		} else {
 			LOG_DEBUG("Moved \"%s\" to \"%s\"", download_temp_name, download_cur_file);
@@ -549,8 +553,11 @@ void cleanup_updater()
 	for (int i = 0; i < MAX_THREADS; i++) {
 		if (threads[i])
 			SDL_WaitThread(threads[i], nullptr);
-		if (records[i])
-			free_record(records[i]);
+		if (!records[i])
+			continue;
+		// A download the quit caught after it finished was never moved.
+		file_remove_config(records[i]->temp_name);
+		free_record(records[i]);
 	}
 	free_queue();
 	SDL_DestroyMutex(update_mutex);

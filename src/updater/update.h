@@ -10,16 +10,20 @@
 // from its digest is queued, unless "files_bl.lst" names it. Files are
 // fetched one at a time, newest queued first, each into its own temporary
 // file (removed when the download fails: refused, cut, past its deadline,
-// stopped, or a digest mismatch); its MD5 is checked before it is moved into the updates folder
-// (renamed over the old copy), which the file system reads before the data.
+// stopped, or a digest mismatch; when it cannot be moved into place; and
+// when a quit catches it finished but not yet moved); its MD5 is checked
+// before it is moved into the updates folder (renamed over the old copy),
+// which the file system reads before the data.
 // When a file finishes, the list has been read, nothing is pending and no
 // download failed in the run, the "Update" window counts down and quits;
 // only that end of the run (the countdown, its button or Return) asks the
 // entry point to start the client again (restart_required): any other
 // quit, also in the middle of an update, ends the program.
 //
-// Downloads are untrusted: listed paths with "..", an absolute name or a
-// control character are skipped, every byte is read within its length, a
+// Downloads are untrusted: listed paths with "..", an absolute name, a
+// control character or a folder's name (a trailing '/', a last component
+// "." or "..") are skipped, a mirror's connection is given up after
+// CONNECT_TIMEOUT_MS, every byte is read within its length, a
 // file is used only after its digest matched, and nothing downloaded is
 // ever run. Threads: the main thread (start, the two event handlers, the
 // window, cleanup), the list thread and one download thread at a time, in

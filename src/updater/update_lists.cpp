@@ -37,6 +37,15 @@ char *read_file_piece(char *buf, int size, void *source)
 	return fgets(buf, size, static_cast<FILE *>(source));
 }
 
+// A name that ends on a folder ("maps/", "." or "maps/.") would have its
+// download renamed onto that folder.
+bool names_a_folder(const char *path)
+{
+	const char *slash = strrchr(path, '/');
+	const char *last = slash ? slash + 1 : path;
+	return !last[0] || strcmp(last, ".") == 0 || strcmp(last, "..") == 0;
+}
+
 } // namespace
 
 int parse_mirror_line(const char *line, char *host, size_t size)
@@ -97,6 +106,8 @@ int scan_list_line(const char *line, char path[UPDATE_PATH_SIZE], char token[UPD
 int update_path_is_safe(const char *path)
 {
 	if (!path[0] || strstr(path, "..") || path[0] == '/' || path[0] == '\\' || path[1] == ':')
+		return 0;
+	if (names_a_folder(path))
 		return 0;
 	for (const unsigned char *p = reinterpret_cast<const unsigned char *>(path); *p; p++)
 		if (*p < 32 || *p == 127)

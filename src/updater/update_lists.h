@@ -6,8 +6,8 @@
 // Every line is untrusted: it is read within its real length, a line too
 // long for its reader is dropped whole (never read again as a line of its
 // own), and a mirror host or a listed path that could change what a request
-// or a file name says (control characters, "..", an absolute name) is
-// refused. Paths are percent-encoded in URLs. Stateless; any thread.
+// or a file name says (control characters, "..", an absolute name) or that
+// names a folder (a trailing '/', a last component "." or "..") is refused. Paths are percent-encoded in URLs. Stateless; any thread.
 #ifndef QV_UPDATER_UPDATE_LISTS_H
 #define QV_UPDATER_UPDATE_LISTS_H
 
@@ -63,7 +63,8 @@ update_line_kind parse_update_line(const char *line, char path[UPDATE_PATH_SIZE]
 				   unsigned char digest[MD5_DIGEST_SIZE]);
 // 1 when a listed path may be fetched and stored: not empty, no "..", not
 // beginning with '/' or '\', no ':' as its second character, no control
-// character (below 32, or 127).
+// character (below 32, or 127), not ending with '/' and with a last
+// component other than "." and "..".
 int update_path_is_safe(const char *path);
 
 // "http://<host>/~kor/updates1950/<path>" into buf, the path's bytes

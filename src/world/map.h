@@ -62,8 +62,9 @@ void unload_map();
 // translations are registered the text is empty and the name is logged
 // alone.
 void log_map_error(const char *translated, const char *map_name);
-// A map file refused as no map (bad signature or record sizes): when the
-// file opened (disk path) lies in the updates folder, that copy is removed
+// A map file refused (bad signature, record sizes or layout, or grids that
+// could not be filled): when the file opened (disk path) lies in the
+// updates folder, that copy is removed
 // with a line in the chat and the log, and 1 is returned so that the
 // loader tries the next source once (an archive or the data folder);
 // else 0 and the refusal stands.

@@ -296,10 +296,11 @@ int do_load_map(const char *file, map_progress_func progress)
 	int parsed = parse_map_file(static_cast<const uint8_t *>(qv_get_pointer(f)), static_cast<size_t>(qv_get_size(f)),
 		map_file_name, &view);
 	if (parsed != MAP_PARSE_OK || !fill_grids(view)) {
-		// A refused copy from the updates folder goes; the next source
-		// is tried (the removal ends the recursion).
-		const bool dropped = (parsed == MAP_PARSE_BAD_MAGIC || parsed == MAP_PARSE_BAD_SIZES) &&
-				     drop_refused_updates_map(qv_file_name(f), map_file_name);
+		// Any refused copy from the updates folder goes (a bad
+		// signature, bad record sizes, a bad layout, grids that could
+		// not be filled); the next source is tried (the removal ends the
+		// recursion).
+		const bool dropped = drop_refused_updates_map(qv_file_name(f), map_file_name);
 		qv_close(f);
 		drop_static_items();
 		return dropped ? do_load_map(file, progress) : refuse_parsed(parsed, map_file_name);

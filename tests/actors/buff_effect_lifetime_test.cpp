@@ -2,10 +2,14 @@
 // actor holds survives the end of its effect (a map change recalls every
 // effect; the engine ends it once its particles are gone) and any sweep
 // (REMOVE_FIRE_AT, the frame's own), and goes only after the actor lets go.
+// The player's harvesting aura is held the same way, until the harvest
+// stops or the actors go.
 #include "actors_fixture.h"
 
 #include <algorithm>
 
+#include "character/counters.h"
+#include "chat/server_text.h"
 #include "effects/effect_handles_support.h"
 #include "effects/eye_candy_wrapper.h"
 
@@ -109,6 +113,72 @@ TEST_F(BuffEffectLifetime, TheShutdownKeepsTheHandlesActorsStillHold)
 	remove_actor(23);
 	ec_delete_effect_type(ec::EC_WIND);
 	EXPECT_FALSE(listed(shield));
+}
+
+class HarvestingAuraLifetime : public BuffEffectLifetime
+{
+protected:
+	void SetUp() override
+	{
+		BuffEffectLifetime::SetUp();
+		use_eye_candy = 1;
+		use_harvesting_eye_candy = 1;
+		own_actor_id = 30;
+		add_actor(add_new_actor_payload(30, 4, 4, 0, 0, 1, 0, 0, 0, 0, "Cueilleuse"));
+		set_harvesting(); // the harvest start line
+		update_harvesting_effect();
+		aura = harvesting_effect;
+		ASSERT_TRUE(ec_effect_alive(aura));
+	}
+	void TearDown() override
+	{
+		clear_harvesting();
+		update_harvesting_effect();
+		BuffEffectLifetime::TearDown();
+	}
+
+	ec_reference aura = nullptr;
+};
+
+// A map change ends the aura and the frame's sweep runs before the harvest
+// stop line: ending the aura then must not write into a freed handle.
+TEST_F(HarvestingAuraLifetime, AnAuraEndedByAMapChangeIsHeldUntilTheHarvestStops)
+{
+	ec_delete_all_effects();
+	engine_ends(aura);
+	ec_delete_effect_type(ec::EC_WIND); // the frame's sweep
+	ASSERT_TRUE(listed(aura)) << "the sweep freed the harvesting aura's handle";
+	clear_harvesting(); // the harvest stop line
+	update_harvesting_effect();
+	EXPECT_EQ(nullptr, harvesting_effect);
+	ec_delete_effect_type(ec::EC_WIND);
+	EXPECT_FALSE(listed(aura)) << "let go, the dead handle goes at the next sweep";
+}
+
+// REMOVE_ACTOR then ADD_NEW_ACTOR of the player while harvesting: the old
+// aura is let go and the player's new actor gets a new one.
+TEST_F(HarvestingAuraLifetime, ThePlayersActorRemovedAndAddedAgainGetsANewAura)
+{
+	remove_actor(30);
+	engine_ends(aura);
+	ec_delete_effect_type(ec::EC_WIND);
+	ASSERT_TRUE(listed(aura)) << "the sweep freed the harvesting aura's handle";
+	add_actor(add_new_actor_payload(30, 4, 4, 0, 0, 1, 0, 0, 0, 0, "Cueilleuse"));
+	update_harvesting_effect();
+	ASSERT_NE(nullptr, harvesting_effect);
+	EXPECT_NE(aura, harvesting_effect);
+	EXPECT_TRUE(ec_effect_alive(harvesting_effect));
+	ec_delete_effect_type(ec::EC_WIND);
+	EXPECT_FALSE(listed(aura));
+}
+
+TEST_F(HarvestingAuraLifetime, TheActorsRemovedLetGoOfTheAura)
+{
+	remove_all_actors();
+	EXPECT_EQ(nullptr, harvesting_effect);
+	engine_ends(aura);
+	ec_delete_effect_type(ec::EC_WIND);
+	EXPECT_FALSE(listed(aura));
 }
 
 } // namespace

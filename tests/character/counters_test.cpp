@@ -179,6 +179,15 @@ TEST_F(Counters, FindsGoldBagsAndEventsCountInTheEventCategory)
 	EXPECT_EQ(-1, total(COUNTER_EVENTS, "Adonis et a re\xe7u 3 fleurs")) << "not taken as a find";
 }
 
+// Amounts read from the server's lines add up to at most INT_MAX.
+TEST_F(Counters, ServerAmountsAddingUpPastTheIntRangeStopAtItsTop)
+{
+	server_line("You found 2147483647 coins.");
+	server_line("You found 1 coins.");
+	EXPECT_EQ(2147483647, total(COUNTER_EVENTS, "Total loose gold coin"));
+	EXPECT_EQ(2, total(COUNTER_EVENTS, "Loose gold coin"));
+}
+
 TEST_F(Counters, BreakTextsOnAnyChannelCountTheItem)
 {
 	server_line("Ta Pioche a \xe9t\xe9 d\xe9truite !", CHAT_PERSONAL);

@@ -1,9 +1,11 @@
 // The real valdrune program against a hostile server and a mirror's
 // leftovers, in the world: an aura recalled by a map change, then a fire
 // removed and the buff cleared (the handle the actor held must not have
-// been freed: the sanitizer build stops the program otherwise); a garbage
-// map left in the updates folder (the data folder's map is loaded and the
-// player plays on); a flood of bad frames that alternate (the main log
+// been freed: the sanitizer build stops the program otherwise); the
+// harvesting aura ended by a map change or the player's actor replaced,
+// then the harvest stopped (the same); a garbage map, or one cut inside
+// its records, left in the updates folder (the data folder's map is loaded
+// and the player plays on); a flood of bad frames that alternate (the main log
 // stays small); and a flood of popups (at most 32 stay open, the client
 // keeps playing). Where the client must play on between two hostile
 // steps, the server waits until the test has seen it draw frames over that
@@ -129,6 +131,57 @@ TEST_F(HostileWorld, AnAuraEndedByAMapChangeSurvivesTheFireRemovalAndTheBuffsCle
 	plays_on_and_ends(server, start_client(server));
 }
 
+// The player's harvesting aura (option use_harvesting_eye_candy) ended
+// under it: by a map change, or by the player's actor removed and added
+// again, then the harvest stop line. The sanitizer build stops the program
+// when the aura's end writes into a freed handle.
+class HostileHarvest : public HostileWorld
+{
+protected:
+	void SetUp() override
+	{
+		HostileWorld::SetUp();
+		qvtest::write_file(data_.file("vd.ini"),
+			"#language = \"en\"\n#autoupdate = 0\n#use_eye_candy = 1\n#use_harvesting_eye_candy = 1\n");
+	}
+
+	// The harvest starts and the aura is made (the 500 ms check has run),
+	// the steps recall it, its last particles fade (about 7 s of the
+	// client's time) and the frames' sweeps run, then the harvest stops and
+	// the next checks end the aura.
+	std::vector<std::string> harvest_around(const std::vector<std::string> &ending)
+	{
+		std::vector<std::string> steps = {harvest_start};
+		let_frames_go_by(steps, "harvesting", 1500);
+		steps.insert(steps.end(), ending.begin(), ending.end());
+		let_frames_go_by(steps, "aura_ended", 12000);
+		steps.push_back(harvest_stop);
+		let_frames_go_by(steps, "harvest_stopped", 1500);
+		return steps;
+	}
+
+	static constexpr const char *harvest_start =
+		R"({"send": {"type": 0, "payload": "03", "text": "\u0083Tu commences la r\u00e9colte de Pomme."}})";
+	static constexpr const char *harvest_stop =
+		R"({"send": {"type": 0, "payload": "03", "text": "\u0083Tu as arr\u00eat\u00e9 de r\u00e9colter."}})";
+};
+
+TEST_F(HostileHarvest, AnAuraEndedByAMapChangeThenTheHarvestStopped)
+{
+	qvtest::ScriptedServer server(in_the_world(harvest_around({change_map})), 120);
+	ASSERT_NE(0, server.port());
+	plays_on_and_ends(server, start_client(server));
+}
+
+TEST_F(HostileHarvest, ThePlayersActorRemovedAndAddedAgainThenTheHarvestStopped)
+{
+	const std::string remove_me = R"({"send": {"type": 6, "payload": "01 00"}})";
+	const std::string add_me = R"({"send": {"type": 1, "payload": "01 00 c8 00 aa 00 00 00 00 00 01 00 64 00 64 00 01 {login_name} 00 00 40"}})";
+	qvtest::ScriptedServer server(in_the_world(harvest_around({remove_me, add_me})), 120);
+	ASSERT_NE(0, server.port());
+	plays_on_and_ends(server, start_client(server));
+}
+
 // 6.102 would quit on the garbage copy for good; the copy goes instead.
 TEST_F(HostileWorld, AGarbageMapFromTheUpdatesFolderGivesWayToTheDataFolders)
 {
@@ -146,6 +199,24 @@ TEST_F(HostileWorld, AGarbageMapFromTheUpdatesFolderGivesWayToTheDataFolders)
 	ASSERT_NE(0, server.port());
 	plays_on_and_ends(server, start_client(server));
 	EXPECT_FALSE(fs::exists(updates_folder() + "maps/demo.qvm"));
+	EXPECT_NE(std::string::npos, main_log().find("n'est pas une carte valide : elle est retir")) << main_log();
+}
+
+// The data folder's own map cut short inside its records: a bad layout,
+// refused, and the copy goes as a garbage one does.
+TEST_F(HostileWorld, AMapCutInsideItsRecordsFromTheUpdatesFolderGivesWayToTheDataFolders)
+{
+	fs::create_directories(updates_folder() + "maps");
+	const std::string whole = qvtest::read_file(data_.file("maps/demo.qvm"));
+	ASSERT_GT(whole.size(), 1000u);
+	qvtest::write_file(updates_folder() + "maps/demo.qvm", whole.substr(0, whole.size() / 2));
+	std::vector<std::string> steps;
+	let_frames_go_by(steps, "playing", 2000);
+	qvtest::ScriptedServer server(in_the_world(steps), 120);
+	ASSERT_NE(0, server.port());
+	plays_on_and_ends(server, start_client(server));
+	EXPECT_FALSE(fs::exists(updates_folder() + "maps/demo.qvm"));
+	EXPECT_NE(std::string::npos, main_log().find("does not fit its file")) << main_log();
 	EXPECT_NE(std::string::npos, main_log().find("n'est pas une carte valide : elle est retir")) << main_log();
 }
 

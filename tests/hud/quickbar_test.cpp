@@ -4,11 +4,15 @@
 // and the drops onto the bar.
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cstring>
 #include <string>
 
 #include "base/qvloggingwrapper.h"
 #include "text/translate.h"
+#include "client/protocol.h"
+#include "config/keys.h"
+#include "hud/hud_support.h"
 #include "hud/interface.h"
 #include "hud/quickbar.h"
 #include "io/qvpathwrapper.h"
@@ -309,6 +313,48 @@ TEST_F(QuickBar, RightClicksFlipResetToggleOrCycleTheActionMode)
 	EXPECT_EQ(1, quickbar_orientation);
 	EXPECT_EQ(33, quickbar_offset_right);
 	item_action_mode = 0;
+}
+
+// Two carried stacks of one non-stackable item whose quantities (the
+// server's 32 bits) add up past the int range: the count stops at INT_MAX
+// instead of wrapping to a negative total, which would take the item off
+// the bar and be saved as a record the next login drops.
+TEST_F(QuickBar, QuantitiesAddingUpPastTheIntRangeStopAtItsTop)
+{
+	load_quickbar();
+	quickbar_slots[0] = record(0xFFFF, 12, 0);
+	item_list[2] = record(0xFFFF, 12, INT_MAX);
+	item_list[9] = record(0xFFFF, 12, 1);
+	item_list[9].pos = 9;
+	item_list[2].pos = 2;
+	update_quickbar_items(0);
+	EXPECT_EQ(INT_MAX, quickbar_slots[0].quantity);
+	EXPECT_EQ(2, quickbar_slots[0].pos);
+
+	ASSERT_EQ(1, save_quickbar());
+	memset(item_list, 0, sizeof(item_list));
+	const int dropped_before = logged_count("bad records dropped");
+	load_quickbar();
+	EXPECT_EQ(12, quickbar_slots[0].image_id);
+	EXPECT_EQ(0, quickbar_slots[0].quantity) << "the item stays on the bar, not carried";
+	EXPECT_EQ(dropped_before, logged_count("bad records dropped"));
+
+	// Carried again: the drag amount and a ctrl-shift drop are the top too.
+	item_list[2] = record(0xFFFF, 12, INT_MAX);
+	item_list[9] = record(0xFFFF, 12, 1);
+	item_list[2].pos = 2;
+	item_list[9].pos = 9;
+	update_quickbar_items(0);
+	const uint32_t left = 0x04000000u;
+	hudtest::start_sending();
+	EXPECT_EQ(1, quickbar_click_handler(nullptr, 5, quickbar_slot_start(0) + 2, left | KEY_MOD_CTRL | KEY_MOD_SHIFT));
+	EXPECT_EQ(std::vector<hudtest::bytes>({{DROP_ITEM, 2, 0xff, 0xff, 0xff, 0x7f}}), hudtest::sent_messages());
+	hudtest::stop_sending();
+	item_action_mode = 0;
+	EXPECT_EQ(1, quickbar_click_handler(nullptr, 5, quickbar_slot_start(0) + 2, left));
+	EXPECT_EQ(INT_MAX, drag_amount);
+	EXPECT_EQ(2, dragged_slot);
+	dragged_slot = -1;
 }
 
 TEST_F(QuickBar, AClickOnANotCarriedItemPicksItUpAndShiftClickRemovesIt)

@@ -248,6 +248,18 @@ TEST_F(ItemActions, ClicksWithModifiersAndModesSendTheirRequests)
 	storage_view_only = 0;
 }
 
+// The carried stacks of a non-stackable item picked up together: their
+// server quantities add up to at most INT_MAX, never to a wrapped total.
+TEST_F(ItemActions, PickingUpStacksThatAddUpPastTheIntRangeTakesItsTop)
+{
+	put(3, 70, 0x7fffffff);
+	put(8, 70, 1);
+	put(12, 70, 0x7fffffff);
+	click_slot(8);
+	EXPECT_EQ(8, dragged_slot);
+	EXPECT_EQ(0x7fffffff, drag_amount);
+}
+
 TEST_F(ItemActions, AStorageItemDroppedOnTheGridIsWithdrawn)
 {
 	storage_items[0] = {0x0105, 11, 7, -1};

@@ -43,6 +43,9 @@ public:
 	void set_mode(const std::string &path, const std::string &mode) { modes_[path] = mode; }
 	// The pause between two bytes of a "trickle" answer (before start()).
 	void set_trickle_seconds(double seconds) { trickle_seconds_ = seconds; }
+	// The port answers no connection at all (before start()): its backlog
+	// is full, so every SYN is dropped.
+	void set_black_hole() { black_hole_ = true; }
 
 	// Starts the server; true once it has written its port.
 	bool start(double stall_seconds = 60)
@@ -60,7 +63,7 @@ public:
 			       port_file.c_str(), "--log", dir_.file("requests").c_str(), "--modes",
 			       dir_.file("modes.json").c_str(), "--timeout", "600", "--stall-seconds", stall.c_str(),
 			       "--trickle-seconds", trickle.c_str(), "--sent", dir_.file("sent").c_str(),
-			       (char *)nullptr);
+			       black_hole_ ? "--black-hole" : (char *)nullptr, (char *)nullptr);
 			_exit(127);
 		}
 		for (int waited = 0; waited < 1000 && port_ == 0; waited++) {
@@ -125,6 +128,7 @@ private:
 	TempDir dir_;
 	std::map<std::string, std::string> modes_;
 	double trickle_seconds_ = 20;
+	bool black_hole_ = false;
 	pid_t pid_ = -1;
 	uint16_t port_ = 0;
 };

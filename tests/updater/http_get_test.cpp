@@ -14,6 +14,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include "client/multiplayer.h"
 #include "support/mirror_server.h"
 #include "support/test_support.h"
 #include "updater/http_get.h"
@@ -269,6 +270,42 @@ TEST_F(MirrorExchange, StopFlagEndsAStalledExchange)
 	EXPECT_EQ(HTTP_RESULT_BAD_RESPONSE, http_exchange(mirror_.host().c_str(), request.c_str(), out, 1024, &stop, &r));
 	raiser.join();
 	EXPECT_LT(std::chrono::steady_clock::now() - begin, std::chrono::seconds(20));
+	fclose(out);
+}
+
+// A mirror whose backlog is full never answers the SYN: the connection is
+// given up at the game connection's limit, or as soon as the stop flag is
+// raised (a blocking connect would wait out the kernel's SYN retries,
+// about two minutes).
+TEST_F(MirrorExchange, AMirrorThatNeverAnswersIsGivenUpAtTheConnectionLimit)
+{
+	mirror_.set_black_hole();
+	ASSERT_TRUE(mirror_.start());
+	FILE *out = tmpfile();
+	const std::string url = "http://" + mirror_.host() + "/x";
+	const auto begin = std::chrono::steady_clock::now();
+	EXPECT_EQ(HTTP_RESULT_NO_CONNECTION, http_get_file(mirror_.host().c_str(), url.c_str(), out));
+	EXPECT_LT(std::chrono::steady_clock::now() - begin, std::chrono::seconds(60));
+	EXPECT_GE(std::chrono::steady_clock::now() - begin, std::chrono::milliseconds(CONNECT_TIMEOUT_MS));
+	fclose(out);
+}
+
+TEST_F(MirrorExchange, StopFlagEndsAConnectionTheMirrorNeverAnswers)
+{
+	mirror_.set_black_hole();
+	ASSERT_TRUE(mirror_.start());
+	std::atomic<int> stop(0);
+	std::thread raiser([&stop] {
+		std::this_thread::sleep_for(std::chrono::milliseconds(200));
+		stop = 1;
+	});
+	const auto begin = std::chrono::steady_clock::now();
+	FILE *out = tmpfile();
+	const std::string request = "GET http://" + mirror_.host() + "/x HTTP/1.1\r\nHost: " + mirror_.host() + "\r\n\r\n";
+	http_response r;
+	EXPECT_EQ(HTTP_RESULT_NO_CONNECTION, http_exchange(mirror_.host().c_str(), request.c_str(), out, 1024, &stop, &r));
+	raiser.join();
+	EXPECT_LT(std::chrono::steady_clock::now() - begin, std::chrono::milliseconds(CONNECT_TIMEOUT_MS));
 	fclose(out);
 }
 

@@ -6,7 +6,9 @@
 // mirror has sent the second file's first byte, the mirror then sees the
 // client cut that file short, and once the client's exit is seen no process
 // of its environment is left and no connection came.
+#include <chrono>
 #include <csignal>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -17,6 +19,7 @@
 
 #include <gtest/gtest.h>
 
+#include "client/multiplayer.h"
 #include "support/mirror_server.h"
 #include "support/program_fixture.h"
 #include "support/program_waits.h"
@@ -133,6 +136,44 @@ TEST_F(QuitDuringUpdate, ASigtermAfterAFileWasMovedEndsTheProgramForGood)
 	}));
 	EXPECT_TRUE(fs::exists(home_.path() + "/Valdrune/updates/1_9_5_0/notes/revue.txt"));
 	EXPECT_FALSE(fs::exists(home_.path() + "/Valdrune/updates/1_9_5_0/notes/lente.txt"));
+}
+
+// The only mirror never answers the connection (its backlog is full): the
+// player's SIGTERM ends the client without waiting out that connection
+// (before, the quit waited about two minutes for the kernel's SYN
+// retries, the window frozen).
+TEST_F(QuitDuringUpdate, ASigtermWhileTheMirrorNeverAnswersEndsTheProgramAtOnce)
+{
+	qvtest::ScriptedServer server({R"({"accept": true, "timeout_ms": 120000})",
+				       R"({"expect_closed": true, "skip_others": true, "timeout_ms": 120000})"},
+				      120);
+	ASSERT_NE(0, server.port());
+	qvtest::MirrorServer mirror;
+	mirror.set_black_hole();
+	ASSERT_TRUE(mirror.start());
+
+	use_english_data();
+	qvtest::write_file(data_.file("vd.ini"), "#language = \"en\"\n#autoupdate = 1\n");
+	qvtest::write_file(data_.file("mirrors.lst"), mirror.host() + "\n");
+	write_server_list(server.port(), "test");
+	accept_rules();
+	const pid_t pid = start({"-ll=d"}, {"QV_ALARM_SECONDS=120"});
+	ASSERT_TRUE(started_up(pid)) << child_stderr();
+	// The list's download started before "Init done!"; its three
+	// attempts each wait out the connection's limit: one is under way.
+	const std::string given_up = "The mirror did not answer within";
+	ASSERT_LT(qvtest::count_of(logs(), given_up), 3) << logs();
+	const auto begin = std::chrono::steady_clock::now();
+	kill(pid, SIGTERM);
+	EXPECT_EQ(0, wait_for(pid, static_cast<int>(qvtest::program_wait_s))) << child_stderr();
+	const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - begin);
+	// The connection's own limit would end it within CONNECT_TIMEOUT_MS:
+	// ending well before shows the stop flag ended the connect.
+	EXPECT_LT(took.count(), static_cast<long>(CONNECT_TIMEOUT_MS)) << "the quit took " << took.count() << " ms";
+	std::printf("quit while the mirror never answers: %ld ms\n", static_cast<long>(took.count()));
+	EXPECT_EQ("scenario passed", server.finish());
+	EXPECT_FALSE(fs::exists(home_.path() + "/Valdrune/main/tmp/temp000.dat"));
+	EXPECT_LT(qvtest::count_of(logs(), given_up), 3) << "the quit waited for every attempt";
 }
 
 } // namespace

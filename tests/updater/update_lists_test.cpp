@@ -119,6 +119,11 @@ TEST(FilesList, LinesAndTheirMeaning)
 		{"MD5 (a\x01" "b.dds) = " + d, UPDATE_LINE_SKIP, nullptr},           // a control character
 		{"MD5 (a\x7f" "b.dds) = " + d, UPDATE_LINE_SKIP, nullptr},
 		{"MD5 (a\rb.dds) = " + d, UPDATE_LINE_SKIP, nullptr},
+		{"MD5 (maps/.) = " + d, UPDATE_LINE_SKIP, nullptr},                  // names a folder
+		{"MD5 (maps/x/) = " + d, UPDATE_LINE_SKIP, nullptr},
+		{"MD5 (.) = " + d, UPDATE_LINE_SKIP, nullptr},
+		{"MD5 (maps/) = NONE", UPDATE_LINE_SKIP, nullptr},
+		{"MD5 (maps/.hidden) = " + d, UPDATE_LINE_DIGEST, "maps/.hidden"},  // a dot file is a file
 		{"MD5 (textures/stone.dds) = " + d.substr(0, 31), UPDATE_LINE_SKIP, nullptr}, // short digest
 		{"MD5 (textures/stone.dds) = " + d.substr(0, 31) + "g", UPDATE_LINE_SKIP, nullptr},
 		{"MD5 (textures/stone.dds) = ", UPDATE_LINE_SKIP, nullptr},          // no token

@@ -2,8 +2,10 @@
 // files moved into the updates folder (checked with md5sum), the order of
 // the downloads, the restart window only when nothing failed, the digest
 // check, the black list, the list's "none" lines and unsafe paths, the list
-// attempts over the mirrors, and a shutdown that does not wait on a
-// stalled mirror. The main loop's part is played by pump(): it hands the
+// attempts over the mirrors, list names that end on a folder, temporary
+// files removed when a move fails or a quit catches a finished download,
+// and a shutdown that does not wait on a stalled mirror nor on one that
+// never answers the connection. The main loop's part is played by pump(): it hands the
 // user events 2 and 3 to their handlers as the event handler does.
 #include <chrono>
 #include <cstdlib>
@@ -18,6 +20,7 @@
 
 #include "base/qvloggingwrapper.h"
 #include "client/main.h"
+#include "client/multiplayer.h"
 #include "gui/qvwindows.h"
 #include "io/qvpathwrapper.h"
 #include "platform/random.h"
@@ -281,6 +284,108 @@ TEST_F(Updater, FailedDownloadsLeaveNoTemporaryFile)
 	for (const auto &entry : fs::directory_iterator(std::string(get_path_config()) + "tmp"))
 		left.push_back(entry.path().filename().string());
 	EXPECT_EQ(std::vector<std::string>{}, left);
+}
+
+// The files left in the per-server temporary folder.
+std::vector<std::string> temporary_files()
+{
+	std::vector<std::string> left;
+	const std::string tmp = std::string(get_path_config()) + "tmp";
+	if (fs::exists(tmp))
+		for (const auto &entry : fs::directory_iterator(tmp))
+			left.push_back(entry.path().filename().string());
+	return left;
+}
+
+// A hostile mirror serves names that end on a folder: they are refused
+// from the list (never fetched), where each download would have stayed in
+// tmp/ once its move onto the folder failed.
+TEST_F(Updater, ListNamesThatEndOnAFolderAreNeverFetched)
+{
+	const std::vector<std::string> names = {"maps/.", "maps/x/", ".", "maps/..", "maps/"};
+	std::string list;
+	for (const std::string &name : names) {
+		mirror_.set_mode("~kor/updates1950/" + name, "folder");
+		list += list_line(name, "folder\n");
+	}
+	mirror_.put("a.txt", "new a");
+	mirror_.put("files.lst", list + list_line("a.txt", "new a"));
+	ASSERT_TRUE(mirror_.start());
+	write_mirrors(mirror_.host() + "\n");
+	init_update();
+	ASSERT_TRUE(run_to_the_end());
+	const std::vector<std::string> expected = {"~kor/updates1950/files.lst", "~kor/updates1950/a.txt"};
+	EXPECT_EQ(expected, mirror_.requested_paths());
+	EXPECT_EQ(std::vector<std::string>{}, temporary_files());
+	EXPECT_EQ(md5_of_text("new a"), md5sum_of(updates("a.txt")));
+}
+
+// A download whose move into place fails (a folder stands in the way) is
+// removed, and so is the list's.
+TEST_F(Updater, AMoveThatFailsLeavesNoTemporaryFile)
+{
+	qvtest::make_dirs(updates("blocked.txt"));
+	qvtest::write_file(updates("blocked.txt/inner"), "in the way");
+	serve({{"blocked.txt", "new blocked"}});
+	ASSERT_TRUE(mirror_.start());
+	write_mirrors(mirror_.host() + "\n");
+	init_update();
+	ASSERT_TRUE(run_to_the_end());
+	EXPECT_NE(std::string::npos, logged().find("Unable to finish processing of blocked.txt"));
+	EXPECT_EQ(std::vector<std::string>{}, temporary_files());
+	EXPECT_FALSE(window_shown());
+	cleanup_updater();
+
+	fs::remove_all(updates("blocked.txt"));
+	fs::remove(updates("files.lst"));
+	qvtest::make_dirs(updates("files.lst"));
+	qvtest::write_file(updates("files.lst/inner"), "in the way");
+	init_update();
+	ASSERT_TRUE(pump([this] { return logged().find("Unable to finish files.lst processing") != std::string::npos; }));
+	EXPECT_EQ(std::vector<std::string>{}, temporary_files());
+}
+
+// The quit comes while a finished download waits to be handed over: its
+// temporary file goes with its record.
+TEST_F(Updater, AQuitCatchingAFinishedDownloadLeavesNoTemporaryFile)
+{
+	const std::string content(5000, 'f');
+	serve({{"f.txt", content}});
+	ASSERT_TRUE(mirror_.start());
+	write_mirrors(mirror_.host() + "\n");
+	init_update();
+	ASSERT_TRUE(pump([this] { return mirror_.requested_paths().size() == 2; }));
+	// No event is handled from now on: the record stays in its slot.
+	const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+	auto downloaded = [&content] {
+		for (const std::string &name : temporary_files())
+			if (fs::file_size(std::string(get_path_config()) + "tmp/" + name) == content.size())
+				return true;
+		return false;
+	};
+	while (!downloaded() && std::chrono::steady_clock::now() < end)
+		SDL_Delay(10);
+	ASSERT_TRUE(downloaded());
+	cleanup_updater();
+	EXPECT_EQ(std::vector<std::string>{}, temporary_files());
+	EXPECT_FALSE(qvtest::path_exists(updates("f.txt")));
+}
+
+// The list's connection to a mirror that never answers: the shutdown ends
+// it at once instead of waiting out the connection (5 s with its limit,
+// about two minutes of the kernel's SYN retries without).
+TEST_F(Updater, ShutdownDoesNotWaitForAMirrorThatNeverAnswers)
+{
+	qvtest::MirrorServer silent;
+	silent.set_black_hole();
+	ASSERT_TRUE(silent.start());
+	write_mirrors(silent.host() + "\n");
+	init_update();
+	ASSERT_TRUE(pump([this] { return logged().find("Downloading ") != std::string::npos; }));
+	const auto begin = std::chrono::steady_clock::now();
+	cleanup_updater();
+	EXPECT_LT(std::chrono::steady_clock::now() - begin, std::chrono::milliseconds(CONNECT_TIMEOUT_MS));
+	EXPECT_EQ(std::vector<std::string>{}, temporary_files());
 }
 
 TEST_F(Updater, ListWithItsHeaderEndAcrossTwoReadsIsReadWhole)

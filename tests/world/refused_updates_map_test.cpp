@@ -1,5 +1,6 @@
 // A map the mirror left in the updates folder that is no map (random bytes,
-// or a real map with a bad record size): that copy is removed with a French
+// a real map with a bad record size, or one cut short inside its records or
+// its header): that copy is removed with a French
 // line and the data folder's map is loaded instead; only when that one is
 // refused too does the client quit, as for any refused map.
 #include <cstdint>
@@ -8,6 +9,7 @@
 #include "client/main.h"
 #include "io/qvpathwrapper.h"
 #include "world/map.h"
+#include "world/map_format.h"
 #include "world/map_io.h"
 #include "world/tiles.h"
 #include "world_fixture.h"
@@ -54,6 +56,14 @@ protected:
 		bytes[20] = static_cast<char>(140);
 		return bytes;
 	}
+
+	// A real map cut short: at `at` bytes, or that many bytes before its
+	// end when negative (a bad layout).
+	static std::string cut_at(int at)
+	{
+		const std::string bytes = qvdata::write_map(small_map(3));
+		return bytes.substr(0, at < 0 ? bytes.size() + static_cast<size_t>(at) : static_cast<size_t>(at));
+	}
 };
 
 TEST_F(RefusedUpdatesMap, AGarbageUpdatesCopyGivesWayToTheDataFoldersMap)
@@ -61,7 +71,8 @@ TEST_F(RefusedUpdatesMap, AGarbageUpdatesCopyGivesWayToTheDataFoldersMap)
 	const struct {
 		const char *what;
 		std::string bytes;
-	} cases[] = {{"random bytes", random_bytes(5000)}, {"bad record size", bad_sizes()}};
+	} cases[] = {{"random bytes", random_bytes(5000)}, {"bad record size", bad_sizes()},
+		{"cut inside its records", cut_at(-40)}, {"cut inside its header", cut_at(MAP_HEADER_SIZE - 1)}};
 	for (const auto &c : cases) {
 		put_map("maps/demo.qvm", small_map(4));
 		ASSERT_TRUE(qvdata::save_file(updates_file("maps/demo.qvm"), c.bytes));
