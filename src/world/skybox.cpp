@@ -218,9 +218,12 @@ void draw_fog_band()
 	glEnd();
 }
 
+// The lamps' GL lights 0-3, as many as lamps are in view. Lights 4-6 are
+// the effect engine's: it places, enables and disables them itself, so the
+// sky never switches one on that the engine left off.
 void set_local_lights(bool on)
 {
-	for (int i = 0; i <= show_lights && i <= 6; i++) {
+	for (int i = 0; i <= show_lights && i <= 3; i++) {
 		if (on)
 			glEnable(GL_LIGHT0 + i);
 		else

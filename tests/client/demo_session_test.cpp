@@ -1867,6 +1867,37 @@ protected:
 		return out.empty() ? -1 : atoi(out.c_str());
 	}
 
+	// The village's campfire as the night scenario shows it (the camera on
+	// the player 2.5 units south of it, drawn back by zoom_steps): its
+	// flames in this box; a house wall left of it and the ground below it
+	// on the screen in the two boxes below, clear of the flames and their
+	// glow bed.
+	static constexpr int village_fire_x0 = 260, village_fire_y0 = 180, village_fire_x1 = 340, village_fire_y1 = 390;
+	static constexpr int village_flames_high = 1500;
+	static int village_flame_pixels(const std::string &png)
+	{
+		const std::string crop = std::to_string(village_fire_x1 - village_fire_x0) + "x" +
+					 std::to_string(village_fire_y1 - village_fire_y0) + "+" + std::to_string(village_fire_x0) +
+					 "+" + std::to_string(village_fire_y0);
+		std::string out = qvtest::run_output("convert " + png + " -crop " + crop +
+						     " +repage -fx '(r>0.7 && r>b+0.3) ? 1 : 0' -format '%[fx:int(mean*w*h+0.5)]' info:");
+		return out.empty() ? -1 : atoi(out.c_str());
+	}
+	// Mean red minus mean blue (0..1 scale) over the wall and the ground
+	// boxes: what a warm light adds and the bluish night does not.
+	static double warmth_beside_village_fire(const std::string &png)
+	{
+		double sum = 0.0;
+		for (const char *crop : {"80x80+120+330", "100x60+250+430"}) {
+			std::string out = qvtest::run_output("convert " + png + " -crop " + crop +
+							     " +repage -format '%[fx:mean.r-mean.b]' info:");
+			if (out.empty())
+				return -1.0;
+			sum += atof(out.c_str());
+		}
+		return sum / 2.0;
+	}
+
 	// One run of the scenario up to the campfire lit with F9; the screens
 	// are saved with the prefix. Returns the campfire's screen, empty when
 	// a stage was not reached.
@@ -1978,6 +2009,53 @@ TEST_F(DemoEffects, TheVillageSpellsSummonsAurasAndWeaponsAreDrawnAndQuitLeavesN
 	xdotool(display.name(), "key Return");
 	EXPECT_EQ("scenario passed", server.finish(stage_timeout_s));
 	EXPECT_EQ(0, wait_for(client, stage_timeout_s)) << child_stderr();
+}
+
+// At night the village's campfire lights a house wall and the ground beside
+// it through the GL lights the effect engine borrows: there the picture is
+// warmer (more red against blue) with eye candy on than off, where without
+// those lights it is the same. The places lie outside the flames and their
+// glow bed. (The engine's lights are faint: a few hundredths.)
+TEST_F(DemoEffects, AtNightTheCampfireLightsTheWallAndTheGroundAroundIt)
+{
+	double warmth[2] = {-1.0, -1.0};
+	for (int eye_candy : {1, 0}) {
+		write_options(eye_candy);
+		const std::string prefix = eye_candy ? "night_fire" : "night_fire_off";
+		qvtest::PrivateDisplay display;
+		ASSERT_FALSE(display.name().empty()) << "Xvfb did not start";
+		qvtest::ScriptedServer server(qvtest::scenario_file, QV_SOURCE_DIR "/tools/scenarios/night_fire.json", 60);
+		ASSERT_NE(0, server.port());
+		const std::string &x = display.name();
+		write_server_list(server.port(), "Scripted night server");
+		unlink((home_.path() + "/Valdrune/servers.lst").c_str());
+		pid_t client = start_counted(x);
+		ASSERT_TRUE(server.wait_for_mark("opening", stage_timeout_s)) << server.finish(1) << client_report();
+		type_login(x);
+		ASSERT_TRUE(server.wait_for_mark("serving", stage_timeout_s)) << server.finish(1) << client_report();
+		settle(2000);
+		for (int i = 0; i < zoom_steps; i++)
+			xdotool(x, "mousemove 480 200 click 5");
+		settle(3000);
+		std::string night;
+		if (eye_candy) {
+			// The fire grows by the effect engine's steps, its lights fade
+			// in: the picture is taken again until it burns high.
+			night = screenshot_until(x, prefix, [](const std::string &png) {
+				return village_flame_pixels(png) > village_flames_high;
+			});
+		} else {
+			night = screenshot(x, prefix);
+		}
+		warmth[eye_candy] = warmth_beside_village_fire(night);
+		xdotool(x, "type '#quit'");
+		xdotool(x, "key Return");
+		EXPECT_EQ("scenario passed", server.finish(stage_timeout_s));
+		EXPECT_EQ(0, wait_for(client, stage_timeout_s)) << child_stderr();
+	}
+	ASSERT_GT(warmth[0], -1.0);
+	EXPECT_GT(warmth[1], warmth[0] + 0.005) << "beside the fire, red above blue: " << warmth[1] << " lit, "
+						 << warmth[0] << " without eye candy";
 }
 
 } // namespace

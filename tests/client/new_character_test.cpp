@@ -31,6 +31,7 @@
 #include "world/q3d.h"
 #include "world/scene.h"
 #include "world/selection.h"
+#include "world/skybox.h"
 #include "world/tiles.h"
 #include "support/client_connection.h"
 
@@ -761,4 +762,45 @@ TEST_F(NewCharacter, TheScreenShowsTheChatLinesOverTheSceneAndPicksEveryTenthFra
 	console_root_win = -1;
 	input_widget = NULL;
 }
+
+// With the sky box off the pond mirrors the day's sky background: the
+// gradient of the four corner ramps (lighter at the left, deep blue at the
+// right), not one flat colour (the sky colour alone is the same on both
+// sides).
+TEST_F(NewCharacter, WithoutTheSkyBoxThePondMirrorsTheSkyGradient)
+{
+	build({0, 0, 0, 0, 0, 0, 0});
+	draw();
+	ASSERT_NE(nullptr, own_actor);
+	const int was_sky = skybox_show_sky, was_minute = game_minute;
+	const float was_rx = rx, was_zoom = zoom_level;
+	skybox_show_sky = 0;
+	game_minute = 100;
+	new_minute();
+	// The preview in the middle of the pond, the camera close above it.
+	own_actor->pos_x = own_actor->pos_y = 47.75f;
+	own_actor->tile_x = own_actor->tile_y = 95;
+	camera_snap_pending = 1;
+	rx = -45.0f;
+	zoom_level = new_zoom_level = 1.0f;
+	for (int i = 0; i < 3; i++)
+		draw();
+	const wintest::frame f = wintest::read_frame();
+	EXPECT_FALSE(wintest::save_screen(f, "new_character_pond").empty());
+	skybox_show_sky = was_sky;
+	game_minute = was_minute;
+	new_minute();
+	rx = was_rx;
+	zoom_level = new_zoom_level = was_zoom;
+	// The green of two bands of water in the 3D view, left of the design
+	// panel.
+	long left = 0, right = 0;
+	for (int y = 150; y < 450; y++)
+		for (int x = 0; x < 100; x++) {
+			left += f.at(10 + x, y)[1];
+			right += f.at(420 + x, y)[1];
+		}
+	EXPECT_GT(left, right * 21 / 20) << f.describe(60, 300) << " / " << f.describe(470, 300);
+}
+
 } // namespace

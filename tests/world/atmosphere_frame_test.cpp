@@ -244,6 +244,30 @@ TEST_F(AtmosphereFrame, NightShowsStarsAndNoSun)
 	EXPECT_GT(bright, 5) << "stars";
 }
 
+// The sky is drawn without the lamps' lights and gives them back at night;
+// GL lights 4-6 stay as the effect engine left them, even with more lamps
+// in view than the four local lights (an ended effect's light stays off).
+TEST_F(AtmosphereFrame, NightSkyGivesTheLampsBackAndLeavesTheEffectLightsAlone)
+{
+	is_day = 0;
+	show_lights = 6;
+	for (GLenum lamp : {GL_LIGHT0, GL_LIGHT1, GL_LIGHT2, GL_LIGHT3})
+		glEnable(lamp);
+	glDisable(GL_LIGHT4);
+	glEnable(GL_LIGHT5);
+	glDisable(GL_LIGHT6);
+	draw_frame();
+	for (GLenum lamp : {GL_LIGHT0, GL_LIGHT1, GL_LIGHT2, GL_LIGHT3})
+		EXPECT_TRUE(glIsEnabled(lamp)) << "lamp light " << lamp - GL_LIGHT0;
+	EXPECT_FALSE(glIsEnabled(GL_LIGHT4));
+	EXPECT_TRUE(glIsEnabled(GL_LIGHT5));
+	EXPECT_FALSE(glIsEnabled(GL_LIGHT6));
+	for (GLenum light : {GL_LIGHT0, GL_LIGHT1, GL_LIGHT2, GL_LIGHT3, GL_LIGHT4, GL_LIGHT5, GL_LIGHT6})
+		glDisable(light);
+	show_lights = -1;
+	is_day = 1;
+}
+
 TEST_F(AtmosphereFrame, UnderworldSkyIsRed)
 {
 	skybox_set_type(SKYBOX_UNDERWORLD);
