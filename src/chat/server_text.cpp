@@ -404,12 +404,12 @@ void release_harvesting_effect()
 
 void update_harvesting_effect()
 {
-	// An aura recalled by something else (a map change, the player's actor
-	// gone) counts as none: the handle is let go and a new aura made if the
+	// The aura goes when the harvest stops or the option is off; one
+	// recalled by something else (a map change, the player's actor gone)
+	// counts as none: its handle is let go and a new aura made if the
 	// player still harvests.
-	if (harvesting_effect && !ec_effect_alive(harvesting_effect))
-		release_harvesting_effect();
-	if ((!is_harvesting() || !use_harvesting_eye_candy) && harvesting_effect)
+	if (harvesting_effect &&
+	    (!ec_effect_alive(harvesting_effect) || !is_harvesting() || !use_harvesting_eye_candy))
 		release_harvesting_effect();
 	if (!is_harvesting() || !use_eye_candy || !use_harvesting_eye_candy || harvesting_effect)
 		return;

@@ -19,8 +19,9 @@
 // http_deadline_ms for the whole exchange however the bytes trickle, and at
 // once when the caller's stop flag is raised. The connection itself is
 // given up after the game connection's CONNECT_TIMEOUT_MS
-// (client/multiplayer.h) or when the stop flag is raised. A receive waits on the socket
-// only when no byte is there. Any thread; each exchange has its own state.
+// (client/multiplayer.h) or when the stop flag is raised. A receive waits
+// on the socket only when no byte is there. Any thread; each exchange has
+// its own state.
 #ifndef QV_UPDATER_HTTP_GET_H
 #define QV_UPDATER_HTTP_GET_H
 

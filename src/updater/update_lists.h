@@ -7,7 +7,8 @@
 // long for its reader is dropped whole (never read again as a line of its
 // own), and a mirror host or a listed path that could change what a request
 // or a file name says (control characters, "..", an absolute name) or that
-// names a folder (a trailing '/', a last component "." or "..") is refused. Paths are percent-encoded in URLs. Stateless; any thread.
+// names a folder (a trailing '/', a last component "." or "..") is
+// refused. Paths are percent-encoded in URLs. Stateless; any thread.
 #ifndef QV_UPDATER_UPDATE_LISTS_H
 #define QV_UPDATER_UPDATE_LISTS_H
 

@@ -265,7 +265,7 @@ int read_particle_def(FILE *file, const char *name, particle_def *def)
 	} else if (failed_line <= LAST_LOGGED_LINE) {
 		LOG_ERROR("%s(): fscanf error file=[%s] line %d\n", "load_particle_def", name, failed_line);
 	}
-	// The editor's minus button saves counts below 0: a system without
+	// A count below 0 (a minus button pressed past 0) is a system without
 	// particles.
 	if (def->particle_count < 0)
 		def->particle_count = 0;
