@@ -253,7 +253,10 @@ def serve_black_hole(args):
         except BlockingIOError:
             pass
         fillers.append(filler)
-    time.sleep(0.2)
+    # The first filler's handshake done, the accept queue is full: the
+    # kernel drops every SYN after it. Bounded, so a slow machine still
+    # gets its port.
+    select.select([], fillers[:1], [], 10.0)
     write_port(port, args.port_file)
     try:
         time.sleep(args.timeout)
