@@ -108,10 +108,12 @@ bool skeleton_bytes_are_sound(const unsigned char *begin, const unsigned char *e
 	if (!in.ok() || in.left() != 0)
 		return false;
 	// A forest: parents in range, children naming their own parent, and
-	// every chain of parents reaching a root.
-	for (int32_t b = 0; b < bones; b++) {
+	// every chain of parents reaching a root. Every parent is checked
+	// before any chain is walked: a chain runs ahead of the bone checked.
+	for (int32_t b = 0; b < bones; b++)
 		if (parents[b] < -1 || parents[b] >= bones)
 			return false;
+	for (int32_t b = 0; b < bones; b++) {
 		for (int32_t c : children[b])
 			if (c < 0 || c >= bones || parents[c] != b)
 				return false;

@@ -32,13 +32,14 @@ void chat_error(const char *text)
 	append_chat_text_colored(7, 3, text, static_cast<int>(strlen(text)));
 }
 
-// One line without its line feed and one trailing carriage return; false
-// at the end of the text.
+// One line without its line feed and its trailing carriage returns, so
+// that a line of them alone is empty and no name ends in one (it would
+// not read back as written); false at the end of the text.
 bool get_line_strip_cr(std::istream &in, std::string &line)
 {
 	if (!std::getline(in, line))
 		return false;
-	if (!line.empty() && line.back() == '\r')
+	while (!line.empty() && line.back() == '\r')
 		line.pop_back();
 	return true;
 }

@@ -236,6 +236,56 @@ TEST_F(ModelLoading, AnimationsTheLoaderWouldRefuseHalfwayAreRefusedFirst)
 	}
 }
 
+// A skeleton file as Cal3D lays it out: one bone per entry of `parents`,
+// each at rest, naming the bones that give it as their parent.
+std::string skeleton_file(const std::vector<int> &parents)
+{
+	std::string out("CSF\0", 4);
+	put_int(out, Cal::CURRENT_FILE_VERSION);
+	put_int(out, static_cast<int32_t>(parents.size()));
+	for (size_t b = 0; b < parents.size(); b++) {
+		put_int(out, 2);
+		out += "b" + std::to_string(b % 10);
+		for (float v : {0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 1.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 1.0f})
+			put_float(out, v);
+		put_int(out, parents[b]);
+		std::vector<int> children;
+		for (size_t c = 0; c < parents.size(); c++)
+			if (parents[c] == static_cast<int>(b))
+				children.push_back(static_cast<int>(c));
+		put_int(out, static_cast<int32_t>(children.size()));
+		for (int c : children)
+			put_int(out, c);
+	}
+	return out;
+}
+
+// Checked before Cal3D's loader sees them; a chain of parents is walked
+// only once every parent is known to be a bone.
+TEST_F(ModelLoading, SkeletonsThatAreNoForestAreRefused)
+{
+	struct Case {
+		const char *name;
+		std::vector<int> parents;
+		bool loads;
+	} cases[] = {
+	    {"a root and two children", {-1, 0, 0}, true},
+	    {"a chain", {-1, 0, 1}, true},
+	    {"the first parent a later bone out of range", {1, 99}, false},
+	    {"the first parent a later bone below -1", {1, -7}, false},
+	    {"a loop", {1, 0}, false},
+	    {"its own parent", {0}, false},
+	};
+	int made = 0;
+	for (const Case &c : cases) {
+		// A fresh name each time: one parse per file.
+		std::string name = "bad/forest" + std::to_string(made++) + ".csf";
+		put(name, skeleton_file(c.parents));
+		CalCoreModel model("Model");
+		EXPECT_EQ(c.loads, CalCoreModel_QVLoadCoreSkeleton(&model, name.c_str())) << c.name;
+	}
+}
+
 TEST(BoundingBox, MarginIsAQuarterOfTheExtentLessAQuarterAtLeastATenth)
 {
 	struct Case {

@@ -89,6 +89,17 @@ TEST_F(ItemLists, CarriageReturnsAndBlankLinesReadLikeTheWrittenFile)
 	ItemListContainer read;
 	load_item_lists(read);
 	EXPECT_EQ(item_lists_text(read), written_file);
+
+	// Lines ending in more than one carriage return: a line of them alone
+	// is empty, so what is written reads back as the same lists.
+	write_config("item_lists.txt", "2\r\r\n\r\r\nArmes\r\r\n5 6 \r\n1 2 \r\r\r\n65535 42 \r\n\r\r\n"
+				       "Potions\r\n7 \r\n3 \r\n65535 \r\n\r\r\n");
+	ItemListContainer doubled;
+	load_item_lists(doubled);
+	EXPECT_EQ(item_lists_text(doubled), written_file);
+	ItemListContainer again;
+	read_item_lists_text(again, item_lists_text(doubled));
+	EXPECT_EQ(item_lists_text(again), written_file);
 }
 
 TEST_F(ItemLists, BadListsAreDroppedWithOneChatLine)
