@@ -10,6 +10,7 @@
 #include "config/keys.h"
 #include "text/translate.h"
 #include "gui/context_menu.h"
+#include "gui/icon_window.h"
 #include "gui/qvwindows.h"
 #include "hud/hud.h"
 #include "platform/clock.h"
@@ -183,11 +184,33 @@ int bars_in_use()
 	return used;
 }
 
+// How far the experience bars move right together so that the first short
+// name does not start left of the icon bar's end; none when the free room
+// right of the last bar is too small for it. Once the first bar has moved,
+// every later one starts past the icon bar too.
+int exp_bar_shift()
+{
+	int move = get_icon_bar_width() - (exp_bars_x + 3);
+	return move > 0 && move < exp_bar_max_shift ? move : 0;
+}
+
+int exp_bar_x(int i)
+{
+	return exp_bars_x + exp_bar_shift() + i * (stats_bar_width + exp_label_width);
+}
+
+// The icon window's height, 0 without one.
+int icon_window_height()
+{
+	const window_record *icons = get_window_record(icons_win);
+	return icons ? icons->height : 0;
+}
+
 // The experience bar under window x, or the first one.
 int bar_under(int mx)
 {
 	for (int i = 0; i < exp_bar_count; i++) {
-		int x = exp_bars_x + i * (stats_bar_width + exp_label_width);
+		int x = exp_bar_x(i);
 		if (mx >= x && mx <= x + stats_bar_width + exp_label_width)
 			return i;
 	}
@@ -257,7 +280,7 @@ void attach_stats_bar_menu()
 	cm_detach_regions(stats_bar_win);
 	for (int i = 0; i < exp_bar_count; i++)
 		cm_attach_region(static_cast<size_t>(stats_bar_menu), stats_bar_win,
-				 exp_bars_x + i * (stats_bar_width + exp_label_width), 0, stats_bar_width, 12);
+				 exp_bar_x(i), 0, stats_bar_width, 12);
 }
 
 void refresh_label_width()
@@ -293,12 +316,13 @@ void draw_exp_bars()
 		const skill_bar_entry &skill = skill_table[exp_bar_skills[i] - 1];
 		uint32_t exp = skill_value(skill.exp), next = skill_value(skill.next);
 		int level = skill_base_level(skill);
-		int x = exp_bars_x + i * (stats_bar_width + exp_label_width);
+		int x = exp_bar_x(i);
 		int fill = exp_bar_fill(exp, next, level, stats_bar_width);
 		draw_stats_bar(x, 0, static_cast<int>(next > exp ? next - exp : 0), fill, green);
 		const char *short_name = skill.name ? skill.name->shortname : "";
-		draw_string_small_shadowed(x + 3, -3, reinterpret_cast<const unsigned char *>(short_name), 1, 1.0f, 1.0f,
-					   1.0f, 0.0f, 0.0f, 0.0f);
+		if (x > icon_window_height())
+			draw_string_small_shadowed(x + 3, -3, reinterpret_cast<const unsigned char *>(short_name), 1, 1.0f,
+						   1.0f, 1.0f, 0.0f, 0.0f, 0.0f);
 		char percent[16];
 		safe_snprintf(percent, sizeof(percent), "%4.1f%%", exp_bar_percent(exp, next, level));
 		draw_string_small_shadowed(x + stats_bar_width - 42, -2, reinterpret_cast<const unsigned char *>(percent),

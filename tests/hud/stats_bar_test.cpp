@@ -6,6 +6,7 @@
 
 #include "character/stats.h"
 #include "chat/chat_history.h"
+#include "gui/icon_window.h"
 #include "hud/hud_timer.h"
 #include "hud/misc_window.h"
 #include "hud/stats_bar.h"
@@ -202,6 +203,44 @@ TEST_F(StatsBar, TheBarsAreDrawnWithTheirShares)
 	for (int x = material_bar_x + 98; x <= material_bar_x + 101; x++)
 		framed = framed || f.is(x, y + 3, 196, 145, 99, 12);
 	EXPECT_TRUE(framed) << f.describe(material_bar_x + 100, y + 3);
+}
+
+// An icon bar reaching past where the first short name starts moves the
+// experience bars right together, when the room right of them allows it:
+// on 800 pixels with one bar, 19 icons of 32 move it by 41 pixels, 20
+// would need 73 of the 71 there are.
+TEST_F(StatsBar, ExpBarsMovePastTheIconBarWhenThereIsRoom)
+{
+	struct Case {
+		size_t icons;
+		int shift;
+	} cases[] = {{0, 0}, {19, 41}, {20, 0}};
+	own_stats.overall_skill.base = 2;
+	own_stats.overall_exp = 274;
+	own_stats.overall_exp_next = 274;
+	for (const Case &c : cases) {
+		icon_container.free_icons();
+		icon_container.display_size = 32;
+		for (size_t i = 0; i < c.icons; i++)
+			icon_container.icons.push_back(new IconWindow::Espace_Icon());
+		init_stats_bar();
+		show_window(stats_bar_win);
+		ASSERT_EQ(100, stats_bar_width);
+		ASSERT_EQ(564, exp_bars_x);
+		wintest::draw_all(0.0f);
+		frame f = wintest::read_frame();
+		const int y = wintest::screen_height - 44 + 7;
+		const int x = exp_bars_x + c.shift;
+		for (int at : {x + 25, x + 50}) {
+			const unsigned char *e = f.at(at, y);
+			EXPECT_GT(e[1], 60) << c.icons << " icons: " << f.describe(at, y);
+			EXPECT_LT(e[0], 60) << c.icons << " icons: " << f.describe(at, y);
+		}
+		if (c.shift) {
+			EXPECT_TRUE(f.is(exp_bars_x + 20, y, 0, 0, 0)) << f.describe(exp_bars_x + 20, y);
+		}
+	}
+	icon_container.free_icons();
 }
 
 TEST_F(StatsBar, TheMiscWindowListsTheSkillsAndClicksPickExpBars)
