@@ -462,16 +462,16 @@ int ground_items_click_handler(window_record *win, int mx, int my, uint32_t flag
 			item_action_mode = item_action_mode == 1 ? 0 : 1;
 		return 1;
 	}
-	int scroll = get_window_scroll_pos(win->slot);
-	int visible_y = my - scroll;
-	if (mx >= win->width - 32 && mx <= win->width && visible_y >= 21 && visible_y <= 52) {
+	// The click comes in the visible body's y, where the button stays; the
+	// grid is drawn scrolled.
+	if (mx >= win->width - 32 && mx <= win->width && my >= 21 && my <= 52) {
 		pick_up_all_ground_items();
 		play("Get Item");
 		return 1;
 	}
 	if (my < 0)
 		return 1;
-	int i = ground_slot_at(mx, my);
+	int i = ground_slot_at(mx, my + get_window_scroll_pos(win->slot));
 	if (i < 0)
 		return 0;
 	const ground_item &g = ground_item_list[i];

@@ -10,7 +10,9 @@
 #include <cstring>
 #include <string>
 
+#include "client/protocol.h"
 #include "gui/window_fixture.h"
+#include "hud/hud_support.h"
 #include "items/bags.h"
 #include "items/item_info.h"
 #include "items/items.h"
@@ -184,6 +186,55 @@ TEST_F(InventoryWindow, TheGroundWindowShowsTheBagsItemsOnItsGrid)
 	window_record *record = get_window_record(bag_win);
 	record->on_close(record);
 	EXPECT_EQ(0, ground_item_list[0].quantity);
+	item_window_on_drop = 1;
+}
+
+// Scrolled down one row, a click on a drawn cell picks up the item drawn
+// there, and the "Get All" button stays where it is drawn.
+TEST_F(InventoryWindow, AScrolledGroundWindowPicksUpWhatIsDrawnUnderTheClick)
+{
+	memset(ground_item_list, 0, sizeof(ground_item_list));
+	// Bread in slot 1 (first row), apples in slot 6 (second row).
+	const uint8_t payload[] = {2, 20, 0, 3, 0, 0, 0, 1, 10, 0, 2, 0, 0, 0, 6};
+	item_window_on_drop = 0;
+	get_ground_items(payload, sizeof(payload));
+	ASSERT_GE(bag_win, 0);
+	// Half as high as the grid: it scrolls.
+	resize_window(bag_win, 198, 165);
+	ASSERT_EQ(5, ground_columns);
+	set_window_scroll_pos(bag_win, 33);
+	ASSERT_EQ(33, get_window_scroll_pos(bag_win));
+	wintest::draw_all(0.0f);
+	const window_record *win = get_window_record(bag_win);
+	ASSERT_NE(nullptr, win);
+	// Slot 6 is drawn in the first visible row, second column.
+	sheet_colour apples = colour_in_sheet(10);
+	wintest::frame f = wintest::read_frame();
+	int x = win->screen_x + 33 + 17, y = win->screen_y + 15;
+	ASSERT_TRUE(f.is(x, y, apples.r, apples.g, apples.b, 24)) << f.describe(x, y);
+	struct Case {
+		const char *what;
+		int x, y;
+		std::vector<hudtest::bytes> sent;
+	} cases[] = {
+	    {"the apples drawn under the click", x, y, {{PICK_UP_ITEM, 6, 2, 0, 0, 0}}},
+	    {"the Get All button", win->screen_x + win->width - 16, win->screen_y + 36,
+	     {{PICK_UP_ITEM, 1, 3, 0, 0, 0}, {PICK_UP_ITEM, 6, 2, 0, 0, 0}}},
+	};
+	for (const Case &c : cases) {
+		hudtest::start_sending();
+		current_quantity = 50;
+		EXPECT_EQ(1, click_in_windows(c.x, c.y, QV_MOUSE_LEFT)) << c.what;
+		std::vector<hudtest::bytes> pick_ups;
+		for (const hudtest::bytes &m : hudtest::sent_messages())
+			if (m[0] == PICK_UP_ITEM)
+				pick_ups.push_back(m);
+		EXPECT_EQ(c.sent, pick_ups) << c.what;
+		hudtest::stop_sending();
+	}
+	qv_set_tick_source(fake_clock);
+	window_record *record = get_window_record(bag_win);
+	record->on_close(record);
 	item_window_on_drop = 1;
 }
 
