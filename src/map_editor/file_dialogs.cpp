@@ -284,8 +284,8 @@ void open_map_file_continued()
 
 void save_map_file_continued()
 {
-	if (selected_file)
-		save_map(selected_file);
+	if (selected_file && !save_map(selected_file))
+		tell_map_refusal(selected_file);
 }
 
 void save_particle_def_file_continued()

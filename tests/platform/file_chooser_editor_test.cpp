@@ -470,6 +470,29 @@ TEST_F(EditorDialogs, ARefusedParticleSaveIsShownInFrenchAndKeepsTheOldFile)
 	EXPECT_EQ("a file, not a folder", qvtest::read_file(folder + "/particles/dossier"));
 }
 
+// The map save's continuation tells a refusal in the same box as the
+// chooser's save, and the map stays open.
+TEST_F(EditorDialogs, ARefusedMapSaveFromTheContinuationIsShownInFrench)
+{
+	qvtest::make_dirs(folder + "/maps");
+	qvtest::write_file(folder + "/maps/dossier", "a file, not a folder");
+	answer_plan box;
+	box.answered = true; // no chooser: only the box comes
+	qvtest::take_main_log();
+	char chosen[] = "./maps/dossier/nouvelle.qvm.gz";
+	selected_file = chosen;
+	const guint source = g_timeout_add(TICK_MS, answer, &box);
+	save_map_file_continued();
+	g_source_remove(source);
+	selected_file = nullptr;
+	EXPECT_TRUE(box.asked);
+	EXPECT_NE(std::string::npos, box.question_text.find("./maps/dossier/nouvelle.qvm.gz")) << box.question_text;
+	EXPECT_NE(std::string::npos, qvtest::take_main_log().find("Shown: Impossible d'ouvrir le fichier en \xe9"
+								      "criture : ./maps/dossier/nouvelle.qvm.gz"));
+	EXPECT_EQ("a file, not a folder", qvtest::read_file(folder + "/maps/dossier"));
+	EXPECT_EQ(2, tile_map_size_x);
+}
+
 TEST_F(EditorDialogs, ChoicesOutsideTheFolderOrTooLongAreRefusedAndTheEditorGoesOn)
 {
 	qvtest::TempDir elsewhere;
