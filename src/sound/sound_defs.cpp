@@ -438,7 +438,14 @@ void read_effect(const xmlNode *node)
 			continue;
 		if (named(c, "id")) {
 			node_text(c, text, 39);
-			e.id = static_cast<int>(atof(text));
+			// A number beyond an int (or none at all) names no effect.
+			const double id = atof(text);
+			if (id >= -2147483648.0 && id < 2147483648.0) {
+				e.id = static_cast<int>(id);
+			} else {
+				LOG_ERROR("%s: Invalid effect id %s", sndconfig_str, text);
+				e.id = -1;
+			}
 		} else if (named(c, "sound")) {
 			e.sound = node_sound(c, text, 39);
 			if (e.sound < 0)

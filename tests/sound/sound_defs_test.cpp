@@ -183,6 +183,21 @@ TEST_F(SoundDefsTest, ItemTileParticleAndSpellTables)
 	expect_logged("Unknown element found: bogus");
 }
 
+TEST_F(SoundDefsTest, EffectIdsBeyondAnIntNameNoEffect)
+{
+	config(plain("Use") + "<effect><id>8.9e38</id><sound>Use</sound></effect>"
+			      "<effect><id>nan</id><sound>Use</sound></effect>"
+			      "<effect><id>-3e9</id><sound>Use</sound></effect>"
+			      "<effect><id>7.6</id><sound>Use</sound></effect>");
+	load();
+	expect_logged("Invalid effect id 8.9e38");
+	expect_logged("Invalid effect id nan");
+	expect_logged("Invalid effect id -3e9");
+	EXPECT_EQ(0, get_effect_sound(7));
+	EXPECT_EQ(-1, get_effect_sound(0));
+	EXPECT_EQ(-1, get_effect_sound(-2147483647 - 1));
+}
+
 TEST_F(SoundDefsTest, ServerSoundsAreFoundByNameWhateverTheirCase)
 {
 	config(plain("rain") + plain("THUNDER3") + plain("FireBig"));
