@@ -434,6 +434,8 @@ const char *part_name(int part)
 
 int init_design_panel(window_record *win)
 {
+	if (!win)
+		return 0; // no window made (a full window table)
 	const int id = win->slot;
 	const int W = win->width, H = win->height;
 	const int e = (window_height - 277) / 30;

@@ -218,6 +218,8 @@ void show_newchar_message(int colour, const char *text)
 
 int init_name_pass_panel(window_record *win)
 {
+	if (!win)
+		return 0; // no window made (a full window table)
 	const int id = win->slot;
 	const int W = win->width, H = win->height;
 	const int u = (window_height - 329) / 25;

@@ -7,6 +7,7 @@
 #include <GL/gl.h>
 
 #include "base/asc.h"
+#include "base/qvloggingwrapper.h"
 #include "text/translate.h"
 #include "gui/context_menu.h"
 #include "gui/themes.h"
@@ -132,8 +133,10 @@ int create_window(const char *name, int parent_id, int anchor, int x, int y, int
 {
 	bool reused = false;
 	int id = find_free_slot(&reused);
-	if (id < 0)
+	if (id < 0) {
+		LOG_ERROR("Window table full: \"%s\" not created", name ? name : "");
 		return -1;
+	}
 	window_record *win = &windows_list.records[id];
 	*win = window_record();
 	win->slot = id;

@@ -34,6 +34,7 @@
 #include "world/skybox.h"
 #include "world/tiles.h"
 #include "support/client_connection.h"
+#include "support/main_log.h"
 
 namespace
 {
@@ -528,6 +529,38 @@ TEST_F(NewCharacter, ADoubleDoneSendsOneCreateCharAndOkayLogsIn)
 
 // The login that follows a creation leaves none of the screen's windows
 // (side panel, tooltip, hint bar) over the game.
+// With the window table (nearly) full, the screen is built as far as
+// there are slots: each window that could not be made is logged, and the
+// panels of those missing are left out rather than filled through nothing.
+TEST_F(NewCharacter, AFullWindowTableLeavesOutWhatCannotBeMade)
+{
+	for (int free_slots = 0; free_slots <= 5; free_slots++) {
+		std::vector<int> fillers;
+		for (int id; (id = create_window("filler", -1, 0, 0, 0, 10, 10, 0)) >= 0;)
+			fillers.push_back(id);
+		ASSERT_GE(fillers.size(), static_cast<size_t>(free_slots));
+		for (int i = 0; i < free_slots; i++) {
+			destroy_window(fillers.back());
+			fillers.pop_back();
+		}
+		qvtest::take_main_log();
+		scripted_values() = {0, 0, 0, 0, 0, 0, 0};
+		create_newchar_window();
+		draw();
+		EXPECT_NE(std::string::npos, qvtest::take_main_log().find("Window table full")) << free_slots;
+		for (int *w : {&newchar_name_pass_win, &newchar_design_win, &newchar_help_text_win, &newchar_hud_win,
+			       &newchar_advice_win, &newchar_win}) {
+			destroy_window(*w);
+			*w = -1;
+		}
+		for (int id : fillers)
+			destroy_window(id);
+		remove_all_actors();
+		newchar_preview = nullptr;
+		newchar_row = nullptr;
+	}
+}
+
 TEST_F(NewCharacter, LogInOkLeavesNoCreationWindowOverTheGame)
 {
 	build({0, 0, 0, 0, 0, 0, 0});
