@@ -56,6 +56,8 @@ import threading
 import time
 import urllib.parse
 
+from accept_queue import fill_accept_queue
+
 HEADER_SPLIT_AT = 1024
 FOLDER_BODY = b"folder\n"
 
@@ -242,22 +244,8 @@ def serve_black_hole(args):
     """Listens with a full backlog until --timeout: no SYN is answered."""
     listener = socket.socket(socket.AF_INET, socket.SOCK_STREAM)
     listener.bind(("127.0.0.1", args.port))
-    listener.listen(0)
-    port = listener.getsockname()[1]
-    fillers = []
-    for _ in range(2):
-        filler = socket.socket(socket.AF_INET, socket.SOCK_STREAM)
-        filler.setblocking(False)
-        try:
-            filler.connect(("127.0.0.1", port))
-        except BlockingIOError:
-            pass
-        fillers.append(filler)
-    # The first filler's handshake done, the accept queue is full: the
-    # kernel drops every SYN after it. Bounded, so a slow machine still
-    # gets its port.
-    select.select([], fillers[:1], [], 10.0)
-    write_port(port, args.port_file)
+    fillers = fill_accept_queue(listener)
+    write_port(listener.getsockname()[1], args.port_file)
     try:
         time.sleep(args.timeout)
     except KeyboardInterrupt:

@@ -163,6 +163,8 @@ import sys
 import time
 import zlib
 
+from accept_queue import fill_accept_queue
+
 
 class ScenarioFailed(Exception):
     pass
@@ -1038,17 +1040,8 @@ def black_hole(listening):
     listener = socket.socket(socket.AF_INET, socket.SOCK_STREAM)
     listener.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)
     listener.bind(("127.0.0.1", port))
-    listener.listen(0)
     listening.listener = listener
-    for _ in range(2):
-        filler = socket.socket(socket.AF_INET, socket.SOCK_STREAM)
-        filler.setblocking(False)
-        try:
-            filler.connect(("127.0.0.1", port))
-        except BlockingIOError:
-            pass
-        listening.fillers.append(filler)
-    time.sleep(0.2)
+    listening.fillers.extend(fill_accept_queue(listener))
 
 
 def flood(conn, spec):

@@ -52,6 +52,15 @@ void ProgramTest::accept_rules()
 	write_file(profile_file("vd.cfg"), std::string(reinterpret_cast<char *>(bytes), sizeof(bytes)));
 }
 
+void ProgramTest::use_update_mirror(const std::string &mirror_host, uint16_t server_port)
+{
+	use_english_data();
+	write_file(data_.file("vd.ini"), "#language = \"en\"\n#autoupdate = 1\n");
+	write_file(data_.file("mirrors.lst"), mirror_host + "\n");
+	write_server_list(server_port, "test");
+	accept_rules();
+}
+
 std::string ProgramTest::profile_file(const std::string &name) const
 {
 	return home_.path() + "/Valdrune/main/" + name;

@@ -38,6 +38,9 @@ protected:
 	// A settings file of a player who accepted the rules before, the rest
 	// as a first run leaves it.
 	void accept_rules();
+	// The English data with updates on from that mirror, the server list
+	// at that port and the rules accepted.
+	void use_update_mirror(const std::string &mirror_host, uint16_t server_port);
 
 	std::string profile_file(const std::string &name) const;
 	// The main log of the run ("" before there is one), and every log.

@@ -163,6 +163,16 @@ protected:
 	qvtest::MirrorServer mirror_;
 };
 
+// Raises the stop flag a moment after the exchange has begun, as a quit
+// during an update does.
+std::thread raise_soon(std::atomic<int> &stop)
+{
+	return std::thread([&stop] {
+		std::this_thread::sleep_for(std::chrono::milliseconds(200));
+		stop = 1;
+	});
+}
+
 struct mode_case {
 	const char *mode;
 	int result;
@@ -258,10 +268,7 @@ TEST_F(MirrorExchange, StopFlagEndsAStalledExchange)
 	mirror_.set_mode("~kor/updates1950/stall.dat", "stall");
 	ASSERT_TRUE(mirror_.start());
 	std::atomic<int> stop(0);
-	std::thread raiser([&stop] {
-		std::this_thread::sleep_for(std::chrono::milliseconds(200));
-		stop = 1;
-	});
+	std::thread raiser = raise_soon(stop);
 	const auto begin = std::chrono::steady_clock::now();
 	FILE *out = tmpfile();
 	const std::string request = "GET http://" + mirror_.host() + "/~kor/updates1950/stall.dat HTTP/1.1\r\nHost: " +
@@ -295,10 +302,7 @@ TEST_F(MirrorExchange, StopFlagEndsAConnectionTheMirrorNeverAnswers)
 	mirror_.set_black_hole();
 	ASSERT_TRUE(mirror_.start());
 	std::atomic<int> stop(0);
-	std::thread raiser([&stop] {
-		std::this_thread::sleep_for(std::chrono::milliseconds(200));
-		stop = 1;
-	});
+	std::thread raiser = raise_soon(stop);
 	const auto begin = std::chrono::steady_clock::now();
 	FILE *out = tmpfile();
 	const std::string request = "GET http://" + mirror_.host() + "/x HTTP/1.1\r\nHost: " + mirror_.host() + "\r\n\r\n";

@@ -99,11 +99,7 @@ TEST_F(QuitDuringUpdate, ASigtermAfterAFileWasMovedEndsTheProgramForGood)
 					md5_of(made, slow) + "\n");
 	ASSERT_TRUE(mirror.start());
 
-	use_english_data();
-	qvtest::write_file(data_.file("vd.ini"), "#language = \"en\"\n#autoupdate = 1\n");
-	qvtest::write_file(data_.file("mirrors.lst"), mirror.host() + "\n");
-	write_server_list(server.port(), "test");
-	accept_rules();
+	use_update_mirror(mirror.host(), server.port());
 	const std::string pid_log = "QV_PID_LOG=" + data_.file("pids");
 	const pid_t pid = start({"-ll=d"}, {"QV_ALARM_SECONDS=120", pid_log});
 	ASSERT_TRUE(started_up(pid)) << child_stderr();
@@ -152,11 +148,7 @@ TEST_F(QuitDuringUpdate, ASigtermWhileTheMirrorNeverAnswersEndsTheProgramAtOnce)
 	mirror.set_black_hole();
 	ASSERT_TRUE(mirror.start());
 
-	use_english_data();
-	qvtest::write_file(data_.file("vd.ini"), "#language = \"en\"\n#autoupdate = 1\n");
-	qvtest::write_file(data_.file("mirrors.lst"), mirror.host() + "\n");
-	write_server_list(server.port(), "test");
-	accept_rules();
+	use_update_mirror(mirror.host(), server.port());
 	const pid_t pid = start({"-ll=d"}, {"QV_ALARM_SECONDS=120"});
 	ASSERT_TRUE(started_up(pid)) << child_stderr();
 	// The list's download started before "Init done!"; its three

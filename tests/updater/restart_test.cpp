@@ -77,11 +77,7 @@ TEST_F(Restart, ChangedFileIsFetchedTheWindowShownAndTheCopyConnectsAgain)
 	mirror.put("files.lst", "MD5 (notes/revue.txt) = " + digest + "\n");
 	ASSERT_TRUE(mirror.start());
 
-	use_english_data();
-	qvtest::write_file(data_.file("vd.ini"), "#language = \"en\"\n#autoupdate = 1\n");
-	qvtest::write_file(data_.file("mirrors.lst"), mirror.host() + "\n");
-	write_server_list(server.port(), "test");
-	accept_rules();
+	use_update_mirror(mirror.host(), server.port());
 	const std::string dump = data_.file("frame.ppm");
 	const pid_t pid = start({"-ll=d"}, {"QV_FRAME_DUMP=" + dump, "QV_ALARM_SECONDS=120",
 					   "QV_PID_LOG=" + data_.file("pids")});
