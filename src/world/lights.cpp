@@ -6,6 +6,7 @@
 
 #include <GL/gl.h>
 
+#include "character/counters.h"
 #include "client/main.h"
 #include "effects/eye_candy_wrapper.h"
 #include "world/bbox_tree.h"
@@ -36,6 +37,9 @@ const int max_shown_lights = 6;
 // The game day: the sun is up from minute 30 to 209.
 const int sunrise_minute = 30;
 const int sunset_minute = 210;
+// Every 32 game minutes the counters are written out, so that a client that
+// is killed or crashes loses at most that much of the player's counts.
+const int counters_flush_minutes = 32;
 
 // new_second reads the tables at the scene minute only once a minute has
 // been set by new_minute.
@@ -270,6 +274,8 @@ void new_minute()
 	skybox_update_sun_position();
 	if (skybox_update_delay > 0)
 		skybox_update_colors();
+	if (m % counters_flush_minutes == 0)
+		flush_counters();
 }
 
 void new_second()

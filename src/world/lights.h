@@ -81,7 +81,8 @@ void update_scene_lights();
 void draw_global_light();
 void draw_dungeon_light();
 // Recomputes the light level, day or night, the sun and the sky for the
-// current game minute (NEW_MINUTE, map change, new video mode).
+// current game minute (NEW_MINUTE, map change, new video mode); on a minute
+// that is a multiple of 32 it also writes the counters file.
 void new_minute();
 // Moves the global light and the sun between this minute's table entry and
 // the next one (once per game second); nothing before the first minute.

@@ -1,5 +1,6 @@
 // The light tables, the day cycle of the global light and the sun, and the
-// local lights loaded into GL, read back from a real GL context.
+// local lights loaded into GL, read back from a real GL context; the
+// counters file written every 32 game minutes.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -7,9 +8,14 @@
 
 #include <GL/gl.h>
 
+#include "base/asc.h"
+#include "character/counters.h"
 #include "client/main.h"
+#include "hud/interface.h"
+#include "io/qvpathwrapper.h"
 #include "world/bbox_tree.h"
 #include "support/gl_window.h"
+#include "support/test_support.h"
 #include "world/lights.h"
 #include "world/map.h"
 #include "world/sky_colours.h"
@@ -36,7 +42,13 @@ void set_clock(int minute, int second)
 class LightsTest : public ::testing::Test
 {
 protected:
-	static void SetUpTestSuite() { ASSERT_TRUE(qvtest::open_gl_window()); }
+	static void SetUpTestSuite()
+	{
+		// The counters file goes to a per-user folder of the test's own.
+		qvtest::use_temporary_home();
+		qvtest::make_dirs(get_path_config());
+		ASSERT_TRUE(qvtest::open_gl_window());
+	}
 	void SetUp() override
 	{
 		dungeon = 0;
@@ -94,6 +106,35 @@ TEST_F(LightsTest, LightLevelByMinute)
 		new_minute();
 		EXPECT_EQ(c[1], light_level) << "minute " << c[0];
 	}
+}
+
+// A killed or crashed client keeps the counts of its play up to the last
+// minute that was a multiple of 32.
+TEST_F(LightsTest, TheCountersFileIsWrittenOnTheMinutesThatAreMultiplesOf32)
+{
+	safe_strncpy(login_name, "Lumi", sizeof(login_name));
+	load_counters();
+	increment_counter(COUNTER_KILLS, "Rat", 1, 1);
+	const std::string file = std::string(get_path_config()) + "counters_lumi.dat";
+	for (int minute : {31, 33, 63, 1, 359}) {
+		set_clock(minute, 0);
+		new_minute();
+		EXPECT_FALSE(qvtest::path_exists(file)) << "minute " << minute;
+	}
+	// {category, name length, name, extra id, total}, little-endian.
+	const std::string one_rat("\x01\x03Rat\x01\0\0\0\x01\0\0\0", 13);
+	set_clock(32, 0);
+	new_minute();
+	ASSERT_TRUE(qvtest::path_exists(file));
+	EXPECT_EQ(one_rat, qvtest::read_file(file));
+	increment_counter(COUNTER_KILLS, "Rat", 1, 1);
+	set_clock(63, 0);
+	new_minute();
+	EXPECT_EQ(one_rat, qvtest::read_file(file)) << "not written at minute 63";
+	set_clock(64, 0);
+	new_minute();
+	EXPECT_EQ(std::string("\x01\x03Rat\x01\0\0\0\x02\0\0\0", 13), qvtest::read_file(file));
+	cleanup_counters();
 }
 
 TEST_F(LightsTest, DayAndNight)
