@@ -14,6 +14,9 @@
 #include "client/multiplayer.h"
 #include "text/translate.h"
 #include "effects/eye_candy_wrapper.h"
+#include "gui/qvwindows.h"
+#include "hud/gamewin.h"
+#include "hud/interface.h"
 #include "hud/mapwin.h"
 #include "hud/minimap.h"
 #include "io/qvfilewrapper.h"
@@ -233,6 +236,22 @@ int load_empty_map()
 	return 0;
 }
 
+namespace
+{
+
+// The full-screen map would go on showing the old map's picture under the
+// new map's marks: the player is taken back to the game window.
+void leave_map_window_for_game_window()
+{
+	if (map_root_win < 0 || !get_show_window(map_root_win))
+		return;
+	hide_window(map_root_win);
+	sync_hud_bottom_bar();
+	show_window(game_window_id);
+}
+
+} // namespace
+
 void change_map(const char *name)
 {
 	if (!valid_data_file_name(name)) {
@@ -276,6 +295,7 @@ void change_map(const char *name)
 	select_map_sound_def(get_map_index(standard));
 	map_loaded = 1;
 	clear_weather();
+	leave_map_window_for_game_window();
 	load_minimap_textures();
 }
 

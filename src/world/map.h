@@ -2,7 +2,8 @@
 // whole (unload_map), the new one is read (its seasonal variant first when
 // the server asks for one, then the standard map, then "./maps/0_vide.qvm",
 // last a built-in empty map with the connection dropped), and what hangs
-// on the map is reloaded: marks, music, map sounds, sky, minimap.
+// on the map is reloaded: marks, music, map sounds, sky, minimap. A
+// full-screen map window open during the change closes onto the game window.
 //
 // Names chosen by the server are relative names under the data tree: an
 // absolute name or one with a ".." component is refused before any file is

@@ -2,8 +2,13 @@
 #include <string>
 
 #include "chat/chat_history.h"
+#include "chat/console.h"
 #include "text/translate.h"
+#include "gui/qvwindows.h"
+#include "hud/gamewin.h"
+#include "hud/hud.h"
 #include "hud/mapwin.h"
+#include "render/gl_init.h"
 #include "world/map.h"
 #include "world/mapmarks.h"
 #include "world/objects_3d.h"
@@ -119,6 +124,33 @@ TEST_F(MapTest, MissingSeasonalVariantFallsBackToTheStandardMap)
 	change_map("./maps/isle");
 	EXPECT_EQ(2, tile_map_size_x);
 	EXPECT_EQ(0, map_season);
+}
+
+// The full-screen map open while the server moves the player closes onto
+// the game window, instead of showing the old map under the new marks.
+TEST_F(MapTest, AMapChangeWithTheMapWindowShownEndsOnTheGameWindow)
+{
+	put_sized_map("maps/isle.qvm", 2);
+	create_map_root_window(window_width, window_height);
+	create_game_root_window(window_width, window_height);
+	hide_window(game_window_id);
+	show_window(map_root_win);
+	hud_width = 0;
+	hud_bottom_height = 49;
+	change_map("./maps/isle");
+	EXPECT_FALSE(get_show_window(map_root_win));
+	EXPECT_TRUE(get_show_window(game_window_id));
+	EXPECT_EQ(0, hud_bottom_height) << "the HUD recomputed its bottom bar";
+	// With the map window closed a change leaves the windows as they are.
+	hide_window(game_window_id);
+	change_map("./maps/isle");
+	EXPECT_FALSE(get_show_window(map_root_win));
+	EXPECT_FALSE(get_show_window(game_window_id));
+	for (int *id : {&map_root_win, &game_window_id}) {
+		destroy_window(*id);
+		*id = -1;
+	}
+	input_widget = nullptr; // it was the game window's
 }
 
 TEST_F(MapTest, MissingMapFallsBackToTheEmptyMapFile)
