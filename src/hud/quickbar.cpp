@@ -325,9 +325,18 @@ void create_menu()
 		int *setting;
 	} bound[] = {{0, &quickbar_menu_enabled}, {1, &quickbar_menu_needs_alt}, {3, &quickbar_draggable},
 		     {6, &quickbar_shown_anywhere}, {10, &quickbar_auto_add}, {11, &quickbar_drop_absent},
-		     {13, &quickbar_auto_compact}, {14, &quickbar_insert_mode}};
+		     {13, &quickbar_auto_compact}, {14, &quickbar_insert_mode}, {16, &wheel_changes_drag_amount}};
 	for (const auto &b : bound)
 		cm_bind_bool(id, b.line, b.setting, nullptr);
+}
+
+// The wheel over the bar changes the amount of the inventory item being
+// dragged, as it does over the inventory; it does nothing else here.
+int wheel_over_bar(uint32_t flags)
+{
+	if (dragged_slot < 0)
+		return 0;
+	return wheel_on_dragged_item(flags);
 }
 
 int click_right(window_record *win, uint32_t flags)
@@ -833,6 +842,8 @@ int quickbar_mouseover_handler(window_record *win, int mx, int my)
 
 int quickbar_click_handler(window_record *win, int mx, int my, uint32_t flags)
 {
+	if (flags & (QV_MOUSE_WHEEL_UP | QV_MOUSE_WHEEL_DOWN))
+		return wheel_over_bar(flags);
 	if (!(flags & QV_MOUSE_ANY_BUTTON))
 		return 0;
 	if (flags & QV_MOUSE_RIGHT)

@@ -103,6 +103,9 @@ int get_quickbar_bottom();
 void draw_dragged_quickbar_item(int slot);
 
 int quickbar_display_handler(struct window_record *win);
+// A click on a slot; the wheel, with the menu's "wheel sets quantity" on
+// (the inventory's wheel_changes_drag_amount), sets the amount of the
+// inventory item being dragged.
 int quickbar_click_handler(struct window_record *win, int mx, int my, uint32_t flags);
 int quickbar_mouseover_handler(struct window_record *win, int mx, int my);
 

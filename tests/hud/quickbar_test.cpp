@@ -1,7 +1,8 @@
 // The quick-item bar: its per-user file (1728 bytes of 36 raw records,
 // written through a temporary file, every record read checked, the user
 // name made safe), the counts that follow the inventory, the slot layout
-// and the drops onto the bar.
+// and the drops onto the bar, and the wheel over it while an item is
+// dragged.
 #include <gtest/gtest.h>
 
 #include <climits>
@@ -12,6 +13,7 @@
 #include "text/translate.h"
 #include "client/protocol.h"
 #include "config/keys.h"
+#include "gui/qvwindows.h"
 #include "hud/hud_support.h"
 #include "hud/interface.h"
 #include "hud/quickbar.h"
@@ -263,6 +265,40 @@ TEST_F(QuickBar, DropsInInsertModeShiftTheBarAndTheLastSlotLeaves)
 	EXPECT_EQ(102, quickbar_slots[3].uid);
 	EXPECT_EQ(134, quickbar_slots[35].uid);
 	EXPECT_EQ(-1, dragged_slot);
+}
+
+// With "wheel sets quantity" on, the wheel over the bar sets how much of the
+// dragged inventory item the drop takes, on the scratch preset; the
+// player's presets keep their values.
+TEST_F(QuickBar, TheWheelOverTheBarSetsTheAmountOfTheDraggedItem)
+{
+	reset_all_quantities();
+	item_list[3] = record(7, 500, 40);
+	const int over_slot = quickbar_slot_start(0) + 3;
+	const int saved_setting = wheel_changes_drag_amount;
+	wheel_changes_drag_amount = 0;
+	dragged_slot = 3;
+	drag_amount = 40;
+	EXPECT_EQ(0, quickbar_click_handler(nullptr, 5, over_slot, QV_MOUSE_WHEEL_UP)) << "the setting is off";
+	EXPECT_EQ(0, item_quantities.selected);
+	EXPECT_EQ(1, current_quantity);
+
+	wheel_changes_drag_amount = 1;
+	for (int i = 0; i < 4; i++)
+		EXPECT_EQ(1, quickbar_click_handler(nullptr, 5, over_slot, QV_MOUSE_WHEEL_UP));
+	EXPECT_EQ(QUANTITY_SCRATCH, item_quantities.selected);
+	EXPECT_EQ(5, current_quantity);
+	EXPECT_EQ(1, item_quantities.preset[0].value);
+	EXPECT_EQ(1, quickbar_click_handler(nullptr, 5, over_slot, QV_MOUSE_WHEEL_DOWN));
+	EXPECT_EQ(4, current_quantity);
+	EXPECT_EQ(3, dragged_slot) << "the item is still dragged";
+
+	// Without a dragged item the wheel does nothing over the bar.
+	dragged_slot = -1;
+	EXPECT_EQ(0, quickbar_click_handler(nullptr, 5, over_slot, QV_MOUSE_WHEEL_UP));
+	EXPECT_EQ(4, current_quantity);
+	wheel_changes_drag_amount = saved_setting;
+	reset_all_quantities();
 }
 
 TEST_F(QuickBar, DropsInReplaceModeSwapWithTheSlotTheItemLeft)
