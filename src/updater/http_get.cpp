@@ -13,7 +13,6 @@
 
 #include "base/asc.h"
 #include "base/qvloggingwrapper.h"
-#include "client/multiplayer.h"
 #include "platform/clock.h"
 
 std::atomic<int> http_idle_limit_ms(30000);
@@ -276,8 +275,8 @@ bool await_connection(int s, const std::atomic<int> *stop)
 {
 	const uint32_t started = qv_get_ticks();
 	while (!stopped(stop)) {
-		if (qv_get_ticks() - started >= CONNECT_TIMEOUT_MS) {
-			LOG_ERROR("The mirror did not answer within %u ms", CONNECT_TIMEOUT_MS);
+		if (qv_get_ticks() - started >= HTTP_CONNECT_TIMEOUT_MS) {
+			LOG_ERROR("The mirror did not answer within %u ms", HTTP_CONNECT_TIMEOUT_MS);
 			return false;
 		}
 		pollfd wait = {s, POLLOUT, 0};
@@ -306,7 +305,7 @@ bool open_connection(int s, const sockaddr *address, socklen_t length, const std
 }
 
 // A connected TCP socket to the mirror, -1 (and *result set) when the host
-// is unknown or no connection could be made before CONNECT_TIMEOUT_MS or
+// is unknown or no connection could be made before HTTP_CONNECT_TIMEOUT_MS or
 // the stop flag.
 int connect_to(const mirror_address &address, const std::atomic<int> *stop, int *result)
 {

@@ -18,8 +18,8 @@
 // bounded: it gives up after http_idle_limit_ms without a byte, after
 // http_deadline_ms for the whole exchange however the bytes trickle, and at
 // once when the caller's stop flag is raised. The connection itself is
-// given up after the game connection's CONNECT_TIMEOUT_MS
-// (client/multiplayer.h) or when the stop flag is raised. A receive waits
+// given up after HTTP_CONNECT_TIMEOUT_MS (the game connection's bound) or
+// when the stop flag is raised. A receive waits
 // on the socket only when no byte is there. Any thread; each exchange has
 // its own state.
 #ifndef QV_UPDATER_HTTP_GET_H
@@ -33,6 +33,9 @@
 #define HTTP_DEFAULT_PORT 80
 #define HTTP_MAX_HEADER 16384
 #define HTTP_ETAG_SIZE 256
+// A mirror that has not taken the connection by then is given up, as the
+// game server is.
+const uint32_t HTTP_CONNECT_TIMEOUT_MS = 5000;
 
 // Results of an exchange besides an HTTP status other than 200.
 enum {

@@ -23,7 +23,7 @@
 // Downloads are untrusted: listed paths with "..", an absolute name, a
 // control character or a folder's name (a trailing '/', a last component
 // "." or "..") are skipped, a mirror's connection is given up after
-// CONNECT_TIMEOUT_MS, every byte is read within its length, a
+// HTTP_CONNECT_TIMEOUT_MS, every byte is read within its length, a
 // file is used only after its digest matched, and nothing downloaded is
 // ever run. Threads: the main thread (start, the two event handlers, the
 // window, cleanup), the list thread and one download thread at a time, in

@@ -293,7 +293,7 @@ TEST_F(MirrorExchange, AMirrorThatNeverAnswersIsGivenUpAtTheConnectionLimit)
 	const auto begin = std::chrono::steady_clock::now();
 	EXPECT_EQ(HTTP_RESULT_NO_CONNECTION, http_get_file(mirror_.host().c_str(), url.c_str(), out));
 	EXPECT_LT(std::chrono::steady_clock::now() - begin, std::chrono::seconds(60));
-	EXPECT_GE(std::chrono::steady_clock::now() - begin, std::chrono::milliseconds(CONNECT_TIMEOUT_MS));
+	EXPECT_GE(std::chrono::steady_clock::now() - begin, std::chrono::milliseconds(HTTP_CONNECT_TIMEOUT_MS));
 	fclose(out);
 }
 
@@ -309,7 +309,7 @@ TEST_F(MirrorExchange, StopFlagEndsAConnectionTheMirrorNeverAnswers)
 	http_response r;
 	EXPECT_EQ(HTTP_RESULT_NO_CONNECTION, http_exchange(mirror_.host().c_str(), request.c_str(), out, 1024, &stop, &r));
 	raiser.join();
-	EXPECT_LT(std::chrono::steady_clock::now() - begin, std::chrono::milliseconds(CONNECT_TIMEOUT_MS));
+	EXPECT_LT(std::chrono::steady_clock::now() - begin, std::chrono::milliseconds(HTTP_CONNECT_TIMEOUT_MS));
 	fclose(out);
 }
 

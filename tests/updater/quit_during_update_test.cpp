@@ -20,6 +20,7 @@
 #include <gtest/gtest.h>
 
 #include "client/multiplayer.h"
+#include "updater/http_get.h"
 #include "support/mirror_server.h"
 #include "support/program_fixture.h"
 #include "support/program_waits.h"
@@ -159,9 +160,9 @@ TEST_F(QuitDuringUpdate, ASigtermWhileTheMirrorNeverAnswersEndsTheProgramAtOnce)
 	kill(pid, SIGTERM);
 	EXPECT_EQ(0, wait_for(pid, static_cast<int>(qvtest::program_wait_s))) << child_stderr();
 	const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - begin);
-	// The connection's own limit would end it within CONNECT_TIMEOUT_MS:
+	// The connection's own limit would end it within HTTP_CONNECT_TIMEOUT_MS:
 	// ending well before shows the stop flag ended the connect.
-	EXPECT_LT(took.count(), static_cast<long>(CONNECT_TIMEOUT_MS)) << "the quit took " << took.count() << " ms";
+	EXPECT_LT(took.count(), static_cast<long>(HTTP_CONNECT_TIMEOUT_MS)) << "the quit took " << took.count() << " ms";
 	std::printf("quit while the mirror never answers: %ld ms\n", static_cast<long>(took.count()));
 	EXPECT_EQ("scenario passed", server.finish());
 	EXPECT_FALSE(fs::exists(home_.path() + "/Valdrune/main/tmp/temp000.dat"));

@@ -384,7 +384,7 @@ TEST_F(Updater, ShutdownDoesNotWaitForAMirrorThatNeverAnswers)
 	ASSERT_TRUE(pump([this] { return logged().find("Downloading ") != std::string::npos; }));
 	const auto begin = std::chrono::steady_clock::now();
 	cleanup_updater();
-	EXPECT_LT(std::chrono::steady_clock::now() - begin, std::chrono::milliseconds(CONNECT_TIMEOUT_MS));
+	EXPECT_LT(std::chrono::steady_clock::now() - begin, std::chrono::milliseconds(HTTP_CONNECT_TIMEOUT_MS));
 	EXPECT_EQ(std::vector<std::string>{}, temporary_files());
 }
 
