@@ -22,11 +22,6 @@
 actor_def actors_defs[MAX_ACTOR_DEFS];
 attached_actor_def attached_actors_defs[MAX_ACTOR_DEFS][MAX_ACTOR_DEFS];
 
-int actor_defs_sounds_loaded()
-{
-	return sound_config_loaded;
-}
-
 namespace
 {
 

@@ -197,8 +197,4 @@ void load_actor_defs();
 void load_actor_defs_file(const char *path);
 void free_actor_defs();
 
-// Whether the sound definitions are loaded: sound names are looked up only
-// then.
-int actor_defs_sounds_loaded();
-
 #endif

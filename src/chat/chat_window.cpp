@@ -409,7 +409,8 @@ void layout_chat_window()
 
 void hide_chat_window()
 {
-	hide_window(chat_win);
+	if (chat_win >= 0)
+		hide_window(chat_win);
 }
 
 void rebuild_chat_window()

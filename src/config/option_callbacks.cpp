@@ -837,8 +837,7 @@ void change_windowed_chat(int *var, int value)
 		show_chat_tab_bars();
 	}
 	if (value != 2) {
-		if (chat_win >= 0)
-			hide_window(chat_win);
+		hide_chat_window();
 	} else if (game_window_id >= 0) {
 		show_chat_window();
 	}

@@ -90,11 +90,6 @@ int WindEffect::count_factor() const
 	return count_factor_of(type);
 }
 
-float WindEffect::follow_usec() const
-{
-	return follow_usec_of(type);
-}
-
 bool WindEffect::idle(const uint64_t usec)
 {
 	// Ended only when no particle moves with this effect's mover any more,

@@ -73,9 +73,8 @@ public:
 	// The neighbour that takes a particle leaving at angle a (atan2 of its
 	// planar offset, x over z), or null when it leaves.
 	WindEffect *neighbor_at(float a) const;
-	// The type's factor of max_count and its wind-following time constant.
+	// The type's factor of max_count.
 	int count_factor() const;
-	float follow_usec() const;
 
 	WindMover *mover;
 	FilledBoundingSpawner *spawner;

@@ -73,7 +73,6 @@ private:
 // Whole run.
 extern hud_timer_state hud_timer;
 
-void hud_timer_tick();
 // The Misc window draws the row whose bottom is at row_y; the row height,
 // 0 when the timer is hidden.
 int draw_hud_timer(window_record *win, int row_y);

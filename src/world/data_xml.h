@@ -33,11 +33,6 @@ inline bool named(const xmlNode *node, const char *name)
 	return strcasecmp(name_of(node), name) == 0;
 }
 
-inline const char *attribute_name(const xmlAttr *attr)
-{
-	return reinterpret_cast<const char *>(attr->name);
-}
-
 // The value of an attribute (empty when it has none).
 inline const char *attribute_value(const xmlAttr *attr)
 {

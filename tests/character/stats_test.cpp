@@ -61,6 +61,9 @@ TEST_F(Stats, WholeRecordFillsEveryFieldByItsOffset)
 	// The client's own means of the attributes.
 	EXPECT_EQ((12 + 0) / 2, cross_attribute_cur(0));
 	EXPECT_EQ((7 + 0) / 2, cross_attribute_cur(8));
+	EXPECT_EQ((14 + 0) / 2, cross_attribute_base(0));
+	EXPECT_EQ((14 + 9) / 2, cross_attribute_base(1));
+	EXPECT_EQ((9 + 0) / 2, cross_attribute_base(8));
 	// A whole record floats nothing, makes no glow and counts nothing.
 	EXPECT_TRUE(live_messages().empty());
 	EXPECT_EQ(0, ec_running_effects());
