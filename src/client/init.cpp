@@ -278,7 +278,9 @@ void step_opening_window()
 	load_text_aliases();
 }
 
-// Steps 1 to 16: everything before the loading window.
+// Everything before the loading window: the data folder, the chat history,
+// the server profile, the settings and options, SDL and the game's video,
+// the caches and fonts, the themes and the root windows.
 void init_before_loading_window()
 {
 	// The foundation's full-screen toggle calls up into the options.
@@ -332,7 +334,9 @@ void init_before_loading_window()
 	create_login_root_window(window_width, window_height);
 }
 
-// Steps 18 to 22: after the loading window.
+// After the loading window: the sound on or off, then the language window,
+// the opening window with the connection or the rules, the reflection's
+// frame buffer and the sky's GL state.
 void init_after_loading_window()
 {
 	if (sound_config_loaded) {

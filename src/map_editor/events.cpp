@@ -450,8 +450,10 @@ void paint_height_brush()
 		height_map[height_cell_at(scene_mouse_x, scene_mouse_y)] = static_cast<uint8_t>(selected_height);
 }
 
-// Steps 6 to 12 of a mouse event, before the toolbar; true when the
-// event ends there.
+// What a mouse event does before the toolbar sees it: shift+ctrl+click
+// keeps the pointer's place, clicks on the minimap move the view or place
+// and delete effect points, and the tile and height tools paint, erase or
+// brush the cell under the pointer; true when the event ends there.
 bool scene_shortcuts()
 {
 	const bool inside = tile_map && point_in_map(scene_mouse_x, scene_mouse_y);
