@@ -1,9 +1,12 @@
 # Every module of src/ is compiled into one library per program, so a
 # shared module is built once with the client's definitions and once with the
 # editor's (the editor never logs, looks options up its own way, carries its
-# own version numbers, ...). Folders add their sources with qv_shared_sources
-# (both programs), qv_client_sources (the client alone) or qv_editor_sources
-# (the editor alone: src/map_editor).
+# own version numbers, ...). Each folder's CMakeLists.txt adds its sources
+# with one call: qv_folder_sources (both programs, but for the files it
+# names CLIENT_ONLY, EDITOR_ONLY or EXCLUDE), qv_client_folder (the client
+# alone) or qv_editor_folder (the editor alone: src/map_editor). Those three
+# hand the files to one library or both through qv_shared_sources,
+# qv_client_sources and qv_editor_sources, which no folder calls itself.
 
 set(QV_COMMON_LIBS
   PkgConfig::SDL PkgConfig::SDL_IMAGE PkgConfig::SDL_NET PkgConfig::GL
@@ -11,7 +14,7 @@ set(QV_COMMON_LIBS
   PkgConfig::PNG PkgConfig::ZLIB PkgConfig::MINIZIP PkgConfig::LZMA
   PkgConfig::X11 Threads::Threads ${CMAKE_DL_LIBS})
 
-# Some two hundred test programs link every module: built as shared libraries
+# Some three hundred test programs link every module: built as shared libraries
 # the modules are on disk once instead of once per program (a static build of
 # the sanitized tests alone fills several gigabytes). The fuzzers stay static,
 # so that libFuzzer sees one instrumented program.
