@@ -39,14 +39,7 @@ protected:
 
 TEST_F(PlayCounters, AClientKilledAfterAMinuteThatIsAMultipleOf32KeepsTheCountsOfItsPlay)
 {
-	qvtest::PrivateDisplay display;
-	ASSERT_FALSE(display.name().empty()) << "Xvfb did not start";
-	qvtest::ScriptedServer server(qvtest::scenario_file, scenario_with_kill_and_minute(), 600);
-	ASSERT_NE(0, server.port());
-	write_server_list(server.port(), "Scripted demo server");
-	const std::string &x = display.name();
-	client_ = start_counted(x);
-	ASSERT_TRUE(log_in(server, x)) << server.finish(1) << client_report();
+	ASSERT_TRUE(enter_demo(scenario_with_kill_and_minute()));
 
 	// {category 1 (kills), name length, name, extra id 1, total 1},
 	// little-endian.

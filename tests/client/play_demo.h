@@ -192,14 +192,14 @@ protected:
 	}
 
 	// The demo from the login on: a private display, the server playing
-	// the demo's scenario, the client started there and logged in;
-	// demo_display() names the display from then on.
-	testing::AssertionResult enter_demo()
+	// the demo's scenario (or another scenario file), the client started
+	// there and logged in; demo_display() names the display from then on.
+	testing::AssertionResult enter_demo(const std::string &scenario = demo_scenario())
 	{
 		display_ = std::make_unique<PrivateDisplay>();
 		if (display_->name().empty())
 			return testing::AssertionFailure() << "Xvfb did not start";
-		demo_server_ = std::make_unique<ScriptedServer>(scenario_file, demo_scenario(), 600);
+		demo_server_ = std::make_unique<ScriptedServer>(scenario_file, scenario, 600);
 		if (demo_server_->port() == 0)
 			return testing::AssertionFailure() << "the scripted server did not start";
 		write_server_list(demo_server_->port(), "Scripted demo server");
