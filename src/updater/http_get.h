@@ -18,8 +18,8 @@
 // bounded: it gives up after http_idle_limit_ms without a byte, after
 // http_deadline_ms for the whole exchange however the bytes trickle, and at
 // once when the caller's stop flag is raised. The connection itself is
-// given up after HTTP_CONNECT_TIMEOUT_MS (the game connection's bound) or
-// when the stop flag is raised. A receive waits
+// given up after HTTP_CONNECT_TIMEOUT_MS (as long as the game connection
+// waits for its server) or when the stop flag is raised. A receive waits
 // on the socket only when no byte is there. Any thread; each exchange has
 // its own state.
 #ifndef QV_UPDATER_HTTP_GET_H
