@@ -8,14 +8,11 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 #include <unistd.h>
-
-#include <sys/resource.h>
 
 #include <gtk/gtk.h>
 
@@ -34,6 +31,7 @@
 #include "map_editor/particles_window.h"
 #include "render/textures.h"
 #include "support/main_log.h"
+#include "support/small_disk.h"
 #include "support/test_support.h"
 #include "world/particle_defs.h"
 #include "world/particles.h"
@@ -162,42 +160,6 @@ private:
 	guint source_;
 };
 
-// The disk takes no more than a few bytes while it lives: a write fails
-// with an error (SIGXFSZ ignored).
-class SmallDisk
-{
-public:
-	SmallDisk()
-	{
-		getrlimit(RLIMIT_FSIZE, &saved_);
-		handler_ = signal(SIGXFSZ, SIG_IGN);
-		struct rlimit small = saved_;
-		small.rlim_cur = 16;
-		setrlimit(RLIMIT_FSIZE, &small);
-	}
-	~SmallDisk()
-	{
-		setrlimit(RLIMIT_FSIZE, &saved_);
-		signal(SIGXFSZ, handler_);
-	}
-
-private:
-	struct rlimit saved_;
-	void (*handler_)(int);
-};
-
-qvdata::mesh_description box_mesh()
-{
-	qvdata::mesh_description mesh;
-	qvdata::add_box(&mesh, -0.5f, -0.5f, 0.0f, 0.5f, 0.5f, 1.0f);
-	qvdata::mesh_material material;
-	material.texture = "rock.dds";
-	material.index_count = static_cast<uint32_t>(mesh.indices.size());
-	mesh.materials.push_back(material);
-	qvdata::finish_mesh(&mesh);
-	return mesh;
-}
-
 void fill_definition(particle_def *d, const char *name)
 {
 	memset(d, 0, sizeof(*d));
@@ -250,7 +212,7 @@ protected:
 		init_2d_obj_cache();
 		init_particles();
 
-		ASSERT_TRUE(qvdata::save_file(folder + "/3dobjects/trees/rock.q3d", qvdata::write_q3d(box_mesh())));
+		ASSERT_TRUE(qvdata::save_file(folder + "/3dobjects/trees/rock.q3d", qvdata::write_q3d(qvdata::unit_box_mesh("rock.dds"))));
 		qvdata::obj_2d_definition fern;
 		fern.texture = "fern.dds";
 		ASSERT_TRUE(qvdata::save_file(folder + "/2dobjects/plants/fern.2d0", qvdata::write_obj_2d_def(fern)));
@@ -544,7 +506,7 @@ TEST_F(OpenSaveWindows, WhileQuittingAFailedSaveOrAParticleSaveKeepsTheEditor)
 	exit_is_a_fault = true;
 	{
 		BoxAnswers boxes(false);
-		SmallDisk disk;
+		qvtest::SmallDisk disk;
 		EXPECT_TRUE(save_map_as("lourde.qvm"));
 		EXPECT_EQ(1, boxes.seen);
 		EXPECT_NE(std::string::npos, boxes.text.find("lourde.qvm")) << boxes.text;
