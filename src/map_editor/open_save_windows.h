@@ -34,8 +34,8 @@ extern std::string obj_3d_folder;
 extern std::string obj_2d_folder;
 extern std::string map_folder;
 extern std::string particles_folder;
-// Whole run: the map and the particle file last opened or saved through
-// the choosers ("" before).
+// Whole run: the map and the particle file last chosen in the choosers
+// to open or to save ("" before), kept whether or not that then worked.
 extern std::string map_file_name;
 extern std::string particle_file_name;
 // The choosers, null until first shown.
