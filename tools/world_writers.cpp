@@ -316,6 +316,18 @@ void add_box(mesh_description *mesh, float x0, float y0, float z0, float x1, flo
 		add_quad(mesh, c[faces[f][0]], c[faces[f][1]], c[faces[f][2]], c[faces[f][3]], normals[f]);
 }
 
+mesh_description unit_box_mesh(const std::string &texture)
+{
+	mesh_description mesh;
+	add_box(&mesh, -0.5f, -0.5f, 0.0f, 0.5f, 0.5f, 1.0f);
+	mesh_material material;
+	material.texture = texture;
+	material.index_count = static_cast<uint32_t>(mesh.indices.size());
+	mesh.materials.push_back(material);
+	finish_mesh(&mesh);
+	return mesh;
+}
+
 void add_cone(mesh_description *mesh, float cx, float cy, float z0, float radius, float height, int sides)
 {
 	const float pi = 3.14159265358979323846f;

@@ -99,6 +99,9 @@ std::string write_q3d(const mesh_description &mesh);
 // normals into one material's range.
 void add_box(mesh_description *mesh, float x0, float y0, float z0, float x1, float y1, float z1);
 void add_cone(mesh_description *mesh, float cx, float cy, float z0, float radius, float height, int sides);
+// A whole mesh: the box of one unit standing on the ground at the origin,
+// one material with the texture, finished.
+mesh_description unit_box_mesh(const std::string &texture);
 
 struct obj_2d_definition {
 	std::string texture;

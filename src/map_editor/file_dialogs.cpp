@@ -277,15 +277,19 @@ void open_particles_obj_continued()
 
 void open_map_file_continued()
 {
-	if (selected_file)
-		load_map(selected_file);
+	if (selected_file && !load_map(selected_file))
+		tell_map_refusal(selected_file);
 	cur_mode = MODE_3D;
 }
 
-void save_map_file_continued()
+int save_map_file_continued()
 {
-	if (selected_file && !save_map(selected_file))
-		tell_map_refusal(selected_file);
+	if (!selected_file)
+		return 0;
+	if (save_map(selected_file))
+		return 1;
+	tell_map_refusal(selected_file);
+	return 0;
 }
 
 void save_particle_def_file_continued()

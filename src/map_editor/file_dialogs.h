@@ -40,13 +40,15 @@ void open_eye_candy_obj();
 // not lie inside base or does not fit.
 int get_proper_path(const char *chosen, const char *base, char *out, int size);
 
-// The steps run after an offered chooser left its file in selected_file;
-// each does nothing without one.
+// The steps run after an offered chooser (map_editor/open_save_windows)
+// left its file in selected_file; each does nothing without one. A map
+// that cannot be opened or written is told in the box, as above.
 void open_3d_obj_continued();
 void open_2d_obj_continued();
 void open_particles_obj_continued();
 void open_map_file_continued();
-void save_map_file_continued();
+// 1 when the map was written.
+int save_map_file_continued();
 void save_particle_def_file_continued();
 const char *open_eye_candy_obj_continued();
 

@@ -78,29 +78,41 @@ void show_error_message(const char *text)
 		gtk_main_iteration();
 }
 
+GtkFileFilter *new_file_filter(const file_chooser_filter &filter)
+{
+	GtkFileFilter *made = gtk_file_filter_new();
+	gtk_file_filter_set_name(made, latin1_to_utf8(filter.label).c_str());
+	const std::string patterns = filter.pattern;
+	for (size_t from = 0; from <= patterns.size();) {
+		const size_t end = std::min(patterns.find(';', from), patterns.size());
+		gtk_file_filter_add_pattern(made, patterns.substr(from, end - from).c_str());
+		from = end + 1;
+	}
+	return made;
+}
+
+GtkWidget *new_file_chooser_dialog(file_chooser_kind kind, const char *title)
+{
+	const bool save = kind == CHOOSE_SAVE;
+	GtkWidget *dialog = gtk_file_chooser_dialog_new(latin1_to_utf8(title).c_str(), nullptr,
+		save ? GTK_FILE_CHOOSER_ACTION_SAVE : GTK_FILE_CHOOSER_ACTION_OPEN, GTK_STOCK_CANCEL,
+		GTK_RESPONSE_CANCEL, save ? GTK_STOCK_SAVE : GTK_STOCK_OPEN, GTK_RESPONSE_ACCEPT, nullptr);
+	GtkFileChooser *chooser = GTK_FILE_CHOOSER(dialog);
+	gtk_file_chooser_set_local_only(chooser, TRUE);
+	if (save)
+		gtk_file_chooser_set_do_overwrite_confirmation(chooser, TRUE);
+	return dialog;
+}
+
 std::string choose_file(file_chooser_kind kind, const file_chooser_filter *filters, int filter_count,
 	const char *start_folder, const char *default_extension)
 {
 	const bool save = kind == CHOOSE_SAVE;
-	GtkWidget *dialog = gtk_file_chooser_dialog_new(save ? "Enregistrer" : "Ouvrir", nullptr,
-		save ? GTK_FILE_CHOOSER_ACTION_SAVE : GTK_FILE_CHOOSER_ACTION_OPEN, GTK_STOCK_CANCEL,
-		GTK_RESPONSE_CANCEL, save ? GTK_STOCK_SAVE : GTK_STOCK_OPEN, GTK_RESPONSE_ACCEPT, nullptr);
+	GtkWidget *dialog = new_file_chooser_dialog(kind, save ? "Enregistrer" : "Ouvrir");
 	GtkFileChooser *chooser = GTK_FILE_CHOOSER(dialog);
 	gtk_window_set_modal(GTK_WINDOW(dialog), TRUE);
-	gtk_file_chooser_set_local_only(chooser, TRUE);
-	if (save)
-		gtk_file_chooser_set_do_overwrite_confirmation(chooser, TRUE);
-	for (int i = 0; i < filter_count; i++) {
-		GtkFileFilter *filter = gtk_file_filter_new();
-		gtk_file_filter_set_name(filter, latin1_to_utf8(filters[i].label).c_str());
-		const std::string patterns = filters[i].pattern;
-		for (size_t from = 0; from <= patterns.size();) {
-			const size_t end = std::min(patterns.find(';', from), patterns.size());
-			gtk_file_filter_add_pattern(filter, patterns.substr(from, end - from).c_str());
-			from = end + 1;
-		}
-		gtk_file_chooser_add_filter(chooser, filter);
-	}
+	for (int i = 0; i < filter_count; i++)
+		gtk_file_chooser_add_filter(chooser, new_file_filter(filters[i]));
 	if (start_folder && *start_folder)
 		gtk_file_chooser_set_current_folder(chooser, start_folder);
 

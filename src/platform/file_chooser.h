@@ -23,8 +23,18 @@ struct file_chooser_filter {
 
 enum file_chooser_kind { CHOOSE_OPEN = 0, CHOOSE_SAVE = 1 };
 
+typedef struct _GtkFileFilter GtkFileFilter;
+typedef struct _GtkWidget GtkWidget;
+
 std::string choose_file(file_chooser_kind kind, const file_chooser_filter *filters, int filter_count,
 	const char *start_folder, const char *default_extension);
+// The parts of a chooser, for choosers kept beside the program's window
+// (non-modal): a filter of the label and patterns, floating as GTK makes
+// it; a chooser dialog titled (ISO-8859-1) with the stock cancel and open
+// or save buttons (accept), local files only, a save one asking before it
+// replaces a file.
+GtkFileFilter *new_file_filter(const file_chooser_filter &filter);
+GtkWidget *new_file_chooser_dialog(file_chooser_kind kind, const char *title);
 // A modal box "Erreur" with the text (ISO-8859-1) and an OK button; returns
 // once the user closed it.
 void show_error_message(const char *text);

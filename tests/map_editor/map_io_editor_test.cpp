@@ -50,18 +50,6 @@ const char lit_part[] = "2\n4\n302,1\n10\n-1\n0\n1.0\n0\n-0.1,-0.1,0.0\n0.1,0.1,
 			"0.0,0.0,0.02\n1.0,0.5,0.0,1.0\n1.0,0.5,0.0,1.0\n0.0,0.0,0.0\n0.0,0.0,0.0\n"
 			"0.0,0.0,0.0,-0.1\n0.0,0.0,0.0,-0.1\n1\n0.0,0.0,1.5\n0.5,0.25,0.125\n";
 
-qvdata::mesh_description box_mesh()
-{
-	qvdata::mesh_description mesh;
-	qvdata::add_box(&mesh, -0.5f, -0.5f, 0.0f, 0.5f, 0.5f, 1.0f);
-	qvdata::mesh_material material;
-	material.texture = "house.dds";
-	material.index_count = static_cast<uint32_t>(mesh.indices.size());
-	mesh.materials.push_back(material);
-	qvdata::finish_mesh(&mesh);
-	return mesh;
-}
-
 std::string inflate(const std::string &path)
 {
 	return qvtest::run_output("gzip -dc < '" + path + "'");
@@ -86,7 +74,7 @@ protected:
 		init_q3d_cache();
 		init_2d_obj_cache();
 		init_particles();
-		ASSERT_TRUE(qvdata::save_file(data.file("3dobjects/house.q3d"), qvdata::write_q3d(box_mesh())));
+		ASSERT_TRUE(qvdata::save_file(data.file("3dobjects/house.q3d"), qvdata::write_q3d(qvdata::unit_box_mesh("house.dds"))));
 		qvdata::obj_2d_definition flowers;
 		flowers.texture = "flowers.dds";
 		flowers.type = "plant";

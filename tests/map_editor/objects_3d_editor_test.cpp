@@ -23,18 +23,6 @@
 namespace
 {
 
-qvdata::mesh_description box_mesh()
-{
-	qvdata::mesh_description mesh;
-	qvdata::add_box(&mesh, -0.5f, -0.5f, 0.0f, 0.5f, 0.5f, 1.0f);
-	qvdata::mesh_material material;
-	material.texture = "rock.dds";
-	material.index_count = static_cast<uint32_t>(mesh.indices.size());
-	mesh.materials.push_back(material);
-	qvdata::finish_mesh(&mesh);
-	return mesh;
-}
-
 class EditorObjects3d : public testing::Test
 {
 protected:
@@ -68,7 +56,7 @@ protected:
 	{
 		const std::string path = data.file(name);
 		qvtest::make_dirs(path.substr(0, path.find_last_of('/')));
-		ASSERT_TRUE(qvdata::save_file(path, qvdata::write_q3d(box_mesh())));
+		ASSERT_TRUE(qvdata::save_file(path, qvdata::write_q3d(qvdata::unit_box_mesh("rock.dds"))));
 	}
 
 	static int add(const char *name) { return add_q3d(name, 1, 2, 3, 10, 20, 30, 1, 0, 0.5f, 0.25f, 0.125f); }

@@ -26,6 +26,7 @@
 #include "platform/file_chooser.h"
 #include "render/textures.h"
 #include "support/main_log.h"
+#include "support/small_disk.h"
 #include "support/test_support.h"
 
 namespace
@@ -348,29 +349,7 @@ TEST_F(EditorDialogs, ARefusedSaveOrOpenIsShownInFrenchAndTheMapStays)
 	EXPECT_EQ("the old map", qvtest::read_file(folder + "/maps/old.qvm.gz"));
 }
 
-// The disk takes no more than a few bytes while it lives: a write fails
-// with an error (SIGXFSZ ignored).
-class SmallDisk
-{
-public:
-	SmallDisk()
-	{
-		getrlimit(RLIMIT_FSIZE, &saved_);
-		handler_ = signal(SIGXFSZ, SIG_IGN);
-		struct rlimit small = saved_;
-		small.rlim_cur = 16;
-		setrlimit(RLIMIT_FSIZE, &small);
-	}
-	~SmallDisk()
-	{
-		setrlimit(RLIMIT_FSIZE, &saved_);
-		signal(SIGXFSZ, handler_);
-	}
-
-private:
-	struct rlimit saved_;
-	void (*handler_)(int);
-};
+using qvtest::SmallDisk;
 
 // An accented map name, as the chooser gives it (UTF-8, or ISO-8859-1 on a
 // disk written so), is shown with its letters in the refusal box and in
