@@ -218,6 +218,12 @@ TEST_F(Counters, ServerAmountsPastTheIntRangeReadAsItsTop)
 		server_line(r.line);
 		EXPECT_EQ(r.count, total(COUNTER_EVENTS, r.name)) << r.line;
 	}
+	// While harvesting, coins found are taken back from the harvest: the
+	// amount's top, not a negative amount that would add to it.
+	server_line("Tu commences la r\xe9""colte de Pomme.");
+	count_harvest(5);
+	server_line("You found 2147483648 coins.");
+	EXPECT_EQ(5 - INT_MAX, total(COUNTER_HARVESTS, "Pomme"));
 }
 
 TEST_F(Counters, BreakTextsOnAnyChannelCountTheItem)
