@@ -7,6 +7,7 @@
 
 #include "base/asc.h"
 #include "base/qvloggingwrapper.h"
+#include "base/saturating.h"
 #include "character/stats.h"
 #include "chat/chat_history.h"
 #include "text/translate.h"
@@ -105,7 +106,7 @@ int number_after(const char *from, const char *label, const char **after)
 	const char *at = from ? strstr(from, label) : nullptr;
 	if (after)
 		*after = at ? at + strlen(label) : nullptr;
-	return at ? atoi(at + strlen(label)) : 0;
+	return at ? saturating_atoi(at + strlen(label)) : 0;
 }
 
 void set_line(int row, const char *format, int value)
@@ -145,7 +146,7 @@ void parse_indicator(int kind, const char *after_first)
 	astro_mode = 0;
 	astro_kind = kind;
 	safe_strncpy(astro_title, kinds[kind].name, sizeof(astro_title));
-	set_line(0, labels.line1, atoi(after_first));
+	set_line(0, labels.line1, saturating_atoi(after_first));
 	set_line(1, labels.line2, number_after(after_first, labels.second, nullptr));
 }
 

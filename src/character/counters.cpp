@@ -240,7 +240,7 @@ bool number_between(const char *text, const char *after, const char *ending, int
 {
 	if (!begins_with(text, after) || !strstr(text + strlen(after), ending))
 		return false;
-	*number = atoi(text + strlen(after));
+	*number = saturating_atoi(text + strlen(after));
 	return true;
 }
 
@@ -289,7 +289,7 @@ void count_find_text(const char *text)
 		const char bag[] = "sac d'or, contenant ";
 		if (strncmp(find, bag, sizeof(bag) - 1) != 0)
 			return;
-		int lumens = atoi(find + sizeof(bag) - 1);
+		int lumens = saturating_atoi(find + sizeof(bag) - 1);
 		count_event("Total lumens venant de sac", lumens);
 		count_event("Sac d'or", 1);
 		count_max(COUNTER_EVENTS, "Sac d'or maximum", lumens);
@@ -305,7 +305,7 @@ void count_listed_events(const char *text)
 			continue;
 		count_event(event_counted[i], 1);
 		if (i == EVENT_MOTHER_NATURE) {
-			int gift = atoi(text + event_prefixes[i].size());
+			int gift = saturating_atoi(text + event_prefixes[i].size());
 			count_event("Gratification de m\xe8re nature", gift);
 			count_max(COUNTER_EVENTS, "Plus grande gratification", gift);
 		}

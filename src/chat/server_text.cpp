@@ -9,6 +9,7 @@
 #include "actors/actor_banner.h"
 #include "actors/actors.h"
 #include "base/asc.h"
+#include "base/saturating.h"
 #include "books/server_popup.h"
 #include "character/counters.h"
 #include "chat/afk.h"
@@ -147,7 +148,7 @@ int server_hooks(const char *text, int len)
 	} else if (count_kill_or_death_text(text + 1)) {
 		counting = 0;
 	} else if (starts_with(text, len, "You found ") && strstr(text, " coins.")) {
-		uncount_harvest(len > 11 ? atoi(text + 11) : 0);
+		uncount_harvest(len > 11 ? saturating_atoi(text + 11) : 0);
 	} else if (starts_with(text, len, "Send Item UIDs ") && len > 16) {
 		if (text[16] == '0' || text[16] == '1')
 			item_uid_enabled = text[16] - '0';
@@ -185,7 +186,7 @@ int local_hooks(const char *text, int len)
 		if (strncmp(after, found, sizeof(found) - 1) == 0) {
 			const char *what = after + sizeof(found) - 1;
 			if (strncmp(what, bag, sizeof(bag) - 1) == 0)
-				uncount_harvest(atoi(what + sizeof(bag) - 1));
+				uncount_harvest(saturating_atoi(what + sizeof(bag) - 1));
 			else if (!strstr(after, "Trop lourd, tu es surcharg\xe9 !"))
 				uncount_harvest(1);
 		}

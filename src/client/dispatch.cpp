@@ -9,6 +9,7 @@
 #include "base/asc.h"
 #include "base/queue.h"
 #include "base/qvloggingwrapper.h"
+#include "base/saturating.h"
 #include "books/books.h"
 #include "books/dialogues.h"
 #include "books/roches.h"
@@ -277,7 +278,7 @@ void note_pending_product(const frame_view &f, const char *text)
 	product[count] = 0;
 	if (!product[0])
 		return;
-	int quantity = atoi(product);
+	int quantity = saturating_atoi(product);
 	char *blank = strchr(product, ' ');
 	if (!blank || !blank[1])
 		return;
@@ -425,6 +426,12 @@ void handle_display_window(const frame_view &f)
 		if (rule(f.size >= 7, "DISPLAY_CLIENT_WINDOW", WARN_COUNT))
 			handle_display_client_window(kind, f.bytes + 4, f.size - 4);
 	} else if (kind == 3) {
+		// Without a window to show, what is shown stays, with its keys
+		// (Alt-x among them), rather than a blank screen.
+		if (newchar_win < 0 && !window_table_has_room()) {
+			LOG_ERROR("DISPLAY_CLIENT_WINDOW: no room for the character creation window; the screen stays");
+			return;
+		}
 		hide_all_root_windows();
 		hide_hud_windows();
 		rules_countdown = 0;

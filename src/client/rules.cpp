@@ -675,6 +675,8 @@ int create_rules_root_window(int width, int height, int next_window, int seconds
 {
 	if (rules_window_id < 0) {
 		rules_window_id = create_window(w_rules_str, -1, 0, 0, 0, width, height, QVW_BEHIND);
+		if (rules_window_id < 0)
+			return -1; // a full window table: nothing changes
 		rules_scroll_id = static_cast<int>(vscrollbar_add_full(
 			rules_window_id, 0, NULL, width / 2 + 290, 60, 20, height - 160, 0,
 			static_cast<float>(height - 180), 0.77f, 0.57f, 0.39f, 0, line_height, line_height * rule_count));
@@ -781,6 +783,16 @@ void highlight_rules(const uint8_t *numbers, int count)
 		}
 }
 
+namespace
+{
+
+void log_no_rules_window()
+{
+	LOG_ERROR("DISPLAY_CLIENT_WINDOW: no room for the rules window; the screen stays");
+}
+
+} // namespace
+
 void handle_display_client_window(uint8_t kind, const uint8_t *data, int length)
 {
 	const uint8_t *numbers = data;
@@ -791,8 +803,17 @@ void handle_display_client_window(uint8_t kind, const uint8_t *data, int length)
 		if (length < 3)
 			return;
 		const int seconds = data[0] | (data[1] << 8);
+		// Without a window to show, what is shown stays, with its keys
+		// (Alt-x among them), rather than a blank screen.
+		if (rules_window_id < 0 && !window_table_has_room()) {
+			log_no_rules_window();
+			return;
+		}
 		const int next = next_window_for(data[2]);
-		create_rules_root_window(window_width, window_height, next, seconds);
+		if (create_rules_root_window(window_width, window_height, next, seconds) < 0) {
+			log_no_rules_window();
+			return;
+		}
 		hide_all_root_windows();
 		hide_hud_windows();
 		show_window(rules_window_id);

@@ -107,7 +107,8 @@ int rule_under_mouse(const rule_display *list, int mx, int my, int window_height
 
 // Creates the rules window on first use (not shown); whenever called with
 // rules, lays them out for it and starts a countdown of `seconds`; clears
-// the acceptance and remembers the next window. Returns the window's id.
+// the acceptance and remembers the next window. Returns the window's id, or
+// -1 when the window table has no room for it (then nothing changes).
 int create_rules_root_window(int width, int height, int next_window, int seconds);
 // The accept button's work: accepted, the next window shown, the rules
 // window destroyed, and a connection when there is none.

@@ -65,6 +65,21 @@ int find_free_slot(bool *reused)
 	return windows_list.used_slots++;
 }
 
+} // namespace
+
+bool window_table_has_room()
+{
+	if (!windows_list.records)
+		return true;
+	for (int i = 1; i < windows_list.used_slots; i++)
+		if (windows_list.records[i].slot < 0)
+			return true;
+	return windows_list.used_slots < windows_list.slot_limit - 1;
+}
+
+namespace
+{
+
 bool order_in_use(int order)
 {
 	for (int i = 0; i < windows_list.used_slots; i++)

@@ -146,6 +146,8 @@ extern window_table windows_list;
 // Its id, or -1 when the table is full.
 int create_window(const char *name, int parent_id, int anchor, int x, int y, int width, int height,
 		  uint32_t flags);
+// Whether create_window would find a slot now.
+bool window_table_has_room();
 // Places and sizes the window again and runs on_init: its result, 1 without
 // a handler, -1 for an invalid window or parent.
 int init_window(int window_id, int parent_id, int anchor, int x, int y, int width, int height);

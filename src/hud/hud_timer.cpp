@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "base/saturating.h"
 #include "books/input_popup.h"
 #include "chat/chat_history.h"
 #include "client/events.h"
@@ -125,7 +126,7 @@ void hud_timer_state::set_start(const char *text)
 {
 	if (!countdown || !text || !*text)
 		return;
-	set_clamped_start(static_cast<int>(strtol(text, nullptr, 10)));
+	set_clamped_start(saturating_atoi(text));
 }
 
 void hud_timer_state::click(uint32_t flags)

@@ -52,9 +52,6 @@ int quickbar_loaded = 0;
 namespace
 {
 
-// Pictures beyond the last item sheet (items_text) have no image.
-const int ITEM_IMAGE_LIMIT = 80 * 25;
-
 int cell()
 {
 	return theme_quickitem_cell;
@@ -178,12 +175,13 @@ void report_file_error(const char *name)
 	LOG_ERROR("%s: %s \"%s\"\n", reg_error_str, cant_open_file, name);
 }
 
-// A record from the file that cannot be an item slot.
+// A record from the file that cannot be an item slot: the bar holds what
+// the inventory took, so the file keeps every image id the inventory takes.
 int bad_record(const item &slot)
 {
 	if (slot.quantity < -1)
 		return 1;
-	return slot.quantity >= 0 && (slot.image_id < 0 || slot.image_id >= ITEM_IMAGE_LIMIT);
+	return slot.quantity >= 0 && !inventory_image_id(slot.image_id);
 }
 
 void check_records(const char *name)

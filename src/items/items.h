@@ -45,6 +45,15 @@ const int WORN_SLOTS = 8;
 const int PENDING_ACTION_LIMIT_MS = 2000;
 // Image ids from this one on lie beyond the 80 item sheets.
 const int ITEM_IMAGE_LIMIT = 2000;
+// The inventory takes every 16-bit image id the server sends (one beyond
+// the sheets is drawn as nothing). A record kept in a player's file (the
+// quick bar, the recipes) holds an item when its id is one of those, so
+// what the inventory took is kept across a save and a load.
+const int SERVER_IMAGE_ID_LIMIT = 1 << 16;
+inline bool inventory_image_id(int image_id)
+{
+	return image_id >= 0 && image_id < SERVER_IMAGE_ID_LIMIT;
+}
 
 // Whole run: the inventory (never cleared but by HERE_YOUR_INVENTORY).
 extern item item_list[INVENTORY_SLOTS];

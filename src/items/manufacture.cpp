@@ -64,9 +64,9 @@ void empty_all_recipes(recipe *list)
 			it.quantity = -1;
 }
 
-// One record of the file; a picture beyond the item sheets, a position
-// beyond the carried slots or an amount MANUFACTURE_THIS cannot carry makes
-// it an empty item.
+// One record of the file; an image id the inventory would not take, a
+// position beyond the carried slots or an amount MANUFACTURE_THIS cannot
+// carry makes it an empty item.
 item read_item(const uint8_t *p)
 {
 	item it;
@@ -77,7 +77,7 @@ item read_item(const uint8_t *p)
 	it.quantity = get32(p + 12);
 	if (it.quantity <= 0)
 		return it;
-	if (it.image_id < 0 || it.image_id >= ITEM_IMAGE_LIMIT || it.quantity > 0xffff || it.pos < -1 ||
+	if (!inventory_image_id(it.image_id) || it.quantity > 0xffff || it.pos < -1 ||
 	    it.pos >= INVENTORY_SLOTS) {
 		memset(&it, 0, sizeof(it));
 		it.quantity = -1;

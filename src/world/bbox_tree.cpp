@@ -591,7 +591,8 @@ void copy_noted_only(intersect_list &list)
 		list.stop[t] = static_cast<uint32_t>(out - list.items);
 		list.type_changed[t] |= 1;
 	}
-	std::memset(noted, 0, order->noted.size() * sizeof(uint64_t));
+	// A tree of lights alone has no places and so no words to clear.
+	std::fill(order->noted.begin(), order->noted.end(), 0);
 }
 
 // Copies the noted static items in place order, with the other items merged

@@ -89,6 +89,11 @@ TEST_F(Astrology, RecognisedTextsSetTheModeKindTitleAndValues)
 		{"Def: 8 Att: 6", 0, 0, "Att/Def indicator", {6, 0, 0}, {"Attack: 6", "Defense: 0", nullptr}},
 		// The first label of the table's order wins.
 		{"Acc: 1 Magic: 2 Att: 3 Def: 4", 0, 0, "Att/Def indicator", {3, 4, 0}, {"Attack: 3", "Defense: 4", nullptr}},
+		// Numbers past the int range stop at its ends.
+		{"Att: 4294967296 Def: -2147483649", 0, 0, "Att/Def indicator", {2147483647, -2147483647 - 1, 0},
+		 {"Attack: 2147483647", "Defense: -2147483648", nullptr}},
+		{"xDefense bonus, 20 Minutes: 2147483648 40 Minutes: 1 60 Minutes: 2", 1, 6, "Defense bonus predictor",
+		 {2147483647, 1, 2}, {"20 Minutes: 2147483647", "40 Minutes: 1", "60 Minutes: 2"}},
 	};
 	for (const parse_case &c : cases) {
 		SCOPED_TRACE(c.text);

@@ -6,6 +6,7 @@
 // login's name), sorting and the console commands.
 #include "character_support.h"
 
+#include <climits>
 #include <cstring>
 #include <strings.h>
 
@@ -186,6 +187,43 @@ TEST_F(Counters, ServerAmountsAddingUpPastTheIntRangeStopAtItsTop)
 	server_line("You found 1 coins.");
 	EXPECT_EQ(2147483647, total(COUNTER_EVENTS, "Total loose gold coin"));
 	EXPECT_EQ(2, total(COUNTER_EVENTS, "Loose gold coin"));
+}
+
+// An amount past the int range reads as its top (not its low 32 bits,
+// which would make "2147483648" a negative total, shown and saved).
+TEST_F(Counters, ServerAmountsPastTheIntRangeReadAsItsTop)
+{
+	const struct {
+		const char *line;
+		const char *name;
+		int count;
+	} rows[] = {
+		{"You found 2147483648 coins.", "Total loose gold coin", INT_MAX},
+		{"You found 4294967297 coins.", "Total loose gold coin", INT_MAX},
+		{"You found 99999999999999999999999 coins.", "Total loose gold coin", INT_MAX},
+		{"You found 2147483647 coins.", "Total loose gold coin", INT_MAX},
+		{"You found 12 coins.", "Total loose gold coin", 12},
+		{"You gained 4294967296 extra harvesting exp.", "Total extra harvesting exp", INT_MAX},
+		{"Rodrigue a trouv\xe9 un sac d'or, contenant 2147483648 pi\xe8""ces.", "Total lumens venant de sac",
+			INT_MAX},
+		{"Rodrigue a trouv\xe9 un sac d'or, contenant 4294967297 pi\xe8""ces.", "Sac d'or maximum", INT_MAX},
+		{"Rodrigue est gratifi\xe9 par M\xe8re Nature de 4294967296 points.", "Plus grande gratification",
+			INT_MAX},
+		{"Rodrigue est gratifi\xe9 par M\xe8re Nature de 2147483648 points.", "Gratification de m\xe8re nature",
+			INT_MAX},
+	};
+	for (const auto &r : rows) {
+		cleanup_counters();
+		login("Rodrigue");
+		server_line(r.line);
+		EXPECT_EQ(r.count, total(COUNTER_EVENTS, r.name)) << r.line;
+	}
+	// While harvesting, coins found are taken back from the harvest: the
+	// amount's top, not a negative amount that would add to it.
+	server_line("Tu commences la r\xe9""colte de Pomme.");
+	count_harvest(5);
+	server_line("You found 2147483648 coins.");
+	EXPECT_EQ(5 - INT_MAX, total(COUNTER_HARVESTS, "Pomme"));
 }
 
 TEST_F(Counters, BreakTextsOnAnyChannelCountTheItem)

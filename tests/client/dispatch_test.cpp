@@ -315,6 +315,13 @@ TEST_F(Dispatch, CraftedProductBecomesThePendingProductAndIsNotPrinted)
 	EXPECT_STREQ("", pending_product_name);
 	EXPECT_EQ(0, pending_product_quantity);
 	EXPECT_EQ("Une pierre", last_line());
+	// A quantity past the int range is its top, not its low 32 bits.
+	payload = {0x80};
+	for (uint8_t b : latin1("Tu as cr\xe9\xe9 4294967297 Potion de soin (exp +120) ."))
+		payload.push_back(b);
+	dispatch(frame(INVENTORY_ITEM_TEXT, payload));
+	EXPECT_STREQ("Potion de soin", pending_product_name);
+	EXPECT_EQ(2147483647, pending_product_quantity);
 }
 
 TEST_F(Dispatch, MapMarkerIsStoredUnderItsIdWithItsFieldsCut)

@@ -19,6 +19,8 @@
 #include "client/multiplayer.h"
 #include "client/new_character.h"
 #include "client/protocol.h"
+#include "client/main.h"
+#include "hud/interface.h"
 #include "client/screens_fixture.h"
 #include "config/keys.h"
 #include "world/camera.h"
@@ -559,6 +561,39 @@ TEST_F(NewCharacter, AFullWindowTableLeavesOutWhatCannotBeMade)
 		newchar_preview = nullptr;
 		newchar_row = nullptr;
 	}
+}
+
+// With the window table full, the server's next window (the rules, kind
+// 2, or character creation, kind 3) cannot be made: the screen shown
+// stays, and its keys still work (Alt-x ends the client).
+TEST_F(NewCharacter, AFullWindowTableKeepsTheShownScreenAndItsQuitKey)
+{
+	if (login_root_win < 0)
+		create_login_root_window(window_width, window_height);
+	ASSERT_GE(login_root_win, 0);
+	hide_all_root_windows();
+	show_window(login_root_win);
+	std::vector<int> fillers;
+	for (int id; (id = create_window("filler", -1, 0, 0, 0, 10, 10, 0)) >= 0;)
+		fillers.push_back(id);
+	// Kind 2 with the login or character creation as the window after the
+	// rules; kind 3.
+	const bytes frames[] = {frame(DISPLAY_CLIENT_WINDOW, {2, 3, 0, 1}), frame(DISPLAY_CLIENT_WINDOW, {2, 3, 0, 2}),
+		frame(DISPLAY_CLIENT_WINDOW, {3, 0})};
+	for (const bytes &f : frames) {
+		SCOPED_TRACE(static_cast<int>(f[3]) * 10 + f[f.size() - 1]);
+		qvtest::take_main_log();
+		dispatch_server_message(f.data(), static_cast<int>(f.size()));
+		EXPECT_NE(std::string::npos, qvtest::take_main_log().find("the screen stays"));
+		EXPECT_TRUE(get_show_window(login_root_win));
+		EXPECT_EQ(-1, newchar_win);
+		quit_requested = 0;
+		keypress_in_windows(window_width / 2, window_height / 2, K_QUIT, 'x');
+		EXPECT_EQ(1, quit_requested.load());
+	}
+	quit_requested = 0;
+	for (int id : fillers)
+		destroy_window(id);
 }
 
 TEST_F(NewCharacter, LogInOkLeavesNoCreationWindowOverTheGame)

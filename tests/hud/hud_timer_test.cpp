@@ -103,6 +103,9 @@ TEST_F(HudTimer, TypedStartTimesAreClamped)
 	EXPECT_EQ(0, timer.start_value());
 	timer.set_start("42");
 	EXPECT_EQ("C0:42", shown());
+	// Past the int range: the top, not the low 32 bits (0 here).
+	timer.set_start("4294967296");
+	EXPECT_EQ(599, timer.start_value());
 }
 
 TEST_F(HudTimer, SwitchingModesWithAndWithoutKeepState)

@@ -142,7 +142,7 @@ TEST_F(QuickBar, AFirstLoginWithoutAFileLogsNothing)
 
 TEST_F(QuickBar, RecordsThatCannotBeSlotsAreDropped)
 {
-	item saved[4] = {record(1, 10, 2), record(2, 2000, 1), record(3, -5, 0), record(4, 11, -9)};
+	item saved[4] = {record(1, 10, 2), record(2, 0x10000, 1), record(3, -5, 0), record(4, 11, -9)};
 	saved[0].pos = 999;
 	qvtest::write_file(file(), file_bytes(saved, 4));
 	load_quickbar();
@@ -152,6 +152,33 @@ TEST_F(QuickBar, RecordsThatCannotBeSlotsAreDropped)
 	for (int i = 1; i < 4; i++)
 		EXPECT_EQ(-1, quickbar_slots[i].quantity) << i;
 	EXPECT_EQ(1, logged_count("3 bad records dropped"));
+}
+
+// The inventory takes any 16-bit image id, so the bar takes such an item
+// at run time: it keeps it across a save and the next login's load.
+TEST_F(QuickBar, AnItemBeyondTheItemSheetsStaysOnTheBarAcrossASaveAndALoad)
+{
+	load_quickbar();
+	const int images[] = {1999, 2000, 4000, 0xFFFF};
+	for (int i = 0; i < 4; i++) {
+		const int image = images[i];
+		// GET_NEW_INVENTORY_ITEM: image id, quantity, position, flags.
+		const uint8_t server_record[8] = {static_cast<uint8_t>(image), static_cast<uint8_t>(image >> 8), 3, 0, 0,
+			0, static_cast<uint8_t>(i), 0};
+		get_new_inventory_item(server_record, sizeof(server_record));
+		ASSERT_EQ(image, item_list[i].image_id);
+		ASSERT_EQ(1, add_inventory_item_to_quickbar(i)) << image;
+	}
+	ASSERT_EQ(1, save_quickbar());
+	memset(item_list, 0, sizeof(item_list));
+	memset(quickbar_slots, 0, sizeof(quickbar_slots));
+	const int dropped_before = logged_count("bad records dropped");
+	load_quickbar();
+	for (int i = 0; i < 4; i++) {
+		EXPECT_EQ(images[i], quickbar_slots[i].image_id) << i;
+		EXPECT_EQ(0, quickbar_slots[i].quantity) << "on the bar, not carried: " << i;
+	}
+	EXPECT_EQ(dropped_before, logged_count("bad records dropped"));
 }
 
 TEST_F(QuickBar, SavingWritesTheRawRecordsThroughATemporaryFile)

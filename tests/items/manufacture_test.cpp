@@ -313,7 +313,10 @@ TEST_F(Manufacture, BadRecordsReadAsEmptyItems)
 		int image, pos, quantity, read_quantity;
 	} cases[] = {
 		{"a good record", 30, 3, 2, 2},
-		{"a picture beyond the sheets", 2000, 3, 2, -1},
+		// The inventory takes any 16-bit image id, and so does a recipe.
+		{"a picture beyond the sheets", 2000, 3, 2, 2},
+		{"the last 16-bit picture", 0xFFFF, 3, 2, 2},
+		{"a picture beyond 16 bits", 0x10000, 3, 2, -1},
 		{"a negative picture", -5, 3, 2, -1},
 		{"a position beyond the slots", 30, 44, 2, -1},
 		{"more than a message carries", 30, 3, 70000, -1},

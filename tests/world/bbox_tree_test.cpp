@@ -767,6 +767,39 @@ TEST_F(TreeTest, LightsSortByDistanceToTheCameraIncludingTheirHeight)
 	EXPECT_EQ(0u, list.type_changed[TYPE_TERRAIN] & 1);
 }
 
+// Static lights alone: nothing is ordered by texture, so the tree has no
+// marks to note or clear; each view lists the lights it sees (the
+// sanitizer build stops a query that clears through a null pointer).
+TEST_F(TreeTest, ATreeOfLightsAloneListsWhatEachViewSees)
+{
+	lights_list[1] = new light{5, 5, 1};
+	lights_list[2] = new light{50, 50, 1};
+	add_light_to_list(items, 1, 4, 4, 0, 6, 6, 2);
+	add_light_to_list(items, 2, 49, 49, 0, 51, 51, 2);
+	init_bbox_tree(tree, items);
+	frustum_plane planes[FRUSTUM_MAX_PLANES];
+	const struct {
+		float x0, x1;
+		uint32_t seen;
+	} views[] = {{-10, -5, 0}, {0, 10, 1}, {-100, 100, 2}, {-10, -5, 0}};
+	for (const auto &v : views) {
+		box_planes(planes, v.x0, v.x1, v.x0, v.x1, -10, 10);
+		query(planes, 63);
+		EXPECT_EQ(v.seen, tree->lists[0].count) << v.x0;
+		EXPECT_EQ(v.seen, tree->lists[0].stop[TYPE_LIGHT] - tree->lists[0].start[TYPE_LIGHT]) << v.x0;
+		const float sun[3] = {0.5f, 0.5f, 1};
+		tree->cur_list = SHADOW_LIST;
+		set_all_intersect_update_needed(tree);
+		check_bbox_tree_shadow(tree, planes, 63, planes, 63, sun);
+		EXPECT_EQ(0u, tree->lists[SHADOW_LIST].update_needed);
+		tree->cur_list = REFLECTION_LIST;
+		set_frustum(tree, planes, 63);
+		check_bbox_tree(tree);
+		reflection_portal_check(tree, nullptr, 0);
+		EXPECT_EQ(0u, tree->lists[REFLECTION_LIST].stop[TYPE_LIGHT]);
+	}
+}
+
 TEST_F(TreeTest, ManyLightsComeNearestFirstWithEmptySlotsLast)
 {
 	std::mt19937 rng(5);

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <string>
@@ -5,6 +6,7 @@
 
 #include "effects/eye_candy_wrapper.h"
 #include "render/cluster.h"
+#include "world/frustum.h"
 #include "world/lights.h"
 #include "world/map_io.h"
 #include "world/objects_2d.h"
@@ -268,6 +270,36 @@ TEST_F(MapIoTest, MapOfHolesHasNoTerrain)
 	put_map("maps/holes.qvm", map);
 	ASSERT_EQ(1, do_load_map("./maps/holes.qvm", nullptr));
 	EXPECT_EQ(0, terrain_items());
+}
+
+// Nothing the tree orders by texture: each view's query lists nothing and
+// clears no marks (the sanitizer build stops a query that clears through
+// a null pointer).
+TEST_F(MapIoTest, AMapOfOneBlackLightIsQueriedByEveryView)
+{
+	const std::string bytes = qvdata::write_map(lights_only_map());
+	EXPECT_EQ(238u, bytes.size());
+	put("maps/lamp.qvm", bytes);
+	ASSERT_EQ(1, do_load_map("./maps/lamp.qvm", nullptr));
+	EXPECT_EQ(1, num_lights);
+	EXPECT_EQ(0, terrain_items());
+	ASSERT_EQ(1u, main_bbox_tree->items_count);
+	EXPECT_EQ(TYPE_LIGHT, main_bbox_tree->items[0].type);
+	float identity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+	const float sun[4] = {0.5f, 0.5f, 1, 0};
+	std::copy(sun, sun + 4, sun_position);
+	for (int frame = 0; frame < 2; frame++) {
+		set_all_intersect_update_needed(main_bbox_tree);
+		calculate_main_frustum_from(identity, identity);
+		calculate_shadow_frustum_from(identity, identity);
+		calculate_reflection_frustum_from(identity, identity, 0.0f);
+		for (uint32_t l : {MAIN_LIST, SHADOW_LIST, REFLECTION_LIST}) {
+			const intersect_list &list = main_bbox_tree->lists[l];
+			EXPECT_EQ(0u, list.update_needed) << l;
+			EXPECT_EQ(0u, list.count) << l;
+			EXPECT_EQ(list.start[TYPE_LIGHT], list.stop[TYPE_LIGHT]) << l;
+		}
+	}
 }
 
 TEST_F(MapIoTest, TwoDObjectsAreLiftedApartByARunningOffset)

@@ -387,6 +387,29 @@ TEST_F(SceneDrawTest, ShadowDarkensTheGroundBehindTheBlock)
 	}
 }
 
+// A map of holes whose one static item is a black light, by day with the
+// sun's shadows and at night with the lamps: nothing is drawn but the sky
+// (the sanitizer build stops a frame whose query clears through a null
+// pointer).
+TEST_F(SceneDrawTest, AMapOfOneBlackLightDrawsOnlyTheSky)
+{
+	put_map("maps/lamp.qvm", lights_only_map());
+	change_map("./maps/lamp");
+	ASSERT_EQ(1, map_loaded.load());
+	me.pos_x = 3, me.pos_y = 1.5;
+	me.tile_x = 6, me.tile_y = 3;
+	for (int minute : {60, 60, 300}) {
+		SCOPED_TRACE(minute);
+		shadows_on = 1;
+		draw_frame(minute);
+		size_t drawn = 0;
+		for (size_t i = 0; i < frame.size(); i += 4)
+			drawn += frame[i] != frame[0] || frame[i + 1] != frame[1] || frame[i + 2] != frame[2];
+		EXPECT_EQ(0u, drawn);
+		EXPECT_EQ(0u, main_bbox_tree->lists[MAIN_LIST].update_needed);
+	}
+}
+
 TEST_F(SceneDrawTest, NoOwnActorDrawsNothing)
 {
 	make_pond();

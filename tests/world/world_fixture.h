@@ -23,6 +23,7 @@
 #include "render/load_gl_extensions.h"
 #include "render/textures.h"
 #include "support/gl_window.h"
+#include "support/lights_only_map.h"
 #include "support/main_log.h"
 #include "support/test_support.h"
 #include "world/map.h"
@@ -46,6 +47,8 @@ inline qvdata::mesh_description box_mesh(float size = 1.0f, const std::string &t
 	qvdata::finish_mesh(&mesh);
 	return mesh;
 }
+
+using qvtest::lights_only_map;
 
 class WorldTest : public ::testing::Test
 {
