@@ -63,8 +63,8 @@ void *hold_display(uint64_t deadline_usec)
 		display = calls.open_display();
 	}
 	if (tries > 1)
-		LOG_WARNING("The display %s refused %d connections before %s", getenv("DISPLAY"), display ? tries - 1 : tries,
-			    display ? "taking one" : "the start went on without holding it");
+		LOG_WARNING("The display %s refused a connection %d times (resetting?) %s", getenv("DISPLAY"),
+			    display ? tries - 1 : tries, display ? "before taking one" : "and is not held");
 	return display;
 }
 

@@ -4,6 +4,7 @@
 // shutdown.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <csignal>
 #include <cstdio>
@@ -194,8 +195,10 @@ TEST_F(Program, EveryStartOnAResettingXServerOpensTheWindow)
 			continue;
 		}
 		opened++;
-		if (main_log().find("refused") != std::string::npos || main_log().find("SDL video start") != std::string::npos)
-			retried++;
+		const std::string log = main_log();
+		const size_t retry = std::min(log.find("refused a connection"), log.find("SDL video start"));
+		if (retry != std::string::npos && retried++ == 0)
+			std::printf("%s\n", last_line(log.substr(0, log.find('\n', retry))).c_str());
 		kill(pid, SIGTERM);
 		const int code = wait_for(pid);
 		if (code != 0)
