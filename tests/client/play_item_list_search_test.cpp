@@ -25,14 +25,37 @@ const int item_list_button_x = 100 + 309 - 17, item_list_button_y = 20 + 33 + 3 
 const int lists_x = 100 + 309 + 5, lists_y = 20, lists_h = 99 + 201;
 const int search_x1 = lists_x + 110, search_y0 = lists_y + lists_h + 11, search_y1 = search_y0 + 16;
 
+// The search line stays 5 s after the last key (by the client's clock);
+// the frame that was on the screen then has to be drawn before that.
+const long long search_shown_ms = 5000, picture_in_time_ms = 4800;
+
 class PlayItemListSearch : public qvtest::PlayDemo
 {
 protected:
+	// The screen as it is now, in the test's own folder (tests run at once
+	// share build/screens, where a copy goes for the eye).
+	std::string picture(const std::string &x, const std::string &name)
+	{
+		const std::string own = data_.file(name + ".png"), folder = QV_BUILD_DIR "/screens";
+		qvtest::run("import -display " + x + " -window root -crop 1024x768+0+0 +repage " + own);
+		qvtest::make_dirs(folder);
+		qvtest::run("cp " + own + " " + folder + "/" + name + ".png");
+		return own;
+	}
+	// The screen once the keys were taken in and drawn (xdotool() waits for
+	// that), after Escape emptied the search. A loaded machine may draw too
+	// slowly to show the line still: the keys are then sent again.
 	std::string search_line_after(const std::string &x, const std::string &keys, const std::string &name)
 	{
-		xdotool(x, keys);
-		EXPECT_TRUE(frames_drawn_after_now(3, stage_timeout_s)) << client_report();
-		return screenshot(x, name);
+		for (int attempt = 0; attempt < 10; attempt++) {
+			const long long sent_ms = frames_.figure("uptime_ms");
+			xdotool(x, "key Escape " + keys);
+			const std::string shot = picture(x, name);
+			if (frames_.figure("uptime_ms") - sent_ms < picture_in_time_ms)
+				return shot;
+		}
+		ADD_FAILURE() << "no picture within " << search_shown_ms << " ms of the keys: " << client_report();
+		return "";
 	}
 };
 
@@ -45,11 +68,11 @@ TEST_F(PlayItemListSearch, KeysWithoutACharacterTypeNothing)
 	// The pointer over the lists' grid: the keys go to them.
 	xdotool(x, "mousemove " + std::to_string(lists_x + 100) + " " + std::to_string(lists_y + 50));
 	ASSERT_TRUE(frames_drawn_after_now(3, stage_timeout_s)) << client_report();
-	const std::string before = screenshot(x, "play_item_list_search_before");
+	const std::string before = picture(x, "play_item_list_search_before");
 
 	const std::string typed = search_line_after(
 		x, "key shift key Caps_Lock key Caps_Lock key ISO_Level3_Shift key shift+a", "play_item_list_search_typed");
-	const std::string plain = search_line_after(x, "key Escape key a", "play_item_list_search_plain");
+	const std::string plain = search_line_after(x, "key a", "play_item_list_search_plain");
 	EXPECT_GT(changed_pixels(before, plain, lists_x, search_y0, search_x1, search_y1), 100)
 		<< "no search line below the item lists: " << plain;
 	EXPECT_LT(changed_pixels(typed, plain, lists_x, search_y0, search_x1, search_y1), 10)
