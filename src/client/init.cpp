@@ -59,6 +59,7 @@
 #include "io/zip_archives.h"
 #include "items/items.h"
 #include "platform/clipboard.h"
+#include "platform/video_start.h"
 #include "world/bbox_tree.h"
 #include "render/font.h"
 #include "render/framebuffer.h"
@@ -305,7 +306,7 @@ void init_before_loading_window()
 	video_mode_set = 1;
 	load_translatables();
 
-	if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_NOPARACHUTE) < 0) {
+	if (start_sdl_video() < 0) {
 		LOG_ERROR("%s: %s\n", nosdl_str, SDL_GetError());
 		fprintf(stderr, "%s: %s\n", nosdl_str, SDL_GetError());
 		quit_sdl_and_exit(1);

@@ -446,7 +446,11 @@ uint32_t keypad_key_to_char(uint32_t key)
 
 int edit_text_buffer_key(char *buffer, int capacity, uint32_t key)
 {
-	unsigned char c = static_cast<unsigned char>(key & 0xff);
+	// Beyond one byte a key is no character of ours (a key number, a
+	// character outside ISO-8859-1): its low byte would be another one.
+	if (key > 0xff)
+		return 0;
+	unsigned char c = static_cast<unsigned char>(key);
 	int len = static_cast<int>(strlen(buffer));
 	if (c == 8) {
 		if (len > 0)

@@ -55,7 +55,8 @@ int handle_game_window_keys(uint32_t key);
 uint32_t keypad_key_to_char(uint32_t key);
 // Bounded editing of a terminated buffer of `capacity` bytes: backspace
 // removes the last character, a character of the font is appended while
-// the text stays below capacity - 1; 0 for any other key, else 1.
+// the text stays below capacity - 1; 0 for any other key (a key number,
+// a value beyond one byte), else 1.
 int edit_text_buffer_key(char *buffer, int capacity, uint32_t key);
 // Typing into the chat input line (at most 160 characters); 1 when taken.
 int add_key_to_input_line(uint32_t key, uint32_t unicode);

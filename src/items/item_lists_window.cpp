@@ -595,7 +595,9 @@ int click_item_lists_window(window_record *win, int mx, int my, uint32_t flags)
 int keypress_item_lists_window(window_record *, int, int, uint32_t key, uint32_t unicode)
 {
 	ItemListsWindow &w = state();
-	uint32_t ch = keypad_key_to_char(unicode ? unicode : key & 0xffff);
+	// The typed character alone: a key without one (shift, caps lock, AltGr)
+	// is not typed, nor is its key number.
+	uint32_t ch = keypad_key_to_char(unicode);
 	if (ch >= 'A' && ch <= 'Z')
 		ch = ch - 'A' + 'a';
 	if (ch == '`' || (key & (KEY_MOD_CTRL | KEY_MOD_ALT)))

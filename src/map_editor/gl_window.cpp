@@ -10,6 +10,7 @@
 #include "map_editor/main.h"
 #include "map_editor/main_loop.h"
 #include "map_editor/minimap.h"
+#include "platform/video_start.h"
 #include "render/load_gl_extensions.h"
 #include "render/textures.h"
 
@@ -74,7 +75,7 @@ void set_key_repeat()
 
 void init_gl()
 {
-	if (SDL_InitSubSystem(SDL_INIT_VIDEO) < 0)
+	if (start_sdl_video() < 0)
 		fail("Couldn't initialize SDL: %s\n");
 	request_buffers();
 	set_window_icon();

@@ -4,15 +4,22 @@
 // shutdown.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
+
+#include <X11/Xlib.h>
+#include <unistd.h>
 
 #include "support/gl_window.h"
 #include "support/program_fixture.h"
+#include "support/resetting_display.h"
 
 namespace
 {
@@ -148,6 +155,60 @@ TEST_F(Program, TheOpeningScreenShowsItsPictureUnderTheText)
 		}
 	EXPECT_GT(sum / count, 30);
 	EXPECT_NE(std::string::npos, main_log().find("Init done!"));
+}
+
+std::string last_line(std::string text)
+{
+	while (!text.empty() && text.back() == '\n')
+		text.pop_back();
+	return text.substr(text.rfind('\n') + 1);
+}
+
+// A bare X server (no -noreset) resets whenever its last client leaves and
+// refuses connections while it does; SDL's start opens the display, closes
+// it and opens it again, and now and then met such a reset (code 1,
+// "Couldn't open X11 display" or "No available video device"). Fifty
+// starts in a row, each after the reset that the end of the one before
+// caused, while another client comes and goes as a script waiting for the
+// server does: every one opens its window and ends cleanly.
+TEST_F(Program, EveryStartOnAResettingXServerOpensTheWindow)
+{
+	const int starts = 50;
+	qvtest::ResettingDisplay x;
+	ASSERT_FALSE(x.name().empty()) << "no Xvfb started";
+	std::atomic<bool> polling{true};
+	std::thread poller([&] {
+		while (polling) {
+			if (Display *d = XOpenDisplay(x.name().c_str()))
+				XCloseDisplay(d);
+			usleep(2000); // pacing the visits, not waiting for a state
+		}
+	});
+	int opened = 0, retried = 0;
+	std::string failures;
+	for (int i = 0; i < starts; i++) {
+		fs::remove_all(home_.path() + "/Valdrune/log"); // the run before's "Init done!"
+		pid_t pid = start({"-ll=d"}, {"DISPLAY=" + x.name()});
+		if (!started_up(pid)) {
+			failures += "start " + std::to_string(i) + ": " + last_line(child_stderr()) + "\n";
+			wait_for(pid, 1);
+			continue;
+		}
+		opened++;
+		const std::string log = main_log();
+		const size_t retry = std::min(log.find("refused a connection"), log.find("SDL video start"));
+		if (retry != std::string::npos && retried++ == 0)
+			std::printf("%s\n", last_line(log.substr(0, log.find('\n', retry))).c_str());
+		kill(pid, SIGTERM);
+		const int code = wait_for(pid);
+		if (code != 0)
+			failures += "start " + std::to_string(i) + " ended with " + std::to_string(code) + "\n";
+	}
+	polling = false;
+	poller.join();
+	EXPECT_EQ(starts, opened) << failures;
+	EXPECT_EQ("", failures);
+	std::printf("%d of %d starts met a resetting server and tried again\n", retried, starts);
 }
 
 } // namespace

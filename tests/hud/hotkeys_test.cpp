@@ -205,6 +205,18 @@ TEST_F(HotKeys, TheBufferEditorKeepsRoomForTheTerminator)
 	EXPECT_STREQ("", empty);
 }
 
+// A key number or a character beyond ISO-8859-1 is no character of ours:
+// its low byte ("0" for shift, "R" for U+0152) is never typed.
+TEST_F(HotKeys, TheBufferEditorRefusesValuesBeyondOneByte)
+{
+	const uint32_t keys[] = {SDLK_LSHIFT, SDLK_CAPSLOCK, SDLK_MODE, SDLK_RALT, 0x152, 0x20ac};
+	char buffer[10] = "";
+	for (uint32_t key : keys) {
+		EXPECT_EQ(0, edit_text_buffer_key(buffer, sizeof(buffer), key)) << key;
+		EXPECT_STREQ("", buffer) << key;
+	}
+}
+
 TEST_F(HotKeys, HideAllRestoresExactlyTheWindowsThatWereOpenAndLeavesAPinnedMinimap)
 {
 	items_win = create_window("inv", game_window_id, 0, 10, 10, 100, 100, QVW_HAS_TITLE);

@@ -6,8 +6,13 @@
 #include <string>
 #include <vector>
 
-#include "text/translate.h"
+#include "base/asc.h"
 #include "hud/hud_timer.h"
+#include "io/fileutil.h"
+#include "io/qvpathwrapper.h"
+#include "io/xmlcallbacks.h"
+#include "io/zip_archives.h"
+#include "text/translate.h"
 
 namespace
 {
@@ -153,6 +158,33 @@ TEST_F(HudTimer, AHiddenTimerTakesNoRow)
 	view_hud_timer = 1;
 	EXPECT_TRUE(hud_timer_mouse_in_row(nullptr, 30));
 	EXPECT_FALSE(hud_timer_mouse_in_row(nullptr, 22));
+}
+
+// In French too the letter tells the modes apart: it is the first of each
+// mode's name in the data tree's texts (both once "C").
+TEST_F(HudTimer, TheFrenchModesShowDifferentLetters)
+{
+	const std::string countdown = countdown_str, stopwatch = stopwatch_str;
+	init_crc_tables();
+	xml_register_qv_input_callbacks();
+	set_datadir(QV_SOURCE_DIR "/data/");
+	init_zip_archives();
+	my_strcp(lang, "fr");
+	load_translatables();
+	const std::string french_countdown = countdown_str;
+	const std::string countdown_shown = shown();
+	timer.switch_mode();
+	const std::string stopwatch_shown = shown();
+	my_strcp(countdown_str, countdown.c_str());
+	my_strcp(stopwatch_str, stopwatch.c_str());
+	clear_zip_archives();
+
+	ASSERT_NE(french_countdown, countdown) << "the French texts were not read";
+	ASSERT_FALSE(countdown_shown.empty());
+	ASSERT_FALSE(stopwatch_shown.empty());
+	EXPECT_NE(countdown_shown[0], stopwatch_shown[0]) << countdown_shown << " " << stopwatch_shown;
+	EXPECT_EQ("1:30", countdown_shown.substr(1));
+	EXPECT_EQ("0:00", stopwatch_shown.substr(1));
 }
 
 } // namespace

@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include <SDL/SDL_keysym.h>
+
 #include "base/qvloggingwrapper.h"
 #include "chat/chat_history.h"
 #include "client/bin_cfg.h"
@@ -129,6 +131,7 @@ protected:
 	void over(int mx, int my) { win()->on_mouseover(win(), mx, my); }
 	int click(int mx, int my, uint32_t flags) { return win()->on_click(win(), mx, my, flags); }
 	int key(uint32_t k) { return win()->on_keypress(win(), 0, 0, k, k); }
+	int typed(uint32_t k, uint32_t character) { return win()->on_keypress(win(), 0, 0, k, character); }
 	void later(uint32_t ms) { fake_ticks() += ms; }
 
 	int parent_ = -1;
@@ -415,6 +418,32 @@ TEST_F(ItemListsWindowTest, TypingFindsTheNextMatchingListAndTheTextFades)
 	later(2);
 	display();
 	EXPECT_STREQ(item_lists_window().find_text, "");
+}
+
+// Keys that give no character are not typed (once "0" for shift, "-" for
+// caps lock): only the character of shift + a is.
+TEST_F(ItemListsWindowTest, OnlyTypedCharactersGoIntoTheSearch)
+{
+	set_lists({make_list("Armes", {6}, {1}), make_list("Potions", {3}, {1})});
+	struct row {
+		const char *name;
+		uint32_t key, character;
+		int handled;
+		const char *text;
+	} rows[] = {
+		{"shift", SDLK_LSHIFT | KEY_MOD_SHIFT, 0, 0, ""},
+		{"caps lock", SDLK_CAPSLOCK, 0, 0, ""},
+		{"AltGr", SDLK_MODE, 0, 0, ""},
+		{"AltGr as right alt", SDLK_RALT, 0, 0, ""},
+		{"beyond ISO-8859-1", 'o' | KEY_MOD_SHIFT, 0x152, 0, ""},
+		{"shift + a", 'a' | KEY_MOD_SHIFT, 'A', 1, "a"},
+		{"shift again", SDLK_RSHIFT | KEY_MOD_SHIFT, 0, 0, "a"},
+	};
+	for (const row &r : rows) {
+		EXPECT_EQ(typed(r.key, r.character), r.handled) << r.name;
+		EXPECT_STREQ(item_lists_window().find_text, r.text) << r.name;
+	}
+	EXPECT_EQ(item_lists().active, 0);
 }
 
 TEST_F(ItemListsWindowTest, AResizeSnapsBackToTheWidthAndWholeNameLines)
