@@ -9,6 +9,7 @@
 // chooser keeps caches in libglib that LeakSanitizer reports at exit.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
@@ -145,11 +146,11 @@ gboolean answer(gpointer data)
 }
 
 std::string run_chooser(answer_plan *plan, file_chooser_kind kind, const std::string &folder,
-	const char *extension)
+	const char *extension, std::string (*written_name)(const std::string &) = nullptr)
 {
 	const file_chooser_filter filters[] = {{"Carte Compress\xe9" "e (*.qvm.gz)", "*.qvm.gz"}, {"Carte Normale(*.qvm)", "*.qvm"}};
 	const guint source = g_timeout_add(TICK_MS, answer, plan);
-	const std::string chosen = choose_file(kind, filters, 2, folder.c_str(), extension);
+	const std::string chosen = choose_file(kind, filters, 2, folder.c_str(), extension, written_name);
 	g_source_remove(source);
 	return chosen;
 }
@@ -248,6 +249,48 @@ TEST_F(FileChooser, ANameTheExtensionCompletesOverAFileAsksFirst)
 	plan.type_name = "y";
 	EXPECT_EQ(folder + "/maps/y.qvm.gz", run_chooser(&plan, CHOOSE_SAVE, folder + "/maps/", "qvm.gz"));
 	EXPECT_FALSE(plan.asked);
+}
+
+// A caller that writes the chosen name lower-cased.
+std::string lower_cased(const std::string &chosen)
+{
+	std::string written = chosen;
+	for (size_t i = chosen.find_last_of('/') + 1; i < written.size(); i++)
+		written[i] = static_cast<char>(tolower(static_cast<unsigned char>(written[i])));
+	return written;
+}
+
+// The file the caller will really write is asked about in French, typed
+// as it is or completed by the extension; a name whose written file is
+// new is not.
+TEST_F(FileChooser, ANameChangedAfterTheChooserAsksAboutTheFileReallyWritten)
+{
+	struct {
+		const char *typed;
+		bool yes;
+		std::string expected;
+	} cases[] = {
+		{"OLD.qvm", false, ""},
+		{"OLD.qvm", true, "/maps/OLD.qvm"},
+		{"Old", true, "/maps/Old.qvm"},
+	};
+	for (const auto &c : cases) {
+		answer_plan plan;
+		plan.type_name = c.typed;
+		plan.confirm_overwrite = c.yes;
+		const std::string chosen = run_chooser(&plan, CHOOSE_SAVE, folder + "/maps/", "qvm", lower_cased);
+		EXPECT_EQ(c.expected.empty() ? "" : folder + c.expected, chosen) << c.typed;
+		EXPECT_TRUE(plan.asked) << c.typed;
+		EXPECT_EQ("Un fichier nomm\xc3\xa9 \xc2\xab old.qvm \xc2\xbb existe d\xc3\xa9j\xc3\xa0. Voulez-vous le "
+			  "remplacer ?",
+			plan.question_text)
+			<< c.typed;
+	}
+	answer_plan plan;
+	plan.type_name = "NEW.qvm";
+	EXPECT_EQ(folder + "/maps/NEW.qvm", run_chooser(&plan, CHOOSE_SAVE, folder + "/maps/", "qvm", lower_cased));
+	EXPECT_FALSE(plan.asked);
+	EXPECT_EQ("x", qvtest::read_file(folder + "/maps/old.qvm"));
 }
 
 // The name a chooser gives, put into the editor's ISO-8859-1 texts: UTF-8
@@ -380,6 +423,8 @@ TEST_F(EditorDialogs, AnAccentedMapNameIsShownRightInTheRefusalBox)
 	const std::string utf8 = "Carte d'\xc3\xa9t\xc3\xa9", latin1 = "Carte d'\xe9t\xe9";
 	qvtest::write_file(folder + "/maps/" + utf8 + ".qvm", "not a map");
 	qvtest::write_file(folder + "/maps/" + latin1 + ".qvm", "not a map");
+	const std::string beyond = "c\xc5\x93ur \xe2\x82\xac";
+	qvtest::write_file(folder + "/maps/" + beyond + ".qvm", "not a map");
 	struct {
 		bool save;
 		std::string target; // typed (save) or chosen (open)
@@ -391,6 +436,9 @@ TEST_F(EditorDialogs, AnAccentedMapNameIsShownRightInTheRefusalBox)
 		{false, folder + "/maps/" + latin1 + ".qvm", "./maps/" + utf8 + ".qvm n'est pas une carte",
 			"Shown: ./maps/" + latin1 + ".qvm n'est pas une carte"},
 		{true, utf8, "Impossible d'\xc3\xa9" "crire la carte ./maps/" + utf8 + ".qvm.gz : fichier trop grand", ""},
+		// Letters ISO-8859-1 lacks: the log has "?", the box the letters.
+		{false, folder + "/maps/" + beyond + ".qvm", "./maps/" + beyond + ".qvm n'est pas une carte",
+			"Shown: ./maps/c?ur ?.qvm n'est pas une carte"},
 	};
 	for (const auto &c : cases) {
 		answer_plan plan;
@@ -468,6 +516,41 @@ TEST_F(EditorDialogs, ARefusedParticleSaveIsShownInFrenchAndKeepsTheOldFile)
 	EXPECT_NE(std::string::npos, qvtest::take_main_log().find("Shown: Impossible d'\xe9" "crire le fichier "
 								      "./particles/dossier/nouvelle.part"));
 	EXPECT_EQ("a file, not a folder", qvtest::read_file(folder + "/particles/dossier"));
+}
+
+// A particle file is written lower-cased: "FIRE_CAMP" typed asks before
+// replacing fire_camp.part (refused, the old file stays; accepted, it
+// holds the definition, under its lower-case name only); and a refusal
+// naming letters ISO-8859-1 lacks shows them in the box.
+TEST_F(EditorDialogs, AParticleSaveAsksAboutTheLowerCaseFileItWrites)
+{
+	qvtest::make_dirs(folder + "/particles");
+	const std::string shipped = folder + "/particles/fire_camp.part";
+	for (bool yes : {false, true}) {
+		qvtest::write_file(shipped, "the shipped fire");
+		answer_plan plan;
+		plan.type_name = "FIRE_CAMP";
+		plan.confirm_overwrite = yes;
+		const guint source = g_timeout_add(TICK_MS, answer, &plan);
+		EXPECT_EQ(yes ? 1 : 0, save_particle_def_file()) << yes;
+		g_source_remove(source);
+		EXPECT_TRUE(plan.asked) << yes;
+		EXPECT_NE(std::string::npos, plan.question_text.find("\xc2\xab fire_camp.part \xc2\xbb")) << plan.question_text;
+		EXPECT_EQ(yes, qvtest::read_file(shipped).rfind("2\n", 0) == 0) << qvtest::read_file(shipped);
+		EXPECT_FALSE(qvtest::path_exists(folder + "/particles/FIRE_CAMP.part"));
+	}
+
+	qvtest::write_file(folder + "/particles/nulle", "a file, not a folder");
+	answer_plan box;
+	box.answered = true; // no chooser: only the box comes
+	char chosen[] = "./particles/nulle/c\xc5\x93ur \xe2\x82\xac.part";
+	selected_file = chosen;
+	const guint source = g_timeout_add(TICK_MS, answer, &box);
+	save_particle_def_file_continued();
+	g_source_remove(source);
+	selected_file = nullptr;
+	EXPECT_NE(std::string::npos, box.question_text.find("./particles/nulle/c\xc5\x93ur \xe2\x82\xac.part :"))
+		<< box.question_text;
 }
 
 // The map save's continuation tells a refusal in the same box as the
