@@ -311,6 +311,21 @@ TEST(FileNameAsLatin1, DecodesUtf8OnceAndKeepsLatin1Names)
 		EXPECT_EQ(c.latin1, file_name_as_latin1(c.name)) << c.name;
 }
 
+// A continuation of the alternative chooser run on that name: the text of
+// the box it showed ("" when none).
+std::string continuation_box(void (*continued)(), const char *name)
+{
+	answer_plan box;
+	box.answered = true; // no chooser: only the box comes
+	std::string chosen = name;
+	selected_file = &chosen[0];
+	const guint source = g_timeout_add(TICK_MS, answer, &box);
+	continued();
+	g_source_remove(source);
+	selected_file = nullptr;
+	return box.question_text;
+}
+
 // The editor's own dialogs, started in its folder's "maps".
 class EditorDialogs : public FileChooser
 {
@@ -487,7 +502,7 @@ TEST_F(EditorDialogs, ARefusedParticleSaveIsShownInFrenchAndKeepsTheOldFile)
 	plan.type_name = "ancienne";
 	plan.confirm_overwrite = true;
 	qvtest::take_main_log();
-	guint source = g_timeout_add(TICK_MS, answer, &plan);
+	const guint source = g_timeout_add(TICK_MS, answer, &plan);
 	{
 		SmallDisk disk;
 		EXPECT_EQ(0, save_particle_def_file());
@@ -500,19 +515,12 @@ TEST_F(EditorDialogs, ARefusedParticleSaveIsShownInFrenchAndKeepsTheOldFile)
 	EXPECT_EQ("the old definition", qvtest::read_file(old_file));
 
 	// The continuation, with a path through a file.
-	answer_plan box;
-	box.answered = true; // no chooser: only the box comes
 	qvtest::take_main_log();
-	char chosen[] = "./particles/dossier/nouvelle.part";
-	selected_file = chosen;
-	source = g_timeout_add(TICK_MS, answer, &box);
-	save_particle_def_file_continued();
-	g_source_remove(source);
-	selected_file = nullptr;
+	const std::string shown = continuation_box(save_particle_def_file_continued, "./particles/dossier/nouvelle.part");
 	EXPECT_NE(std::string::npos,
-		box.question_text.find("Impossible d'\xc3\xa9" "crire le fichier ./particles/dossier/nouvelle.part : un "
-				       "dossier du chemin est un fichier"))
-		<< box.question_text;
+		shown.find("Impossible d'\xc3\xa9" "crire le fichier ./particles/dossier/nouvelle.part : un "
+			   "dossier du chemin est un fichier"))
+		<< shown;
 	EXPECT_NE(std::string::npos, qvtest::take_main_log().find("Shown: Impossible d'\xe9" "crire le fichier "
 								      "./particles/dossier/nouvelle.part"));
 	EXPECT_EQ("a file, not a folder", qvtest::read_file(folder + "/particles/dossier"));
@@ -541,16 +549,9 @@ TEST_F(EditorDialogs, AParticleSaveAsksAboutTheLowerCaseFileItWrites)
 	}
 
 	qvtest::write_file(folder + "/particles/nulle", "a file, not a folder");
-	answer_plan box;
-	box.answered = true; // no chooser: only the box comes
-	char chosen[] = "./particles/nulle/c\xc5\x93ur \xe2\x82\xac.part";
-	selected_file = chosen;
-	const guint source = g_timeout_add(TICK_MS, answer, &box);
-	save_particle_def_file_continued();
-	g_source_remove(source);
-	selected_file = nullptr;
-	EXPECT_NE(std::string::npos, box.question_text.find("./particles/nulle/c\xc5\x93ur \xe2\x82\xac.part :"))
-		<< box.question_text;
+	const std::string shown =
+		continuation_box(save_particle_def_file_continued, "./particles/nulle/c\xc5\x93ur \xe2\x82\xac.part");
+	EXPECT_NE(std::string::npos, shown.find("./particles/nulle/c\xc5\x93ur \xe2\x82\xac.part :")) << shown;
 }
 
 // The map save's continuation tells a refusal in the same box as the
@@ -559,17 +560,9 @@ TEST_F(EditorDialogs, ARefusedMapSaveFromTheContinuationIsShownInFrench)
 {
 	qvtest::make_dirs(folder + "/maps");
 	qvtest::write_file(folder + "/maps/dossier", "a file, not a folder");
-	answer_plan box;
-	box.answered = true; // no chooser: only the box comes
 	qvtest::take_main_log();
-	char chosen[] = "./maps/dossier/nouvelle.qvm.gz";
-	selected_file = chosen;
-	const guint source = g_timeout_add(TICK_MS, answer, &box);
-	save_map_file_continued();
-	g_source_remove(source);
-	selected_file = nullptr;
-	EXPECT_TRUE(box.asked);
-	EXPECT_NE(std::string::npos, box.question_text.find("./maps/dossier/nouvelle.qvm.gz")) << box.question_text;
+	const std::string shown = continuation_box(save_map_file_continued, "./maps/dossier/nouvelle.qvm.gz");
+	EXPECT_NE(std::string::npos, shown.find("./maps/dossier/nouvelle.qvm.gz")) << shown;
 	EXPECT_NE(std::string::npos, qvtest::take_main_log().find("Shown: Impossible d'ouvrir le fichier en \xe9"
 								      "criture : ./maps/dossier/nouvelle.qvm.gz"));
 	EXPECT_EQ("a file, not a folder", qvtest::read_file(folder + "/maps/dossier"));
