@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <sstream>
 #include <string>
 
 #include <sys/stat.h>
@@ -27,14 +28,19 @@ namespace
 class EditorSaves : public EditorProgram
 {
 protected:
-	// This editor's untitled window shown over its chooser: the question
+	// This editor's untitled dialog shown over its chooser: the question
 	// before a replacement (GTK's own, or ours for a name changed after
-	// the chooser); "" when there is none.
+	// the chooser; the location field's completion list, untitled too, is
+	// no dialog); "" when there is none.
 	static std::string shown_question(pid_t pid)
 	{
-		const std::string found = qvtest::run_output("xdotool search --all --onlyvisible --pid " +
-			std::to_string(pid) + " --name '^$' 2>/dev/null");
-		return found.substr(0, found.find('\n'));
+		std::istringstream found(qvtest::run_output("xdotool search --all --onlyvisible --pid " +
+			std::to_string(pid) + " --name '^$' 2>/dev/null"));
+		for (std::string window; std::getline(found, window);)
+			if (qvtest::run_output("xprop -id " + window + " _NET_WM_WINDOW_TYPE 2>/dev/null")
+					.find("_NET_WM_WINDOW_TYPE_DIALOG") != std::string::npos)
+				return window;
+		return "";
 	}
 
 	// The name typed into the chooser "Enregistrer" until the question
@@ -62,8 +68,10 @@ protected:
 				return !question.empty();
 			});
 		}
-		if (question.empty())
+		if (question.empty()) {
+			qvtest::run("import -window root '" + qvtest::screen_path("noquestion_" + screen) + "'");
 			return false;
+		}
 		qvtest::await("the question drawn", qvtest::program_wait_s, [&](std::string &seen) {
 			const std::string colours = qvtest::run_output("import -window " + question +
 				" png:- 2>/dev/null | identify -format %k - 2>/dev/null");
@@ -77,10 +85,14 @@ protected:
 				return false;
 			qvtest::run("xdotool key " + keys);
 		}
-		return qvtest::await("the question and the chooser gone", qvtest::program_wait_s, [&](std::string &seen) {
-			seen = "shown";
+		const bool gone = qvtest::await("the question and the chooser gone", qvtest::program_wait_s, [&](std::string &seen) {
+			seen = std::string(shown_question(pid).empty() ? "" : "question ") +
+				(shown_window(pid, "Enregistrer", 0).empty() ? "" : "chooser");
 			return shown_question(pid).empty() && shown_window(pid, "Enregistrer", 0).empty();
 		});
+		if (!gone)
+			qvtest::run("import -window root '" + qvtest::screen_path("failed_" + screen) + "'");
+		return gone;
 	}
 
 	// The seeding scripts/edit runs before the editor.
@@ -91,7 +103,8 @@ protected:
 	}
 
 	// A started editor with the particle window still open and the
-	// pointer away from it.
+	// pointer away from it. (Its buttons are clicked once each, with
+	// click_map: a click tried again would open a second chooser.)
 	pid_t start_editor(const std::vector<std::string> &args = {})
 	{
 		const pid_t pid = start(args, dumping(chooser_environment()));
@@ -130,7 +143,7 @@ TEST_F(EditorSaves, FilesSavedOverShippedNamesSurviveARebuildAndTheNextRun)
 	ASSERT_GT(pid, 0) << child_stderr();
 	// The particle window's save icon, "FIRE_CAMP.part": the question
 	// names the file really written.
-	ASSERT_EQ(0, click_at(pid, PARTICLE_WINDOW_SAVE_X, PARTICLE_WINDOW_SAVE_Y));
+	ASSERT_TRUE(click_map(pid, PARTICLE_WINDOW_SAVE_X, PARTICLE_WINDOW_SAVE_Y));
 	ASSERT_TRUE(answer_chooser_and_question(pid, "FIRE_CAMP.part", OUR_REPLACE, "editor_saves_lower_case_question.png"))
 		<< child_stderr();
 	ASSERT_TRUE(qvtest::await("fire_camp.part written", qvtest::program_wait_s, [&](std::string &seen) {
@@ -139,8 +152,8 @@ TEST_F(EditorSaves, FilesSavedOverShippedNamesSurviveARebuildAndTheNextRun)
 	}));
 	EXPECT_FALSE(fs::exists(data_.file("particles/FIRE_CAMP.part")));
 	// The particle window closed, "Sauvegarder", the demo map's name.
-	ASSERT_EQ(0, click_at(pid, PARTICLE_WINDOW_CLOSE_X, PARTICLE_WINDOW_CLOSE_Y));
-	ASSERT_EQ(0, click_at(pid, 448, 16));
+	ASSERT_TRUE(click_map(pid, PARTICLE_WINDOW_CLOSE_X, PARTICLE_WINDOW_CLOSE_Y));
+	ASSERT_TRUE(click_map(pid, 448, 16));
 	ASSERT_TRUE(answer_chooser_and_question(pid, "demo.qvm", GTK_REPLACE, "editor_saves_gtk_question.png"))
 		<< child_stderr();
 	ASSERT_TRUE(qvtest::await("demo.qvm written", qvtest::program_wait_s, [&](std::string &seen) {
@@ -197,7 +210,7 @@ TEST_F(EditorSaves, ReadOnlyFilesAreRefusedInFrenchAndKeepTheirBytesAndMode)
 
 	// The particle window's save icon, the old file's name completed by
 	// the extension: asked, "Remplacer", refused.
-	ASSERT_EQ(0, click_at(pid, PARTICLE_WINDOW_SAVE_X, PARTICLE_WINDOW_SAVE_Y));
+	ASSERT_TRUE(click_map(pid, PARTICLE_WINDOW_SAVE_X, PARTICLE_WINDOW_SAVE_Y));
 	ASSERT_TRUE(answer_chooser_and_question(pid, "ancienne", OUR_REPLACE, "editor_read_only_part_question.png"))
 		<< child_stderr();
 	ASSERT_TRUE(close_error_box(pid, "editor_read_only_part_box.png")) << child_stderr();
@@ -206,8 +219,8 @@ TEST_F(EditorSaves, ReadOnlyFilesAreRefusedInFrenchAndKeepTheirBytesAndMode)
 		<< main_log();
 
 	// "Sauvegarder" over the old map.
-	ASSERT_EQ(0, click_at(pid, PARTICLE_WINDOW_CLOSE_X, PARTICLE_WINDOW_CLOSE_Y));
-	ASSERT_EQ(0, click_at(pid, 448, 16));
+	ASSERT_TRUE(click_map(pid, PARTICLE_WINDOW_CLOSE_X, PARTICLE_WINDOW_CLOSE_Y));
+	ASSERT_TRUE(click_map(pid, 448, 16));
 	ASSERT_TRUE(answer_chooser_and_question(pid, "ancienne.qvm.gz", GTK_REPLACE, "editor_read_only_map_question.png"))
 		<< child_stderr();
 	ASSERT_TRUE(close_error_box(pid, "editor_read_only_map_box.png")) << child_stderr();
