@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "base/checked_lock.h"
 #include "base/qvloggingwrapper.h"
@@ -46,10 +47,10 @@ const int PATH_TEXT_SIZE = 4096;
 
 template <int N>
 std::string choose(file_chooser_kind kind, const file_chooser_filter (&filters)[N], const char *folder,
-	const char *extension)
+	const char *extension, std::string (*written_name)(const std::string &) = nullptr)
 {
 	const std::string start = std::string(exec_path) + "/" + folder + "/";
-	return choose_file(kind, filters, N, start.c_str(), extension);
+	return choose_file(kind, filters, N, start.c_str(), extension, written_name);
 }
 
 void strip_gz(char *path)
@@ -85,22 +86,25 @@ void place_particle_system(const char *name, int forever)
 	}
 }
 
-// A refusal told in a box, and kept in the log as the map maker read it.
-void tell_refusal(const char *text)
+// A refusal told in a box, and kept in the log as the map maker read it;
+// the files it names (put in with file_name_as_latin1) are shown in the
+// box from their own bytes.
+void tell_refusal(const char *text, const std::vector<std::string> &file_names)
 {
 	LOG_INFO("Shown: %s", text);
-	show_error_message(text);
+	show_error_message_naming(text, file_names);
 }
 
 // A refusal of map_io, whose text names the file with the bytes it was
-// given (the file system's): the name is shown in ISO-8859-1, as the rest.
+// given (the file system's): the log gets the name in ISO-8859-1, as the
+// rest.
 void tell_map_refusal(const char *file_name)
 {
 	std::string text = map_io_failure();
 	const size_t at = text.find(file_name);
 	if (at != std::string::npos)
 		text.replace(at, strlen(file_name), file_name_as_latin1(file_name));
-	tell_refusal(text.c_str());
+	tell_refusal(text.c_str(), {file_name});
 }
 
 // Writes the edited definition under that name; refused or failed, the
@@ -112,7 +116,7 @@ int write_particle_def(const char *name)
 		LOG_ERROR("Particle file name too long: %s", name);
 		snprintf(text, sizeof(text), "Nom de fichier trop long (%d caract\xe8res au plus) : %s",
 			PARTICLE_NAME_SIZE - 1, file_name_as_latin1(name).c_str());
-		tell_refusal(text);
+		tell_refusal(text, {name});
 		return 0;
 	}
 	snprintf(def.file_name, sizeof(def.file_name), "%s", name);
@@ -122,7 +126,7 @@ int write_particle_def(const char *name)
 	const int code = errno;
 	snprintf(text, sizeof(text), "Impossible d'\xe9" "crire le fichier %s : %s", file_name_as_latin1(name).c_str(),
 		code ? french_reason(code) : "erreur d'\xe9" "criture");
-	tell_refusal(text);
+	tell_refusal(text, {name});
 	return 0;
 }
 
@@ -138,15 +142,20 @@ std::string relative_to_datadir(const char *file)
 	return relative + (file + length);
 }
 
+bool inside_editor_folder(const std::string &chosen)
+{
+	const size_t base = strlen(exec_path);
+	const char after = chosen.c_str()[std::min(base, chosen.size())];
+	return chosen.compare(0, base, exec_path) == 0 && (after == '/' || after == '\\' || !after);
+}
+
 // The chosen file relative to the editor's folder; refused (outside it,
 // too long), the map maker is told why.
 bool relative_path(const std::string &chosen, char *out, int size)
 {
 	if (get_proper_path(chosen.c_str(), exec_path, out, size))
 		return true;
-	const size_t base = strlen(exec_path);
-	const char after = chosen.c_str()[std::min(base, chosen.size())];
-	const bool inside = chosen.compare(0, base, exec_path) == 0 && (after == '/' || after == '\\' || !after);
+	const bool inside = inside_editor_folder(chosen);
 	char text[2 * PATH_TEXT_SIZE];
 	const std::string shown = file_name_as_latin1(chosen.c_str());
 	if (inside)
@@ -155,8 +164,18 @@ bool relative_path(const std::string &chosen, char *out, int size)
 	else
 		snprintf(text, sizeof(text), "Le fichier %s n'est pas dans le dossier de l'\xe9" "diteur (%s)",
 			shown.c_str(), file_name_as_latin1(exec_path).c_str());
-	tell_refusal(text);
+	tell_refusal(text, {chosen, exec_path});
 	return false;
+}
+
+// The file a particle save really writes for the chosen one (the name is
+// lower-cased on the way): the chooser asks before replacing it as well.
+std::string particle_file_written(const std::string &chosen)
+{
+	char relative[RELATIVE_PATH_SIZE];
+	if (!inside_editor_folder(chosen) || !get_proper_path(chosen.c_str(), exec_path, relative, sizeof(relative)))
+		return chosen;
+	return particle_def_save_path(relative);
 }
 
 } // namespace
@@ -236,7 +255,7 @@ int save_map_file()
 
 int save_particle_def_file()
 {
-	const std::string chosen = choose(CHOOSE_SAVE, particle_filters, "particles", "part");
+	const std::string chosen = choose(CHOOSE_SAVE, particle_filters, "particles", "part", particle_file_written);
 	char relative[RELATIVE_PATH_SIZE];
 	if (chosen.empty() || !relative_path(chosen, relative, sizeof(relative)))
 		return 0;

@@ -30,9 +30,12 @@ const float VIEW_DEPTH = 40.0f;
 const int KEY_REPEAT_DELAY_MS = 200;
 const int KEY_REPEAT_INTERVAL_MS = 100;
 
+// The window cannot be had (at start-up, or when a resize restarts the
+// video): a map with unsaved changes is auto-saved before the end.
 [[noreturn]] void fail(const char *format)
 {
 	LOG_ERROR(format, SDL_GetError());
+	auto_save_before_end("The window is lost");
 	SDL_Quit();
 	exit(1);
 }
@@ -77,6 +80,9 @@ void init_gl()
 {
 	if (start_sdl_video() < 0)
 		fail("Couldn't initialize SDL: %s\n");
+	// SDL's handler came with the video: ours goes before it at once, so
+	// that a display lost from here on is auto-saved too.
+	keep_lost_display_handler();
 	request_buffers();
 	set_window_icon();
 	if (!SDL_SetVideoMode(window_width, window_height, bpp, SDL_OPENGL | SDL_RESIZABLE))
@@ -116,7 +122,6 @@ void handle_window_resize()
 	delete_minimap_texture();
 	SDL_QuitSubSystem(SDL_INIT_VIDEO);
 	init_gl();
-	keep_lost_display_handler();
 	window_resize();
 	set_gl_state();
 	set_key_repeat();

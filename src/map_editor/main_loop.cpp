@@ -30,7 +30,7 @@ float water_movement_v = 0.0f;
 namespace
 {
 
-// Whole run: set by SIGTERM or SIGINT, read by the main thread.
+// Whole run: set by SIGTERM, SIGINT or SIGHUP, read by the main thread.
 volatile sig_atomic_t end_asked = 0;
 // While a GTK dialog runs its own loop, the signal is looked at this often.
 const guint END_CHECK_MS = 100;
@@ -55,14 +55,7 @@ XIOErrorHandler earlier_io_error_handler = nullptr;
 // unsaved map is written before the earlier handler ends the editor.
 int save_on_lost_display(Display *display)
 {
-	if (map_has_unsaved_changes()) {
-		if (save_map(AUTO_SAVE_FILE))
-			LOG_ERROR("The display is lost; the unsaved map written to %s", AUTO_SAVE_FILE);
-		else
-			LOG_ERROR("The display is lost; the unsaved map could not be written to %s", AUTO_SAVE_FILE);
-	} else {
-		LOG_ERROR("The display is lost; no unsaved changes");
-	}
+	auto_save_before_end("The display is lost");
 	if (earlier_io_error_handler)
 		return earlier_io_error_handler(display);
 	// Xlib ends the program when the handler returns.
@@ -189,6 +182,7 @@ void install_end_signals()
 	sigemptyset(&action.sa_mask);
 	sigaction(SIGTERM, &action, nullptr);
 	sigaction(SIGINT, &action, nullptr);
+	sigaction(SIGHUP, &action, nullptr);
 	g_timeout_add(END_CHECK_MS, end_check, nullptr);
 	keep_lost_display_handler();
 }
@@ -201,18 +195,21 @@ void keep_lost_display_handler()
 		earlier_io_error_handler = earlier;
 }
 
+void auto_save_before_end(const char *reason)
+{
+	if (!map_has_unsaved_changes())
+		LOG_INFO("%s; no unsaved changes", reason);
+	else if (save_map(AUTO_SAVE_FILE))
+		LOG_INFO("%s; the unsaved map written to %s", reason, AUTO_SAVE_FILE);
+	else
+		LOG_ERROR("%s; the unsaved map could not be written to %s", reason, AUTO_SAVE_FILE);
+}
+
 void end_if_asked()
 {
 	if (!end_asked)
 		return;
-	if (map_has_unsaved_changes()) {
-		if (save_map(AUTO_SAVE_FILE))
-			LOG_INFO("Ended by a signal; the unsaved map written to %s", AUTO_SAVE_FILE);
-		else
-			LOG_ERROR("Ended by a signal; the unsaved map could not be written to %s", AUTO_SAVE_FILE);
-	} else {
-		LOG_INFO("Ended by a signal; no unsaved changes");
-	}
+	auto_save_before_end("Ended by a signal");
 	end_editor();
 }
 

@@ -14,11 +14,12 @@
 // event, the map point under the mouse, a frame when the limiter allows
 // one (else a 1 ms sleep), the auto-save when it is due, and the GTK
 // events. The loop itself has no end: the editor ends from its
-// save-before-quit window, or on SIGTERM or SIGINT (SDL would make them a
-// window close), which write the map to AUTO_SAVE_FILE first when it has
-// unsaved changes; a GTK dialog that is open meanwhile does not hold the
-// end back. A lost X display writes that file too before the editor ends
-// (its X IO error handler, put before SDL's and GTK's).
+// save-before-quit window, or on SIGTERM, SIGINT or SIGHUP (the terminal
+// closed; SDL would make the first two a window close), which write the
+// map to AUTO_SAVE_FILE first when it has unsaved changes; a GTK dialog
+// that is open meanwhile does not hold the end back. A lost X display
+// (its X IO error handler, put before SDL's and GTK's) and a failed video
+// restart write that file too before the editor ends.
 //
 // The limiter divides 800, not 1000, by the milliseconds since the last
 // frame: with limit_fps 60 a frame comes once 14 ms have passed, about 71
@@ -75,14 +76,19 @@ int take_auto_save(uint32_t now);
 // Runs GTK until it has nothing pending.
 void pump_gtk();
 
-// Takes SIGTERM and SIGINT over from SDL (after SDL_Init) and looks at
-// them from GTK's loop as well; puts the auto-save before the X IO error
-// handlers of SDL and GTK (after both have started).
+// Takes SIGTERM, SIGINT and SIGHUP over from SDL (after SDL_Init) and
+// looks at them from GTK's loop as well; puts the auto-save before the X
+// IO error handlers of SDL and GTK (after both have started).
 void install_end_signals();
-// Puts the auto-save before the X IO error handler in place, again after
-// SDL's video restarts (its end puts back the handler it found).
+// Puts the auto-save before the X IO error handler in place, again as
+// soon as SDL's video restarts (its end puts back the handler it found).
 void keep_lost_display_handler();
-// After SIGTERM or SIGINT: the unsaved map auto-saved, then the end.
+// The editor is ending for that reason ("Ended by a signal", ...): a map
+// with unsaved changes is written to AUTO_SAVE_FILE, and the outcome
+// logged.
+void auto_save_before_end(const char *reason);
+// After SIGTERM, SIGINT or SIGHUP: the unsaved map auto-saved, then the
+// end.
 void end_if_asked();
 void main_loop_pass();
 [[noreturn]] void start_rendering();

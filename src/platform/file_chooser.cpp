@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include <sys/stat.h>
+
 #include <gtk/gtk.h>
 
 std::string latin1_to_utf8(const char *text)
@@ -30,6 +32,11 @@ std::string file_name_as_latin1(const char *name)
 		latin1 += c <= 0xFF ? static_cast<char>(c) : '?';
 	}
 	return latin1;
+}
+
+std::string file_name_for_display(const char *name)
+{
+	return g_utf8_validate(name, -1, nullptr) ? name : latin1_to_utf8(name);
 }
 
 std::string with_default_extension(const std::string &path, const char *extension)
@@ -64,18 +71,47 @@ bool replace_confirmed(GtkWidget *chooser, const std::string &path)
 	return yes;
 }
 
-} // namespace
+// True when the second file exists and is not the first (two names of one
+// file on a folder blind to case are one file).
+bool another_existing_file(const std::string &first, const std::string &second)
+{
+	struct stat a, b;
+	if (stat(second.c_str(), &b) != 0)
+		return false;
+	return stat(first.c_str(), &a) != 0 || a.st_dev != b.st_dev || a.st_ino != b.st_ino;
+}
 
-void show_error_message(const char *text)
+void show_error_box(const std::string &utf8)
 {
 	GtkWidget *box = gtk_message_dialog_new(nullptr, GTK_DIALOG_MODAL, GTK_MESSAGE_ERROR, GTK_BUTTONS_OK, "%s",
-		latin1_to_utf8(text).c_str());
+		utf8.c_str());
 	gtk_window_set_title(GTK_WINDOW(box), "Erreur");
 	gtk_dialog_set_default_response(GTK_DIALOG(box), GTK_RESPONSE_OK);
 	gtk_dialog_run(GTK_DIALOG(box));
 	gtk_widget_destroy(box);
 	while (gtk_events_pending())
 		gtk_main_iteration();
+}
+
+} // namespace
+
+void show_error_message(const char *text)
+{
+	show_error_box(latin1_to_utf8(text));
+}
+
+void show_error_message_naming(const char *text, const std::vector<std::string> &file_names)
+{
+	std::string utf8 = latin1_to_utf8(text);
+	for (const std::string &name : file_names) {
+		const std::string put = latin1_to_utf8(file_name_as_latin1(name.c_str()).c_str());
+		const std::string shown = file_name_for_display(name.c_str());
+		for (size_t at = utf8.find(put); !put.empty() && at != std::string::npos;
+		     at = utf8.find(put, at + shown.size())) {
+			utf8.replace(at, put.size(), shown);
+		}
+	}
+	show_error_box(utf8);
 }
 
 GtkFileFilter *new_file_filter(const file_chooser_filter &filter)
@@ -105,7 +141,7 @@ GtkWidget *new_file_chooser_dialog(file_chooser_kind kind, const char *title)
 }
 
 std::string choose_file(file_chooser_kind kind, const file_chooser_filter *filters, int filter_count,
-	const char *start_folder, const char *default_extension)
+	const char *start_folder, const char *default_extension, std::string (*written_name)(const std::string &))
 {
 	const bool save = kind == CHOOSE_SAVE;
 	GtkWidget *dialog = new_file_chooser_dialog(kind, save ? "Enregistrer" : "Ouvrir");
@@ -128,10 +164,14 @@ std::string choose_file(file_chooser_kind kind, const file_chooser_filter *filte
 			continue;
 		}
 		const std::string completed = with_default_extension(typed, default_extension);
+		const std::string written = written_name ? written_name(completed) : completed;
 		// Refused, the chooser stays open for another name.
-		if (completed == typed || !g_file_test(completed.c_str(), G_FILE_TEST_EXISTS) ||
-			replace_confirmed(dialog, completed))
-			chosen = completed;
+		if (completed != typed && g_file_test(completed.c_str(), G_FILE_TEST_EXISTS) &&
+			!replace_confirmed(dialog, completed))
+			continue;
+		if (another_existing_file(completed, written) && !replace_confirmed(dialog, written))
+			continue;
+		chosen = completed;
 	}
 	gtk_widget_destroy(dialog);
 	// Let the chooser's window go before the caller draws again.

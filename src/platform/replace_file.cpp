@@ -26,6 +26,13 @@ void close_fd(replacement_file *file)
 int begin_replacement(const char *target, replacement_file *file)
 {
 	file->target = target;
+	// The rename would go past a file the user may not write (its folder
+	// allows it): refused as opening it for writing is. Root's override
+	// stays, as access() grants it.
+	struct stat old;
+	const bool replacing = stat(target, &old) == 0;
+	if (replacing && access(target, W_OK) != 0)
+		return 0;
 	file->temporary = file->target + ".XXXXXX";
 	std::vector<char> name(file->temporary.begin(), file->temporary.end());
 	name.push_back('\0');
@@ -33,11 +40,11 @@ int begin_replacement(const char *target, replacement_file *file)
 	if (file->fd < 0)
 		return 0;
 	file->temporary = name.data();
-	// mkstemp makes it private; the file it replaces was made with the
-	// usual mode.
+	// mkstemp makes it private: a replaced file keeps its own mode, a new
+	// one gets the usual mode.
 	const mode_t mask = umask(0);
 	umask(mask);
-	fchmod(file->fd, FILE_MODE & ~mask);
+	fchmod(file->fd, replacing ? old.st_mode & 07777 : FILE_MODE & ~mask);
 	return 1;
 }
 

@@ -15,8 +15,10 @@ struct replacement_file {
 	std::string temporary;
 };
 
-// Creates the temporary (mode 0644 less the umask); 0 with errno set when
-// it cannot be made (a missing folder, a plain file in its place, ...).
+// Creates the temporary (the mode of the file it replaces, or 0666 less
+// the umask); 0 with errno set when it cannot be made (a missing folder, a
+// plain file in its place, ...) or the user may not write the target
+// (EACCES, EROFS).
 int begin_replacement(const char *target, replacement_file *file);
 // The writer's own stream on the temporary: a duplicate of its descriptor,
 // which the writer closes; -1 on failure.

@@ -21,6 +21,7 @@ particle_def *defs_list[MAX_PARTICLE_DEFS];
 namespace
 {
 
+const int CLEAN_NAME_SIZE = 128; // the bound of a name clean_file_name makes
 const int LAST_LOGGED_LINE = 19; // a short file is reported up to this line
 const float STRANGE_POSITION_MARGIN = 0.1f;
 
@@ -199,9 +200,16 @@ int write_body(FILE *file, const particle_def *def)
 
 } // namespace
 
+std::string particle_def_save_path(const char *file_name)
+{
+	char clean_name[CLEAN_NAME_SIZE];
+	clean_file_name(clean_name, file_name, sizeof(clean_name));
+	return data_path(clean_name);
+}
+
 int save_particle_def(const particle_def *def)
 {
-	char clean_name[128];
+	char clean_name[CLEAN_NAME_SIZE];
 	clean_file_name(clean_name, def->file_name, sizeof(clean_name));
 	const std::string path = data_path(clean_name);
 	replacement_file replacement;
@@ -291,7 +299,7 @@ int read_particle_def(FILE *file, const char *name, particle_def *def)
 
 particle_def *load_particle_def(const char *file_name)
 {
-	char clean_name[128];
+	char clean_name[CLEAN_NAME_SIZE];
 	clean_file_name(clean_name, file_name, sizeof(clean_name));
 	int free_slot = -1;
 	for (int i = 0; i < MAX_PARTICLE_DEFS; i++) {

@@ -19,6 +19,7 @@
 #define QV_WORLD_PARTICLE_DEFS_H
 
 #include <cstdio>
+#include <string>
 
 const int PARTICLE_DEF_VERSION = 2;
 const int MAX_PARTICLE_DEFS = 500;
@@ -65,6 +66,9 @@ int read_particle_def(FILE *file, const char *name, particle_def *def);
 // old file is replaced only by a whole new one. 1 when written, 0 (logged)
 // otherwise.
 int save_particle_def(const particle_def *def);
+// The file save_particle_def writes for a definition of that name: the
+// name cleaned (lower case, forward slashes) under the data folder.
+std::string particle_def_save_path(const char *file_name);
 
 // Pulls a start box that misses the start disc back into it, as the
 // reader does (no message); 1 when a bound changed.

@@ -9,6 +9,7 @@
 // chooser keeps caches in libglib that LeakSanitizer reports at exit.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
@@ -146,11 +147,11 @@ gboolean answer(gpointer data)
 }
 
 std::string run_chooser(answer_plan *plan, file_chooser_kind kind, const std::string &folder,
-	const char *extension)
+	const char *extension, std::string (*written_name)(const std::string &) = nullptr)
 {
 	const file_chooser_filter filters[] = {{"Carte Compress\xe9" "e (*.qvm.gz)", "*.qvm.gz"}, {"Carte Normale(*.qvm)", "*.qvm"}};
 	const guint source = g_timeout_add(TICK_MS, answer, plan);
-	const std::string chosen = choose_file(kind, filters, 2, folder.c_str(), extension);
+	const std::string chosen = choose_file(kind, filters, 2, folder.c_str(), extension, written_name);
 	g_source_remove(source);
 	return chosen;
 }
@@ -251,6 +252,48 @@ TEST_F(FileChooser, ANameTheExtensionCompletesOverAFileAsksFirst)
 	EXPECT_FALSE(plan.asked);
 }
 
+// A caller that writes the chosen name lower-cased.
+std::string lower_cased(const std::string &chosen)
+{
+	std::string written = chosen;
+	for (size_t i = chosen.find_last_of('/') + 1; i < written.size(); i++)
+		written[i] = static_cast<char>(tolower(static_cast<unsigned char>(written[i])));
+	return written;
+}
+
+// The file the caller will really write is asked about in French, typed
+// as it is or completed by the extension; a name whose written file is
+// new is not.
+TEST_F(FileChooser, ANameChangedAfterTheChooserAsksAboutTheFileReallyWritten)
+{
+	struct {
+		const char *typed;
+		bool yes;
+		std::string expected;
+	} cases[] = {
+		{"OLD.qvm", false, ""},
+		{"OLD.qvm", true, "/maps/OLD.qvm"},
+		{"Old", true, "/maps/Old.qvm"},
+	};
+	for (const auto &c : cases) {
+		answer_plan plan;
+		plan.type_name = c.typed;
+		plan.confirm_overwrite = c.yes;
+		const std::string chosen = run_chooser(&plan, CHOOSE_SAVE, folder + "/maps/", "qvm", lower_cased);
+		EXPECT_EQ(c.expected.empty() ? "" : folder + c.expected, chosen) << c.typed;
+		EXPECT_TRUE(plan.asked) << c.typed;
+		EXPECT_EQ("Un fichier nomm\xc3\xa9 \xc2\xab old.qvm \xc2\xbb existe d\xc3\xa9j\xc3\xa0. Voulez-vous le "
+			  "remplacer ?",
+			plan.question_text)
+			<< c.typed;
+	}
+	answer_plan plan;
+	plan.type_name = "NEW.qvm";
+	EXPECT_EQ(folder + "/maps/NEW.qvm", run_chooser(&plan, CHOOSE_SAVE, folder + "/maps/", "qvm", lower_cased));
+	EXPECT_FALSE(plan.asked);
+	EXPECT_EQ("x", qvtest::read_file(folder + "/maps/old.qvm"));
+}
+
 // The name a chooser gives, put into the editor's ISO-8859-1 texts: UTF-8
 // decoded once, a name that is not UTF-8 taken as ISO-8859-1 already.
 TEST(FileNameAsLatin1, DecodesUtf8OnceAndKeepsLatin1Names)
@@ -267,6 +310,21 @@ TEST(FileNameAsLatin1, DecodesUtf8OnceAndKeepsLatin1Names)
 	};
 	for (const auto &c : cases)
 		EXPECT_EQ(c.latin1, file_name_as_latin1(c.name)) << c.name;
+}
+
+// A continuation of the alternative chooser run on that name: the text of
+// the box it showed ("" when none).
+std::string continuation_box(void (*continued)(), const char *name)
+{
+	answer_plan box;
+	box.answered = true; // no chooser: only the box comes
+	std::string chosen = name;
+	selected_file = &chosen[0];
+	const guint source = g_timeout_add(TICK_MS, answer, &box);
+	continued();
+	g_source_remove(source);
+	selected_file = nullptr;
+	return box.question_text;
 }
 
 // The editor's own dialogs, started in its folder's "maps".
@@ -359,6 +417,8 @@ TEST_F(EditorDialogs, AnAccentedMapNameIsShownRightInTheRefusalBox)
 	const std::string utf8 = "Carte d'\xc3\xa9t\xc3\xa9", latin1 = "Carte d'\xe9t\xe9";
 	qvtest::write_file(folder + "/maps/" + utf8 + ".qvm", "not a map");
 	qvtest::write_file(folder + "/maps/" + latin1 + ".qvm", "not a map");
+	const std::string beyond = "c\xc5\x93ur \xe2\x82\xac";
+	qvtest::write_file(folder + "/maps/" + beyond + ".qvm", "not a map");
 	struct {
 		bool save;
 		std::string target; // typed (save) or chosen (open)
@@ -370,6 +430,9 @@ TEST_F(EditorDialogs, AnAccentedMapNameIsShownRightInTheRefusalBox)
 		{false, folder + "/maps/" + latin1 + ".qvm", "./maps/" + utf8 + ".qvm n'est pas une carte",
 			"Shown: ./maps/" + latin1 + ".qvm n'est pas une carte"},
 		{true, utf8, "Impossible d'\xc3\xa9" "crire la carte ./maps/" + utf8 + ".qvm.gz : fichier trop grand", ""},
+		// Letters ISO-8859-1 lacks: the log has "?", the box the letters.
+		{false, folder + "/maps/" + beyond + ".qvm", "./maps/" + beyond + ".qvm n'est pas une carte",
+			"Shown: ./maps/c?ur ?.qvm n'est pas une carte"},
 	};
 	for (const auto &c : cases) {
 		answer_plan plan;
@@ -418,7 +481,7 @@ TEST_F(EditorDialogs, ARefusedParticleSaveIsShownInFrenchAndKeepsTheOldFile)
 	plan.type_name = "ancienne";
 	plan.confirm_overwrite = true;
 	qvtest::take_main_log();
-	guint source = g_timeout_add(TICK_MS, answer, &plan);
+	const guint source = g_timeout_add(TICK_MS, answer, &plan);
 	{
 		SmallDisk disk;
 		EXPECT_EQ(0, save_particle_def_file());
@@ -431,22 +494,43 @@ TEST_F(EditorDialogs, ARefusedParticleSaveIsShownInFrenchAndKeepsTheOldFile)
 	EXPECT_EQ("the old definition", qvtest::read_file(old_file));
 
 	// The continuation, with a path through a file.
-	answer_plan box;
-	box.answered = true; // no chooser: only the box comes
 	qvtest::take_main_log();
-	char chosen[] = "./particles/dossier/nouvelle.part";
-	selected_file = chosen;
-	source = g_timeout_add(TICK_MS, answer, &box);
-	save_particle_def_file_continued();
-	g_source_remove(source);
-	selected_file = nullptr;
+	const std::string shown = continuation_box(save_particle_def_file_continued, "./particles/dossier/nouvelle.part");
 	EXPECT_NE(std::string::npos,
-		box.question_text.find("Impossible d'\xc3\xa9" "crire le fichier ./particles/dossier/nouvelle.part : un "
-				       "dossier du chemin est un fichier"))
-		<< box.question_text;
+		shown.find("Impossible d'\xc3\xa9" "crire le fichier ./particles/dossier/nouvelle.part : un "
+			   "dossier du chemin est un fichier"))
+		<< shown;
 	EXPECT_NE(std::string::npos, qvtest::take_main_log().find("Shown: Impossible d'\xe9" "crire le fichier "
 								      "./particles/dossier/nouvelle.part"));
 	EXPECT_EQ("a file, not a folder", qvtest::read_file(folder + "/particles/dossier"));
+}
+
+// A particle file is written lower-cased: "FIRE_CAMP" typed asks before
+// replacing fire_camp.part (refused, the old file stays; accepted, it
+// holds the definition, under its lower-case name only); and a refusal
+// naming letters ISO-8859-1 lacks shows them in the box.
+TEST_F(EditorDialogs, AParticleSaveAsksAboutTheLowerCaseFileItWrites)
+{
+	qvtest::make_dirs(folder + "/particles");
+	const std::string shipped = folder + "/particles/fire_camp.part";
+	for (bool yes : {false, true}) {
+		qvtest::write_file(shipped, "the shipped fire");
+		answer_plan plan;
+		plan.type_name = "FIRE_CAMP";
+		plan.confirm_overwrite = yes;
+		const guint source = g_timeout_add(TICK_MS, answer, &plan);
+		EXPECT_EQ(yes ? 1 : 0, save_particle_def_file()) << yes;
+		g_source_remove(source);
+		EXPECT_TRUE(plan.asked) << yes;
+		EXPECT_NE(std::string::npos, plan.question_text.find("\xc2\xab fire_camp.part \xc2\xbb")) << plan.question_text;
+		EXPECT_EQ(yes, qvtest::read_file(shipped).rfind("2\n", 0) == 0) << qvtest::read_file(shipped);
+		EXPECT_FALSE(qvtest::path_exists(folder + "/particles/FIRE_CAMP.part"));
+	}
+
+	qvtest::write_file(folder + "/particles/nulle", "a file, not a folder");
+	const std::string shown =
+		continuation_box(save_particle_def_file_continued, "./particles/nulle/c\xc5\x93ur \xe2\x82\xac.part");
+	EXPECT_NE(std::string::npos, shown.find("./particles/nulle/c\xc5\x93ur \xe2\x82\xac.part :")) << shown;
 }
 
 // The map save's continuation tells a refusal in the same box as the
@@ -455,17 +539,9 @@ TEST_F(EditorDialogs, ARefusedMapSaveFromTheContinuationIsShownInFrench)
 {
 	qvtest::make_dirs(folder + "/maps");
 	qvtest::write_file(folder + "/maps/dossier", "a file, not a folder");
-	answer_plan box;
-	box.answered = true; // no chooser: only the box comes
 	qvtest::take_main_log();
-	char chosen[] = "./maps/dossier/nouvelle.qvm.gz";
-	selected_file = chosen;
-	const guint source = g_timeout_add(TICK_MS, answer, &box);
-	save_map_file_continued();
-	g_source_remove(source);
-	selected_file = nullptr;
-	EXPECT_TRUE(box.asked);
-	EXPECT_NE(std::string::npos, box.question_text.find("./maps/dossier/nouvelle.qvm.gz")) << box.question_text;
+	const std::string shown = continuation_box(save_map_file_continued, "./maps/dossier/nouvelle.qvm.gz");
+	EXPECT_NE(std::string::npos, shown.find("./maps/dossier/nouvelle.qvm.gz")) << shown;
 	EXPECT_NE(std::string::npos, qvtest::take_main_log().find("Shown: Impossible d'ouvrir le fichier en \xe9"
 								      "criture : ./maps/dossier/nouvelle.qvm.gz"));
 	EXPECT_EQ("a file, not a folder", qvtest::read_file(folder + "/maps/dossier"));
