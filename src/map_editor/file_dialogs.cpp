@@ -313,8 +313,11 @@ int save_map_file_continued()
 
 void save_particle_def_file_continued()
 {
+	// Named from the data folder, as the opens are: the writer lower-cases
+	// the name it is given, and the folders above the data folder are not
+	// the game's to rename.
 	if (selected_file)
-		write_particle_def(selected_file);
+		write_particle_def(relative_to_datadir(selected_file).c_str());
 }
 
 const char *open_eye_candy_obj_continued()

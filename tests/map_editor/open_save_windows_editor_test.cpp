@@ -195,11 +195,11 @@ protected:
 
 	void SetUp() override
 	{
-		// The particle writer lower-cases the names it is given, an
-		// absolute one too: the data folder's path has no capital.
+		// Capitals in the data folder's path, which the particle save must
+		// keep (it lower-cases only the name below that folder).
 		const char *given = getenv(FOLDER_VARIABLE);
 		owns_folder = !given;
-		folder = given ? given : "/tmp/qvchoosers." + std::to_string(getpid());
+		folder = given ? given : "/tmp/QvChoosers." + std::to_string(getpid());
 		qvtest::make_dirs(folder);
 		char *real = realpath(folder.c_str(), nullptr);
 		folder = real;
@@ -485,7 +485,7 @@ TEST_F(OpenSaveWindows, TheParticleFilterWritesTheEditedDefinition)
 	ASSERT_TRUE(pump_until([] { return !shown(gtk_save_win); }));
 	const std::string written = folder + "/particles/feu.part";
 	EXPECT_EQ(written, particle_file_name);
-	EXPECT_STREQ(written.c_str(), def.file_name);
+	EXPECT_STREQ("./particles/feu.part", def.file_name);
 	EXPECT_EQ('2', qvtest::read_file(written)[0]); // the format's version line
 	const particle_def *read = load_particle_def("./particles/feu.part");
 	ASSERT_NE(nullptr, read);

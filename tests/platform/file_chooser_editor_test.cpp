@@ -314,7 +314,8 @@ TEST(FileNameAsLatin1, DecodesUtf8OnceAndKeepsLatin1Names)
 
 // A continuation of the alternative chooser run on that name: the text of
 // the box it showed ("" when none).
-std::string continuation_box(void (*continued)(), const char *name)
+// Any continuation: the map save's returns whether it wrote the map.
+template <typename Continuation> std::string continuation_box(Continuation continued, const char *name)
 {
 	answer_plan box;
 	box.answered = true; // no chooser: only the box comes
