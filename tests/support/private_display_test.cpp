@@ -1,7 +1,9 @@
 // The tests' private X server takes a display number no other X server
-// holds: a number whose socket is there without its lock file (a live
-// server whose lock a loser of a start race removed) is passed over, and
-// so is a locked one; the display it names takes clients.
+// holds: a number whose socket is there without its lock file (a server
+// started with -displayfd, or a killed one) is passed over, and so is a
+// locked one; the display it names takes clients. It writes its own lock
+// file: a picker that reads the lock files alone (xvfb-run -a) passes its
+// number over.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -43,6 +45,21 @@ TEST(PrivateDisplay, PassesOverANumberWithASocketButNoLockAndOneWithALock)
 	EXPECT_EQ(0, access(socket.c_str(), F_OK)) << "the other server's socket was taken over";
 	unlink(socket.c_str());
 	unlink(lock.c_str());
+}
+
+TEST(PrivateDisplay, ALockFilePickerPassesOverItsNumber)
+{
+	const int n = three_free_numbers(950);
+	ASSERT_GT(n, 0);
+	qvtest::PrivateDisplay display(n);
+	ASSERT_EQ(":" + std::to_string(n), display.name());
+	// The first choice of a picker by lock files (xvfb-run -a's way).
+	EXPECT_NE(std::to_string(n), qvtest::run_output("i=" + std::to_string(n) +
+		"; while [ -f /tmp/.X$i-lock ]; do i=$((i + 1)); done; printf %s $i"));
+	const std::string picked = qvtest::run_output("xvfb-run -a -n " + std::to_string(n) +
+		" -s '-screen 0 64x64x24 -nolisten tcp' sh -c 'xdpyinfo >/dev/null && echo $DISPLAY' 2>&1");
+	EXPECT_EQ(':', picked[0]) << picked;
+	EXPECT_NE(":" + std::to_string(n) + "\n", picked);
 }
 
 } // namespace
