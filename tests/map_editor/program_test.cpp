@@ -985,8 +985,8 @@ TEST_F(EditorProgram, WithoutADisplayTheScriptOwnsTheEditorAndItsDisplayAndNoEnd
 		else
 			kill(script, SIGKILL);
 		const int code = wait_for(script, 120);
-		EXPECT_NE(c.codes.end(), std::find(c.codes.begin(), c.codes.end(), code))
-			<< code << child_stderr() << main_log();
+		EXPECT_TRUE(std::find(c.codes.begin(), c.codes.end(), code) != c.codes.end())
+			<< "the script's code " << code << child_stderr() << main_log();
 		// Nothing of the run is left.
 		EXPECT_TRUE(qvtest::await("the editor and its X server ended", qvtest::program_wait_s, [&](std::string &seen) {
 			seen = std::string(alive(editor) ? "the editor runs " : "") + (alive(server) ? "the X server runs" : "");
