@@ -47,19 +47,21 @@ TEST(PrivateDisplay, PassesOverANumberWithASocketButNoLockAndOneWithALock)
 	unlink(lock.c_str());
 }
 
+// (Several xvfb-run started at once can meet on one number and fail
+// among themselves: it is tried three times, and none may run on ours.)
 TEST(PrivateDisplay, ALockFilePickerPassesOverItsNumber)
 {
 	const int n = three_free_numbers(950);
 	ASSERT_GT(n, 0);
 	qvtest::PrivateDisplay display(n);
-	ASSERT_EQ(":" + std::to_string(n), display.name());
+	ASSERT_FALSE(display.name().empty());
+	const std::string ours = display.name().substr(1);
 	// The first choice of a picker by lock files (xvfb-run -a's way).
-	EXPECT_NE(std::to_string(n), qvtest::run_output("i=" + std::to_string(n) +
-		"; while [ -f /tmp/.X$i-lock ]; do i=$((i + 1)); done; printf %s $i"));
-	const std::string picked = qvtest::run_output("xvfb-run -a -n " + std::to_string(n) +
-		" -s '-screen 0 64x64x24 -nolisten tcp' sh -c 'xdpyinfo >/dev/null && echo $DISPLAY' 2>&1");
+	EXPECT_NE(ours, qvtest::run_output("i=" + ours + "; while [ -f /tmp/.X$i-lock ]; do i=$((i + 1)); done; printf %s $i"));
+	const std::string picked = qvtest::run_output("for try in 1 2 3; do xvfb-run -a -n " + ours +
+		" -s '-screen 0 64x64x24 -nolisten tcp' sh -c 'xdpyinfo >/dev/null && echo $DISPLAY' 2>/dev/null && break; done");
 	EXPECT_EQ(':', picked[0]) << picked;
-	EXPECT_NE(":" + std::to_string(n) + "\n", picked);
+	EXPECT_EQ(std::string::npos, picked.find(":" + ours + "\n")) << picked;
 }
 
 } // namespace

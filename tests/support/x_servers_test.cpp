@@ -95,21 +95,23 @@ protected:
 
 // While our server runs, a picker that reads the lock files alone, from
 // our server's number on (xvfb-run -a's way, written out), chooses another
-// number; xvfb-run -a itself runs its command on another display.
+// number; xvfb-run -a itself runs its command on another display. (Several
+// xvfb-run started at once can meet on one number and fail among
+// themselves: it is tried three times, and none may run on ours.)
 TEST_F(XServers, ALockFilePickerPassesOverTheNumberOfOurServer)
 {
 	const pid_t with = start_with_xvfb(folder_,
 		"echo $DISPLAY > '" + file("display") + "'; "
 		"i=${DISPLAY#:}; while [ -f /tmp/.X$i-lock ]; do i=$((i + 1)); done; echo :$i > '" + file("chosen") + "'; "
-		"xvfb-run -a -n ${DISPLAY#:} -s '-screen 0 64x64x24 -nolisten tcp' "
-		"sh -c 'xdpyinfo >/dev/null && echo $DISPLAY' > '" + file("picked") + "'");
+		"for try in 1 2 3; do xvfb-run -a -n ${DISPLAY#:} -s '-screen 0 64x64x24 -nolisten tcp' "
+		"sh -c 'xdpyinfo >/dev/null && echo $DISPLAY' >> '" + file("picked") + "' 2>/dev/null && break; done");
 	EXPECT_EQ(0, ended_within(with, 300)) << qvtest::read_file(file("stderr.txt"));
 	const std::string ours = qvtest::read_file(file("display"));
 	ASSERT_FALSE(ours.empty());
 	EXPECT_NE(ours, qvtest::read_file(file("chosen")));
 	const std::string theirs = qvtest::read_file(file("picked"));
 	EXPECT_NE("", theirs) << "the picker's command did not run on its display";
-	EXPECT_NE(ours, theirs);
+	EXPECT_EQ(std::string::npos, theirs.find(ours)) << theirs;
 }
 
 // SIGTERM and SIGHUP (the terminal closed) to with-xvfb alone: its command
@@ -134,8 +136,9 @@ TEST_F(XServers, WithXvfbPassesSignalsOnAndLeavesNoServer)
 		EXPECT_TRUE(alive(server));
 		kill(command, signal);
 		const int code = ended_within(command, 120);
-		if (signal != SIGKILL)
+		if (signal != SIGKILL) {
 			EXPECT_EQ(128 + signal, code) << qvtest::read_file(file("stderr.txt"));
+		}
 		EXPECT_TRUE(within(60, [&] { return !alive(server); })) << "the X server of " << display << " runs on";
 		if (alive(server))
 			kill(server, SIGKILL);
