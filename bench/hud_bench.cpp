@@ -5,7 +5,7 @@
 // switched off, and the HUD's own drawing alone against a frame that only
 // clears. Reported: milliseconds per frame (each ends with glFinish) and the
 // GL calls per frame, counted at the entry points (gl_call_counter.h). Run
-//   xvfb-run -a -s "-screen 0 1280x1024x24" build/bench/hud_bench
+//   tools/with-xvfb --screen 1280x1024x24 build/bench/hud_bench
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>

@@ -6,7 +6,7 @@
 // frame ends with glFinish) and the GL calls per frame, beside a frame of
 // the same size that draws nothing (the reference of the same run).
 //
-//   xvfb-run -a -s "-screen 0 1280x1024x24" build/bench/hud_parts_bench
+//   tools/with-xvfb --screen 1280x1024x24 build/bench/hud_parts_bench
 #include <benchmark/benchmark.h>
 
 #include <cstdint>

@@ -10,7 +10,7 @@
 // glBegin, glDrawArrays, glDrawElements, glDrawRangeElements and
 // glCallList as its list); the pointer fetched for glDrawRangeElements is
 // replaced by a counting one too. Run it as
-//   xvfb-run -a -s "-screen 0 1280x1024x24" build/bench/scene_frame_bench
+//   tools/with-xvfb --screen 1280x1024x24 build/bench/scene_frame_bench
 #include <benchmark/benchmark.h>
 
 #include <cstdint>

@@ -10,7 +10,7 @@
 //     (the blending), with the fragments they write per pixel of the frame.
 // Each frame ends with glFinish. Printed, as means per frame: the frame rate
 // with effects against the rate without (target at least 0.9), and the parts.
-//   xvfb-run -a -s "-screen 0 1280x1024x24" build/bench/village_effects_bench
+//   tools/with-xvfb --screen 1280x1024x24 build/bench/village_effects_bench
 #include <benchmark/benchmark.h>
 
 #include <chrono>

@@ -10,7 +10,7 @@
 // reference library to compare with; the figures are for comparing later
 // changes of the drawing in the same environment.
 //
-//   xvfb-run -a -s "-screen 0 1280x1024x24" build/bench/window_draw_bench
+//   tools/with-xvfb --screen 1280x1024x24 build/bench/window_draw_bench
 #include <benchmark/benchmark.h>
 
 #include <dlfcn.h>

@@ -9,7 +9,6 @@ Every wait is bounded; nothing here kills a process it did not start.
 
 import os
 import re
-import select
 import shutil
 import signal
 import struct
@@ -138,55 +137,62 @@ LAST_DISPLAY = 1100
 
 def display_in_use(number):
     """A number another X server may hold: its lock file or its socket is
-    there. Both are looked at: an X server that lost the race for a number
-    removes the winner's lock file as it ends (xvfb-run -a picks numbers by
-    the lock files alone), so a live server can be left without one, and
-    a server started on its number would take over the socket's path while
-    the old one keeps the abstract socket that clients try first; a
-    client's cookie then meets the wrong server and the display does not
-    open."""
+    there. A server started with -displayfd writes no lock file, and one
+    killed leaves its files behind: a server started on such a number
+    would take over the socket's path while the old one may keep the
+    abstract socket that clients try first; a client's cookie then meets
+    the wrong server and the display does not open."""
     return os.path.exists("/tmp/.X%d-lock" % number) or os.path.exists("/tmp/.X11-unix/X%d" % number)
+
+
+def lock_holder(number):
+    """The process id an X server wrote in that number's lock file, or None."""
+    try:
+        with open("/tmp/.X%d-lock" % number) as f:
+            return int(f.read().strip())
+    except (OSError, ValueError):
+        return None
+
+
+def end_with_parent():
+    """In a child before it runs its program: the child gets a TERM when
+    the process that started it ends, a kill included (Linux only)."""
+    try:
+        import ctypes
+        libc = ctypes.CDLL(None, use_errno=True)
+        libc.prctl(1, signal.SIGTERM)  # PR_SET_PDEATHSIG
+    except (OSError, AttributeError):
+        pass
 
 
 def start_xvfb(processes, size="1024x768x24"):
     """Starts Xvfb on a display number no other X server holds (see
-    display_in_use); Xvfb writes the number to a pipe once it takes
-    clients, and ends at once when another server took the number first
-    (then the next one is tried). Its display name, or None. The process
-    joins `processes`."""
+    display_in_use). It writes its lock file, as every X server started
+    without -displayfd does, so that any other picker (xvfb-run -a reads the
+    lock files alone) passes the number over; it takes clients once its
+    lock names it and its socket is there. A server that finds the number
+    taken first ends at once, and the next number is tried. Xvfb ends with
+    this process, even when that is killed. Its display name, or None. The
+    process joins `processes`."""
     if not shutil.which("Xvfb"):
         return None
     for number in range(FIRST_DISPLAY, LAST_DISPLAY):
         if display_in_use(number):
             continue
-        read_end, write_end = os.pipe()
-        xvfb = subprocess.Popen(["Xvfb", ":%d" % number, "-displayfd", str(write_end), "-screen", "0", size,
-                                 "-noreset", "-nolisten", "tcp"], pass_fds=(write_end,), stdout=subprocess.DEVNULL,
-                                stderr=subprocess.DEVNULL, start_new_session=True)
-        os.close(write_end)
-        said = read_line(read_end, 60)
-        os.close(read_end)
-        if said.strip() == str(number).encode() and xvfb.poll() is None:
+        xvfb = subprocess.Popen(["Xvfb", ":%d" % number, "-screen", "0", size, "-noreset", "-nolisten", "tcp"],
+                                stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, start_new_session=True,
+                                preexec_fn=end_with_parent)
+        if wait_for(lambda: xvfb.poll() is not None or serves(xvfb, number), 120, 0.02) and xvfb.poll() is None:
             processes.append(xvfb)
             return ":%d" % number
         stop(xvfb)
     return None
 
 
-def read_line(fd, seconds):
-    """What a process wrote to the pipe up to its first line end, within
-    that time (less when it closed the pipe, by ending)."""
-    said = b""
-    deadline = time.monotonic() + seconds
-    while time.monotonic() < deadline and not said.endswith(b"\n"):
-        ready, _, _ = select.select([fd], [], [], max(0.0, deadline - time.monotonic()))
-        if not ready:
-            break
-        chunk = os.read(fd, 16)
-        if not chunk:
-            break
-        said += chunk
-    return said
+def serves(xvfb, number):
+    """Whether that Xvfb holds the number: its lock names it and its
+    socket is there."""
+    return lock_holder(number) == xvfb.pid and os.path.exists("/tmp/.X11-unix/X%d" % number)
 
 
 def xdotool(display, *arguments):

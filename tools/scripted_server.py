@@ -48,7 +48,8 @@ scenario: a JSON file holding {"steps": [...]}, each step one of
                                         as local chat, and answer a resync
                                         request (REQUEST_ACTORS_RESYNC) by
                                         sending every actor again where it
-                                        stands now; with "until_idle_ms" it
+                                        stands now; a walk over, it marks
+                                        "stands X Y"; with "until_idle_ms" it
                                         ends sooner: once a walk has ended
                                         and no frame came for that long; with
              "inventory": [{"pos": 0, "image": 3, "quantity": 1,
@@ -978,9 +979,11 @@ def item_models(spec, inventory, walker):
     return models
 
 
-def serve(conn, walker, spec):
+def serve(conn, walker, spec, marks=None):
     """The demo's game: walks, chat echoes and resyncs, the inventory and
-    the scenario's replies, until the time is up or the client leaves."""
+    the scenario's replies, until the time is up or the client leaves.
+    Once the walk a MOVE_TO asked for is over (or could not start), the
+    mark "stands X Y" says where the actor stands."""
     walker.start(spec)
     inventory = Inventory(spec["inventory"]) if "inventory" in spec else None
     conn.world.inventory = inventory
@@ -993,6 +996,7 @@ def serve(conn, walker, spec):
     next_step = time.monotonic()
     idle = Idle(spec.get("until_idle_ms"))
     turns = {}
+    asked = False
     while time.monotonic() < end and not idle.over(walker):
         try:
             got = conn.read_frame(min(end, next_step))
@@ -1001,6 +1005,7 @@ def serve(conn, walker, spec):
         if got is not None:
             idle.restart()
             walker.note(got)
+            asked = asked or got[0] == MOVE_TO
             if got[0] == RAW_TEXT and len(got) > 3:
                 prefix = with_login_name(spec.get("chat_prefix", "")).encode("latin-1")
                 conn.send(frame(RAW_TEXT, b"\x00" + prefix + got[3:]))
@@ -1012,6 +1017,9 @@ def serve(conn, walker, spec):
             continue
         step = walker.step_frame(spec["actor"], conn.world.height_map)
         if step is None:
+            if asked:
+                add_mark(marks, "stands %d %d" % walker.position)
+                asked = False
             next_step = time.monotonic() + 0.05
             continue
         conn.send(step[0])
@@ -1203,7 +1211,7 @@ def play(listening, steps, timeout, marks=None, data_dir=None):
             walk(conn, walker, step["walk"])
             continue
         if "serve" in step:
-            serve(conn, walker, step["serve"])
+            serve(conn, walker, step["serve"], marks)
             continue
         if "close" in step:
             conn.sock.close()

@@ -57,6 +57,8 @@ struct ThreadData
 	bool full = false; // the size bound was met: nothing more is written
 	// By "file:line": what each source line wrote this second.
 	std::map<std::string, RateWindow> rates;
+	// The source lines with dropped lines not yet noted in the file.
+	uint32_t sources_with_dropped = 0;
 };
 
 // Whole run: the level is read without the lock by the wrappers; info until
@@ -146,16 +148,45 @@ bool within_rate(ThreadData &data, const std::string &source, uint32_t *note_dro
 	*note_dropped = 0;
 	if (rate.written == 0 || now - rate.start >= RATE_WINDOW_MS) {
 		*note_dropped = rate.dropped;
+		if (rate.dropped != 0)
+			data.sources_with_dropped--;
 		rate.start = now;
 		rate.written = 0;
 		rate.dropped = 0;
 	}
 	if (rate.written >= LOG_LINES_PER_SECOND) {
-		rate.dropped++;
+		if (rate.dropped++ == 0)
+			data.sources_with_dropped++;
 		return false;
 	}
 	rate.written++;
 	return true;
+}
+
+std::string dropped_note(const std::string &time, const std::string &source, uint32_t dropped)
+{
+	return "[" + time + ", " + source + ", " + std::to_string(dropped) + " lignes non \xe9" + "crites : plus de " +
+	       std::to_string(LOG_LINES_PER_SECOND) + " par seconde]\n";
+}
+
+// The notes of the lines other source lines could not write in a second
+// that has ended (every second, with `all`, when the file closes): a flood
+// that stopped within its second still says what it lost.
+std::string take_dropped_notes(ThreadData &data, const std::string &time, bool all)
+{
+	std::string notes;
+	if (data.sources_with_dropped == 0)
+		return notes;
+	const uint32_t now = qv_get_ticks();
+	for (std::map<std::string, RateWindow>::iterator it = data.rates.begin(); it != data.rates.end(); ++it) {
+		RateWindow &rate = it->second;
+		if (rate.dropped == 0 || (!all && now - rate.start < RATE_WINDOW_MS))
+			continue;
+		notes += dropped_note(time, it->first, rate.dropped);
+		rate.dropped = 0;
+		data.sources_with_dropped--;
+	}
+	return notes;
 }
 
 // Writes out unless it would take the file past its bound; the write that
@@ -198,8 +229,8 @@ void log_message(const std::string &word, const std::string &message, const std:
 	if (data.repeat_count != 0)
 		out = fold_note(time, data.repeat_count);
 	if (dropped != 0)
-		out += "[" + time + ", " + source + ", " + std::to_string(dropped) + " lignes non \xe9" +
-		       "crites : plus de " + std::to_string(LOG_LINES_PER_SECOND) + " par seconde]\n";
+		out += dropped_note(time, source, dropped);
+	out += take_dropped_notes(data, time, false);
 	out += "[" + time + key;
 	if (message.empty() || message.back() != '\n')
 		out += '\n';
@@ -333,6 +364,9 @@ void exit_logging()
 		ThreadData &data = it->second;
 		if (data.file == -1)
 			continue;
+		const std::string notes = take_dropped_notes(data, format_local_time("%X", TIME_BUFFER_SIZE), true);
+		if (!notes.empty())
+			write_bounded(data, notes);
 		off_t end = lseek(data.file, 0, SEEK_CUR);
 		if (end < 0 || ftruncate(data.file, end) != 0)
 			fprintf(stderr, "Failed to truncate log file: %s\n", strerror(errno));

@@ -6,7 +6,8 @@
 // logged inside it.
 // Bounds, so that a flood (of bad frames, say) cannot fill the disk: one
 // source line (file and line) writes at most LOG_LINES_PER_SECOND lines a
-// second, the rest counted in one line when it next writes; a file stops
+// second, the rest counted in one line with the thread's first line after
+// that second (or as the log closes, when none came); a file stops
 // growing at LOG_FILE_MAX_BYTES, its last line saying that logging stopped.
 // One lock guards the thread table and every file; the level is read without
 // it. The client core starts it first (init_logging registers the caller as

@@ -27,6 +27,22 @@ namespace
 
 class PlayWalk : public qvtest::PlayDemo
 {
+protected:
+	// Waits until the walk asked for after the server's marks stood at
+	// `marks_before` characters is over: the server marked where the
+	// player stands, and the client has played the last step (its time
+	// moved on by more than a step's 360 ms). A click made while she walks
+	// would meet a scene that differs with the machine's speed.
+	testing::AssertionResult await_standing(size_t marks_before)
+	{
+		if (!qvtest::await("the walk over", stage_timeout_s, [&](std::string &seen) {
+			    const std::string marks = demo_server_->marks();
+			    seen = marks.size() > marks_before ? marks.substr(marks_before) : "no mark since the click";
+			    return marks.find("\nstands ", marks_before > 0 ? marks_before - 1 : 0) != std::string::npos;
+		    }))
+			return testing::AssertionFailure() << "the server did not end the walk";
+		return frames_.await_settled(400);
+	}
 };
 
 struct cell {
@@ -65,6 +81,7 @@ TEST_F(PlayWalk, TenClicksOnTheGroundInTheRainWalkToTheCellUnderThePointer)
 		xdotool(x, "mousemove " + std::to_string(p.x) + " " + std::to_string(p.y));
 		ASSERT_TRUE(frames_drawn_after_now(25, stage_timeout_s)) << client_report();
 		const size_t before = client_frames().size();
+		const size_t marks_before = demo_server_->marks().size();
 		// Both clicks in one burst: they are handled in the same frame,
 		// with the same view, before the walk moves the camera.
 		xdotool(x, "click 1 click 3");
@@ -74,7 +91,8 @@ TEST_F(PlayWalk, TenClicksOnTheGroundInTheRainWalkToTheCellUnderThePointer)
 		ASSERT_TRUE(walked) << "the click did not walk; the client sent:" << lines_since(before) << client_report();
 		EXPECT_LE(distance(by_depth, by_ray), 1)
 			<< "depth picker " << by_depth.x << "," << by_depth.y << ", ray picker " << by_ray.x << "," << by_ray.y;
-		ASSERT_TRUE(frames_drawn_after_now(3, stage_timeout_s)) << client_report();
+		// The next click is made from where she stands.
+		ASSERT_TRUE(await_standing(marks_before)) << client_report();
 		screenshot(x, "play_walk_" + std::to_string(checked));
 		checked++;
 	}

@@ -1,7 +1,7 @@
 // The log's bounds against a flood: one source line writes at most 200
 // lines a second (two lines that alternate, which the folding of repeats
 // lets through, are both held back), the lines held back are counted once
-// the next second starts, and a file stops at 32 MiB with a line saying
+// the second is over (or as the log closes), and a file stops at 32 MiB with a line saying
 // that logging stopped.
 #include <gtest/gtest.h>
 
@@ -72,6 +72,57 @@ TEST_F(LogBounds, AlternatingLinesOfOneSecondAreHeldToTheRate)
 	EXPECT_EQ(1, count_of(text, "dispatch.cpp:10, " + std::to_string(1000 - rate) + " lignes non \xe9" +
 					    "crites : plus de " + std::to_string(rate) + " par seconde]"));
 	EXPECT_EQ(1, count_of(text, "dispatch.cpp:10] Erreur : next second"));
+}
+
+// A flood that ends within its second, its source line never writing
+// again: the count is written with the next line of another source line
+// once the second is over, or as the log closes when nothing came.
+TEST_F(LogBounds, AFloodThatEndsWithinItsSecondIsStillCounted)
+{
+	struct Case {
+		const char *name;
+		bool other_line_after;
+	};
+	for (const Case &c : {Case{"a line of another source after the second", true}, Case{"the log closed", false}}) {
+		SCOPED_TRACE(c.name);
+		init_logging("log");
+		for (int i = 0; i < 500; i++)
+			log_error("dispatch.cpp", 30, "bad frame %d", i);
+		fake_now += 1000;
+		if (c.other_line_after)
+			log_error("dispatch.cpp", 40, "another line");
+		else
+			exit_logging();
+		const std::string text = qvtest::read_file(main_log_path());
+		const int rate = static_cast<int>(quorvane::LOG_LINES_PER_SECOND);
+		EXPECT_EQ(1, count_of(text, "dispatch.cpp:30, " + std::to_string(500 - rate) + " lignes non \xe9" +
+						    "crites : plus de " + std::to_string(rate) + " par seconde]"))
+			<< text;
+		EXPECT_EQ(1, count_of(text, "lignes non \xe9")) << text;
+		if (c.other_line_after) {
+			EXPECT_LT(text.find("lignes non"), text.find("another line"));
+			exit_logging();
+			EXPECT_EQ(1, count_of(qvtest::read_file(main_log_path()), "lignes non \xe9"));
+		}
+	}
+	init_logging("log");
+}
+
+// Within the second, another source line's line does not note the flood
+// early: the count is whole when written.
+TEST_F(LogBounds, AFloodStillInItsSecondIsCountedOnceWhole)
+{
+	for (int i = 0; i < 300; i++)
+		log_error("dispatch.cpp", 50, "bad frame %d", i);
+	log_error("dispatch.cpp", 60, "another line");
+	for (int i = 0; i < 100; i++)
+		log_error("dispatch.cpp", 50, "bad frame %d", i);
+	exit_logging();
+	const std::string text = qvtest::read_file(main_log_path());
+	const int rate = static_cast<int>(quorvane::LOG_LINES_PER_SECOND);
+	EXPECT_EQ(1, count_of(text, "dispatch.cpp:50, " + std::to_string(400 - rate) + " lignes non \xe9")) << text;
+	EXPECT_EQ(1, count_of(text, "lignes non \xe9")) << text;
+	init_logging("log");
 }
 
 TEST_F(LogBounds, AFileStopsAtItsBoundWithOneLineSayingSo)

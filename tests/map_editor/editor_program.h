@@ -345,6 +345,48 @@ protected:
 	{
 		return point_at(pid, window_w - 20, 120) && frames_drawn(pid) ? frame(pid) : "";
 	}
+	// Whether the particle window is drawn in that frame: its right edge,
+	// a tan line down the column at x = 614 (the map seen through the
+	// window is dimmed, not hidden, so the edge tells it, not the map).
+	static bool particle_window_shown(const std::string &rows)
+	{
+		int edge = 0;
+		for (int y = 80; y < 500; y++) {
+			const unsigned char *p = reinterpret_cast<const unsigned char *>(rows.data()) +
+				(static_cast<size_t>(y) * window_w + PARTICLE_WINDOW_CLOSE_X + 9) * 3;
+			edge += p[0] > 150 && p[0] > p[1] + 30 && p[1] > p[2] + 25;
+		}
+		return edge > 200;
+	}
+	// Grass at its full light at (x, y): no window dims it.
+	static bool bright_grass_at(const std::string &rows, int x, int y)
+	{
+		const unsigned char *p =
+			reinterpret_cast<const unsigned char *>(rows.data()) + (static_cast<size_t>(y) * window_w + x) * 3;
+		return p[1] > 100 && p[1] > p[0] + 40 && p[1] > p[2] + 40;
+	}
+	// Puts away the particle window the editor opens with, by its close
+	// box, and checks it is gone. The editor's windows take clicks only once
+	// a frame is drawn: the first click waits for one, and a click lost
+	// all the same is given again while the window shows.
+	testing::AssertionResult put_particle_window_away(pid_t pid)
+	{
+		if (on_window(pid, POINTER_MOVED_AWAY) != 0)
+			return testing::AssertionFailure() << "no editor window";
+		std::string rows = frame(pid);
+		for (int tries = 0; tries < 5 && !rows.empty() && particle_window_shown(rows); tries++) {
+			if (click_at(pid, PARTICLE_WINDOW_CLOSE_X, PARTICLE_WINDOW_CLOSE_Y) != 0 || !frames_drawn(pid))
+				return testing::AssertionFailure() << "the close box clicked, and no frame came";
+			rows = frame(pid);
+		}
+		if (rows.empty())
+			return testing::AssertionFailure() << "no frame came";
+		if (particle_window_shown(rows) || !bright_grass_at(rows, 200, 100)) {
+			keep_screen(rows, "editor_particle_window_stuck.png");
+			return testing::AssertionFailure() << "the particle window still shows";
+		}
+		return testing::AssertionSuccess();
+	}
 	void keep_screen(const std::string &rows, const std::string &name)
 	{
 		if (!rows.empty())

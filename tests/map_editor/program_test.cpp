@@ -405,8 +405,7 @@ TEST_F(EditorProgram, ASaveIntoAReadOnlyFolderIsShownInFrenchAndKeepsTheOldMap)
 	pid_t pid = start({"--bounding-set=-dac_override,-dac_read_search", "--", QV_EDITOR_PROGRAM},
 		dumping(chooser_environment()));
 	ASSERT_TRUE(started_up(pid, "Editor started")) << child_stderr();
-	ASSERT_EQ(0, on_window(pid, POINTER_MOVED_AWAY));
-	ASSERT_EQ(0, click_at(pid, PARTICLE_WINDOW_CLOSE_X, PARTICLE_WINDOW_CLOSE_Y));
+	ASSERT_TRUE(put_particle_window_away(pid));
 
 	// "Sauvegarder", a new name beside the old map.
 	ASSERT_EQ(0, click_at(pid, 448, 16));
@@ -443,9 +442,7 @@ TEST_F(EditorProgram, EndSignalsEndItWritingTheAutoSaveOnlyWithChanges)
 		qvtest::make_dirs(data_.file("maps"));
 		pid_t pid = start({}, {"QV_FRAME_DUMP=" + data_.file("frame.ppm")});
 		ASSERT_TRUE(started_up(pid, "Editor started")) << child_stderr();
-		ASSERT_EQ(0, on_window(pid, POINTER_MOVED_AWAY));
-		ASSERT_EQ(0, click_at(pid, PARTICLE_WINDOW_CLOSE_X, PARTICLE_WINDOW_CLOSE_Y));
-		ASSERT_TRUE(frames_drawn(pid));
+		ASSERT_TRUE(put_particle_window_away(pid));
 		if (c.change) {
 			// The tile mode, "Suppression", a click on the first tile
 			// (the view starts on the map's corner).
@@ -485,34 +482,48 @@ TEST_F(EditorProgram, EndSignalsEndItWritingTheAutoSaveOnlyWithChanges)
 //   error", code 0;
 // - SIGTERM to the script alone: passed on to the editor, which ends with
 //   code 0; then neither the editor nor its X server is left;
+// - SIGHUP to the script alone (its terminal closed): passed on to the
+//   editor, which ends by it (or, handling it, with code 0) while its
+//   display is still there; then nothing is left;
 // - the X server killed under the editor, after a resize (which starts
-//   SDL's video again): the unsaved map is written before the editor ends.
+//   SDL's video again): the unsaved map is written before the editor ends;
+// - the script killed (SIGKILL): its X server ends with it, and the editor,
+//   its display lost, writes the unsaved map; no file of the script's is
+//   left in its temporary folder.
+// Each case starts with a log folder of its own, so that the waits read
+// this case's editor.
 TEST_F(EditorProgram, WithoutADisplayTheScriptOwnsTheEditorAndItsDisplayAndNoEndLosesWork)
 {
-	enum end_kind { CTRL_C, SIGTERM_TO_SCRIPT, DISPLAY_KILLED };
+	enum end_kind { CTRL_C, SIGTERM_TO_SCRIPT, SIGHUP_TO_SCRIPT, DISPLAY_KILLED, SCRIPT_KILLED };
 	const struct {
 		end_kind end;
 		bool change;
-		int code; // the script's, which is the editor's
+		std::vector<int> codes; // the script's, which is the editor's
 		const char *name;
 	} cases[] = {
-		{CTRL_C, true, 0, "Ctrl-C"},
-		{SIGTERM_TO_SCRIPT, false, 0, "SIGTERM to the script"},
-		{DISPLAY_KILLED, true, 1, "the display killed after a resize"},
+		{CTRL_C, true, {0}, "Ctrl-C"},
+		{SIGTERM_TO_SCRIPT, false, {0}, "SIGTERM to the script"},
+		{SIGHUP_TO_SCRIPT, false, {0, 128 + SIGHUP}, "SIGHUP to the script"},
+		{DISPLAY_KILLED, true, {1}, "the display killed after a resize"},
+		{SCRIPT_KILLED, true, {-SIGKILL}, "the script killed"},
 	};
 	link_demo_data({"maps"});
 	const std::string our_display = getenv("DISPLAY") ? getenv("DISPLAY") : "";
+	const std::string script_temporary = data_.file("tmp");
 	for (const auto &c : cases) {
 		SCOPED_TRACE(c.name);
 		fs::remove_all(data_.file("maps"));
 		qvtest::make_dirs(data_.file("maps"));
+		fs::remove_all(home_.path() + "/Valdrune/log");
+		fs::remove_all(script_temporary);
+		qvtest::make_dirs(script_temporary);
 		// setsid: a process group (and session) of its own, as a shell
 		// gives each command line. The seams go to the editor only (env
 		// becomes the editor), not to the script and its X server.
 		program_ = "/usr/bin/setsid";
 		const pid_t script = start({"bash", QV_SOURCE_DIR "/tools/edit-without-display", "/usr/bin/env",
 						   "LD_PRELOAD=" QV_PROGRAM_SEAMS, QV_EDITOR_PROGRAM},
-			{"DISPLAY=", "LD_PRELOAD=", "QV_FRAME_DUMP=" + data_.file("frame.ppm")});
+			{"DISPLAY=", "LD_PRELOAD=", "QV_FRAME_DUMP=" + data_.file("frame.ppm"), "TMPDIR=" + script_temporary});
 		pid_t editor = -1, server = -1;
 		// Whatever fails, nothing of the run outlives the case.
 		struct end_of_run {
@@ -546,24 +557,7 @@ TEST_F(EditorProgram, WithoutADisplayTheScriptOwnsTheEditorAndItsDisplayAndNoEnd
 		const std::string authority = environment_of(editor, "XAUTHORITY");
 		if (!authority.empty())
 			setenv("XAUTHORITY", authority.c_str(), 1);
-		ASSERT_EQ(0, on_window(editor, POINTER_MOVED_AWAY));
-		// The particle window put away: the grass shows where it was (a
-		// click the editor took before its window was ready is given again).
-		// -1: no frame came, 1: grass at (x, y), 0: something else.
-		auto grass_at = [&](const std::string &rows, int x, int y) {
-			if (rows.empty())
-				return -1;
-			const unsigned char *at = reinterpret_cast<const unsigned char *>(rows.data()) +
-				(static_cast<size_t>(y) * window_w + x) * 3;
-			return at[1] > 60 && at[1] > at[0] + 20 ? 1 : 0;
-		};
-		bool closed = false;
-		for (int tries = 0; tries < 5 && !closed; tries++) {
-			ASSERT_EQ(0, click_at(editor, PARTICLE_WINDOW_CLOSE_X, PARTICLE_WINDOW_CLOSE_Y));
-			ASSERT_TRUE(frames_drawn(editor));
-			closed = grass_at(frame(editor), 200, 100) == 1;
-		}
-		ASSERT_TRUE(closed) << "the particle window put away";
+		ASSERT_TRUE(put_particle_window_away(editor));
 		if (c.change) {
 			// The tile mode, "Suppression", a click on the first tile.
 			int px = 0, py = 0;
@@ -572,13 +566,24 @@ TEST_F(EditorProgram, WithoutADisplayTheScriptOwnsTheEditorAndItsDisplayAndNoEnd
 			ASSERT_TRUE(frames_drawn(editor));
 			ASSERT_EQ(0, click_at(editor, 408, 16));
 			ASSERT_TRUE(frames_drawn(editor));
-			// The deleted tile leaves the background where it was (seen
-			// with the pointer away; a click lost is given again).
+			// The deleted tile leaves the dark background where it was
+			// (seen with the pointer away; a click lost is given again).
+			auto background_at = [&](const std::string &rows, int x, int y) {
+				if (rows.empty())
+					return false;
+				const unsigned char *p = reinterpret_cast<const unsigned char *>(rows.data()) +
+					(static_cast<size_t>(y) * window_w + x) * 3;
+				return std::max({p[0], p[1], p[2]}) < 50;
+			};
 			bool deleted = false;
+			std::string rows;
 			for (int tries = 0; tries < 5 && !deleted; tries++) {
 				ASSERT_TRUE(click_map(editor, px, py));
-				deleted = grass_at(settled_frame(editor), px, py) == 0;
+				rows = settled_frame(editor);
+				deleted = background_at(rows, px, py);
 			}
+			if (!deleted)
+				keep_screen(rows, "editor_script_tile_not_deleted.png");
 			ASSERT_TRUE(deleted) << "the first tile deleted";
 		}
 		if (c.end == DISPLAY_KILLED) {
@@ -596,9 +601,15 @@ TEST_F(EditorProgram, WithoutADisplayTheScriptOwnsTheEditorAndItsDisplayAndNoEnd
 			kill(-script, SIGINT);
 		else if (c.end == SIGTERM_TO_SCRIPT)
 			kill(script, SIGTERM);
-		else
+		else if (c.end == SIGHUP_TO_SCRIPT)
+			kill(script, SIGHUP);
+		else if (c.end == DISPLAY_KILLED)
 			kill(server, SIGKILL);
-		EXPECT_EQ(c.code, wait_for(script, 120)) << child_stderr() << main_log();
+		else
+			kill(script, SIGKILL);
+		const int code = wait_for(script, 120);
+		EXPECT_TRUE(std::find(c.codes.begin(), c.codes.end(), code) != c.codes.end())
+			<< "the script's code " << code << child_stderr() << main_log();
 		// Nothing of the run is left.
 		EXPECT_TRUE(qvtest::await("the editor and its X server ended", qvtest::program_wait_s, [&](std::string &seen) {
 			seen = std::string(alive(editor) ? "the editor runs " : "") + (alive(server) ? "the X server runs" : "");
@@ -608,9 +619,11 @@ TEST_F(EditorProgram, WithoutADisplayTheScriptOwnsTheEditorAndItsDisplayAndNoEnd
 			kill(editor, SIGKILL);
 		if (alive(server))
 			kill(server, SIGKILL);
-		if (c.end != DISPLAY_KILLED) {
+		if (c.end != DISPLAY_KILLED && c.end != SCRIPT_KILLED) {
 			EXPECT_EQ(std::string::npos, child_stderr().find("Fatal IO error")) << child_stderr();
+			EXPECT_EQ(std::string::npos, main_log().find("The display is lost")) << main_log();
 		}
+		EXPECT_TRUE(fs::is_empty(script_temporary)) << "the script left a file behind";
 		const std::string autosave = data_.file("maps/Autosave.qvm");
 		EXPECT_EQ(c.change, fs::exists(autosave)) << logs() << child_stderr();
 		if (!c.change || !fs::exists(autosave))
@@ -760,9 +773,7 @@ TEST_F(EditorProgram, OpensTheDemoMapEditsItAndSavesItUnderANewName)
 	ASSERT_TRUE(started_up(pid, "Editor started")) << child_stderr();
 	// The particle window opens with the editor, over most of the view:
 	// its close box (the window's top right corner) puts it away.
-	ASSERT_EQ(0, on_window(pid, POINTER_MOVED_AWAY));
-	ASSERT_EQ(0, click_at(pid, PARTICLE_WINDOW_CLOSE_X, PARTICLE_WINDOW_CLOSE_Y));
-	ASSERT_TRUE(frames_drawn(pid));
+	ASSERT_TRUE(put_particle_window_away(pid));
 
 	// "Charger carte", and demo.qvm typed into the chooser.
 	ASSERT_EQ(0, click_at(pid, 480, 16));

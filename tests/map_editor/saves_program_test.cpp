@@ -102,13 +102,14 @@ protected:
 			data_.path() + "'");
 	}
 
-	// A started editor with the particle window still open and the
-	// pointer away from it. (Its buttons are clicked once each, with
-	// click_map: a click tried again would open a second chooser.)
+	// A started editor with the particle window still open, the pointer
+	// away from it and a frame drawn (the editor's windows take clicks
+	// only once one is). Its buttons are clicked once each, with
+	// click_map: a click tried again would open a second chooser.
 	pid_t start_editor(const std::vector<std::string> &args = {})
 	{
 		const pid_t pid = start(args, dumping(chooser_environment()));
-		if (!started_up(pid, "Editor started") || on_window(pid, POINTER_MOVED_AWAY) != 0)
+		if (!started_up(pid, "Editor started") || on_window(pid, POINTER_MOVED_AWAY) != 0 || !frames_drawn(pid))
 			return -1;
 		return pid;
 	}

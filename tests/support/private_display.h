@@ -9,7 +9,7 @@
 #include <string>
 
 #include <fcntl.h>
-#include <poll.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -18,13 +18,15 @@ namespace qvtest
 
 // A private X server; its display name, empty when it did not start. It
 // takes a display number no other X server holds, its lock file or its
-// socket: an X server that lost the race for a number removes the
-// winner's lock file as it ends (xvfb-run -a picks numbers by the lock
-// files alone), and a server started on a live one's number takes over
-// its socket's path while the old server keeps the abstract socket that
-// clients try first; their cookie then meets the wrong server and the
-// display does not open. A server that finds its number taken after all
-// ends at once, and the next number is tried.
+// socket (a server started with -displayfd writes no lock file, and a
+// killed one leaves both behind: a server started on a live one's number
+// takes over its socket's path while the old server keeps the abstract
+// socket that clients try first; their cookie then meets the wrong server
+// and the display does not open). It writes its own lock file, so that
+// other pickers (xvfb-run -a reads the lock files alone) pass its number
+// over. A server that finds its number taken after all ends at once, and
+// the next number is tried. The server ends with the test program, even
+// when that is killed.
 class PrivateDisplay
 {
 public:
@@ -47,53 +49,59 @@ public:
 
 	static bool in_use(int number)
 	{
-		const std::string n = std::to_string(number);
-		return access(("/tmp/.X" + n + "-lock").c_str(), F_OK) == 0 ||
-		       access(("/tmp/.X11-unix/X" + n).c_str(), F_OK) == 0;
+		return access(lock_path(number).c_str(), F_OK) == 0 || access(socket_path(number).c_str(), F_OK) == 0;
 	}
 
 private:
-	// The number Xvfb says it serves once it takes clients; -1 when it
-	// ended first (the number was taken) or did not say it in time.
+	// The number once Xvfb holds it (its lock file names it and its socket
+	// is there: it takes clients); -1 when it ended first (the number was
+	// taken) or did not take it in time.
 	int start(int number)
 	{
-		int fds[2];
-		if (pipe(fds) != 0)
-			return -1;
+		const pid_t parent = getpid();
 		pid_ = fork();
 		if (pid_ == 0) {
-			close(fds[0]);
+			// A TERM when the test program ends, however it ends.
+			prctl(PR_SET_PDEATHSIG, SIGTERM);
+			if (getppid() != parent)
+				_exit(127);
 			int null = open("/dev/null", O_WRONLY);
 			dup2(null, 1);
 			dup2(null, 2);
-			std::string display = ":" + std::to_string(number), fd = std::to_string(fds[1]);
-			execlp("Xvfb", "Xvfb", display.c_str(), "-displayfd", fd.c_str(), "-screen", "0", "1280x1024x24",
-			       "-nolisten", "tcp", "-noreset", (char *)nullptr);
+			std::string display = ":" + std::to_string(number);
+			execlp("Xvfb", "Xvfb", display.c_str(), "-screen", "0", "1280x1024x24", "-nolisten", "tcp", "-noreset",
+			       (char *)nullptr);
 			_exit(127);
 		}
-		close(fds[1]);
-		// Xvfb writes the number and the line end in two writes: the pipe
-		// stays open until the line end came, since closing it between them
-		// kills the server (SIGPIPE) and could cut a number short.
-		std::string said;
+		if (pid_ < 0)
+			return -1;
 		// A loaded machine starts Xvfb slowly: two minutes at most.
-		for (int waited_ms = 0; waited_ms < 120000 && said.find('\n') == std::string::npos;) {
-			struct pollfd readable = {fds[0], POLLIN, 0};
-			int ready = poll(&readable, 1, 100);
-			if (ready < 0 && errno != EINTR)
-				break;
-			if (ready <= 0) {
-				waited_ms += 100;
-				continue;
+		for (int waited_ms = 0; waited_ms < 120000; waited_ms += 20) {
+			if (waitpid(pid_, nullptr, WNOHANG) == pid_) {
+				pid_ = -1;
+				return -1;
 			}
-			char bytes[16];
-			ssize_t got = read(fds[0], bytes, sizeof(bytes));
-			if (got <= 0)
-				break;
-			said.append(bytes, static_cast<size_t>(got));
+			if (lock_holder(number) == pid_ && access(socket_path(number).c_str(), F_OK) == 0)
+				return number;
+			usleep(20 * 1000);
 		}
-		close(fds[0]);
-		return said.find('\n') != std::string::npos ? atoi(said.c_str()) : -1;
+		return -1;
+	}
+
+	static std::string lock_path(int number) { return "/tmp/.X" + std::to_string(number) + "-lock"; }
+	static std::string socket_path(int number) { return "/tmp/.X11-unix/X" + std::to_string(number); }
+
+	// The process id an X server wrote in that number's lock file, -1
+	// without one.
+	static pid_t lock_holder(int number)
+	{
+		char text[32] = {0};
+		int fd = open(lock_path(number).c_str(), O_RDONLY);
+		if (fd < 0)
+			return -1;
+		ssize_t got = read(fd, text, sizeof(text) - 1);
+		close(fd);
+		return got > 0 ? static_cast<pid_t>(atol(text)) : -1;
 	}
 
 	void stop()

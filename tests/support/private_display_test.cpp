@@ -1,7 +1,9 @@
 // The tests' private X server takes a display number no other X server
-// holds: a number whose socket is there without its lock file (a live
-// server whose lock a loser of a start race removed) is passed over, and
-// so is a locked one; the display it names takes clients.
+// holds: a number whose socket is there without its lock file (a server
+// started with -displayfd, or a killed one) is passed over, and so is a
+// locked one; the display it names takes clients. It writes its own lock
+// file: a picker that reads the lock files alone (xvfb-run -a) passes its
+// number over.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -43,6 +45,23 @@ TEST(PrivateDisplay, PassesOverANumberWithASocketButNoLockAndOneWithALock)
 	EXPECT_EQ(0, access(socket.c_str(), F_OK)) << "the other server's socket was taken over";
 	unlink(socket.c_str());
 	unlink(lock.c_str());
+}
+
+// (Several xvfb-run started at once can meet on one number and fail
+// among themselves: it is tried three times, and none may run on ours.)
+TEST(PrivateDisplay, ALockFilePickerPassesOverItsNumber)
+{
+	const int n = three_free_numbers(950);
+	ASSERT_GT(n, 0);
+	qvtest::PrivateDisplay display(n);
+	ASSERT_FALSE(display.name().empty());
+	const std::string ours = display.name().substr(1);
+	// The first choice of a picker by lock files (xvfb-run -a's way).
+	EXPECT_NE(ours, qvtest::run_output("i=" + ours + "; while [ -f /tmp/.X$i-lock ]; do i=$((i + 1)); done; printf %s $i"));
+	const std::string picked = qvtest::run_output("for try in 1 2 3; do xvfb-run -a -n " + ours +
+		" -s '-screen 0 64x64x24 -nolisten tcp' sh -c 'xdpyinfo >/dev/null && echo $DISPLAY' 2>/dev/null && break; done");
+	EXPECT_EQ(':', picked[0]) << picked;
+	EXPECT_EQ(std::string::npos, picked.find(":" + ours + "\n")) << picked;
 }
 
 } // namespace

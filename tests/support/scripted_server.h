@@ -117,6 +117,9 @@ public:
 		return false;
 	}
 
+	// The marks passed so far, a line each ("" before the first).
+	std::string marks() { return path_exists(dir_.file("marks")) ? read_file(dir_.file("marks")) : ""; }
+
 	// The same, for an assertion: a failure names the marks passed so far.
 	testing::AssertionResult await_mark(const std::string &word, double max_seconds = program_wait_s)
 	{

@@ -186,6 +186,30 @@ TEST(ScriptedServerScenario, TheServeStepAnswersMovesFromItsInventoryAndRepliesB
 	EXPECT_EQ("scenario passed", server.finish());
 }
 
+// The serve step walks the actor to a MOVE_TO's cell a step at a time;
+// once there it marks where the actor stands, and not before.
+TEST(ScriptedServerScenario, TheServeStepMarksWhereAWalkEnded)
+{
+	qvtest::TempDir dir;
+	qvtest::write_file(dir.file("main.json"), qvtest::scenario_json({
+		R"({"accept": true})",
+		R"({"serve": {"ms": 20000, "actor": 1, "from": [1, 1]}})",
+	}));
+	qvtest::ScriptedServer server(qvtest::scenario_file, dir.file("main.json"), 30);
+	ASSERT_NE(0, server.port()) << server.finish(1);
+	{
+		Peer peer(server.port());
+		ASSERT_TRUE(peer.connected());
+		ASSERT_TRUE(peer.send(qvtest::frame(1, {3, 0, 1, 0})));
+		// Two steps east (ADD_ACTOR_COMMAND, actor 1, MOVE_E): the walk
+		// is not over before the second.
+		EXPECT_EQ(qvtest::frame(2, {1, 0, 22}), peer.receive(6));
+		EXPECT_EQ(std::string::npos, server.marks().find("stands"));
+		EXPECT_EQ(qvtest::frame(2, {1, 0, 22}), peer.receive(6));
+		EXPECT_TRUE(server.await_mark("stands 3 1", 20));
+	}
+	EXPECT_EQ("scenario passed", server.finish());
+}
 
 // A reply "in_turn" answers each matching frame with its next list, then
 // from the first again; "inventory": true sends the kept inventory.
