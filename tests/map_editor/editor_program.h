@@ -26,6 +26,7 @@
 
 #include <sys/wait.h>
 
+#include "editor_screen_places.h"
 #include "support/gl_window.h"
 #include "support/program_fixture.h"
 #include "support/test_support.h"

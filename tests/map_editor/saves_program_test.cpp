@@ -108,6 +108,9 @@ protected:
 	// click_map: a click tried again would open a second chooser.
 	pid_t start_editor(const std::vector<std::string> &args = {})
 	{
+		// A log of this editor's own, so that the start-up wait reads it
+		// and not the line of an editor before it.
+		fs::remove_all(home_.path() + "/Valdrune/log");
 		const pid_t pid = start(args, dumping(chooser_environment()));
 		if (!started_up(pid, "Editor started") || on_window(pid, POINTER_MOVED_AWAY) != 0 || !frames_drawn(pid))
 			return -1;
