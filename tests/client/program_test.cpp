@@ -18,8 +18,8 @@
 #include <unistd.h>
 
 #include "support/gl_window.h"
+#include "support/private_display.h"
 #include "support/program_fixture.h"
-#include "support/resetting_display.h"
 
 namespace
 {

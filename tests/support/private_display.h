@@ -27,13 +27,17 @@ namespace qvtest
 // over. A server that finds its number taken after all ends at once, and
 // the next number is tried. The server ends with the test program, even
 // when that is killed.
+//
+// A resetting one is Xvfb without -noreset, as a newcomer without a desktop
+// starts it: it resets itself whenever its last client leaves, and refuses
+// connections while it does.
 class PrivateDisplay
 {
 public:
-	// The first free number from `first` on.
-	explicit PrivateDisplay(int first = first_number)
+	// The first free number from `first` on, below `last`.
+	explicit PrivateDisplay(int first = first_number, int last = last_number, bool resets = false) : resets_(resets)
 	{
-		for (int number = first; number < last_number && name_.empty(); number++) {
+		for (int number = first; number < last && name_.empty(); number++) {
 			if (in_use(number))
 				continue;
 			if (start(number) == number)
@@ -69,8 +73,8 @@ private:
 			dup2(null, 1);
 			dup2(null, 2);
 			std::string display = ":" + std::to_string(number);
-			execlp("Xvfb", "Xvfb", display.c_str(), "-screen", "0", "1280x1024x24", "-nolisten", "tcp", "-noreset",
-			       (char *)nullptr);
+			execlp("Xvfb", "Xvfb", display.c_str(), "-screen", "0", "1280x1024x24", "-nolisten", "tcp",
+			       resets_ ? (char *)nullptr : "-noreset", (char *)nullptr);
 			_exit(127);
 		}
 		if (pid_ < 0)
@@ -113,8 +117,20 @@ private:
 		pid_ = -1;
 	}
 
+	bool resets_;
 	pid_t pid_ = -1;
 	std::string name_;
+};
+
+// A resetting display of a test's own. Its number is looked for apart from
+// the other private displays', from a point that differs between test
+// processes, so that tests started at once seldom try the same one.
+class ResettingDisplay : public PrivateDisplay
+{
+public:
+	ResettingDisplay() : PrivateDisplay(first_resetting + getpid() % 900, last_resetting, true) {}
+
+	static constexpr int first_resetting = 2000, last_resetting = 3000;
 };
 
 } // namespace qvtest
